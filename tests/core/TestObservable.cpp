@@ -1,0 +1,93 @@
+#include "core/Observable.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTest>
+
+namespace {
+class Model final : public ObservableObject {
+public:
+    Published<int> count {this, 0};
+    Published<QStringList> names {this, {}};
+};
+} // namespace
+
+class TestObservable final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void notifiesInOrderBeforeStoring()
+    {
+        Model model;
+        QObject context;
+        QStringList events;
+        connect(&model, &ObservableObject::willChange, &context,
+                [&] { events << QStringLiteral("will:%1").arg(model.count.get()); });
+        model.count.observe(&context, [&](const int& v) {
+            events << QStringLiteral("observer:new=%1,stored=%2").arg(v).arg(model.count.get());
+        });
+        model.count = 5;
+        QCOMPARE(events, (QStringList {QStringLiteral("will:0"), QStringLiteral("observer:new=5,stored=0")}));
+        QCOMPARE(model.count.get(), 5);
+    }
+
+    void equalValueStillNotifies()
+    {
+        Model model;
+        QSignalSpy will(&model, &ObservableObject::willChange);
+        int seen = 0;
+        QObject context;
+        model.count.observe(&context, [&](const int&) { ++seen; });
+        model.count = 0;
+        model.count = 0;
+        QCOMPARE(will.count(), 2);
+        QCOMPARE(seen, 2);
+    }
+
+    void mutationIsOneAssignment()
+    {
+        Model model;
+        QSignalSpy will(&model, &ObservableObject::willChange);
+        QObject context;
+        QList<QStringList> seen;
+        model.names.observe(&context, [&](const QStringList& v) { seen << v; });
+        model.names.mutate([](QStringList& list) {
+            list << QStringLiteral("a") << QStringLiteral("b");
+            list.removeFirst();
+        });
+        QCOMPARE(will.count(), 1);
+        QCOMPARE(seen, (QList<QStringList> {{QStringLiteral("b")}}));
+        QCOMPARE(model.names.get(), QStringList {QStringLiteral("b")});
+    }
+
+    void observerDiesWithContext()
+    {
+        Model model;
+        int seen = 0;
+        {
+            QObject context;
+            model.count.observe(&context, [&](const int&) { ++seen; });
+            model.count = 1;
+        }
+        model.count = 2;
+        QCOMPARE(seen, 1);
+        QCOMPARE(model.count.observerCount(), 0);
+    }
+
+    void observerMayUnobserveDuringNotification()
+    {
+        Model model;
+        QObject a;
+        QObject b;
+        int seenB = 0;
+        model.count.observe(&a, [&](const int&) { model.count.unobserve(&b); });
+        model.count.observe(&b, [&](const int&) { ++seenB; });
+        // Removal takes effect from the next assignment.
+        model.count = 1;
+        model.count = 2;
+        QCOMPARE(seenB, 1);
+        QCOMPARE(model.count.observerCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestObservable)
+#include "TestObservable.moc"
