@@ -1,0 +1,54 @@
+#include "core/Resources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestResources final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { resources::resetRoot(); }
+
+    void baseName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("plain") << QStringLiteral("manifest.json") << QStringLiteral("manifest.json");
+        QTest::addRow("folders") << QStringLiteral("a/b/c.png") << QStringLiteral("c.png");
+        QTest::addRow("parent escape") << QStringLiteral("../../etc/passwd") << QStringLiteral("passwd");
+        QTest::addRow("backslashes") << QStringLiteral("..\\..\\x.png") << QStringLiteral("x.png");
+        QTest::addRow("only dots") << QStringLiteral("..") << QString();
+        QTest::addRow("trailing slash") << QStringLiteral("dir/") << QString();
+    }
+
+    void baseName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(resources::baseName(name), expected);
+    }
+
+    void lookupByNameAndExtension()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("zones"));
+        auto write = [&](const QString& rel, const QByteArray& bytes) {
+            QFile f(dir.filePath(rel));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write(QStringLiteral("zones/b.zon"), "B");
+        write(QStringLiteral("zones/a.zon"), "A");
+        write(QStringLiteral("spell_data.json"), "{}");
+        resources::setRoot(dir.path());
+        QCOMPARE(resources::withExtension(QStringLiteral("zon")).size(), 2);
+        QVERIFY(resources::withExtension(QStringLiteral("zon")).first().endsWith(QStringLiteral("a.zon")));
+        QCOMPARE(resources::read(QStringLiteral("spell_data"), QStringLiteral("json")), std::optional<QByteArray>("{}"));
+        QCOMPARE(resources::read(QStringLiteral("../zones/a"), QStringLiteral("zon")), std::optional<QByteArray>("A"));
+        QVERIFY(!resources::read(QStringLiteral("missing"), QStringLiteral("json")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResources)
+#include "TestResources.moc"
