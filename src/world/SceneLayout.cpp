@@ -1,0 +1,136 @@
+#include "world/SceneLayout.h"
+
+#include "core/Text.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr quint64 kFnvOffsetBasis = 0xcbf29ce484222325ULL;
+constexpr quint64 kFnvPrime = 0x100000001b3ULL;
+constexpr quint64 kFractionSteps = 1000000;
+
+constexpr double kLaneHeightGap = 0.12;
+constexpr double kLabelGap = 4;
+
+const QSet<QString>& smallWords()
+{
+    static const QSet<QString> words {
+        QStringLiteral("rat"), QStringLiteral("mouse"), QStringLiteral("mice"), QStringLiteral("ferret"),
+        QStringLiteral("rabbit"), QStringLiteral("bunny"), QStringLiteral("hare"), QStringLiteral("bird"),
+        QStringLiteral("sparrow"), QStringLiteral("raven"), QStringLiteral("crow"), QStringLiteral("pigeon"),
+        QStringLiteral("bat"), QStringLiteral("snake"), QStringLiteral("frog"), QStringLiteral("toad"),
+        QStringLiteral("cat"), QStringLiteral("kitten"), QStringLiteral("squirrel"), QStringLiteral("crab"),
+        QStringLiteral("spider"), QStringLiteral("beetle"), QStringLiteral("bug"), QStringLiteral("insect"),
+        QStringLiteral("chick"), QStringLiteral("chicken"), QStringLiteral("hen"), QStringLiteral("rooster"),
+        QStringLiteral("piglet"), QStringLiteral("lizard"), QStringLiteral("fish"), QStringLiteral("duck"),
+    };
+    return words;
+}
+
+const QSet<QString>& mediumWords()
+{
+    static const QSet<QString> words {
+        QStringLiteral("boar"), QStringLiteral("pig"), QStringLiteral("sow"), QStringLiteral("hog"),
+        QStringLiteral("dog"), QStringLiteral("hound"), QStringLiteral("puppy"), QStringLiteral("wolf"),
+        QStringLiteral("fox"), QStringLiteral("goat"), QStringLiteral("sheep"), QStringLiteral("lamb"),
+        QStringLiteral("badger"), QStringLiteral("imp"), QStringLiteral("goblin"), QStringLiteral("kobold"),
+        QStringLiteral("monkey"), QStringLiteral("jackal"), QStringLiteral("coyote"), QStringLiteral("raccoon"),
+        QStringLiteral("weasel"), QStringLiteral("otter"),
+    };
+    return words;
+}
+
+const QSet<QString>& largeWords()
+{
+    static const QSet<QString> words {
+        QStringLiteral("bear"), QStringLiteral("troll"), QStringLiteral("ogre"), QStringLiteral("giant"),
+        QStringLiteral("dragon"), QStringLiteral("drake"), QStringLiteral("wyvern"), QStringLiteral("horse"),
+        QStringLiteral("stallion"), QStringLiteral("mare"), QStringLiteral("cow"), QStringLiteral("bull"),
+        QStringLiteral("ox"), QStringLiteral("elephant"), QStringLiteral("golem"), QStringLiteral("demon"),
+        QStringLiteral("gargoyle"), QStringLiteral("griffin"), QStringLiteral("griffon"), QStringLiteral("minotaur"),
+        QStringLiteral("treant"), QStringLiteral("ent"), QStringLiteral("whale"), QStringLiteral("stag"),
+        QStringLiteral("moose"), QStringLiteral("elk"), QStringLiteral("yeti"), QStringLiteral("cyclops"),
+        QStringLiteral("behemoth"), QStringLiteral("mammoth"),
+    };
+    return words;
+}
+
+// Lower-cased letter runs, last word first.
+QStringList wordsReversed(const QString& text)
+{
+    QStringList words;
+    QString current;
+    const QString lower = text::lowercased(text);
+    for (const char32_t c : lower.toUcs4()) {
+        if (QChar::isLetter(c)) {
+            current += QString::fromUcs4(&c, 1);
+        } else if (!current.isEmpty()) {
+            words.append(current);
+            current.clear();
+        }
+    }
+    if (!current.isEmpty())
+        words.append(current);
+    std::reverse(words.begin(), words.end());
+    return words;
+}
+
+} // namespace
+
+double SceneLayout::stableFraction(const QString& text)
+{
+    quint64 hash = kFnvOffsetBasis;
+    for (const char byte : text.toUtf8()) {
+        hash ^= static_cast<quint8>(byte);
+        hash *= kFnvPrime; // wraps modulo 2^64 by definition of unsigned arithmetic
+    }
+    if (text.isEmpty())
+        return 0;
+    return static_cast<double>(hash % kFractionSteps) / static_cast<double>(kFractionSteps);
+}
+
+int SceneLayout::sizeClass(const QString& keyword, const QString& title)
+{
+    const QStringList words = wordsReversed(title) + wordsReversed(keyword);
+    for (const QString& word : words) {
+        if (smallWords().contains(word))
+            return small;
+        if (mediumWords().contains(word))
+            return medium;
+        if (largeWords().contains(word))
+            return large;
+    }
+    return ordinary;
+}
+
+QList<int> SceneLayout::assignLabelLanes(const QList<double>& centresX, const QList<double>& halfWidths,
+                                         const QList<double>& heightsY)
+{
+    QList<int> lanes(centresX.size(), 0);
+    const qsizetype count = std::min({centresX.size(), halfWidths.size(), heightsY.size()});
+    QList<qsizetype> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return centresX[a] < centresX[b]; });
+
+    QList<QList<qsizetype>> placed; // entries on each lane
+    for (const qsizetype entry : order) {
+        const auto overlaps = [&](qsizetype other) {
+            return std::abs(heightsY[other] - heightsY[entry]) < kLaneHeightGap
+                && halfWidths[other] + halfWidths[entry] + kLabelGap > std::abs(centresX[other] - centresX[entry]);
+        };
+        qsizetype lane = 0;
+        while (lane < placed.size() && std::any_of(placed[lane].cbegin(), placed[lane].cend(), overlaps))
+            ++lane;
+        if (lane == placed.size())
+            placed.append(QList<qsizetype> {});
+        placed[lane].append(entry);
+        lanes[entry] = static_cast<int>(lane);
+    }
+    return lanes;
+}
