@@ -1,7 +1,5 @@
 #pragma once
 
-#include "connection/Records.h"
-
 #include <QString>
 
 // Lines of tells and guild chat, and the social toasts.
@@ -48,12 +46,6 @@ struct SocialMomentEvent {
     QString name;
     qint64 sequenceId = 0;
     friend bool operator==(const SocialMomentEvent&, const SocialMomentEvent&) = default;
-};
-
-struct FriendOnlineEvent {
-    FriendOnline push;
-    qint64 sequenceId = 0;
-    friend bool operator==(const FriendOnlineEvent&, const FriendOnlineEvent&) = default;
 };
 
 struct TellToastEvent {
