@@ -31,7 +31,7 @@ const FrameTable& FrameTable::standard()
         entry<TutorialEvent>("$tutorial"),
         entry<PresenceEvent>("$presence"),
         entry<FriendsEvent>("$friends"),
-        entry<FriendOnlineEvent>("$friend"),
+        entry<FriendOnlineFrameEvent>("$friend"),
         entry<BlocksEvent>("$blocks"),
         entry<MailEvent>("$mail"),
         entry<GuildEvent>("$guild"),

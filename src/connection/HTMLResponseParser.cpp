@@ -224,7 +224,7 @@ QList<ServerEvent> HTMLResponseParser::parseMessage(QString text)
     if (bracketedXp || classes.contains(u"xpgain")) {
         QString line = bracketedXp ? text.sliced(8) : innerText(text, u"xpgain");
         if (std::optional<qint64> amount = parseXPGain(line))
-            events.append(XpGainEvent { *amount });
+            events.append(ExperienceGainEvent { *amount });
         events.append(PlainTextEvent { std::move(line) });
         return events;
     }

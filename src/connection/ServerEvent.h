@@ -150,7 +150,7 @@ struct CombatEvent {
 };
 
 // Experience gained, always greater than 0.
-struct XpGainEvent {
+struct ExperienceGainEvent {
     static constexpr ServerEventKind kind = ServerEventKind::xpGain;
     qint64 amount = 0;
 };
@@ -182,7 +182,7 @@ using DailyEvent = FrameEvent<ServerEventKind::daily, DailyObjective>;
 using TutorialEvent = FrameEvent<ServerEventKind::tutorial, TutorialStep>;
 using PresenceEvent = FrameEvent<ServerEventKind::presence, CharacterPresence>;
 using FriendsEvent = FrameEvent<ServerEventKind::friends, FriendRoster>;
-using FriendOnlineEvent = FrameEvent<ServerEventKind::friendOnline, FriendOnline>;
+using FriendOnlineFrameEvent = FrameEvent<ServerEventKind::friendOnline, FriendOnline>;
 using BlocksEvent = FrameEvent<ServerEventKind::blocks, BlockList>;
 using MailEvent = FrameEvent<ServerEventKind::mail, MailBox>;
 using GuildEvent = FrameEvent<ServerEventKind::guild, GuildState>;
@@ -200,8 +200,8 @@ using ContainerEvent = FrameEvent<ServerEventKind::container, ContainerFrame>;
 using ServerEventPayload = std::variant<RoomTitleEvent, RoomDescriptionEvent, PromptEvent, EchoEvent,
     CommunicationEvent, PagedContentEvent, PasswordModeEvent, PasswordOffEvent, RoomActionsEvent, InventoryEvent,
     EquipmentEvent, ScoreEvent, SkillsEvent, ProgressEvent, LevelUpEvent, AchievementsEvent, QuestsEvent, DailyEvent,
-    TutorialEvent, PresenceEvent, FriendsEvent, FriendOnlineEvent, BlocksEvent, MailEvent, GuildEvent, GtellEvent,
-    GroupEvent, CombatEvent, CombatHitEvent, ActionFailEvent, XpGainEvent, TilemapEvent, WorldTimeEvent,
+    TutorialEvent, PresenceEvent, FriendsEvent, FriendOnlineFrameEvent, BlocksEvent, MailEvent, GuildEvent, GtellEvent,
+    GroupEvent, CombatEvent, CombatHitEvent, ActionFailEvent, ExperienceGainEvent, TilemapEvent, WorldTimeEvent,
     BankStateEvent, CraftEvent, ContainerEvent, PlainTextEvent>;
 
 namespace serverevent_detail {

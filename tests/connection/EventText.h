@@ -57,7 +57,7 @@ inline QString describe(const PasswordOffEvent& e)
     return QStringLiteral("passwordOff(%1 %2)").arg(quoted(e.playerName), quoted(e.mudName));
 }
 inline QString describe(const CombatEvent& e) { return QStringLiteral("combat(%1 %2)").arg(e.type, quoted(e.html)); }
-inline QString describe(const XpGainEvent& e) { return QStringLiteral("xpGain(%1)").arg(e.amount); }
+inline QString describe(const ExperienceGainEvent& e) { return QStringLiteral("xpGain(%1)").arg(e.amount); }
 inline QString describe(const PlainTextEvent& e) { return QStringLiteral("plainText(%1)").arg(quoted(e.html)); }
 inline QString describe(const WorldTimeEvent& e)
 {
