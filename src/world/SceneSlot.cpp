@@ -7,6 +7,12 @@ constexpr double kNpcRight = 0.84;
 constexpr double kNpcRightCompact = 0.78;
 constexpr double kSecondRowInset = 0.06;
 
+// Stage margins a moving figure stays inside.
+constexpr double kMinX = 0.06;
+constexpr double kMaxX = 0.72;
+constexpr double kMinY = 0.08;
+constexpr double kMaxY = 0.92;
+
 // `count` slots from `left` to `right` on one line; count must be at least 2.
 QList<SceneSlot> spread(int count, double left, double right, double y)
 {
@@ -65,4 +71,37 @@ QList<SceneSlot> SceneSlot::centeredRow(int count)
     for (int i = 0; i < count; ++i)
         out.append({first + spacing * i, 0.84});
     return out;
+}
+
+SceneSlot SceneSlot::transitionOffset(const SceneSlot& slot, Direction direction)
+{
+    const auto left = [&](double by) { return std::max(slot.x - by, kMinX); };
+    const auto right = [&](double by) { return std::min(slot.x + by, kMaxX); };
+    const auto upward = [&](double by) { return std::max(slot.y - by, kMinY); };
+    const auto downward = [&](double by) { return std::min(slot.y + by, kMaxY); };
+    // Not symmetric: east moves further than west.
+    switch (direction.value()) {
+    case Direction::north:
+    case Direction::up:
+        return {slot.x, upward(0.24)};
+    case Direction::south:
+    case Direction::down:
+        return {slot.x, downward(0.24)};
+    case Direction::east:
+        return {right(0.28), slot.y};
+    case Direction::west:
+        return {left(0.14), slot.y};
+    case Direction::northeast:
+        return {right(0.2), upward(0.17)};
+    case Direction::northwest:
+        return {left(0.1), upward(0.17)};
+    case Direction::southeast:
+        return {right(0.2), downward(0.17)};
+    case Direction::southwest:
+        return {left(0.1), downward(0.17)};
+    case Direction::enter:
+    case Direction::exit:
+        return slot;
+    }
+    return slot;
 }

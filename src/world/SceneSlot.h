@@ -1,5 +1,7 @@
 #pragma once
 
+#include "connection/Direction.h"
+
 #include <QList>
 
 // A place on the scene's stage, as fractions of its width and height from the top-left
@@ -14,6 +16,8 @@ struct SceneSlot {
     static QList<SceneSlot> pcSlots(int count);
     // Items centred along the bottom row.
     static QList<SceneSlot> centeredRow(int count);
+    // The slot moved toward an exit, kept inside the stage margins.
+    static SceneSlot transitionOffset(const SceneSlot& slot, Direction direction);
 
     friend bool operator==(const SceneSlot&, const SceneSlot&) = default;
 };

@@ -139,6 +139,23 @@ private Q_SLOTS:
         for (int i = 0; i < 9; ++i)
             nine.append({0.15 + 0.0875 * i, 0.84});
         QTest::addRow("row 9: spacing 0.0875") << SceneSlot::centeredRow(9) << nine;
+
+        const SceneSlot middle {0.4, 0.5};
+        const auto offset = [](const SceneSlot& slot, Direction direction) {
+            return QList<SceneSlot> {SceneSlot::transitionOffset(slot, direction)};
+        };
+        QTest::addRow("east is clamped") << offset({0.7, 0.5}, Direction::east) << QList<SceneSlot> {{0.72, 0.5}};
+        QTest::addRow("enter stays") << offset({0.7, 0.5}, Direction::enter) << QList<SceneSlot> {{0.7, 0.5}};
+        QTest::addRow("exit stays") << offset(middle, Direction::exit) << QList<SceneSlot> {middle};
+        QTest::addRow("north") << offset(middle, Direction::north) << QList<SceneSlot> {{0.4, 0.26}};
+        QTest::addRow("up is clamped") << offset({0.4, 0.2}, Direction::up) << QList<SceneSlot> {{0.4, 0.08}};
+        QTest::addRow("down is clamped") << offset({0.4, 0.8}, Direction::down) << QList<SceneSlot> {{0.4, 0.92}};
+        QTest::addRow("west") << offset(middle, Direction::west) << QList<SceneSlot> {{0.26, 0.5}};
+        QTest::addRow("west is clamped") << offset({0.1, 0.5}, Direction::west) << QList<SceneSlot> {{0.06, 0.5}};
+        QTest::addRow("northeast") << offset(middle, Direction::northeast) << QList<SceneSlot> {{0.6, 0.33}};
+        QTest::addRow("northwest") << offset(middle, Direction::northwest) << QList<SceneSlot> {{0.3, 0.33}};
+        QTest::addRow("southeast") << offset(middle, Direction::southeast) << QList<SceneSlot> {{0.6, 0.67}};
+        QTest::addRow("southwest") << offset(middle, Direction::southwest) << QList<SceneSlot> {{0.3, 0.67}};
     }
 
     void slotLayouts()
