@@ -1,15 +1,38 @@
 #include "data/ZoneTokenCursor.h"
 
+#include <vector>
+
 namespace {
 const QString kEnd = QStringLiteral("end");
 
-QSet<QString> wordSet(std::initializer_list<const char*> words)
-{
-    QSet<QString> set;
-    for (const char* w : words)
-        set.insert(QLatin1String(w));
-    return set;
-}
+// A fixed set of ASCII words, bucketed by length: every symbol of a file is tested
+// against these, and comparing a few same-length words beats hashing each symbol.
+class WordSet final {
+public:
+    WordSet(std::initializer_list<const char*> words)
+    {
+        for (const char* w : words) {
+            const QLatin1String word(w);
+            if (size_t(word.size()) >= m_buckets.size())
+                m_buckets.resize(size_t(word.size()) + 1);
+            m_buckets[size_t(word.size())].push_back(word);
+        }
+    }
+
+    bool contains(QStringView word) const
+    {
+        if (size_t(word.size()) >= m_buckets.size())
+            return false;
+        for (QLatin1String candidate : m_buckets[size_t(word.size())]) {
+            if (word == candidate)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::vector<QLatin1String>> m_buckets;
+};
 } // namespace
 
 const Token ZoneTokenCursor::s_pastEnd { TokenType::eof, QString(), 0, 0 };
@@ -21,14 +44,14 @@ ZoneTokenCursor::ZoneTokenCursor(QList<Token> tokens)
 
 bool ZoneTokenCursor::isDirectionWord(const QString& word)
 {
-    static const QSet<QString> s_words = wordSet({ "north", "east", "south", "west", "up", "down", "northeast",
+    static const WordSet s_words({ "north", "east", "south", "west", "up", "down", "northeast",
                                                    "northwest", "southeast", "southwest" });
     return s_words.contains(word);
 }
 
 bool ZoneTokenCursor::isRoomKeyword(const QString& word)
 {
-    static const QSet<QString> s_words = wordSet({ "title", "descr", "names", "extra", "movement", "flags", "gmap",
+    static const WordSet s_words({ "title", "descr", "names", "extra", "movement", "flags", "gmap",
                                                    "light", "romflags", "minv", "key", "in", "on", "weight",
                                                    "capacity", "open", "ALWAYS_LIGHT", "OUT_ALWAYS_DARK",
                                                    "OUT_DARK_NON_NOON", "IN_ALWAYS_DARK", "affect", "manipulate",
@@ -38,7 +61,7 @@ bool ZoneTokenCursor::isRoomKeyword(const QString& word)
 
 bool ZoneTokenCursor::isUnitKeyword(const QString& word)
 {
-    static const QSet<QString> s_words = wordSet({ "title", "descr", "names", "extra", "flags", "weight",
+    static const WordSet s_words({ "title", "descr", "names", "extra", "flags", "weight",
                                                    "manipulate", "type", "value", "cost", "rent", "minv", "key",
                                                    "open", "height", "capacity", "alignment", "level", "race",
                                                    "sex", "position", "default", "money", "exp", "ability",

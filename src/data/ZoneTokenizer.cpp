@@ -43,11 +43,6 @@ bool ZoneTokenizer::isWhitespace() const
     return !atEnd() && graphemeclass::isWhitespace(current());
 }
 
-bool ZoneTokenizer::isWordCharacter() const
-{
-    return isLetter() || isNumber() || is(u'_');
-}
-
 bool ZoneTokenizer::isHexCharacter() const
 {
     if (isNumber())
@@ -56,20 +51,6 @@ bool ZoneTokenizer::isHexCharacter() const
         return false;
     const char16_t c = m_text.text()[m_pos].unicode();
     return (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// The one way the cursor moves, so that line and column always describe it.
-void ZoneTokenizer::step()
-{
-    if (atEnd())
-        return;
-    if (is(u'\n')) {
-        ++m_line;
-        m_column = 1;
-    } else {
-        ++m_column;
-    }
-    m_pos = m_text.next(m_pos);
 }
 
 void ZoneTokenizer::skipWhitespace()
@@ -81,7 +62,7 @@ void ZoneTokenizer::skipWhitespace()
 QList<Token> ZoneTokenizer::tokenize()
 {
     QList<Token> tokens;
-    tokens.reserve(m_text.size() / 6 + 1);
+    tokens.reserve(m_text.size() / 16 + 1);
     for (;;) {
         skipWhitespace();
         if (atEnd())
@@ -136,25 +117,27 @@ Token ZoneTokenizer::string()
 {
     step();
     QString value;
+    qsizetype runStart = m_pos;
     bool endsWithBackslash = false;
     while (!atEnd()) {
         if (is(u'"')) {
             if (!endsWithBackslash) {
+                value += QStringView(m_text.text()).mid(runStart, m_pos - runStart);
                 step();
-                break;
+                return Token { TokenType::string, value, 0, 0 };
             }
             // An escaped quote: the backslash gives way to the quote itself.
-            value.chop(1);
-            value.append(u'"');
+            value += QStringView(m_text.text()).mid(runStart, m_pos - 1 - runStart);
+            value += u'"';
             endsWithBackslash = false;
             step();
+            runStart = m_pos;
             continue;
         }
         endsWithBackslash = is(u'\\');
-        const qsizetype start = m_pos;
         step();
-        value.append(QStringView(m_text.text()).mid(start, m_pos - start));
     }
+    value += QStringView(m_text.text()).mid(runStart, m_pos - runStart);
     return Token { TokenType::string, value, 0, 0 };
 }
 

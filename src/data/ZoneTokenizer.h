@@ -23,9 +23,33 @@ private:
     bool isLetter() const;
     bool isNumber() const;
     bool isWhitespace() const;
-    bool isWordCharacter() const;
+    bool isWordCharacter() const
+    {
+        if (atEnd())
+            return false;
+        // An ASCII letter or digit starts its character whatever marks follow it.
+        const char16_t c = m_text.text()[m_pos].unicode();
+        if (c < 0x80)
+            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || is(u'_');
+        return isLetter() || isNumber();
+    }
     bool isHexCharacter() const;
-    void step();
+
+    // The one way the cursor moves, so that line and column always describe it.
+    void step()
+    {
+        if (atEnd())
+            return;
+        // A line feed is always a character of its own.
+        if (m_text.text()[m_pos] == u'\n') {
+            ++m_line;
+            m_column = 1;
+            ++m_pos;
+            return;
+        }
+        ++m_column;
+        m_pos = m_text.next(m_pos);
+    }
     void skipWhitespace();
 
     Token sectionMarker();

@@ -23,6 +23,8 @@ private Q_SLOTS:
         QTest::addRow("escaped quote outside opens nothing") << QStringLiteral("\\\" // c") << QStringLiteral("\\\" ");
         QTest::addRow("two backslashes still escape") << QStringLiteral("\"a\\\\\" // b\"") << QStringLiteral("\"a\\\\\" // b\"");
         QTest::addRow("string over lines") << QStringLiteral("\"a\n//b\" //c") << QStringLiteral("\"a\n//b\" ");
+        QTest::addRow("quote with a mark opens nothing") << QStringLiteral("\"\u0301 // c") << QStringLiteral("\"\u0301 ");
+        QTest::addRow("backslash with a mark escapes nothing") << QStringLiteral("\"a\\\u0301\" // c") << QStringLiteral("\"a\\\u0301\" ");
     }
 
     void stripComments()
@@ -121,6 +123,9 @@ private Q_SLOTS:
                  (QStringList { QStringLiteral("a b c"), QStringLiteral("d"), QString() }));
         QCOMPARE(Preprocessor::joinLines(QStringLiteral("x \"open\nstill\" y\nz")),
                  (QStringList { QStringLiteral("x \"open\nstill\" y"), QStringLiteral("z") }));
+        // A backslash carrying a combining mark continues nothing.
+        QCOMPARE(Preprocessor::joinLines(QStringLiteral("a\\\u0301\nb")), (QStringList { QStringLiteral("a\\\u0301"), QStringLiteral("b") }));
+        QCOMPARE(Preprocessor::joinLines(QStringLiteral("a\\\nb\\\n\"c\nd\"")), QStringList { QStringLiteral("a b \"c\nd\"") });
         // A backslash on the last line is dropped even with nothing to join.
         QCOMPARE(Preprocessor::joinLines(QStringLiteral("a\\")), QStringList { QStringLiteral("a") });
     }
