@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/PendingDirection.h"
+#include "connection/Direction.h"
 #include "data/ZoneEnums.h"
 
 #include <QList>

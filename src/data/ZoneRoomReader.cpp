@@ -65,7 +65,7 @@ bool ZoneRoomReader::readRoomWord(Room& room, const QString& word)
     if (word == kEnd)
         return false;
     if (ZoneTokenCursor::isDirectionWord(word)) {
-        if (const std::optional<Direction> direction = zonedirection::fromWord(word))
+        if (const std::optional<Direction> direction = Direction::fromWord(word))
             room.exits.insert(*direction, parseExit(*direction));
     } else if (word == QLatin1String("exit")) {
         if (m_cursor.isKind(TokenType::lbracket))
@@ -114,7 +114,7 @@ void ZoneRoomReader::readIndexedExit(Room& room)
     m_cursor.advance();
     if (m_cursor.isKind(TokenType::rbracket))
         m_cursor.advance();
-    if (const std::optional<Direction> direction = zonedirection::fromRawValue(index.value_or(0)))
+    if (const std::optional<Direction> direction = Direction::fromRawValue(index.value_or(0)))
         room.exits.insert(*direction, parseExit(*direction));
 }
 

@@ -194,7 +194,7 @@ Reset::ResetType ZoneUnitReader::parseDoor()
     Reset::Door door;
     door.roomId = m_cursor.parseReference().name;
     if (const std::optional<Token> word = m_cursor.take(TokenType::symbol))
-        door.direction = zonedirection::fromWord(word->value).value_or(Direction::north);
+        door.direction = Direction::fromWord(word->value).value_or(Direction::north);
     door.flags = m_cursor.parseExitFlags();
     return door;
 }

@@ -18,7 +18,7 @@ Room roomOf(const QString& body)
 // An exit as "direction>room@zone" with a "-" for an absent zone.
 QString describe(const Exit& exit)
 {
-    return zonedirection::fullName(exit.direction) + u'>' + exit.toRoom + u'@' + exit.toZone.value_or(QStringLiteral("-"));
+    return exit.direction.fullName() + u'>' + exit.toRoom + u'@' + exit.toZone.value_or(QStringLiteral("-"));
 }
 
 QStringList describe(const QMap<Direction, Exit>& exits)
