@@ -186,6 +186,17 @@ void ZoneTokenizer::skipQuotedRun()
 
 Token ZoneTokenizer::scriptBlock(qint64 line, qint64 column)
 {
+    const Token dilBlock { TokenType::dilBlock, QStringLiteral("dilblock"), line, 1 };
+    const Token unclosed { TokenType::symbol, kDilBegin, line, column };
+    if (m_blockIndex) {
+        const std::optional<qsizetype> end = m_blockIndex->closingEnd(m_pos);
+        if (!end)
+            return unclosed;
+        while (m_pos < *end)
+            step();
+        return dilBlock;
+    }
+
     const qsizetype resumePos = m_pos;
     const qint64 resumeLine = m_line;
     const qint64 resumeColumn = m_column;
@@ -207,12 +218,17 @@ Token ZoneTokenizer::scriptBlock(qint64 line, qint64 column)
         }
     }
     if (depth == 0)
-        return Token { TokenType::dilBlock, QStringLiteral("dilblock"), line, 1 };
+        return dilBlock;
     // Never closed: read on as ordinary text right after the word.
+    m_failedBlockCost += m_pos - resumePos;
     m_pos = resumePos;
     m_line = resumeLine;
     m_column = resumeColumn;
-    return Token { TokenType::symbol, kDilBegin, line, column };
+    constexpr qsizetype kFreeWalks = 2;
+    constexpr qsizetype kFreeCost = 4096;
+    if (m_failedBlockCost > kFreeWalks * m_text.size() + kFreeCost)
+        m_blockIndex = std::make_unique<ScriptBlockIndex>(m_text);
+    return unclosed;
 }
 
 void ZoneTokenizer::skipArgumentList()

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "data/GraphemeBreaks.h"
+#include "data/ScriptBlockIndex.h"
 #include "data/Token.h"
 
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 // Cuts one preprocessed zone text into tokens. It never fails: characters outside the
 // vocabulary are skipped, and script blocks and attachments become one token each so
@@ -63,6 +66,9 @@ private:
     void skipArgumentList();
 
     GraphemeBreaks m_text;
+    // Built once blocks that never close have cost a few walks over the text.
+    std::unique_ptr<ScriptBlockIndex> m_blockIndex;
+    qsizetype m_failedBlockCost = 0;
     qsizetype m_pos = 0;
     qint64 m_line = 1;
     qint64 m_column = 1;

@@ -1,5 +1,7 @@
+#include "data/ScriptBlockIndex.h"
 #include "data/ZoneTokenizer.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -10,6 +12,39 @@ QString render(const QList<Token>& tokens)
     for (const Token& t : tokens)
         parts << QStringLiteral("%1(%2)@%3:%4").arg(tokenTypeName(t.type), t.value).arg(t.line).arg(t.column);
     return parts.join(u' ');
+}
+
+// The block scan written out plainly for ASCII text: where a block whose contents start
+// at `p` closes, if it does.
+std::optional<qsizetype> plainBlockClose(const QString& s, qsizetype p)
+{
+    const qsizetype n = s.size();
+    auto isLetter = [&](qsizetype i) { return i < n && s[i].isLetter(); };
+    auto isWord = [&](qsizetype i) { return i < n && (s[i].isLetterOrNumber() || s[i] == u'_'); };
+    int depth = 1;
+    while (p < n && depth > 0) {
+        if (s[p] == u'"') {
+            ++p;
+            while (p < n && s[p] != u'"')
+                p += s[p] == u'\\' ? 2 : 1;
+            p = std::min(p + 1, n);
+        } else if (isLetter(p)) {
+            const qsizetype start = p;
+            while (isWord(p))
+                ++p;
+            const QStringView word = QStringView(s).mid(start, p - start);
+            if (word == QLatin1String("dilbegin")) {
+                ++depth;
+            } else if (word == QLatin1String("dilend")) {
+                --depth;
+                if (p < n && s[p] == u'^')
+                    ++p;
+            }
+        } else {
+            ++p;
+        }
+    }
+    return depth == 0 ? std::optional<qsizetype>(p) : std::nullopt;
 }
 } // namespace
 
@@ -94,6 +129,43 @@ private Q_SLOTS:
         QFETCH(QString, input);
         QFETCH(QString, expected);
         QCOMPARE(render(ZoneTokenizer(input).tokenize()), expected);
+    }
+
+    // The one-pass index answers exactly as the forward scan does, from every position.
+    void scriptBlockIndex()
+    {
+        const QStringList pieces { QStringLiteral("dilbegin"), QStringLiteral("dilend"), QStringLiteral("dilend^"), QStringLiteral("\""),
+                                   QStringLiteral("\\"), QStringLiteral("^"), QStringLiteral(" "), QStringLiteral("x"),
+                                   QStringLiteral("_"), QStringLiteral("9"), QStringLiteral("\n") };
+        QRandomGenerator random(20261212);
+        for (int round = 0; round < 300; ++round) {
+            QString text;
+            const int count = random.bounded(1, 40);
+            for (int i = 0; i < count; ++i)
+                text += pieces[random.bounded(int(pieces.size()))];
+            const GraphemeBreaks breaks(text);
+            const ScriptBlockIndex index(breaks);
+            for (qsizetype p = 0; p <= text.size(); ++p)
+                QVERIFY2(index.closingEnd(p) == plainBlockClose(text, p), qPrintable(QStringLiteral("%1 @%2").arg(text).arg(p)));
+        }
+    }
+
+    // Past a few walks' worth of blocks that never close, the index takes over; the
+    // tokens stay those of the forward scan.
+    void manyUnclosedBlocks()
+    {
+        constexpr int kUnclosed = 400;
+        QString text;
+        for (int i = 0; i < kUnclosed; ++i)
+            text += QStringLiteral("dilbegin\n");
+        text += QStringLiteral("dilbegin a \"dilend\" dilbegin b dilend c dilend^ title\n\"x\"");
+        const QList<Token> tokens = ZoneTokenizer(text).tokenize();
+        QCOMPARE(tokens.size(), kUnclosed + 4);
+        for (int i = 0; i < kUnclosed; ++i)
+            QCOMPARE(tokens[i].type, TokenType::symbol);
+        QCOMPARE(tokens[kUnclosed - 1].line, kUnclosed);
+        QCOMPARE(render(tokens.mid(kUnclosed)),
+                 QStringLiteral("dilBlock(dilblock)@401:1 symbol(title)@401:49 string(x)@402:1 eof()@402:4"));
     }
 
     void description_data()
