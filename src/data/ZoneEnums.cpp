@@ -1,5 +1,7 @@
 #include "data/ZoneEnums.h"
 
+#include "core/JsonReader.h"
+
 #include <array>
 
 namespace {
@@ -132,6 +134,47 @@ std::optional<SectorType> sectorTypeFromZoneConstant(QStringView constant)
             return static_cast<SectorType>(i);
     }
     return std::nullopt;
+}
+
+QJsonValue toJson(ItemType type)
+{
+    return rawValue(type);
+}
+
+QJsonValue toJson(ExitFlag flag)
+{
+    return rawValue(flag);
+}
+
+QJsonValue toJson(RoomFlag flag)
+{
+    return rawValue(flag);
+}
+
+QJsonValue toJson(SectorType sector)
+{
+    return rawValue(sector);
+}
+
+std::optional<ItemType> itemTypeFromJson(const QJsonValue& value)
+{
+    return value.isString() ? itemTypeFromRawValue(value.toString()) : std::nullopt;
+}
+
+std::optional<ExitFlag> exitFlagFromJson(const QJsonValue& value)
+{
+    return value.isString() ? exitFlagFromRawValue(value.toString()) : std::nullopt;
+}
+
+std::optional<RoomFlag> roomFlagFromJson(const QJsonValue& value)
+{
+    return value.isString() ? roomFlagFromRawValue(value.toString()) : std::nullopt;
+}
+
+std::optional<SectorType> sectorTypeFromJson(const QJsonValue& value)
+{
+    const std::optional<qint64> raw = json::toInteger(value);
+    return raw ? sectorTypeFromRawValue(*raw) : std::nullopt;
 }
 
 QList<ExitFlag> allExitFlags()

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QHashFunctions>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -95,6 +96,17 @@ std::optional<ExitFlag> exitFlagFromRawValue(QStringView raw);
 std::optional<RoomFlag> roomFlagFromRawValue(QStringView raw);
 std::optional<SectorType> sectorTypeFromRawValue(qint64 raw);
 std::optional<SectorType> sectorTypeFromZoneConstant(QStringView constant);
+
+// Coded as their raw values: strings, and a number for the sector. A value that names
+// no case does not decode.
+QJsonValue toJson(ItemType type);
+QJsonValue toJson(ExitFlag flag);
+QJsonValue toJson(RoomFlag flag);
+QJsonValue toJson(SectorType sector);
+std::optional<ItemType> itemTypeFromJson(const QJsonValue& value);
+std::optional<ExitFlag> exitFlagFromJson(const QJsonValue& value);
+std::optional<RoomFlag> roomFlagFromJson(const QJsonValue& value);
+std::optional<SectorType> sectorTypeFromJson(const QJsonValue& value);
 
 // Every case in declaration order.
 QList<ExitFlag> allExitFlags();

@@ -49,6 +49,20 @@ private Q_SLOTS:
         QCOMPARE(mapTileColor(SectorType::ice).alphaF(), 1.0f);
     }
 
+    void jsonCoding()
+    {
+        QCOMPARE(toJson(ItemType::drinkContainer), QJsonValue(QStringLiteral("ITEM_DRINKCON")));
+        QCOMPARE(itemTypeFromJson(QJsonValue(QStringLiteral("unknown"))), std::optional<ItemType>(ItemType::unknown));
+        QCOMPARE(exitFlagFromJson(toJson(ExitFlag::pickProof)), std::optional<ExitFlag>(ExitFlag::pickProof));
+        QCOMPARE(roomFlagFromJson(toJson(RoomFlag::sacred)), std::optional<RoomFlag>(RoomFlag::sacred));
+        QVERIFY(!roomFlagFromJson(QJsonValue(5)));
+        QCOMPARE(toJson(SectorType::ice), QJsonValue(13));
+        QCOMPARE(sectorTypeFromJson(QJsonValue(8.0)), std::optional<SectorType>(SectorType::swim));
+        QVERIFY(!sectorTypeFromJson(QJsonValue(8.5)));
+        QVERIFY(!sectorTypeFromJson(QJsonValue(QStringLiteral("8"))));
+        QVERIFY(!sectorTypeFromJson(QJsonValue(14)));
+    }
+
     void backdrop_data()
     {
         QTest::addColumn<QString>("title");
