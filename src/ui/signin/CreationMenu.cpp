@@ -1,0 +1,134 @@
+#include "ui/signin/CreationMenu.h"
+
+#include "core/Text.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <limits>
+
+namespace {
+
+// "12)  Label": digits of any script, white space, then the rest of the line. The
+// white space and "any character" classes are written out so that they stop exactly
+// where the server's lines are meant to stop (a stray CR never joins a label).
+const QRegularExpression& optionPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "(\\p{Nd}+)\\)[\\t\\n\\f\\r\\p{Z}]+([^\\n\\x{0B}\\x{0C}\\r\\x{85}\\x{2028}\\x{2029}]+)"));
+    return pattern;
+}
+
+const QRegularExpression& alignmentPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\((Good|Neutral|Evil)\\)"));
+    return pattern;
+}
+
+const QString kGoodChoice = QStringLiteral("(good choice)");
+const QString kNotRecommended = QStringLiteral(" - not recommended");
+
+// The running number must be able to step past the id; an id at the very top of the
+// range therefore cannot be an option.
+std::optional<qint64> nextAfter(qint64 id)
+{
+    qint64 next = 0;
+    if (!text::addChecked(id, 1, next))
+        return std::nullopt;
+    return next;
+}
+
+} // namespace
+
+int creationMenuStepIndex(CreationMenuType type)
+{
+    return static_cast<int>(type);
+}
+
+QString creationMenuTypeName(CreationMenuType type)
+{
+    switch (type) {
+    case CreationMenuType::gender:
+        return QStringLiteral("gender");
+    case CreationMenuType::profession:
+        return QStringLiteral("profession");
+    case CreationMenuType::race:
+        return QStringLiteral("race");
+    case CreationMenuType::personality:
+        return QStringLiteral("personality");
+    }
+    return {};
+}
+
+QList<MenuOption> CreationMenu::parseOptions(const QString& plain, CreationMenuType type)
+{
+    QList<MenuOption> result;
+    QSet<qint64> taken;
+    qint64 running = 1;
+
+    const QStringList lines = plain.split(QLatin1Char('\n'));
+    for (const QString& rawLine : lines) {
+        const QString line = text::trimmedSpacesAndTabs(rawLine);
+        if (line.isEmpty())
+            continue;
+
+        if (std::optional<MenuOption> option = parseOption(line, type)) {
+            // parseOption never yields an id without a successor.
+            const qint64 next = *nextAfter(option->id);
+            if (!taken.contains(option->id)) {
+                taken.insert(option->id);
+                result.append(std::move(*option));
+            }
+            running = next;
+            continue;
+        }
+
+        if (type != CreationMenuType::race)
+            continue;
+        const qsizetype at = line.indexOf(kNotRecommended, 0, Qt::CaseInsensitive);
+        if (at < 0)
+            continue;
+        const QString label = text::trimmedSpacesAndTabs(QStringView(line).left(at));
+        if (label.isEmpty())
+            continue;
+        const std::optional<qint64> next = nextAfter(running);
+        if (!next)
+            continue;
+        // Deliberately not entered in `taken`: the server numbers these lines itself.
+        result.append(MenuOption{running, label, std::nullopt, std::nullopt, MenuAnnotation::notRecommended, true});
+        running = *next;
+    }
+    return result;
+}
+
+std::optional<MenuOption> CreationMenu::parseOption(const QString& line, CreationMenuType type)
+{
+    const QRegularExpressionMatch match = optionPattern().match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+
+    const QString matched = match.captured(0);
+    const qsizetype paren = matched.indexOf(QLatin1Char(')'));
+    const std::optional<qint64> id = text::parseInteger(QStringView(matched).left(paren));
+    if (!id || *id < 0 || !nextAfter(*id))
+        return std::nullopt;
+
+    MenuOption option;
+    option.id = *id;
+    option.label = text::trimmedSpacesAndTabs(QStringView(matched).mid(paren + 1));
+
+    const qsizetype good = option.label.indexOf(kGoodChoice, 0, Qt::CaseInsensitive);
+    if (good >= 0) {
+        option.label = text::trimmedSpacesAndTabs(QStringView(option.label).left(good));
+        option.annotation = MenuAnnotation::goodChoice;
+    }
+
+    if (type == CreationMenuType::personality) {
+        const QRegularExpressionMatch alignment = alignmentPattern().match(option.label);
+        if (alignment.hasMatch()) {
+            option.subtitle = alignment.captured(1);
+            option.label = text::trimmedSpacesAndTabs(QStringView(option.label).left(alignment.capturedStart(0)));
+        }
+    }
+    return option;
+}
