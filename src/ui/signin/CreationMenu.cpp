@@ -1,13 +1,34 @@
 #include "ui/signin/CreationMenu.h"
 
+#include "connection/Markup.h"
 #include "core/Text.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
+#include <array>
 #include <limits>
 
 namespace {
+
+struct MenuHeading {
+    QString phrase; // lower case
+    CreationMenuType type;
+    QString title;
+};
+
+const std::array<MenuHeading, 4>& headings()
+{
+    static const std::array<MenuHeading, 4> table{{
+        {QStringLiteral("choose your gender"), CreationMenuType::gender, QStringLiteral("Choose Your Gender")},
+        {QStringLiteral("choose your profession"), CreationMenuType::profession,
+         QStringLiteral("Choose Your Profession")},
+        {QStringLiteral("choose your race"), CreationMenuType::race, QStringLiteral("Choose Your Race")},
+        {QStringLiteral("choose your personality"), CreationMenuType::personality,
+         QStringLiteral("Choose Your Personality")},
+    }};
+    return table;
+}
 
 // "12)  Label": digits of any script, white space, then the rest of the line. The
 // white space and "any character" classes are written out so that they stop exactly
@@ -58,6 +79,21 @@ QString creationMenuTypeName(CreationMenuType type)
         return QStringLiteral("personality");
     }
     return {};
+}
+
+std::optional<CreationMenu> CreationMenu::parse(const QString& raw)
+{
+    const QString plain = stripHTMLTags(raw, true, true);
+    const QString lower = plain.toLower();
+    for (const MenuHeading& heading : headings()) {
+        if (!lower.contains(heading.phrase))
+            continue;
+        QList<MenuOption> options = parseOptions(plain, heading.type);
+        if (options.isEmpty())
+            return std::nullopt;
+        return CreationMenu{heading.type, heading.title, std::move(options)};
+    }
+    return std::nullopt;
 }
 
 QList<MenuOption> CreationMenu::parseOptions(const QString& plain, CreationMenuType type)

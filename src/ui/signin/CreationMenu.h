@@ -31,6 +31,8 @@ struct CreationMenu {
 
     friend bool operator==(const CreationMenu&, const CreationMenu&) = default;
 
+    // The menu in one raw server message, or nullopt when it holds none.
+    static std::optional<CreationMenu> parse(const QString& raw);
     // The options of plain (tag-free) menu text.
     static QList<MenuOption> parseOptions(const QString& plain, CreationMenuType type);
     // One numbered line, already trimmed.

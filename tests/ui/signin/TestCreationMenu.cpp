@@ -49,9 +49,90 @@ const QString kBelowMaxId = QString::number(std::numeric_limits<qint64>::max() -
 class TestCreationMenu final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void headingDecidesTypeAndTitle_data();
+    void headingDecidesTypeAndTitle();
+    void noMenu_data();
+    void noMenu();
+    void markupIsStrippedBeforeParsing();
     void options_data();
     void options();
 };
+
+void TestCreationMenu::headingDecidesTypeAndTitle_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<CreationMenuType>("type");
+    QTest::addColumn<QString>("title");
+
+    const QString body = QStringLiteral("\n1) One\n2) Two");
+    QTest::addRow("gender") << QStringLiteral("Choose your gender:") + body << CreationMenuType::gender
+                            << QStringLiteral("Choose Your Gender");
+    QTest::addRow("profession") << QStringLiteral("Choose your profession") + body << CreationMenuType::profession
+                                << QStringLiteral("Choose Your Profession");
+    QTest::addRow("race") << QStringLiteral("Choose your race") + body << CreationMenuType::race
+                          << QStringLiteral("Choose Your Race");
+    QTest::addRow("personality") << QStringLiteral("Choose your personality") + body
+                                 << CreationMenuType::personality << QStringLiteral("Choose Your Personality");
+    QTest::addRow("heading in any case, own title kept")
+        << QStringLiteral("CHOOSE YOUR RACE, traveller!") + body << CreationMenuType::race
+        << QStringLiteral("Choose Your Race");
+    QTest::addRow("heading inside a sentence")
+        << QStringLiteral("Now you must choose your profession wisely.") + body << CreationMenuType::profession
+        << QStringLiteral("Choose Your Profession");
+    QTest::addRow("gender wins over race")
+        << QStringLiteral("Choose your race later; first choose your gender.") + body << CreationMenuType::gender
+        << QStringLiteral("Choose Your Gender");
+    QTest::addRow("profession wins over personality")
+        << QStringLiteral("choose your personality / choose your profession") + body
+        << CreationMenuType::profession << QStringLiteral("Choose Your Profession");
+}
+
+void TestCreationMenu::headingDecidesTypeAndTitle()
+{
+    QFETCH(QString, raw);
+    QFETCH(CreationMenuType, type);
+    QFETCH(QString, title);
+
+    const std::optional<CreationMenu> menu = CreationMenu::parse(raw);
+    QVERIFY(menu);
+    QCOMPARE(menu->type, type);
+    QCOMPARE(menu->title, title);
+    QCOMPARE(describe(menu->options), QStringLiteral("1|One ; 2|Two"));
+    QCOMPARE(creationMenuStepIndex(type), static_cast<int>(type));
+}
+
+void TestCreationMenu::noMenu_data()
+{
+    QTest::addColumn<QString>("raw");
+
+    QTest::addRow("empty") << QString();
+    QTest::addRow("numbered lines without a heading") << QStringLiteral("1) Male\n2) Female");
+    QTest::addRow("race heading, nothing to choose") << QStringLiteral("Choose your race:\nThe lands await.");
+    QTest::addRow("gender heading, only a not-recommended line")
+        << QStringLiteral("Choose your gender\nOther - not recommended");
+    QTest::addRow("heading split across lines") << QStringLiteral("Choose your\nrace\n1) Human");
+    QTest::addRow("bare numbers") << QStringLiteral("Choose your gender\n1)\n2)Female");
+}
+
+void TestCreationMenu::noMenu()
+{
+    QFETCH(QString, raw);
+    QVERIFY(!CreationMenu::parse(raw));
+}
+
+void TestCreationMenu::markupIsStrippedBeforeParsing()
+{
+    const QString raw = QStringLiteral(
+        "<div class='menu'><b>Choose Your Gender</b><br/>"
+        "<span>1) Male</span><br>2) <i>Female</i> &amp; proud<br />3)&nbsp;Other</div>");
+    const std::optional<CreationMenu> menu = CreationMenu::parse(raw);
+    QVERIFY(menu);
+    QCOMPARE(menu->type, CreationMenuType::gender);
+    const QList<MenuOption> expected{option(1, QStringLiteral("Male")), option(2, QStringLiteral("Female & proud")),
+                                     option(3, QStringLiteral("Other"))};
+    QCOMPARE(describe(menu->options), describe(expected));
+    QVERIFY(*menu == (CreationMenu{CreationMenuType::gender, QStringLiteral("Choose Your Gender"), expected}));
+}
 
 void TestCreationMenu::options_data()
 {
