@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 
 #include <array>
 #include <limits>
@@ -79,6 +80,15 @@ QString creationMenuTypeName(CreationMenuType type)
         return QStringLiteral("personality");
     }
     return {};
+}
+
+QString CreationMenu::description() const
+{
+    QStringList parts;
+    for (const MenuOption& option : options)
+        parts.append(QString::number(option.id) + QLatin1Char(' ') + option.label);
+    return QStringLiteral("type: ") + creationMenuTypeName(type) + QStringLiteral(", options: [")
+        + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 std::optional<CreationMenu> CreationMenu::parse(const QString& raw)

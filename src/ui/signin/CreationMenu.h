@@ -31,6 +31,9 @@ struct CreationMenu {
 
     friend bool operator==(const CreationMenu&, const CreationMenu&) = default;
 
+    // "type: race, options: [1 Human, 2 Elf]", for log lines.
+    QString description() const;
+
     // The menu in one raw server message, or nullopt when it holds none.
     static std::optional<CreationMenu> parse(const QString& raw);
     // The options of plain (tag-free) menu text.

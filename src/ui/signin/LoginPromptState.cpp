@@ -1,6 +1,6 @@
 #include "ui/signin/LoginPromptState.h"
 
-#include <QStringList>
+#include "core/Text.h"
 
 namespace {
 
@@ -10,15 +10,6 @@ QString oneLine(QString text)
     text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     return text;
-}
-
-QString describeMenu(const CreationMenu& menu)
-{
-    QStringList options;
-    for (const MenuOption& option : menu.options)
-        options.append(QString::number(option.id) + QLatin1Char(' ') + option.label);
-    return QStringLiteral("type: ") + creationMenuTypeName(menu.type) + QStringLiteral(", options: [")
-        + options.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 } // namespace
@@ -129,10 +120,11 @@ QString LoginPromptState::description() const
     case Kind::welcomeText:
     case Kind::ageGateDOB:
     case Kind::ageGateTOS:
-        payload = QStringLiteral("html: ") + html;
+        // The text itself goes to the log as a snippet, if at all.
+        payload = QStringLiteral("html: %1 chars").arg(text::graphemeCount(html));
         break;
     case Kind::creationMenu:
-        payload = menu ? describeMenu(*menu) : QString();
+        payload = menu ? menu->description() : QString();
         break;
     default:
         return caseName;
