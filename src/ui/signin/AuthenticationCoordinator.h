@@ -33,6 +33,7 @@ public:
 
     static constexpr std::chrono::seconds kSubmitTimeout {15};
 
+    // The secret store and the scheduler (watchdog, status deliveries) must outlive it.
     AuthenticationCoordinator(SecretStore& secrets, Scheduler& scheduler, QObject* parent = nullptr);
     ~AuthenticationCoordinator() override;
 
