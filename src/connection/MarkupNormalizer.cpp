@@ -137,7 +137,12 @@ std::optional<QString> applyClassRuleInOnePass(const QString& text, const ClassR
         const qsizetype close = closes[next++];
         if (joinsNewTag(text, rule, close, deleted, replaced))
             return std::nullopt;
-        deleted.append({ close, close + rule.close.size() });
+        // Adjacent deletions are kept as one span, so that looking left past a run
+        // of them costs one step.
+        if (!deleted.isEmpty() && deleted.last().end == close)
+            deleted.last().end = close + rule.close.size();
+        else
+            deleted.append({ close, close + rule.close.size() });
     }
 
     QString out;
