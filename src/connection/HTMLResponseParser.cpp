@@ -355,7 +355,7 @@ QString HTMLResponseParser::stripDataFrames(QStringView text, QStringView frameN
 
 std::optional<QJsonValue> HTMLResponseParser::decodeFrameBody(QStringView body)
 {
-    const QByteArray utf8 = markupscan::decodeMarkupReferences(body.toString()).toUtf8();
+    const QByteArray utf8 = markupscan::utf8WithMarkupReferencesDecoded(body);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError || document.isNull())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -21,6 +22,9 @@ constexpr bool isPatternSpace(char16_t c)
 QString decodeCommonEntities(const QString& text);
 // "&quot;", "&apos;", "&lt;", "&gt;", then "&amp;" (frame contents and room titles).
 QString decodeMarkupReferences(const QString& text);
+
+// UTF-8 of the text with decodeMarkupReferences applied, in one pass over the bytes.
+QByteArray utf8WithMarkupReferencesDecoded(QStringView text);
 
 // Replaces every <br\s*/?> by "\n".
 QString breaksToNewlines(const QString& text);
