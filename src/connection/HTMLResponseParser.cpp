@@ -83,6 +83,121 @@ QList<QStringView> splitNonEmpty(QStringView text, QChar separator)
     return text.split(separator, Qt::SkipEmptyParts);
 }
 
+// The text without its room-actions frames, trimmed.
+QString withoutRoomActions(const QString& text)
+{
+    return text::trimmed(framescan::removeRanges(text, framescan::findNamedFrames(text, kRoomActions)));
+}
+
+void appendPasswordEvents(const QString& text, QList<ServerEvent>& events)
+{
+    if (text.contains(u"PasswordOn()")) {
+        events.append(PasswordModeEvent { true });
+        return;
+    }
+    const QStringView arguments = QStringView(text).sliced(text.indexOf(u"PasswordOff(") + 12);
+    events.append(PasswordOffEvent { quotedArgument(arguments, 0), quotedArgument(arguments, 1) });
+    events.append(PasswordModeEvent { false });
+}
+
+void appendRoomTitleEvents(const QString& text, const QList<ServerEvent>& frames, const FrameTable& table,
+    QList<ServerEvent>& events)
+{
+    events.append(HTMLResponseParser::parseRoomTitle(text));
+    events.append(frames);
+    const qsizetype headingEnd = text.indexOf(u"</h1>");
+    if (headingEnd < 0)
+        return;
+    QString description = text::trimmed(QStringView(text).sliced(headingEnd + 5));
+    if (containsTypeAttribute(description, kRoomActions)) {
+        if (std::optional<ServerEvent> actions = HTMLResponseParser::extractRoomActions(description, table))
+            events.append(std::move(*actions));
+        description = withoutRoomActions(description);
+    }
+    if (!description.isEmpty())
+        events.append(RoomDescriptionEvent { std::move(description) });
+}
+
+// Prompt, echo, experience and communication lines.
+bool appendClassedLine(const QString& text, const ClassAttributes& classes, QList<ServerEvent>& events)
+{
+    if (classes.contains(u"prompt")) {
+        if (std::optional<PromptEvent> prompt = HTMLResponseParser::parsePrompt(text))
+            events.append(*prompt);
+        return true;
+    }
+    if (classes.contains(u"echo")) {
+        events.append(EchoEvent { HTMLResponseParser::innerText(text, u"echo") });
+        return true;
+    }
+    const bool bracketedXp = text.startsWith(u"[xpgain]");
+    if (bracketedXp || classes.contains(u"xpgain")) {
+        QString line = bracketedXp ? text.sliced(8) : HTMLResponseParser::innerText(text, u"xpgain");
+        if (std::optional<qint64> amount = HTMLResponseParser::parseXPGain(line))
+            events.append(XpGainEvent { *amount });
+        events.append(PlainTextEvent { std::move(line) });
+        return true;
+    }
+    for (QStringView c : kCommunicationClasses) {
+        if (startsWithBracketed(text, c)) {
+            events.append(CommunicationEvent { c.toString(), text.sliced(c.size() + 2) });
+            return true;
+        }
+        if (classes.contains(c)) {
+            events.append(CommunicationEvent { c.toString(), text });
+            return true;
+        }
+    }
+    return false;
+}
+
+// Second chances for frames the frame pass did not find: room actions, then the named frames.
+bool appendFrameRemainder(const QString& text, const FrameTable& table, QList<ServerEvent>& events)
+{
+    if (containsTypeAttribute(text, kRoomActions)) {
+        if (std::optional<ServerEvent> actions = HTMLResponseParser::extractRoomActions(text, table))
+            events.append(std::move(*actions));
+        QString rest = withoutRoomActions(text);
+        if (!rest.isEmpty())
+            events.append(PlainTextEvent { std::move(rest) });
+        return true;
+    }
+    for (QStringView name : kNamedFrames) {
+        if (!containsTypeAttribute(text, name))
+            continue;
+        if (std::optional<ServerEvent> event = HTMLResponseParser::decodeNamedFrame(text, name, table))
+            events.append(std::move(*event));
+        QString rest = HTMLResponseParser::stripDataFrames(text, name);
+        if (!rest.isEmpty())
+            events.append(PlainTextEvent { std::move(rest) });
+        return true;
+    }
+    return false;
+}
+
+// Combat lines, character and object titles, and whatever text is left.
+void appendCombatOrText(QString text, const ClassAttributes& classes, QList<ServerEvent>& events)
+{
+    for (QStringView c : kCombatClasses) {
+        if (startsWithBracketed(text, c)) {
+            events.append(CombatEvent { c.toString(), text.sliced(c.size() + 2) });
+            return;
+        }
+        if (classes.contains(c)) {
+            events.append(CombatEvent { c.toString(), text });
+            return;
+        }
+    }
+    for (QStringView c : kTitleClasses) {
+        if (startsWithBracketed(text, c)) {
+            events.append(PlainTextEvent { text.sliced(c.size() + 2) });
+            return;
+        }
+    }
+    if (!text::trimmed(text).isEmpty())
+        events.append(PlainTextEvent { std::move(text) });
+}
+
 } // namespace
 
 HTMLResponseParser::HTMLResponseParser(FrameTable frames)
@@ -151,9 +266,36 @@ QList<ServerEvent> HTMLResponseParser::flushPaged(QString block) const
 
 QList<ServerEvent> HTMLResponseParser::parseMessage(QString text)
 {
-    QList<ServerEvent> events;
+    joinCarriedFrame(text);
+    const QList<ServerEvent> frames = extractDataFrames(text, true, m_frames);
+    const ClassAttributes classes(text);
+    const bool hasRoomTitle = classes.contains(u"room_title");
 
-    // Carry-over of a frame split across messages.
+    QList<ServerEvent> events;
+    if (!hasRoomTitle) {
+        events.append(frames);
+        if (text.isEmpty())
+            return events;
+    }
+    const bool hasPasswordMarker = text.contains(u"PasswordOn()") || text.contains(u"PasswordOff(");
+    if (hasPasswordMarker || hasRoomTitle) {
+        // A room title's frames follow its title event, but precede a password marker.
+        if (hasRoomTitle && hasPasswordMarker)
+            events.append(frames);
+        if (hasPasswordMarker)
+            appendPasswordEvents(text, events);
+        else
+            appendRoomTitleEvents(text, frames, m_frames, events);
+        return events;
+    }
+    if (appendClassedLine(text, classes, events) || appendFrameRemainder(text, m_frames, events))
+        return events;
+    appendCombatOrText(std::move(text), classes, events);
+    return events;
+}
+
+void HTMLResponseParser::joinCarriedFrame(QString& text)
+{
     if (m_dataBuffer) {
         text.prepend(*m_dataBuffer);
         m_dataBuffer.reset();
@@ -165,122 +307,6 @@ QList<ServerEvent> HTMLResponseParser::parseMessage(QString text)
             m_dataBuffer = tail.toString();
         text.truncate(lastOpen);
     }
-
-    const QList<ServerEvent> frames = extractDataFrames(text, true, m_frames);
-    const ClassAttributes classes(text);
-
-    const bool hasRoomTitle = classes.contains(u"room_title");
-    if (!hasRoomTitle) {
-        events.append(frames);
-        if (text.isEmpty())
-            return events;
-    }
-
-    if (text.contains(u"PasswordOn()")) {
-        if (hasRoomTitle)
-            events.append(frames);
-        events.append(PasswordModeEvent { true });
-        return events;
-    }
-    const qsizetype passwordOff = text.indexOf(u"PasswordOff(");
-    if (passwordOff >= 0) {
-        if (hasRoomTitle)
-            events.append(frames);
-        const QStringView arguments = QStringView(text).sliced(passwordOff + 12);
-        events.append(PasswordOffEvent { quotedArgument(arguments, 0), quotedArgument(arguments, 1) });
-        events.append(PasswordModeEvent { false });
-        return events;
-    }
-
-    if (hasRoomTitle) {
-        events.append(parseRoomTitle(text));
-        events.append(frames);
-        const qsizetype headingEnd = text.indexOf(u"</h1>");
-        if (headingEnd < 0)
-            return events;
-        QString description = text::trimmed(QStringView(text).sliced(headingEnd + 5));
-        if (containsTypeAttribute(description, kRoomActions)) {
-            if (std::optional<ServerEvent> actions = extractRoomActions(description, m_frames))
-                events.append(std::move(*actions));
-            description = text::trimmed(framescan::removeRanges(description,
-                framescan::findNamedFrames(description, kRoomActions)));
-        }
-        if (!description.isEmpty())
-            events.append(RoomDescriptionEvent { std::move(description) });
-        return events;
-    }
-
-    if (classes.contains(u"prompt")) {
-        if (std::optional<PromptEvent> prompt = parsePrompt(text))
-            events.append(*prompt);
-        return events;
-    }
-    if (classes.contains(u"echo")) {
-        events.append(EchoEvent { innerText(text, u"echo") });
-        return events;
-    }
-
-    const bool bracketedXp = text.startsWith(u"[xpgain]");
-    if (bracketedXp || classes.contains(u"xpgain")) {
-        QString line = bracketedXp ? text.sliced(8) : innerText(text, u"xpgain");
-        if (std::optional<qint64> amount = parseXPGain(line))
-            events.append(XpGainEvent { *amount });
-        events.append(PlainTextEvent { std::move(line) });
-        return events;
-    }
-
-    for (QStringView c : kCommunicationClasses) {
-        if (startsWithBracketed(text, c)) {
-            events.append(CommunicationEvent { c.toString(), text.sliced(c.size() + 2) });
-            return events;
-        }
-        if (classes.contains(c)) {
-            events.append(CommunicationEvent { c.toString(), text });
-            return events;
-        }
-    }
-
-    if (containsTypeAttribute(text, kRoomActions)) {
-        if (std::optional<ServerEvent> actions = extractRoomActions(text, m_frames))
-            events.append(std::move(*actions));
-        QString rest = text::trimmed(framescan::removeRanges(text, framescan::findNamedFrames(text, kRoomActions)));
-        if (!rest.isEmpty())
-            events.append(PlainTextEvent { std::move(rest) });
-        return events;
-    }
-
-    for (QStringView name : kNamedFrames) {
-        if (!containsTypeAttribute(text, name))
-            continue;
-        if (std::optional<ServerEvent> event = decodeNamedFrame(text, name, m_frames))
-            events.append(std::move(*event));
-        QString rest = stripDataFrames(text, name);
-        if (!rest.isEmpty())
-            events.append(PlainTextEvent { std::move(rest) });
-        return events;
-    }
-
-    for (QStringView c : kCombatClasses) {
-        if (startsWithBracketed(text, c)) {
-            events.append(CombatEvent { c.toString(), text.sliced(c.size() + 2) });
-            return events;
-        }
-        if (classes.contains(c)) {
-            events.append(CombatEvent { c.toString(), text });
-            return events;
-        }
-    }
-
-    for (QStringView c : kTitleClasses) {
-        if (startsWithBracketed(text, c)) {
-            events.append(PlainTextEvent { text.sliced(c.size() + 2) });
-            return events;
-        }
-    }
-
-    if (!text::trimmed(text).isEmpty())
-        events.append(PlainTextEvent { std::move(text) });
-    return events;
 }
 
 QList<ServerEvent> HTMLResponseParser::extractDataFrames(QString& text, bool trim, const FrameTable& frames)

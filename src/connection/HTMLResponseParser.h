@@ -79,6 +79,9 @@ public:
 private:
     QList<ServerEvent> flushPaged(QString block) const;
     QList<ServerEvent> parseMessage(QString text);
+    // Puts a carried frame in front of the text and carries the text's own
+    // unfinished frame, cutting it off.
+    void joinCarriedFrame(QString& text);
     void appendPaged(QList<ServerEvent>& events, QStringView text);
 
     FrameTable m_frames;

@@ -9,6 +9,7 @@
 #include "connection/Markup.h"
 #include "core/Text.h"
 
+#include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -33,9 +34,19 @@ inline QString breaksToNewlines(const QString& text)
     static const QRegularExpression pattern(QStringLiteral("<br\\s*/?>"));
     return replaceAll(text, pattern, QStringLiteral("\n"));
 }
+// Patterns built from a name are compiled once per name.
+inline const QRegularExpression& cachedPattern(const QString& pattern)
+{
+    static QHash<QString, QRegularExpression> cache;
+    auto it = cache.find(pattern);
+    if (it == cache.end())
+        it = cache.insert(pattern, QRegularExpression(pattern));
+    return *it;
+}
+
 inline QString removeSimpleTag(const QString& text, const QString& name)
 {
-    return replaceAll(text, QRegularExpression(QStringLiteral("</?") + name + u'>'), QString());
+    return replaceAll(text, cachedPattern(QStringLiteral("</?") + name + u'>'), QString());
 }
 inline QString anchorsToText(const QString& text)
 {
@@ -82,8 +93,8 @@ inline QList<framescan::FrameMatch> findFrames(const QString& text)
 
 inline QList<framescan::Range> findNamedFrames(const QString& text, const QString& name)
 {
-    const QRegularExpression pattern(QStringLiteral("<data[^>]*type=['\"]") + QRegularExpression::escape(name)
-        + QStringLiteral("['\"][^>]*>[\\s\\S]*?</data>"));
+    const QRegularExpression& pattern = cachedPattern(QStringLiteral("<data[^>]*type=['\"]")
+        + QRegularExpression::escape(name) + QStringLiteral("['\"][^>]*>[\\s\\S]*?</data>"));
     QList<framescan::Range> out;
     auto it = pattern.globalMatch(text);
     while (it.hasNext()) {
