@@ -19,6 +19,10 @@ constexpr QStringView kPagedClose = u"</paged>";
 constexpr QStringView kDataOpen = u"<data";
 constexpr QStringView kDataClose = u"</data>";
 constexpr QStringView kRoomActions = u"$roomactions";
+constexpr QStringView kPasswordOn = u"PasswordOn()";
+constexpr QStringView kPasswordOff = u"PasswordOff(";
+constexpr QStringView kHeadingClose = u"</h1>";
+constexpr QStringView kXpPrefix = u"[xpgain]";
 
 constexpr std::array<QStringView, 9> kCommunicationClasses {
     u"say_self", u"say_other", u"ask_self", u"ask_other", u"shout_self", u"shout_other", u"whisper",
@@ -91,11 +95,11 @@ QString withoutRoomActions(const QString& text)
 
 void appendPasswordEvents(const QString& text, QList<ServerEvent>& events)
 {
-    if (text.contains(u"PasswordOn()")) {
+    if (text.contains(kPasswordOn)) {
         events.append(PasswordModeEvent { true });
         return;
     }
-    const QStringView arguments = QStringView(text).sliced(text.indexOf(u"PasswordOff(") + 12);
+    const QStringView arguments = QStringView(text).sliced(text.indexOf(kPasswordOff) + kPasswordOff.size());
     events.append(PasswordOffEvent { quotedArgument(arguments, 0), quotedArgument(arguments, 1) });
     events.append(PasswordModeEvent { false });
 }
@@ -105,10 +109,10 @@ void appendRoomTitleEvents(const QString& text, const QList<ServerEvent>& frames
 {
     events.append(HTMLResponseParser::parseRoomTitle(text));
     events.append(frames);
-    const qsizetype headingEnd = text.indexOf(u"</h1>");
+    const qsizetype headingEnd = text.indexOf(kHeadingClose);
     if (headingEnd < 0)
         return;
-    QString description = text::trimmed(QStringView(text).sliced(headingEnd + 5));
+    QString description = text::trimmed(QStringView(text).sliced(headingEnd + kHeadingClose.size()));
     if (containsTypeAttribute(description, kRoomActions)) {
         if (std::optional<ServerEvent> actions = HTMLResponseParser::extractRoomActions(description, table))
             events.append(std::move(*actions));
@@ -130,9 +134,9 @@ bool appendClassedLine(const QString& text, const ClassAttributes& classes, QLis
         events.append(EchoEvent { HTMLResponseParser::innerText(text, u"echo") });
         return true;
     }
-    const bool bracketedXp = text.startsWith(u"[xpgain]");
+    const bool bracketedXp = text.startsWith(kXpPrefix);
     if (bracketedXp || classes.contains(u"xpgain")) {
-        QString line = bracketedXp ? text.sliced(8) : HTMLResponseParser::innerText(text, u"xpgain");
+        QString line = bracketedXp ? text.sliced(kXpPrefix.size()) : HTMLResponseParser::innerText(text, u"xpgain");
         if (std::optional<qint64> amount = HTMLResponseParser::parseXPGain(line))
             events.append(XpGainEvent { *amount });
         events.append(PlainTextEvent { std::move(line) });
@@ -277,7 +281,7 @@ QList<ServerEvent> HTMLResponseParser::parseMessage(QString text)
         if (text.isEmpty())
             return events;
     }
-    const bool hasPasswordMarker = text.contains(u"PasswordOn()") || text.contains(u"PasswordOff(");
+    const bool hasPasswordMarker = text.contains(kPasswordOn) || text.contains(kPasswordOff);
     if (hasPasswordMarker || hasRoomTitle) {
         // A room title's frames follow its title event, but precede a password marker.
         if (hasRoomTitle && hasPasswordMarker)
@@ -396,7 +400,7 @@ RoomTitleEvent HTMLResponseParser::parseRoomTitle(QStringView text)
     RoomTitleEvent title;
     const qsizetype gt = text.indexOf(u'>');
     if (gt >= 0) {
-        const qsizetype end = text.indexOf(u"</h1>", gt + 1);
+        const qsizetype end = text.indexOf(kHeadingClose, gt + 1);
         if (end >= 0)
             title.title = markupscan::decodeMarkupReferences(text.sliced(gt + 1, end - gt - 1).toString());
     }
