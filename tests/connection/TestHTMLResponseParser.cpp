@@ -203,6 +203,12 @@ void TestHTMLResponseParser::lineClasses_data()
             QTest::addRow("%s double quotes", qPrintable(c)) << dbl << QStringLiteral("%1(%2 %3)").arg(kind, c, eventtext::quoted(dbl));
         }
     }
+    // Title lines lose their bracketed prefix; in attribute form they are plain text.
+    for (const QString& c : { QStringLiteral("obj_title"), QStringLiteral("npc_title") }) {
+        const QString element = QStringLiteral("<div class='%1'>A lamp</div>").arg(c);
+        QTest::addRow("%s bracketed", qPrintable(c)) << QStringLiteral("[%1]A lamp").arg(c) << QStringLiteral(R"(plainText("A lamp"))");
+        QTest::addRow("%s single quotes", qPrintable(c)) << element << QStringLiteral("plainText(%1)").arg(eventtext::quoted(element));
+    }
 }
 
 void TestHTMLResponseParser::lineClasses()
