@@ -407,15 +407,15 @@ RoomTitleEvent HTMLResponseParser::parseRoomTitle(QStringView text)
     title.zone = attribute(text, u"zone");
     title.roomId = attribute(text, u"roomid");
     if (const std::optional<QString> map = attribute(text, u"map")) {
-        const QList<QStringView> pieces = splitNonEmpty(*map, u',');
-        if (pieces.size() == 2) {
-            title.mapX = text::parseInteger(pieces[0]);
-            title.mapY = text::parseInteger(pieces[1]);
+        const QList<QStringView> coordinates = splitNonEmpty(*map, u',');
+        if (coordinates.size() == 2) {
+            title.mapX = text::parseInteger(coordinates[0]);
+            title.mapY = text::parseInteger(coordinates[1]);
         }
     }
     if (const std::optional<QString> exits = attribute(text, u"exits")) {
-        for (QStringView piece : splitNonEmpty(*exits, u' ')) {
-            if (const std::optional<Direction> d = Direction::fromCompassLetters(piece))
+        for (QStringView code : splitNonEmpty(*exits, u' ')) {
+            if (const std::optional<Direction> d = Direction::fromCompassLetters(code))
                 title.exits.append(*d);
         }
     }
@@ -427,19 +427,19 @@ std::optional<PromptEvent> HTMLResponseParser::parsePrompt(QStringView text)
     const std::optional<QString> bars = attribute(text, u"bars");
     if (!bars)
         return std::nullopt;
-    const QList<QStringView> pieces = splitNonEmpty(*bars, u' ');
-    if (pieces.size() != 3)
+    const QList<QStringView> vitals = splitNonEmpty(*bars, u' ');
+    if (vitals.size() != 3)
         return std::nullopt;
     PromptEvent prompt;
-    std::tie(prompt.hp, prompt.maxHp) = parseBar(pieces[0]);
-    std::tie(prompt.ep, prompt.maxEp) = parseBar(pieces[1]);
-    std::tie(prompt.mp, prompt.maxMp) = parseBar(pieces[2]);
+    std::tie(prompt.hp, prompt.maxHp) = parseBar(vitals[0]);
+    std::tie(prompt.ep, prompt.maxEp) = parseBar(vitals[1]);
+    std::tie(prompt.mp, prompt.maxMp) = parseBar(vitals[2]);
     return prompt;
 }
 
-std::pair<qint64, qint64> HTMLResponseParser::parseBar(QStringView piece)
+std::pair<qint64, qint64> HTMLResponseParser::parseBar(QStringView bar)
 {
-    const QList<QStringView> parts = splitNonEmpty(piece, u'/');
+    const QList<QStringView> parts = splitNonEmpty(bar, u'/');
     if (parts.size() != 2)
         return { 0, 0 };
     const std::optional<qint64> value = text::parseInteger(parts[0]);

@@ -11,7 +11,7 @@
 #include <QTest>
 
 // The fast passes against the slow reference ones, on random text built from the
-// pieces of the mark-up; and the whole pipeline on damaged messages.
+// fragments of the mark-up; and the whole pipeline on damaged messages.
 class TestMarkupScan final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -25,7 +25,7 @@ namespace {
 
 const QStringList& fragments()
 {
-    static const QStringList pieces {
+    static const QStringList list {
         "<data", "</data>", "type=", "'", "\"", "$", "$score", "$roomactions", ">", "<", "/", "x", " ", "\n", "\t",
         "\v", QStringLiteral("\u00a0"), QStringLiteral("\u0085"), "<a", " cmd=", "cmd=", "</a>", "<br", "/>",
         "<pre>", "</pre>", "pre>", "<u>", "<span", "<div", " class=", "class=", "cr", "cg", "DEFAULT", "</span>",
@@ -34,7 +34,7 @@ const QStringList& fragments()
         "<div class=\"say_self\">", "<span class='cr'>", "<div class='cg'>", "<data type='$score'>", "{\"a\":1}",
         "<a href='x' cmd='look #'>", "label",
     };
-    return pieces;
+    return list;
 }
 
 QString randomText(QRandomGenerator& random)
