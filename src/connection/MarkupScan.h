@@ -6,10 +6,10 @@
 
 #include <initializer_list>
 
-// Hand-written equivalents of the few fixed patterns every message goes through.
-// Each gives exactly what the regular expression named beside it gives with
-// QRegularExpression's default options (\s is ASCII white space there), and returns
-// the input itself, unshared work avoided, when nothing matches.
+// Hand-written equivalents of the few fixed patterns every message goes through, in
+// one pass each. Each gives exactly what the regular expression named beside it gives
+// with QRegularExpression's default options (\s is ASCII white space there); when
+// nothing matches, the input comes back as it is, without a copy.
 namespace markupscan {
 
 // \s of the patterns: tab, line feed, vertical tab, form feed, carriage return, space.
