@@ -1,0 +1,158 @@
+// The art shipped with the client: every entry of the manifest can be drawn, and the
+// sample world's characters, objects and races find their sprites.
+#include "data/SpriteManager.h"
+
+#include "core/Resources.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTest>
+
+class TestSampleSprites final : public QObject {
+    Q_OBJECT
+private:
+    QStringList m_lines;
+    std::unique_ptr<SpriteManager> m_sprites;
+
+    // The image of a sprite (or strip) matches its declared frame size and count.
+    void checkDrawable(const SpriteManager::SpriteInfo& sprite, const QString& where)
+    {
+        const std::optional<QImage> image = m_sprites->image(sprite);
+        QVERIFY2(image, qPrintable(where));
+        QCOMPARE(sprite.size.size(), 2);
+        QVERIFY2(sprite.frames >= 1, qPrintable(where));
+        QCOMPARE(image->width(), sprite.size[0] * sprite.frames);
+        QCOMPARE(image->height(), sprite.size[1]);
+        const std::optional<QImage> last = m_sprites->frameImage(sprite, sprite.frames - 1);
+        QVERIFY(last);
+        QCOMPARE(last->size(), QSize(int(sprite.size[0]), int(sprite.size[1])));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        resources::resetRoot();
+        m_sprites = std::make_unique<SpriteManager>([this](const QString& line) { m_lines << line; });
+    }
+
+    void loads()
+    {
+        QCOMPARE(m_lines.size(), 2);
+        QVERIFY2(QRegularExpression("^SpriteManager: Loaded \\d+ NPCs, \\d+ objects, \\d+ rooms$").match(m_lines[0]).hasMatch(),
+                 qPrintable(m_lines[0]));
+        QVERIFY2(QRegularExpression("^SpriteManager: Loaded fx points for [1-9]\\d* rooms$").match(m_lines[1]).hasMatch(),
+                 qPrintable(m_lines[1]));
+    }
+
+    void everySpriteIsDrawable()
+    {
+        const SpriteManager::Manifest& manifest = m_sprites->manifest();
+        for (const auto* map : { &manifest.npcs, &manifest.objects, &manifest.rooms, &manifest.players }) {
+            QVERIFY(!map->isEmpty());
+            for (auto it = map->begin(); it != map->end(); ++it) {
+                checkDrawable(*it, it.key());
+                for (const QString& name : it->animations.value_or(QMap<QString, SpriteManager::AnimationEntry> {}).keys())
+                    checkDrawable(it->forAnimation(name), it.key() + " " + name);
+                for (const QString& variant : it->variants.value_or(QList<QString> {})) {
+                    SpriteManager::SpriteInfo picture = *it;
+                    picture.file = variant;
+                    checkDrawable(picture, variant);
+                }
+            }
+        }
+    }
+
+    // Files are found by base name alone, so two files must never share one; and the
+    // art stays small.
+    void resourceFilesAreUniqueAndSmall()
+    {
+        QSet<QString> names;
+        qint64 spriteBytes = 0;
+        QDirIterator it(resources::root(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo file(it.next());
+            if (file.filePath().startsWith(":/qt-project.org"))
+                continue;
+            QVERIFY2(!names.contains(file.fileName()), qPrintable(file.filePath()));
+            names << file.fileName();
+            if (file.suffix() == "png")
+                spriteBytes += file.size();
+        }
+        QVERIFY(spriteBytes > 0);
+        QVERIFY(spriteBytes < 2 * 1024 * 1024);
+    }
+
+    void everyRaceHasAFigure()
+    {
+        const QStringList races { "human", "elf", "dwarf", "halfling", "gnome", "half-orc",
+                                  "half-ogre", "half-elf", "brownie", "groll", "darkelf" };
+        for (QString race : races) {
+            const QString key = race.replace('-', '_');
+            QVERIFY2(m_sprites->manifest().players.contains(key), qPrintable(key));
+            const SpriteManager::SpriteInfo figure = m_sprites->manifest().players[key];
+            for (const QString animation : { "walk", "melee_attack", "hit_react", "death" })
+                QVERIFY(figure.forAnimation(animation).file != figure.file);
+        }
+    }
+
+    void everyTerrainHasABackdrop()
+    {
+        const QStringList sectors { "inside", "city", "field", "forest", "hills", "mountains", "desert",
+                                    "swamp", "water_swim", "water_sail", "underwater", "snow", "slush", "ice", "cave" };
+        for (const QString& key : sectors)
+            QVERIFY2(m_sprites->roomSprite(key, QStringLiteral("1@karnhold")), qPrintable(key));
+    }
+
+    void sampleWorldLookups_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("key");
+        QTest::addRow("shopkeeper") << "shopkeeper" << "karnhold" << "shopkeeper@karnhold";
+        QTest::addRow("banker") << "Banker" << "karnhold" << "banker@karnhold";
+        QTest::addRow("guard of oskvale") << "guard" << "oskvale" << "guard@oskvale";
+        QTest::addRow("guard of karnhold") << "guard" << "karnhold" << "guard@karnhold";
+        QTest::addRow("a city guard") << "cityguard" << "mirewater" << "guard@karnhold";
+        QTest::addRow("priest") << "priest" << "oskvale" << "priest@oskvale";
+        QTest::addRow("a creature by keyword") << "wolf" << "karnhold" << "wolf@oskvale";
+        QTest::addRow("a creature in a longer name") << "giantrat" << "karnhold" << "rat@karnhold";
+    }
+
+    void sampleWorldLookups()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, zone);
+        QFETCH(QString, key);
+        const std::optional<SpriteManager::SpriteMatch> match = m_sprites->npcSprite(keyword, zone);
+        QVERIFY(match);
+        QCOMPARE(match->key, key);
+    }
+
+    void sampleObjects()
+    {
+        QCOMPARE(m_sprites->objectSprite("map", QStringLiteral("karnhold"))->key, QStringLiteral("map@karnhold"));
+        QVERIFY(m_sprites->objectSprite(QStringLiteral("engraver_sign@karnhold")));
+        QVERIFY(m_sprites->objectSprite(QStringLiteral("map@karnhold")));
+    }
+
+    void effectPointsLieInsideThePicture()
+    {
+        const std::optional<QByteArray> bytes = resources::read("fx", "json");
+        QVERIFY(bytes);
+        const QStringList rooms = QJsonDocument::fromJson(*bytes).object().keys();
+        QVERIFY(!rooms.isEmpty());
+        for (const QString& room : rooms) {
+            const QList<SpriteManager::FXPoint> points = m_sprites->fxPoints(room);
+            QVERIFY(!points.isEmpty());
+            for (const SpriteManager::FXPoint& point : points) {
+                QVERIFY(point.x >= 0 && point.x <= 1);
+                QVERIFY(point.y >= 0 && point.y <= 1);
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSampleSprites)
+#include "TestSampleSprites.moc"
