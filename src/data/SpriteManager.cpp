@@ -223,10 +223,16 @@ SpriteManager::SpriteManager(LineSink sink)
 
 void SpriteManager::print(const QString& line) const
 {
+    // One message is one line, whatever a damaged file put into an error's description.
+    QString single = line;
+    for (QChar& c : single) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
     if (m_sink)
-        m_sink(line);
+        m_sink(single);
     else
-        writeToStandardOutput(line);
+        writeToStandardOutput(single);
 }
 
 void SpriteManager::loadManifest()

@@ -112,6 +112,9 @@ private Q_SLOTS:
         QTest::addRow("entry without file") << withBadNpc("file") << goodFx << QStringList { badManifest, fxLoaded };
         QTest::addRow("entry without frames") << withBadNpc("frames") << goodFx << QStringList { badManifest, fxLoaded };
         QTest::addRow("entry without size") << withBadNpc("size") << goodFx << QStringList { badManifest, fxLoaded };
+        QTest::addRow("bad entry under a key with a line break")
+            << QVariant(QByteArray(R"({"npcs":{"a\nb":{"file":"x"}},"objects":{},"rooms":{},"players":{}})")) << goodFx
+            << QStringList { badManifest, fxLoaded };
         QTest::addRow("manifest not json") << QVariant(QByteArray("{\"npcs\":")) << goodFx << QStringList { badManifest, fxLoaded };
         QTest::addRow("manifest a list") << QVariant(QByteArray("[]")) << goodFx << QStringList { badManifest, fxLoaded };
         QTest::addRow("fx point without y")
@@ -136,6 +139,7 @@ private Q_SLOTS:
         SpriteManager& sprites = fixture.create();
         QCOMPARE(fixture.lines().size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
+            QVERIFY(!fixture.lines()[i].contains(u'\n'));
             if (expected[i].endsWith(": ")) {
                 QVERIFY2(fixture.lines()[i].startsWith(expected[i]), qPrintable(fixture.lines()[i]));
                 QVERIFY(fixture.lines()[i].size() > expected[i].size());
