@@ -64,21 +64,29 @@ private Q_SLOTS:
         }
     }
 
-    // Files are found by base name alone, so two files must never share one; and the
-    // art stays small.
-    void resourceFilesAreUniqueAndSmall()
+    // Files are found by base name alone, so no other resource may share the base name of
+    // a manifest file; and the art stays small.
+    void imageFilesAreUniqueAndSmall()
     {
-        QSet<QString> names;
+        QHash<QString, int> filesByName;
         qint64 spriteBytes = 0;
         QDirIterator it(resources::root(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo file(it.next());
-            if (file.filePath().startsWith(":/qt-project.org"))
-                continue;
-            QVERIFY2(!names.contains(file.fileName()), qPrintable(file.filePath()));
-            names << file.fileName();
-            if (file.suffix() == "png")
+            ++filesByName[file.fileName()];
+            if (file.filePath().contains("/sprites/"))
                 spriteBytes += file.size();
+        }
+        const SpriteManager::Manifest& manifest = m_sprites->manifest();
+        for (const auto* map : { &manifest.npcs, &manifest.objects, &manifest.rooms, &manifest.players }) {
+            for (const SpriteManager::SpriteInfo& sprite : *map) {
+                QStringList files { sprite.file };
+                for (const SpriteManager::AnimationEntry& strip : sprite.animations.value_or(QMap<QString, SpriteManager::AnimationEntry> {}))
+                    files << strip.file;
+                files << sprite.variants.value_or(QList<QString> {});
+                for (const QString& file : files)
+                    QVERIFY2(filesByName.value(resources::baseName(file)) == 1, qPrintable(file));
+            }
         }
         QVERIFY(spriteBytes > 0);
         QVERIFY(spriteBytes < 2 * 1024 * 1024);
@@ -110,13 +118,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QString>("zone");
         QTest::addColumn<QString>("key");
-        QTest::addRow("shopkeeper") << "shopkeeper" << "karnhold" << "shopkeeper@karnhold";
-        QTest::addRow("banker") << "Banker" << "karnhold" << "banker@karnhold";
-        QTest::addRow("guard of oskvale") << "guard" << "oskvale" << "guard@oskvale";
-        QTest::addRow("guard of karnhold") << "guard" << "karnhold" << "guard@karnhold";
-        QTest::addRow("a city guard") << "cityguard" << "mirewater" << "guard@karnhold";
-        QTest::addRow("priest") << "priest" << "oskvale" << "priest@oskvale";
-        QTest::addRow("a creature by keyword") << "wolf" << "karnhold" << "wolf@oskvale";
+        QTest::addRow("shopkeeper") << "shopkeeper" << "oskvale" << "shopkeeper@oskvale";
+        QTest::addRow("banker") << "Banker" << "oskvale" << "banker@oskvale";
+        QTest::addRow("innkeeper") << "innkeeper" << "oskvale" << "innkeeper@oskvale";
+        QTest::addRow("gremlin by its id") << "boldin" << "oskvale" << "boldin@oskvale";
+        QTest::addRow("gremlin by keyword") << "gremlin" << "mirefen" << "boldin@oskvale";
+        QTest::addRow("city guard by id") << "cityguard" << "karnhold" << "cityguard@karnhold";
+        QTest::addRow("city guard by keyword") << "guard" << "oskvale" << "cityguard@karnhold";
+        QTest::addRow("captain") << "Captain" << "karnhold" << "captain@karnhold";
+        QTest::addRow("engraver") << "engraver" << "karnhold" << "engraver@karnhold";
+        QTest::addRow("a heron") << "heron" << "mirefen" << "heron@mirefen";
         QTest::addRow("a creature in a longer name") << "giantrat" << "karnhold" << "rat@karnhold";
     }
 
@@ -133,8 +144,10 @@ private Q_SLOTS:
     void sampleObjects()
     {
         QCOMPARE(m_sprites->objectSprite("map", QStringLiteral("karnhold"))->key, QStringLiteral("map@karnhold"));
-        QVERIFY(m_sprites->objectSprite(QStringLiteral("engraver_sign@karnhold")));
-        QVERIFY(m_sprites->objectSprite(QStringLiteral("map@karnhold")));
+        QCOMPARE(m_sprites->objectSprite("sign", QStringLiteral("karnhold"))->key, QStringLiteral("engraver_sign@karnhold"));
+        QCOMPARE(m_sprites->objectSprite("boat", std::nullopt)->key, QStringLiteral("rowboat@mirefen"));
+        for (const QString key : { "map@karnhold", "engraver_sign@karnhold", "bread@oskvale", "torch@oskvale", "fountain@oskvale" })
+            QVERIFY2(m_sprites->objectSprite(key), qPrintable(key));
     }
 
     void effectPointsLieInsideThePicture()

@@ -285,8 +285,8 @@ void drawFourLegged(Pixels& p, const Creature& c, const Pose& pose)
     p.dot(hx - c.snout, hy + c.headSize / 2, kEyeColor); // nose
     p.dot(hx + 1, hy + 1, c.eye);
     if (c.ears) {
-        p.rect(hx + c.headSize - 2, hy - 2, 2, 2, shade(c.body, 80));
-        p.dot(hx + c.headSize - 2, hy - 3, shade(c.body, 80));
+        p.rect(hx + c.headSize - 2, hy - c.earLength, 2, c.earLength, shade(c.body, 80));
+        p.dot(hx + c.headSize - 2, hy - c.earLength - 1, shade(c.body, 80));
     }
     if (pose.reach == 2)
         p.rect(hx - c.snout, hy + c.headSize - 1, c.snout + 1, 1, QColor(240, 236, 220)); // teeth
@@ -366,6 +366,49 @@ void drawBat(Pixels& p, const Creature& c, const Pose& pose, int flap)
     p.dot(cx - 1, cy - 1, c.eye);
 }
 
+void drawBird(Pixels& p, const Creature& c, const Pose& pose)
+{
+    constexpr int kGround = kFrameSize - 1;
+    const int cx = kFrameSize / 2 + lunge(pose);
+    const int bodyBottom = kGround - c.legLength - pose.bob;
+    const int bodyTop = bodyBottom - c.bodyHeight + 1;
+    // Thin legs that step in turn.
+    const QColor leg = c.beak;
+    p.rect(cx + (pose.backStep > 0 ? 1 : 0), bodyBottom, 1, kGround - bodyBottom + 1, leg);
+    p.rect(cx + 3 - (pose.backStep > 0 ? 1 : 0), bodyBottom, 1, kGround - bodyBottom + 1, shade(leg, 80));
+    p.rect(cx - 1, kGround, 3, 1, leg);
+    p.blob(cx - c.bodyLength / 2 + 2, bodyTop, c.bodyLength, c.bodyHeight, c.body);
+    p.rect(cx, bodyTop + c.bodyHeight / 2, c.bodyLength / 2, 1, c.belly); // folded wing
+    // Neck up from the breast, head forward; a strike stabs the beak down.
+    const int neckX = cx - c.bodyLength / 2 + 2;
+    const int headY = bodyTop - c.earLength + (pose.reach == 2 ? c.earLength / 2 : 0);
+    p.rect(neckX, headY + 2, 2, bodyTop - headY, c.body);
+    p.blob(neckX - 1, headY, c.headSize, c.headSize - 1, c.body);
+    p.rect(neckX - 1 - c.snout, headY + c.headSize / 2 - 1 + (pose.reach == 2 ? 1 : 0), c.snout, 1, c.beak);
+    p.dot(neckX, headY + 1, c.eye);
+}
+
+void drawFish(Pixels& p, const Creature& c, const Pose& pose, int frameIndex)
+{
+    const int cx = kFrameSize / 2 + lunge(pose);
+    const int cy = 18 - pose.bob;
+    const int flick = frameIndex % 2;
+    QPolygon tail;
+    const int tailX = cx + c.bodyLength / 2 - 1;
+    tail << QPoint(tailX, cy) << QPoint(tailX + 5, cy - 4 + flick) << QPoint(tailX + 5, cy + 4 + flick);
+    p.painter().setPen(Qt::NoPen);
+    p.painter().setBrush(shade(c.body, 85));
+    p.painter().drawPolygon(tail);
+    p.blob(cx - c.bodyLength / 2, cy - c.bodyHeight / 2, c.bodyLength, c.bodyHeight, c.body);
+    p.rect(cx - c.bodyLength / 2 + 3, cy + c.bodyHeight / 2 - 1, c.bodyLength - 6, 1, c.belly);
+    p.rect(cx + 2, cy - c.bodyHeight / 2 - 2, 4, 2, shade(c.body, 80)); // dorsal fin
+    for (int i = 0; i < 4; ++i)
+        p.dot(cx - 2 + i * 3, cy - 1 + (i % 2), shade(c.body, 120));
+    p.dot(cx - c.bodyLength / 2 + 2, cy - 1, c.eye);
+    if (pose.reach == 2)
+        p.rect(cx - c.bodyLength / 2 - 1, cy + 1, 2, 1, QColor(240, 236, 220));
+}
+
 QImage drawCreature(const Creature& c, const Pose& pose, int frameIndex)
 {
     QImage frame = blankImage(kFrameSize, kFrameSize);
@@ -382,6 +425,12 @@ QImage drawCreature(const Creature& c, const Pose& pose, int frameIndex)
         break;
     case Creature::Kind::Bat:
         drawBat(p, c, pose, frameIndex % 3);
+        break;
+    case Creature::Kind::Bird:
+        drawBird(p, c, pose);
+        break;
+    case Creature::Kind::Fish:
+        drawFish(p, c, pose, frameIndex);
         break;
     }
     return frame;

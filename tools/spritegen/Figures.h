@@ -40,7 +40,7 @@ struct Humanoid {
 
 // An animal or monster.
 struct Creature {
-    enum class Kind { FourLegged, Spider, Crab, Bat };
+    enum class Kind { FourLegged, Spider, Crab, Bat, Bird, Fish };
 
     Kind kind = Kind::FourLegged;
     QColor body;
@@ -53,6 +53,9 @@ struct Creature {
     int snout = 2;
     int tail = 6;
     bool ears = true;
+    // Ear height for four-legged kinds; neck height for birds.
+    int earLength = 2;
+    QColor beak = QColor(230, 140, 40);
 };
 
 // A horizontal strip of the animation's frames.

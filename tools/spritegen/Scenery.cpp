@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 #include <functional>
 
@@ -121,6 +122,169 @@ QList<QImage> lantern()
         frames << image;
     }
     return frames;
+}
+
+QImage halberd()
+{
+    QImage image = blankImage(kObjectSize, kObjectSize);
+    Pixels p(image);
+    p.line(6, 30, 24, 4, kWood);
+    p.line(7, 30, 25, 4, kDarkWood);
+    p.rect(24, 1, 2, 4, kStone);
+    p.rect(19, 6, 6, 7, kStone);
+    p.rect(18, 7, 1, 5, shade(kStone, 120));
+    p.rect(25, 9, 3, 2, kStone);
+    return image;
+}
+
+QImage hammer()
+{
+    QImage image = blankImage(kObjectSize, kObjectSize);
+    Pixels p(image);
+    p.line(8, 27, 20, 12, kWood);
+    p.line(9, 27, 21, 12, kDarkWood);
+    p.rect(15, 5, 12, 7, QColor(90, 92, 100));
+    p.rect(15, 5, 12, 1, shade(kStone, 120));
+    return image;
+}
+
+QImage bread()
+{
+    QImage image = blankImage(kObjectSize, kObjectSize);
+    Pixels p(image);
+    p.blob(4, 12, 24, 14, QColor(196, 136, 64));
+    p.blob(6, 13, 20, 8, QColor(222, 170, 92));
+    for (int x = 9; x < 24; x += 5)
+        p.line(x, 15, x + 2, 19, QColor(150, 96, 44));
+    return image;
+}
+
+QList<QImage> torch()
+{
+    QList<QImage> frames;
+    for (int f = 0; f < 4; ++f) {
+        QImage image = blankImage(kObjectSize, kObjectSize);
+        Pixels p(image);
+        p.rect(15, 14, 3, 17, kWood);
+        p.rect(14, 12, 5, 3, QColor(70, 60, 50));
+        const int sway = (f == 1) ? -1 : (f == 3 ? 1 : 0);
+        p.blob(12 + sway, 3 + f % 2, 9, 10 - f % 2, kFlame);
+        p.blob(14 + sway, 6 + f % 2, 5, 6, kFlameCore);
+        frames << image;
+    }
+    return frames;
+}
+
+QImage waterskin()
+{
+    QImage image = blankImage(kObjectSize, kObjectSize);
+    Pixels p(image);
+    p.line(8, 6, 22, 6, kDarkWood);
+    p.line(8, 6, 9, 14, kDarkWood);
+    p.blob(6, 12, 20, 17, QColor(150, 104, 60));
+    p.blob(9, 15, 8, 6, QColor(176, 128, 80));
+    p.rect(20, 8, 4, 6, QColor(120, 84, 48));
+    p.rect(20, 7, 4, 1, kDarkWood);
+    return image;
+}
+
+QImage apron()
+{
+    QImage image = blankImage(kObjectSize, kObjectSize);
+    Pixels p(image);
+    const QColor cloth(226, 220, 200);
+    p.rect(11, 5, 10, 8, cloth);
+    p.rect(8, 13, 16, 16, cloth);
+    p.line(11, 5, 6, 1, shade(cloth, 80));
+    p.line(20, 5, 25, 1, shade(cloth, 80));
+    p.rect(4, 13, 24, 1, shade(cloth, 80));
+    p.rect(12, 18, 8, 5, shade(cloth, 90)); // pocket
+    p.blob(15, 24, 5, 3, QColor(150, 110, 80));
+    p.dot(10, 16, QColor(150, 110, 80));
+    return image;
+}
+
+QImage noticeBoard()
+{
+    QImage image = blankImage(kObjectSize, kObjectSize);
+    Pixels p(image);
+    for (int x : { 5, 25 })
+        p.rect(x, 8, 2, 24, kDarkWood);
+    p.rect(3, 4, 26, 18, kWood);
+    p.rect(3, 4, 26, 1, shade(kWood, 125));
+    p.rect(3, 21, 26, 1, kDarkWood);
+    p.rect(6, 7, 7, 8, kParchment);
+    p.rect(15, 6, 9, 6, QColor(240, 236, 224));
+    p.rect(16, 14, 8, 6, kParchment);
+    for (const QPoint pin : { QPoint(9, 7), QPoint(19, 6), QPoint(20, 14) })
+        p.dot(pin.x(), pin.y(), QColor(200, 50, 50));
+    return image;
+}
+
+QImage garland()
+{
+    QImage image = blankImage(kObjectSize, kObjectSize);
+    Pixels p(image);
+    p.blob(4, 4, 24, 24, QColor(70, 120, 50));
+    p.painter().setCompositionMode(QPainter::CompositionMode_Clear);
+    p.blob(9, 9, 14, 14, Qt::transparent);
+    p.painter().setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (int i = 0; i < 8; ++i) {
+        const double angle = i * 3.14159265 / 4;
+        const int x = 15 + static_cast<int>(std::lround(10 * std::cos(angle)));
+        const int y = 15 + static_cast<int>(std::lround(10 * std::sin(angle)));
+        p.rect(x, y, 2, 2, i % 2 ? QColor(230, 170, 40) : QColor(200, 60, 50));
+    }
+    return image;
+}
+
+QImage snowman()
+{
+    QImage image = blankImage(kObjectSize, kObjectSize);
+    Pixels p(image);
+    const QColor snow(240, 244, 250);
+    p.blob(7, 18, 18, 13, snow);
+    p.blob(10, 10, 12, 10, snow);
+    p.blob(11, 3, 9, 9, shade(snow, 95));
+    p.rect(10, 2, 11, 2, QColor(40, 40, 46));
+    p.rect(12, 0, 7, 2, QColor(40, 40, 46));
+    p.dot(13, 6, QColor(30, 30, 30));
+    p.rect(9, 8, 3, 1, QColor(240, 130, 40)); // carrot, a little lopsided
+    p.line(10, 14, 3, 10, kDarkWood);
+    p.line(21, 14, 28, 12, kDarkWood);
+    for (int y : { 13, 16, 21, 25 })
+        p.dot(16, y, QColor(40, 40, 46));
+    return image;
+}
+
+QImage rowboat()
+{
+    QImage image = blankImage(kObjectSize, kObjectSize);
+    Pixels p(image);
+    QPolygon hull;
+    hull << QPoint(1, 16) << QPoint(30, 16) << QPoint(26, 24) << QPoint(5, 24);
+    p.painter().setPen(Qt::NoPen);
+    p.painter().setBrush(kWood);
+    p.painter().drawPolygon(hull);
+    p.rect(1, 16, 30, 2, kDarkWood);
+    p.rect(4, 20, 24, 1, shade(kWood, 80));
+    p.line(8, 10, 14, 26, kDarkWood);
+    p.line(22, 10, 18, 26, kDarkWood);
+    return image;
+}
+
+QImage reeds()
+{
+    QImage image = blankImage(kObjectSize, kObjectSize);
+    Pixels p(image);
+    for (int i = 0; i < 7; ++i) {
+        const QColor stalk = i % 2 ? QColor(170, 160, 90) : QColor(120, 150, 70);
+        p.line(10 + i * 2, 30, 7 + i * 3, 4 + (i % 3) * 2, stalk);
+    }
+    for (int i = 0; i < 3; ++i)
+        p.rect(8 + i * 7, 4 + i * 2, 2, 5, QColor(110, 70, 40));
+    p.rect(11, 20, 11, 2, QColor(150, 110, 60));
+    return image;
 }
 
 // ---- Backdrops ----
@@ -468,6 +632,17 @@ QList<QImage> objectFrames(const QString& name)
         { QStringLiteral("altar"), [] { return QList<QImage> { altar() }; } },
         { QStringLiteral("chest"), [] { return QList<QImage> { chest() }; } },
         { QStringLiteral("lantern"), [] { return lantern(); } },
+        { QStringLiteral("halberd"), [] { return QList<QImage> { halberd() }; } },
+        { QStringLiteral("hammer"), [] { return QList<QImage> { hammer() }; } },
+        { QStringLiteral("bread"), [] { return QList<QImage> { bread() }; } },
+        { QStringLiteral("torch"), [] { return torch(); } },
+        { QStringLiteral("waterskin"), [] { return QList<QImage> { waterskin() }; } },
+        { QStringLiteral("apron"), [] { return QList<QImage> { apron() }; } },
+        { QStringLiteral("notice_board"), [] { return QList<QImage> { noticeBoard() }; } },
+        { QStringLiteral("garland"), [] { return QList<QImage> { garland() }; } },
+        { QStringLiteral("snowman"), [] { return QList<QImage> { snowman() }; } },
+        { QStringLiteral("rowboat"), [] { return QList<QImage> { rowboat() }; } },
+        { QStringLiteral("reeds"), [] { return QList<QImage> { reeds() }; } },
     };
     const auto it = kObjects.constFind(name);
     return it == kObjects.constEnd() ? QList<QImage> {} : (*it)();

@@ -129,35 +129,58 @@ Creature beast(Creature::Kind kind, QColor body, QColor belly, int length, int h
     return c;
 }
 
-// Characters of the sample world, keyed by mobile id and zone.
+Humanoid withGear(Humanoid h, Humanoid::Headgear headgear, Humanoid::Held held)
+{
+    h.headgear = headgear;
+    h.held = held;
+    return h;
+}
+
+// Characters of the sample world, keyed by mobile id and zone, and a few common beasts.
 QList<FigureEntry> characters()
 {
-    auto shopkeeper = person({ 226, 186, 150 }, { 120, 90, 60 }, { 150, 70, 60 }, { 80, 70, 60 });
-    shopkeeper.apron = true;
-    shopkeeper.headgear = Humanoid::Headgear::Cap;
+    using Gear = Humanoid::Headgear;
+    using Held = Humanoid::Held;
+    auto shopkeeper = withGear(person({ 226, 186, 150 }, { 150, 80, 40 }, { 150, 70, 60 }, { 80, 70, 60 }), Gear::Cap, Held::Nothing);
+    shopkeeper.apron = shopkeeper.longHair = true;
     shopkeeper.trim = QColor(90, 60, 40);
-    auto banker = person({ 230, 196, 160 }, { 60, 60, 60 }, { 40, 90, 70 }, { 40, 40, 50 });
-    banker.held = Humanoid::Held::Ledger;
+    auto banker = withGear(person({ 230, 196, 160 }, { 60, 60, 60 }, { 40, 90, 70 }, { 40, 40, 50 }), Gear::None, Held::Ledger);
     banker.robe = true;
-    auto guardK = person({ 220, 180, 140 }, { 60, 40, 20 }, { 160, 50, 50 }, { 70, 60, 60 });
-    guardK.headgear = Humanoid::Headgear::Helmet;
-    guardK.held = Humanoid::Held::Spear;
-    auto guardO = person({ 200, 160, 120 }, { 30, 30, 30 }, { 60, 80, 160 }, { 60, 60, 70 });
-    guardO.headgear = Humanoid::Headgear::Helmet;
-    guardO.held = Humanoid::Held::Sword;
-    guardO.trim = QColor(220, 220, 230);
-    auto priest = person({ 236, 204, 170 }, { 200, 200, 200 }, { 236, 232, 220 }, { 200, 196, 180 });
-    priest.robe = true;
-    priest.headgear = Humanoid::Headgear::Hood;
-    priest.held = Humanoid::Held::Staff;
-    priest.trim = QColor(220, 180, 60);
-    auto engraver = sized(person({ 220, 170, 130 }, { 120, 110, 100 }, { 110, 100, 90 }, { 70, 60, 50 }), 7, 9, 6, 9);
+    auto innkeeper = withGear(person({ 236, 190, 156 }, { 200, 150, 70 }, { 120, 60, 90 }, { 70, 60, 60 }), Gear::None, Held::Nothing);
+    innkeeper.apron = innkeeper.longHair = true;
+    auto gremlin = withGear(sized(person({ 120, 170, 90 }, { 90, 60, 40 }, { 110, 70, 130 }, { 70, 60, 50 }), 6, 6, 4, 6),
+                            Gear::Pointed, Held::Staff);
+    gremlin.pointedEars = true;
+    gremlin.trim = QColor(80, 60, 140);
+    auto cityguard = withGear(person({ 220, 180, 140 }, { 60, 40, 20 }, { 160, 50, 50 }, { 70, 60, 60 }), Gear::Helmet, Held::Spear);
+    auto captain = withGear(person({ 226, 186, 150 }, { 200, 120, 60 }, { 60, 80, 160 }, { 60, 60, 70 }), Gear::Helmet, Held::Sword);
+    captain.trim = QColor(220, 220, 230);
+    auto engraver = withGear(sized(person({ 220, 170, 130 }, { 120, 110, 100 }, { 110, 100, 90 }, { 70, 60, 50 }), 7, 9, 6, 9),
+                             Gear::None, Held::Nothing);
     engraver.beard = engraver.apron = true;
-    engraver.held = Humanoid::Held::Axe;
+    auto smith = withGear(sized(person({ 210, 160, 120 }, { 40, 30, 20 }, { 90, 70, 60 }, { 60, 50, 40 }), 7, 10, 8, 10),
+                          Gear::None, Held::Axe);
+    smith.apron = smith.beard = true;
+    auto priest = withGear(person({ 236, 204, 170 }, { 200, 200, 200 }, { 236, 232, 220 }, { 200, 196, 180 }), Gear::Hood, Held::Staff);
+    priest.robe = true;
+    priest.trim = QColor(220, 180, 60);
 
+    auto rabbit = beast(Creature::Kind::FourLegged, { 200, 196, 186 }, { 240, 236, 230 }, 9, 6, 2, 5);
+    rabbit.tail = 1;
+    rabbit.snout = 1;
+    rabbit.earLength = 5;
+    rabbit.eye = QColor(40, 30, 30);
+    auto duckling = beast(Creature::Kind::Bird, { 240, 210, 80 }, { 220, 180, 60 }, 9, 7, 2, 6);
+    duckling.earLength = 3;
+    duckling.snout = 3;
+    duckling.eye = QColor(30, 30, 30);
+    auto heron = beast(Creature::Kind::Bird, { 150, 156, 170 }, { 110, 116, 130 }, 12, 8, 9, 5);
+    heron.earLength = 8;
+    heron.snout = 5;
+    heron.beak = QColor(220, 190, 70);
+    auto pike = beast(Creature::Kind::Fish, { 110, 130, 70 }, { 200, 200, 150 }, 20, 6, 0, 0);
     auto rat = beast(Creature::Kind::FourLegged, { 110, 96, 90 }, { 170, 150, 140 }, 11, 5, 2, 4);
     rat.tail = 9;
-    rat.snout = 2;
     rat.eye = QColor(200, 40, 40);
     auto wolf = beast(Creature::Kind::FourLegged, { 120, 120, 130 }, { 190, 190, 196 }, 17, 7, 6, 6);
     wolf.snout = 3;
@@ -168,30 +191,47 @@ QList<FigureEntry> characters()
     auto bat = beast(Creature::Kind::Bat, { 70, 56, 70 }, { 120, 100, 110 }, 5, 7, 0, 0);
 
     return {
-        { "shopkeeper@karnhold", "npc_shopkeeper_karnhold", shopkeeper, "shopkeeper" },
-        { "banker@karnhold", "npc_banker_karnhold", banker, "banker" },
-        { "guard@karnhold", "npc_guard_karnhold", guardK, "guard" },
-        { "guard@oskvale", "npc_guard_oskvale", guardO, "guard" },
+        { "shopkeeper@oskvale", "npc_shopkeeper_oskvale", shopkeeper, "shopkeeper" },
+        { "banker@oskvale", "npc_banker_oskvale", banker, "banker" },
+        { "innkeeper@oskvale", "npc_innkeeper_oskvale", innkeeper, "innkeeper" },
+        { "boldin@oskvale", "npc_boldin_oskvale", gremlin, "gremlin" },
         { "priest@oskvale", "npc_priest_oskvale", priest, "priest" },
+        { "cityguard@karnhold", "npc_cityguard_karnhold", cityguard, "guard" },
+        { "captain@karnhold", "npc_captain_karnhold", captain, "captain" },
         { "engraver@karnhold", "npc_engraver_karnhold", engraver, "engraver" },
+        { "smith@karnhold", "npc_smith_karnhold", smith, "smith" },
+        { "rabbit@mirefen", "npc_rabbit_mirefen", rabbit, "rabbit", true },
+        { "duckling@mirefen", "npc_duckling_mirefen", duckling, "duckling" },
+        { "heron@mirefen", "npc_heron_mirefen", heron, "heron" },
+        { "pike@mirefen", "npc_pike_mirefen", pike, "pike" },
+        { "crab@mirefen", "npc_crab_mirefen", crab, "crab", true },
         { "rat@karnhold", "npc_rat_karnhold", rat, "rat", true },
-        { "wolf@oskvale", "npc_wolf_oskvale", wolf, "wolf" },
+        { "wolf@karnhold", "npc_wolf_karnhold", wolf, "wolf" },
         { "spider@karnhold", "npc_spider_karnhold", spider, "spider" },
-        { "crab@oskvale", "npc_crab_oskvale", crab, "crab", true },
-        { "bat@oskvale", "npc_bat_oskvale", bat, "bat" },
+        { "bat@karnhold", "npc_bat_karnhold", bat, "bat" },
     };
 }
 
 const QList<ObjectEntry> kObjects {
     { "map@karnhold", "map", "map" },
     { "engraver_sign@karnhold", "engraver_sign", "sign" },
+    { "halberd@karnhold", "halberd", "halberd" },
+    { "hammer@karnhold", "hammer", "hammer" },
     { "chest@karnhold", "chest", "chest" },
     { "lantern@karnhold", "lantern", "lantern" },
+    { "altar@karnhold", "altar", "altar" },
+    { "bread@oskvale", "bread", "bread" },
+    { "torch@oskvale", "torch", "torch" },
+    { "waterskin@oskvale", "waterskin", "waterskin" },
+    { "apron@oskvale", "apron", "apron" },
     { "fountain@oskvale", "fountain", "fountain" },
-    { "altar@oskvale", "altar", "altar" },
+    { "notice_board@oskvale", "notice_board", "board" },
+    { "garland@oskvale", "garland", "garland" },
+    { "snowman@oskvale", "snowman", "snowman" },
+    { "rowboat@mirefen", "rowboat", "boat" },
+    { "reeds@mirefen", "reeds", "reeds" },
 };
 
-// Every terrain's backdrop, and a few of the places a room title can name.
 const QList<RoomEntry> kRooms {
     { "inside", 1 }, { "city", 3 },  { "field", 1 },      { "forest", 3 },     { "hills", 1 },
     { "mountains", 1 }, { "desert", 1 }, { "swamp", 1 },  { "water_swim", 1 }, { "water_sail", 1 },
