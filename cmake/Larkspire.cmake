@@ -11,8 +11,10 @@ function(larkspire_library name)
 endfunction()
 
 # Every Test*.cpp of the calling folder becomes one Qt Test executable registered with CTest.
+# Tests named in KEYRING (file names without extension) run through
+# larkspire_run_with_keyring.
 function(larkspire_tests area)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
   foreach(test_source IN LISTS tests)
     get_filename_component(test_name "${test_source}" NAME_WE)
@@ -20,9 +22,22 @@ function(larkspire_tests area)
     add_executable(${target} "${test_source}")
     target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_DEPS})
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-    add_test(NAME ${target} COMMAND ${target})
+    if(test_name IN_LIST ARG_KEYRING)
+      larkspire_run_with_keyring(${target})
+    else()
+      add_test(NAME ${target} COMMAND ${target})
+    endif()
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LARKSPIRE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       TIMEOUT 300)
   endforeach()
+endfunction()
+
+# Registers the test executable `target` to run under a private session bus with its
+# own unlocked keyring (tests/support/with-keyring.sh). Without dbus and gnome-keyring
+# the test is reported as skipped, never as passed.
+function(larkspire_run_with_keyring target)
+  add_test(NAME ${target}
+           COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-keyring.sh" $<TARGET_FILE:${target}>)
+  set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()

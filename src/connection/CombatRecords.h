@@ -2,19 +2,39 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QString>
 
 #include <optional>
 
-// Placeholder records: replaced by the real ones with their fields and decoders.
-
+// Payload of "$combat": one blow. Not the classed combat text line, which is an event
+// of its own.
 struct CombatHit {
-    static std::optional<CombatHit> fromJson(const QJsonValue&) { return std::nullopt; }
-    QJsonObject toJson() const { return {}; }
+    // Keyword of the one struck.
+    QString target;
+    // "is_pc": non-zero when the player's own character was struck.
+    qint64 isPc = 0;
+    qint64 dmg = 0;
+    // "hp_pct": the struck character's health left, in percent.
+    qint64 hpPct = 0;
+    std::optional<QString> attacker;
+
+    static std::optional<CombatHit> fromJson(const QJsonValue& value);
+    QJsonObject toJson() const;
     friend bool operator==(const CombatHit&, const CombatHit&) = default;
 };
 
+// Payload of "$actionfail": a command the server refused. The world model words the
+// known reasons itself and falls back on message for the others.
 struct ActionFail {
-    static std::optional<ActionFail> fromJson(const QJsonValue&) { return std::nullopt; }
-    QJsonObject toJson() const { return {}; }
+    QString reason;
+    QString message;
+    // With "hands_full": items carried, the carrying limit, and how many more the
+    // refused action would have added.
+    std::optional<qint64> carry;
+    std::optional<qint64> limit;
+    std::optional<qint64> need;
+
+    static std::optional<ActionFail> fromJson(const QJsonValue& value);
+    QJsonObject toJson() const;
     friend bool operator==(const ActionFail&, const ActionFail&) = default;
 };

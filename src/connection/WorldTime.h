@@ -2,12 +2,17 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QString>
 
 #include <optional>
 
-// Placeholder: replaced by the real record.
+// The "$worldtime" frame: the hour of the game day and the weather. Both keys are
+// required; a missing or mistyped one fails the record and the frame is dropped.
 struct WorldTime {
-    static std::optional<WorldTime> fromJson(const QJsonValue&) { return std::nullopt; }
-    QJsonObject toJson() const { return {}; }
+    qint64 hour = 0;
+    QString weather;
+
+    static std::optional<WorldTime> fromJson(const QJsonValue& value);
+    QJsonObject toJson() const;
     friend bool operator==(const WorldTime&, const WorldTime&) = default;
 };

@@ -1,0 +1,493 @@
+#include "connection/HTMLResponseParser.h"
+
+#include "connection/FrameScan.h"
+#include "connection/Markup.h"
+#include "connection/MarkupScan.h"
+#include "core/Text.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRegularExpression>
+
+#include <array>
+
+namespace {
+
+constexpr QStringView kPagedOpen = u"<paged>";
+constexpr QStringView kPagedClose = u"</paged>";
+constexpr QStringView kDataOpen = u"<data";
+constexpr QStringView kDataClose = u"</data>";
+constexpr QStringView kRoomActions = u"$roomactions";
+
+constexpr std::array<QStringView, 9> kCommunicationClasses {
+    u"say_self", u"say_other", u"ask_self", u"ask_other", u"shout_self", u"shout_other", u"whisper",
+    u"tell_self", u"tell_other",
+};
+constexpr std::array<QStringView, 9> kCombatClasses {
+    u"hit_me", u"miss_me", u"nodam_me", u"shield_me", u"hit_opponent", u"miss_opponent", u"nodam_opponent",
+    u"shield_opponent", u"spells",
+};
+constexpr std::array<QStringView, 2> kTitleClasses { u"obj_title", u"npc_title" };
+constexpr std::array<QStringView, 4> kNamedFrames { u"$inventory", u"$equipment", u"$score", u"$tutorial" };
+
+// Answers "does the message hold class='C' (either quote)" for one message. Every such
+// attribute holds "class=", so most messages are answered by one search.
+class ClassAttributes {
+public:
+    explicit ClassAttributes(QStringView text)
+        : m_text(text)
+        , m_any(text.contains(u"class="))
+    {
+    }
+
+    bool contains(QStringView name) const
+    {
+        if (!m_any)
+            return false;
+        return m_text.contains(markupscan::concat({ u"class='", name, u"'" }))
+            || m_text.contains(markupscan::concat({ u"class=\"", name, u"\"" }));
+    }
+
+private:
+    QStringView m_text;
+    bool m_any;
+};
+
+bool containsTypeAttribute(QStringView text, QStringView name)
+{
+    return text.contains(markupscan::concat({ u"type='", name, u"'" }))
+        || text.contains(markupscan::concat({ u"type=\"", name, u"\"" }));
+}
+
+// A bracketed class name at the very start: "[say_self]".
+bool startsWithBracketed(QStringView text, QStringView name)
+{
+    return text.size() >= name.size() + 2 && text[0] == u'[' && text.sliced(1).startsWith(name)
+        && text[name.size() + 1] == u']';
+}
+
+// True once the count passes the limit, without counting the rest.
+bool utf8LongerThan(QStringView text, qsizetype limit)
+{
+    // Every UTF-16 unit is at most 3 bytes, and never fewer than 1.
+    if (text.size() > limit)
+        return true;
+    if (text.size() * 3 <= limit)
+        return false;
+    return markupscan::utf8Length(text) > limit;
+}
+
+QList<QStringView> splitNonEmpty(QStringView text, QChar separator)
+{
+    return text.split(separator, Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+HTMLResponseParser::HTMLResponseParser(FrameTable frames)
+    : m_frames(std::move(frames))
+{
+}
+
+void HTMLResponseParser::reset()
+{
+    m_pagedBuffer.reset();
+    m_pagedBytes = 0;
+    m_dataBuffer.reset();
+}
+
+QList<ServerEvent> HTMLResponseParser::parse(const QString& text)
+{
+    QList<ServerEvent> events;
+    if (m_pagedBuffer) {
+        if (text.contains(kPagedClose)) {
+            QString closing = text;
+            closing.remove(kPagedClose.toString());
+            QString block = std::move(*m_pagedBuffer);
+            block.append(closing);
+            m_pagedBuffer.reset();
+            m_pagedBytes = 0;
+            return flushPaged(std::move(block));
+        }
+        appendPaged(events, text);
+        return events;
+    }
+    if (text.contains(kPagedOpen)) {
+        QString opening = text;
+        opening.remove(kPagedOpen.toString());
+        if (opening.contains(kPagedClose)) {
+            opening.remove(kPagedClose.toString());
+            return flushPaged(std::move(opening));
+        }
+        m_pagedBuffer = QString();
+        appendPaged(events, opening);
+        return events;
+    }
+    return parseMessage(text);
+}
+
+void HTMLResponseParser::appendPaged(QList<ServerEvent>& events, QStringView text)
+{
+    m_pagedBuffer->append(text);
+    m_pagedBytes += markupscan::utf8Length(text);
+    // A block that is never closed would swallow every later message; past the cap
+    // it is delivered as it stands and paged mode ends.
+    if (m_pagedBytes > kMaxPagedBytes) {
+        QString block = std::move(*m_pagedBuffer);
+        m_pagedBuffer.reset();
+        m_pagedBytes = 0;
+        events.append(flushPaged(std::move(block)));
+    }
+}
+
+QList<ServerEvent> HTMLResponseParser::flushPaged(QString block) const
+{
+    QList<ServerEvent> events = extractDataFrames(block, false, m_frames);
+    if (!text::trimmed(block).isEmpty())
+        events.append(PagedContentEvent { std::move(block) });
+    return events;
+}
+
+QList<ServerEvent> HTMLResponseParser::parseMessage(QString text)
+{
+    QList<ServerEvent> events;
+
+    // Carry-over of a frame split across messages.
+    if (m_dataBuffer) {
+        text.prepend(*m_dataBuffer);
+        m_dataBuffer.reset();
+    }
+    const qsizetype lastOpen = text.lastIndexOf(kDataOpen);
+    if (lastOpen >= 0 && text.indexOf(kDataClose, lastOpen + kDataOpen.size()) < 0) {
+        const QStringView tail = QStringView(text).sliced(lastOpen);
+        if (!utf8LongerThan(tail, kMaxCarriedFrameBytes))
+            m_dataBuffer = tail.toString();
+        text.truncate(lastOpen);
+    }
+
+    const QList<ServerEvent> frames = extractDataFrames(text, true, m_frames);
+    const ClassAttributes classes(text);
+
+    const bool hasRoomTitle = classes.contains(u"room_title");
+    if (!hasRoomTitle) {
+        events.append(frames);
+        if (text.isEmpty())
+            return events;
+    }
+
+    if (text.contains(u"PasswordOn()")) {
+        if (hasRoomTitle)
+            events.append(frames);
+        events.append(PasswordModeEvent { true });
+        return events;
+    }
+    const qsizetype passwordOff = text.indexOf(u"PasswordOff(");
+    if (passwordOff >= 0) {
+        if (hasRoomTitle)
+            events.append(frames);
+        const QStringView arguments = QStringView(text).sliced(passwordOff + 12);
+        events.append(PasswordOffEvent { quotedArgument(arguments, 0), quotedArgument(arguments, 1) });
+        events.append(PasswordModeEvent { false });
+        return events;
+    }
+
+    if (hasRoomTitle) {
+        events.append(parseRoomTitle(text));
+        events.append(frames);
+        const qsizetype headingEnd = text.indexOf(u"</h1>");
+        if (headingEnd < 0)
+            return events;
+        QString description = text::trimmed(QStringView(text).sliced(headingEnd + 5));
+        if (containsTypeAttribute(description, kRoomActions)) {
+            if (std::optional<ServerEvent> actions = extractRoomActions(description, m_frames))
+                events.append(std::move(*actions));
+            description = text::trimmed(framescan::removeRanges(description,
+                framescan::findNamedFrames(description, kRoomActions)));
+        }
+        if (!description.isEmpty())
+            events.append(RoomDescriptionEvent { std::move(description) });
+        return events;
+    }
+
+    if (classes.contains(u"prompt")) {
+        if (std::optional<PromptEvent> prompt = parsePrompt(text))
+            events.append(*prompt);
+        return events;
+    }
+    if (classes.contains(u"echo")) {
+        events.append(EchoEvent { innerText(text, u"echo") });
+        return events;
+    }
+
+    const bool bracketedXp = text.startsWith(u"[xpgain]");
+    if (bracketedXp || classes.contains(u"xpgain")) {
+        QString line = bracketedXp ? text.sliced(8) : innerText(text, u"xpgain");
+        if (std::optional<qint64> amount = parseXPGain(line))
+            events.append(ExperienceGainEvent { *amount });
+        events.append(PlainTextEvent { std::move(line) });
+        return events;
+    }
+
+    for (QStringView c : kCommunicationClasses) {
+        if (startsWithBracketed(text, c)) {
+            events.append(CommunicationEvent { c.toString(), text.sliced(c.size() + 2) });
+            return events;
+        }
+        if (classes.contains(c)) {
+            events.append(CommunicationEvent { c.toString(), text });
+            return events;
+        }
+    }
+
+    if (containsTypeAttribute(text, kRoomActions)) {
+        if (std::optional<ServerEvent> actions = extractRoomActions(text, m_frames))
+            events.append(std::move(*actions));
+        QString rest = text::trimmed(framescan::removeRanges(text, framescan::findNamedFrames(text, kRoomActions)));
+        if (!rest.isEmpty())
+            events.append(PlainTextEvent { std::move(rest) });
+        return events;
+    }
+
+    for (QStringView name : kNamedFrames) {
+        if (!containsTypeAttribute(text, name))
+            continue;
+        if (std::optional<ServerEvent> event = decodeNamedFrame(text, name, m_frames))
+            events.append(std::move(*event));
+        QString rest = stripDataFrames(text, name);
+        if (!rest.isEmpty())
+            events.append(PlainTextEvent { std::move(rest) });
+        return events;
+    }
+
+    for (QStringView c : kCombatClasses) {
+        if (startsWithBracketed(text, c)) {
+            events.append(CombatEvent { c.toString(), text.sliced(c.size() + 2) });
+            return events;
+        }
+        if (classes.contains(c)) {
+            events.append(CombatEvent { c.toString(), text });
+            return events;
+        }
+    }
+
+    for (QStringView c : kTitleClasses) {
+        if (startsWithBracketed(text, c)) {
+            events.append(PlainTextEvent { text.sliced(c.size() + 2) });
+            return events;
+        }
+    }
+
+    if (!text::trimmed(text).isEmpty())
+        events.append(PlainTextEvent { std::move(text) });
+    return events;
+}
+
+QList<ServerEvent> HTMLResponseParser::extractDataFrames(QString& text, bool trim, const FrameTable& frames)
+{
+    QList<ServerEvent> events;
+    if (!text.contains(kDataOpen))
+        return events;
+    const QList<framescan::FrameMatch> matches = framescan::findFrames(text);
+    if (matches.isEmpty())
+        return events;
+    const QStringView view(text);
+    QList<framescan::Range> ranges;
+    ranges.reserve(matches.size());
+    for (const framescan::FrameMatch& m : matches) {
+        ranges.append(m.whole);
+        const FrameTable::Entry* entry = frames.find(view.sliced(m.name.start, m.name.end - m.name.start));
+        if (!entry)
+            continue;
+        const std::optional<QJsonValue> json = decodeFrameBody(view.sliced(m.content.start, m.content.end - m.content.start));
+        if (!json)
+            continue;
+        if (std::optional<ServerEvent> event = entry->decode(*json))
+            events.append(std::move(*event));
+    }
+    text = framescan::removeRanges(text, ranges);
+    if (trim)
+        text = text::trimmed(text);
+    return events;
+}
+
+std::optional<ServerEvent> HTMLResponseParser::extractRoomActions(QStringView text, const FrameTable& frames)
+{
+    return decodeNamedFrame(text, kRoomActions, frames);
+}
+
+std::optional<ServerEvent> HTMLResponseParser::decodeNamedFrame(QStringView text, QStringView frameName, const FrameTable& frames)
+{
+    const FrameTable::Entry* entry = frames.find(frameName);
+    if (!entry)
+        return std::nullopt;
+    qsizetype open = -1;
+    qsizetype contentStart = -1;
+    for (QStringView quote : { QStringView(u"'"), QStringView(u"\"") }) {
+        const QString attribute = markupscan::concat({ u"type=", quote, frameName, quote, u">" });
+        open = text.indexOf(attribute);
+        if (open >= 0) {
+            contentStart = open + attribute.size();
+            break;
+        }
+    }
+    if (open < 0)
+        return std::nullopt;
+    const qsizetype close = text.indexOf(kDataClose, contentStart);
+    if (close < 0)
+        return std::nullopt;
+    const std::optional<QJsonValue> json = decodeFrameBody(text.sliced(contentStart, close - contentStart));
+    if (!json)
+        return std::nullopt;
+    return entry->decode(*json);
+}
+
+QString HTMLResponseParser::stripDataFrames(QStringView text, QStringView frameName)
+{
+    if (framescan::canFindNamed(frameName))
+        return text::trimmed(framescan::removeRanges(text, framescan::findNamedFrames(text, frameName)));
+    const QRegularExpression pattern(markupscan::concat({ u"<data[^>]*type=['\"]",
+        QRegularExpression::escape(frameName), u"['\"][^>]*>[\\s\\S]*?</data>" }));
+    QString out = text.toString();
+    out.remove(pattern);
+    return text::trimmed(out);
+}
+
+std::optional<QJsonValue> HTMLResponseParser::decodeFrameBody(QStringView body)
+{
+    const QByteArray utf8 = markupscan::decodeMarkupReferences(body.toString()).toUtf8();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
+    if (error.error != QJsonParseError::NoError || document.isNull())
+        return std::nullopt;
+    if (document.isObject())
+        return QJsonValue(document.object());
+    return QJsonValue(document.array());
+}
+
+RoomTitleEvent HTMLResponseParser::parseRoomTitle(QStringView text)
+{
+    RoomTitleEvent title;
+    const qsizetype gt = text.indexOf(u'>');
+    if (gt >= 0) {
+        const qsizetype end = text.indexOf(u"</h1>", gt + 1);
+        if (end >= 0)
+            title.title = markupscan::decodeMarkupReferences(text.sliced(gt + 1, end - gt - 1).toString());
+    }
+    title.zone = attribute(text, u"zone");
+    title.roomId = attribute(text, u"roomid");
+    if (const std::optional<QString> map = attribute(text, u"map")) {
+        const QList<QStringView> pieces = splitNonEmpty(*map, u',');
+        if (pieces.size() == 2) {
+            title.mapX = text::parseInteger(pieces[0]);
+            title.mapY = text::parseInteger(pieces[1]);
+        }
+    }
+    if (const std::optional<QString> exits = attribute(text, u"exits")) {
+        for (QStringView piece : splitNonEmpty(*exits, u' ')) {
+            if (const std::optional<Direction> d = Direction::fromCompassLetters(piece))
+                title.exits.append(*d);
+        }
+    }
+    return title;
+}
+
+std::optional<PromptEvent> HTMLResponseParser::parsePrompt(QStringView text)
+{
+    const std::optional<QString> bars = attribute(text, u"bars");
+    if (!bars)
+        return std::nullopt;
+    const QList<QStringView> pieces = splitNonEmpty(*bars, u' ');
+    if (pieces.size() != 3)
+        return std::nullopt;
+    PromptEvent prompt;
+    std::tie(prompt.hp, prompt.maxHp) = parseBar(pieces[0]);
+    std::tie(prompt.ep, prompt.maxEp) = parseBar(pieces[1]);
+    std::tie(prompt.mp, prompt.maxMp) = parseBar(pieces[2]);
+    return prompt;
+}
+
+std::pair<qint64, qint64> HTMLResponseParser::parseBar(QStringView piece)
+{
+    const QList<QStringView> parts = splitNonEmpty(piece, u'/');
+    if (parts.size() != 2)
+        return { 0, 0 };
+    const std::optional<qint64> value = text::parseInteger(parts[0]);
+    const std::optional<qint64> maximum = text::parseInteger(parts[1]);
+    if (!value || !maximum)
+        return { 0, 0 };
+    return { *value, *maximum };
+}
+
+QString HTMLResponseParser::innerText(QStringView text, QStringView className)
+{
+    for (QStringView quote : { QStringView(u"'"), QStringView(u"\"") }) {
+        const QString opening = markupscan::concat({ u"class=", quote, className, quote, u">" });
+        const qsizetype at = text.indexOf(opening);
+        if (at < 0)
+            continue;
+        const qsizetype start = at + opening.size();
+        qsizetype end = text.indexOf(u"</div>", start);
+        if (end < 0)
+            end = text.indexOf(u'<', start);
+        if (end < 0)
+            return text.toString();
+        return text.sliced(start, end - start).toString();
+    }
+    return text.toString();
+}
+
+std::optional<qint64> HTMLResponseParser::parseXPGain(QStringView line)
+{
+    const QString lower = line.toString().toLower();
+    if (!lower.contains(u"receive"))
+        return std::nullopt;
+    if (lower.contains(u"no experience") || lower.contains(u"penal"))
+        return std::nullopt;
+
+    const auto isDigit = [&](qsizetype i) { return i < lower.size() && lower[i] >= u'0' && lower[i] <= u'9'; };
+    qsizetype i = 0;
+    while (i < lower.size() && !isDigit(i))
+        ++i;
+    if (i == lower.size())
+        return std::nullopt;
+
+    constexpr qsizetype kGroup = 3;
+    qint64 value = 0;
+    const auto addDigit = [&](QChar c) { return text::multiplyChecked(value, 10, value) && text::addChecked(value, c.unicode() - u'0', value); };
+    const qsizetype runStart = i;
+    for (; isDigit(i); ++i) {
+        if (!addDigit(lower[i]))
+            return std::nullopt;
+    }
+    // Thousands separators: "1,250" is 1250 when every group after a short first run
+    // has exactly three digits.
+    if (i - runStart <= kGroup) {
+        while (i < lower.size() && lower[i] == u',' && isDigit(i + 1) && isDigit(i + 2) && isDigit(i + 3) && !isDigit(i + 4)) {
+            for (qsizetype k = i + 1; k <= i + kGroup; ++k) {
+                if (!addDigit(lower[k]))
+                    return std::nullopt;
+            }
+            i += kGroup + 1;
+        }
+    }
+    if (value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> HTMLResponseParser::attribute(QStringView text, QStringView name)
+{
+    for (QStringView quote : { QStringView(u"\""), QStringView(u"'") }) {
+        const QString opening = markupscan::concat({ name, u"=", quote });
+        const qsizetype at = text.indexOf(opening);
+        if (at < 0)
+            continue;
+        const qsizetype start = at + opening.size();
+        const qsizetype end = text.indexOf(quote[0], start);
+        if (end < 0)
+            continue;
+        return text.sliced(start, end - start).toString();
+    }
+    return std::nullopt;
+}

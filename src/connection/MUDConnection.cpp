@@ -1,0 +1,327 @@
+#include "connection/MUDConnection.h"
+
+#include "connection/ConnectionState.h"
+#include "connection/MarkupNormalizer.h"
+#include "core/Logging.h"
+
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QWebSocket>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr std::chrono::milliseconds kFirstReconnectDelay = 500ms;
+constexpr std::chrono::milliseconds kMaxReconnectDelay = 30s;
+// Doubling from 0.5 s passes the 30 s cap after this many attempts.
+constexpr int kLastDoublingAttempt = 6;
+} // namespace
+
+MUDConnection::MUDConnection(ConnectionState& connectionState, Scheduler& scheduler, QObject* parent)
+    : AuthTransport(parent)
+    , m_state(connectionState)
+    , m_scheduler(scheduler)
+    , m_jitter([] { return QRandomGenerator::system()->generateDouble(); })
+{
+}
+
+MUDConnection::~MUDConnection()
+{
+    disconnect(false);
+    // Sockets still closing die with us; nothing they report may reach a half-destroyed
+    // connection.
+    for (QWebSocket* socket : findChildren<QWebSocket*>(Qt::FindDirectChildrenOnly))
+        socket->QObject::disconnect(this);
+}
+
+bool MUDConnection::isConnected() const
+{
+    return m_socket && m_state.status() != ConnectionStatus::disconnected;
+}
+
+void MUDConnection::connect()
+{
+    const std::optional<QUrl> url = m_state.url();
+    if (!url) {
+        m_state.setLastError(tr("Invalid URL"));
+        return;
+    }
+    const ConnectionStatus previous = m_state.status();
+    if (previous == ConnectionStatus::reconnecting
+        || (previous == ConnectionStatus::disconnected && m_reconnectAttempts > 0))
+        m_isReconnecting = true;
+    m_state.setStatus(ConnectionStatus::connecting);
+    m_state.setLastError(std::nullopt);
+    if (previous != ConnectionStatus::reconnecting)
+        m_reconnectAttempts = 0;
+
+    ++m_socketGeneration;
+    releaseSocket();
+    // Nothing of the old socket's text may glue onto the new one's.
+    m_parser.reset();
+
+    auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    m_socket = socket;
+    wireSocket(socket, m_socketGeneration);
+    socket->open(*url);
+    send(QString());
+    startKeepAlive();
+}
+
+void MUDConnection::disconnect(bool userInitiated)
+{
+    ++m_socketGeneration;
+    cancelTask(m_scheduler, m_keepAliveTask);
+    stopPongWatch();
+    if (QWebSocket* socket = m_socket) {
+        m_socket = nullptr;
+        m_outbox.clear();
+        // Still wired: its end arrives with an old generation and is only logged.
+        socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+    }
+    m_state.setStatus(ConnectionStatus::disconnected);
+    if (userInitiated) {
+        m_isReconnecting = false;
+        m_reconnectAttempts = 0;
+        m_state.setLastError(std::nullopt);
+    }
+}
+
+void MUDConnection::send(const QString& text)
+{
+    if (!m_socket)
+        return;
+    // Until the handshake is done the socket would drop what it is given.
+    if (!m_outbox.isEmpty() || m_socket->state() != QAbstractSocket::ConnectedState) {
+        m_outbox.append(text);
+        return;
+    }
+    m_socket->sendTextMessage(text);
+}
+
+void MUDConnection::checkConnection()
+{
+    switch (m_state.status()) {
+    case ConnectionStatus::disconnected:
+    case ConnectionStatus::connecting:
+        return;
+    case ConnectionStatus::reconnecting:
+        connect();
+        return;
+    case ConnectionStatus::connected:
+        break;
+    }
+    if (!m_socket)
+        return;
+    m_socket->ping();
+    if (m_scheduler.isPending(m_pongDeadline))
+        return;
+    const quint64 generation = m_socketGeneration;
+    m_pongDeadline = m_scheduler.schedule(kPongTimeout, this, [this, generation] {
+        m_pongDeadline = {};
+        handleFailure(generation, tr("Connection lost while in the background."));
+    });
+}
+
+void MUDConnection::addInterceptor(ServerPromptInterceptor* interceptor, QObject* lifetime)
+{
+    Q_ASSERT(interceptor && lifetime);
+    m_interceptors.append({QPointer<QObject>(lifetime), interceptor});
+}
+
+std::chrono::milliseconds MUDConnection::reconnectDelay(int attempt, double jitterSeconds)
+{
+    const int doublings = std::clamp(attempt, 0, kLastDoublingAttempt);
+    const std::chrono::milliseconds base = std::min(kFirstReconnectDelay * (1 << doublings), kMaxReconnectDelay);
+    const double jitter = std::clamp(std::isfinite(jitterSeconds) ? jitterSeconds : 0.0, 0.0, 1.0);
+    return base + std::chrono::milliseconds(std::llround(jitter * 1000.0));
+}
+
+QString MUDConnection::reconnectingText(int attempt)
+{
+    return tr("Reconnecting (%1/%2)...").arg(attempt).arg(kMaxReconnectAttempts);
+}
+
+void MUDConnection::wireSocket(QWebSocket* socket, quint64 generation)
+{
+    QObject::connect(socket, &QWebSocket::connected, this, [this, generation] { onSocketConnected(generation); });
+    QObject::connect(socket, &QWebSocket::textMessageReceived, this,
+                     [this, generation](const QString& text) { onMessage(generation, text); });
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, this,
+                     [this, generation](const QByteArray& bytes) { onBinaryMessage(generation, bytes); });
+    QObject::connect(socket, &QWebSocket::pong, this, [this, generation] { onPong(generation); });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     [this, generation, socket] { onSocketEnded(generation, socket); });
+    QObject::connect(socket, &QWebSocket::disconnected, this,
+                     [this, generation, socket] { onSocketEnded(generation, socket); });
+}
+
+void MUDConnection::onSocketConnected(quint64 generation)
+{
+    if (generation != m_socketGeneration || !m_socket)
+        return;
+    const QStringList pending = std::exchange(m_outbox, {});
+    for (const QString& text : pending)
+        m_socket->sendTextMessage(text);
+}
+
+void MUDConnection::onSocketEnded(quint64 generation, QWebSocket* socket)
+{
+    const QString message = socket->error() != QAbstractSocket::UnknownSocketError
+        ? socket->errorString()
+        : tr("The server closed the connection.");
+    const bool current = socket == m_socket;
+    handleFailure(generation, message);
+    if (!current) {
+        // A closed or replaced socket reports its end once, then goes.
+        socket->QObject::disconnect(this);
+        socket->deleteLater();
+    }
+}
+
+void MUDConnection::onMessage(quint64 generation, const QString& text)
+{
+    if (generation != m_socketGeneration)
+        return;
+    handleMessage(text);
+}
+
+void MUDConnection::onBinaryMessage(quint64 generation, const QByteArray& bytes)
+{
+    if (generation != m_socketGeneration)
+        return;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return;
+    handleMessage(text);
+}
+
+void MUDConnection::onPong(quint64 generation)
+{
+    if (generation == m_socketGeneration)
+        stopPongWatch();
+}
+
+void MUDConnection::handleMessage(const QString& raw)
+{
+    // Hooks and interceptors may reconnect, disconnect or even drop this connection.
+    const QPointer<MUDConnection> self(this);
+    if (m_state.status() == ConnectionStatus::connecting) {
+        m_state.setStatus(ConnectionStatus::connected);
+        m_reconnectAttempts = 0;
+        if (m_isReconnecting) {
+            m_isReconnecting = false;
+            m_state.setLastRecoveredAt(m_scheduler.clock().now());
+            if (m_onReconnect)
+                m_onReconnect();
+            if (!self)
+                return;
+        }
+    }
+    // Every message is parsed, even one the interceptors consume, so the parser's
+    // carry-over sees them all.
+    const QList<ServerEvent> events = m_parser.parse(normalizeServerMessage(raw));
+    const bool consumed = runInterceptors(raw);
+    if (!self || consumed)
+        return;
+    if (m_onRawHTML) {
+        m_onRawHTML(raw);
+        if (!self)
+            return;
+    }
+    if (!events.isEmpty() && m_onServerEvent)
+        m_onServerEvent(events);
+}
+
+bool MUDConnection::runInterceptors(const QString& raw)
+{
+    const QPointer<MUDConnection> self(this);
+    const QList<InterceptorEntry> interceptors = m_interceptors;
+    for (const InterceptorEntry& entry : interceptors) {
+        if (!entry.lifetime)
+            continue;
+        const bool wasInGame = entry.interceptor->authPhase() == AuthPhase::inGame;
+        entry.interceptor->intercept(raw);
+        if (!self)
+            return true;
+        if (!entry.lifetime)
+            continue;
+        if (entry.interceptor->authPhase() == AuthPhase::inGame) {
+            qCInfo(lcAuth, "[Auth] intercept → passthrough (inGame)");
+            continue;
+        }
+        if (wasInGame)
+            continue;
+        return true;
+    }
+    m_interceptors.removeIf([](const InterceptorEntry& entry) { return entry.lifetime.isNull(); });
+    return false;
+}
+
+void MUDConnection::startKeepAlive()
+{
+    cancelTask(m_scheduler, m_keepAliveTask);
+    m_keepAliveTask = m_scheduler.scheduleRepeating(kKeepAliveInterval, this, [this] { keepAliveTick(); });
+}
+
+void MUDConnection::keepAliveTick()
+{
+    if (!m_isKeepAliveSafe || m_isKeepAliveSafe())
+        send(QString());
+}
+
+void MUDConnection::handleFailure(quint64 generation, const QString& message)
+{
+    if (generation != m_socketGeneration) {
+        qCInfo(lcConn, "[Conn] ignoring failure from a closed socket (gen %llu)",
+               static_cast<unsigned long long>(generation));
+        return;
+    }
+    ++m_socketGeneration;
+    releaseSocket();
+    m_state.setStatus(ConnectionStatus::disconnected);
+    m_state.setLastError(message);
+    scheduleReconnect();
+}
+
+void MUDConnection::scheduleReconnect()
+{
+    const int attempt = m_reconnectAttempts;
+    if (attempt >= kMaxReconnectAttempts) {
+        m_state.setStatus(ConnectionStatus::disconnected);
+        m_state.setLastError(tr("Unable to reach server. Please try again later."));
+        return;
+    }
+    m_reconnectAttempts = attempt + 1;
+    const std::chrono::milliseconds delay = reconnectDelay(attempt, m_jitter ? m_jitter() : 0.0);
+    m_state.setStatus(ConnectionStatus::reconnecting);
+    m_state.setLastError(reconnectingText(attempt + 1));
+    const quint64 generation = m_socketGeneration;
+    m_scheduler.schedule(delay, this, [this, generation] {
+        if (generation == m_socketGeneration && m_state.status() == ConnectionStatus::reconnecting)
+            connect();
+    });
+}
+
+void MUDConnection::releaseSocket()
+{
+    stopPongWatch();
+    m_outbox.clear();
+    QWebSocket* socket = m_socket;
+    m_socket = nullptr;
+    if (!socket)
+        return;
+    // A failed or replaced socket is cut off at once; its late signals never arrive.
+    socket->QObject::disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void MUDConnection::stopPongWatch()
+{
+    cancelTask(m_scheduler, m_pongDeadline);
+}

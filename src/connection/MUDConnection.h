@@ -1,0 +1,125 @@
+#pragma once
+
+#include "connection/AuthTransport.h"
+#include "connection/HTMLResponseParser.h"
+#include "connection/ServerEvent.h"
+#include "connection/ServerPromptInterceptor.h"
+#include "core/Clock.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include <chrono>
+#include <concepts>
+#include <functional>
+
+class ConnectionState;
+class QWebSocket;
+
+// The one link to the game server: a single WebSocket that sends lines of game text
+// and receives marked-up messages. It opens and re-opens the socket, keeps it alive
+// while the game allows, reconnects with a bounded back-off after a failure, and turns
+// each message into server events. Every message is first offered raw to the prompt
+// interceptors (the sign-in flow); what they let through goes to onServerEvent. The
+// status and the player-visible message live in the shared ConnectionState.
+//
+// Each socket has a generation number; signals of a socket that was replaced, failed
+// or closed carry an old one and change nothing.
+class MUDConnection final : public AuthTransport {
+    Q_OBJECT
+public:
+    static constexpr int kMaxReconnectAttempts = 10;
+    static constexpr std::chrono::seconds kKeepAliveInterval {60};
+    // How long a ping may go unanswered before the link counts as lost.
+    static constexpr std::chrono::seconds kPongTimeout {10};
+
+    using ServerEventHandler = std::function<void(const QList<ServerEvent>&)>;
+    using RawTextHandler = std::function<void(const QString&)>;
+    using ReconnectHandler = std::function<void()>;
+    using KeepAlivePolicy = std::function<bool()>;
+    // A jitter in seconds, 0 to 1.
+    using JitterSource = std::function<double()>;
+
+    MUDConnection(ConnectionState& connectionState, Scheduler& scheduler, QObject* parent = nullptr);
+    ~MUDConnection() override;
+
+    ConnectionState& connectionState() const { return m_state; }
+
+    bool isConnected() const override;
+    void connect() override;
+    void disconnect(bool userInitiated) override;
+    void send(const QString& text) override;
+    // On return to the foreground: reconnect at once while reconnecting, or ping the
+    // server while connected.
+    void checkConnection();
+
+    // Receives the events of each message the interceptors let through; never an
+    // empty list.
+    void setOnServerEvent(ServerEventHandler handler) { m_onServerEvent = std::move(handler); }
+    void setOnRawHTML(RawTextHandler handler) { m_onRawHTML = std::move(handler); }
+    // Called on the first message after a successful reconnection, before the
+    // interceptors see it.
+    void setOnReconnect(ReconnectHandler handler) { m_onReconnect = std::move(handler); }
+    // Asked on every keep-alive tick; without a policy every tick sends.
+    void setIsKeepAliveSafe(KeepAlivePolicy policy) { m_isKeepAliveSafe = std::move(policy); }
+    void setJitterSource(JitterSource source) { m_jitter = std::move(source); }
+
+    // Interceptors are offered messages in the order added; one is dropped once its
+    // lifetime object is destroyed.
+    void addInterceptor(ServerPromptInterceptor* interceptor, QObject* lifetime);
+    template <typename T>
+        requires std::derived_from<T, QObject> && std::derived_from<T, ServerPromptInterceptor>
+    void addInterceptor(T* interceptor)
+    {
+        addInterceptor(interceptor, interceptor);
+    }
+
+    int reconnectAttempts() const { return m_reconnectAttempts; }
+    bool isReconnecting() const { return m_isReconnecting; }
+    quint64 socketGeneration() const { return m_socketGeneration; }
+
+    // min(0.5 s × 2^attempt, 30 s) plus the jitter.
+    static std::chrono::milliseconds reconnectDelay(int attempt, double jitterSeconds);
+    // "Reconnecting (n/10)..."
+    static QString reconnectingText(int attempt);
+
+private:
+    struct InterceptorEntry {
+        QPointer<QObject> lifetime;
+        ServerPromptInterceptor* interceptor;
+    };
+
+    void wireSocket(QWebSocket* socket, quint64 generation);
+    void onSocketConnected(quint64 generation);
+    void onSocketEnded(quint64 generation, QWebSocket* socket);
+    void onMessage(quint64 generation, const QString& text);
+    void onBinaryMessage(quint64 generation, const QByteArray& bytes);
+    void onPong(quint64 generation);
+    void handleMessage(const QString& raw);
+    bool runInterceptors(const QString& raw);
+    void startKeepAlive();
+    void keepAliveTick();
+    void handleFailure(quint64 generation, const QString& message);
+    void scheduleReconnect();
+    void releaseSocket();
+    void stopPongWatch();
+
+    ConnectionState& m_state;
+    Scheduler& m_scheduler;
+    QPointer<QWebSocket> m_socket;
+    // Text sent before the handshake finished, flushed in order once it has.
+    QStringList m_outbox;
+    TaskHandle m_keepAliveTask;
+    TaskHandle m_pongDeadline;
+    int m_reconnectAttempts = 0;
+    ServerEventHandler m_onServerEvent;
+    RawTextHandler m_onRawHTML;
+    ReconnectHandler m_onReconnect;
+    QList<InterceptorEntry> m_interceptors;
+    KeepAlivePolicy m_isKeepAliveSafe;
+    JitterSource m_jitter;
+    HTMLResponseParser m_parser;
+    bool m_isReconnecting = false;
+    quint64 m_socketGeneration = 0;
+};

@@ -1,0 +1,337 @@
+#include "connection/MarkupNormalizer.h"
+
+#include "connection/CommandLink.h"
+#include "connection/MarkupScan.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <optional>
+
+namespace {
+
+// The line classes the class pass converts, in the order it applies them.
+constexpr std::array<QStringView, 21> kKnownServerClasses {
+    u"say_self", u"say_other", u"ask_self", u"ask_other", u"shout_self", u"shout_other", u"whisper",
+    u"tell_self", u"tell_other", u"hit_me", u"miss_me", u"nodam_me", u"shield_me", u"hit_opponent",
+    u"miss_opponent", u"nodam_opponent", u"shield_opponent", u"spells", u"obj_title", u"npc_title", u"xpgain",
+};
+
+constexpr std::array<QStringView, 19> kColorClasses {
+    u"cr", u"cpr", u"cg", u"cpg", u"cy", u"cpy", u"cb", u"cpb", u"cm", u"cpm", u"cc", u"cpc", u"cw", u"cpw",
+    u"cn", u"cpn", u"ca", u"default", u"DEFAULT",
+};
+
+struct ClassRule {
+    QString open;
+    QString close;
+    QString marker;
+};
+
+// For each class: div with single quotes, div with double quotes, then the same for span.
+const QList<ClassRule>& classRules()
+{
+    static const QList<ClassRule> rules = [] {
+        QList<ClassRule> out;
+        for (QStringView c : kKnownServerClasses) {
+            const QString marker = markupscan::concat({ u"[", c, u"]" });
+            for (QStringView element : { QStringView(u"div"), QStringView(u"span") }) {
+                const QString close = markupscan::concat({ u"</", element, u">" });
+                for (QStringView quote : { QStringView(u"'"), QStringView(u"\"") }) {
+                    out.append({ markupscan::concat({ u"<", element, u" class=", quote, c, quote, u">" }), close, marker });
+                }
+            }
+        }
+        return out;
+    }();
+    return rules;
+}
+
+struct Span {
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+QList<qsizetype> occurrences(QStringView text, QStringView needle)
+{
+    QList<qsizetype> out;
+    for (qsizetype at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + needle.size()))
+        out.append(at);
+    return out;
+}
+
+// The rule applied as written: replace the first opening (and the first closing after
+// it) until no opening is left. Text before the last opening never changes, so each
+// search resumes there.
+QString applyClassRuleLiterally(QString text, const ClassRule& rule)
+{
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(rule.open, from);
+        if (open < 0)
+            return text;
+        const qsizetype close = text.indexOf(rule.close, open + rule.open.size());
+        if (close >= 0)
+            text.remove(close, rule.close.size());
+        text.replace(open, rule.open.size(), rule.marker);
+        from = open;
+    }
+}
+
+// Whether deleting the closing at `closeAt` joins the text on its two sides into a
+// new opening or closing. Left of it, earlier deletions are skipped and a replaced
+// opening ends the window (its bracketed marker can be part of neither).
+bool joinsNewTag(QStringView text, const ClassRule& rule, qsizetype closeAt, const QList<Span>& deleted,
+    const QList<Span>& replaced)
+{
+    const qsizetype reach = std::max(rule.open.size(), rule.close.size()) - 1;
+    QString left;
+    qsizetype pos = closeAt;
+    qsizetype d = deleted.size() - 1;
+    const qsizetype lastReplacedEnd = replaced.isEmpty() ? -1 : replaced.last().end;
+    while (left.size() < reach && pos > 0) {
+        if (d >= 0 && deleted[d].end == pos) {
+            pos = deleted[d].start;
+            --d;
+            continue;
+        }
+        if (pos == lastReplacedEnd)
+            break;
+        left.prepend(text[pos - 1]);
+        --pos;
+    }
+    const qsizetype rightStart = closeAt + rule.close.size();
+    const QString window = markupscan::concat({ left, text.sliced(rightStart, std::min(reach, text.size() - rightStart)) });
+    const qsizetype joint = left.size();
+    for (QStringView tag : { QStringView(rule.open), QStringView(rule.close) }) {
+        for (qsizetype s = std::max<qsizetype>(0, joint - tag.size() + 1); s < joint; ++s) {
+            if (QStringView(window).sliced(s).startsWith(tag))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The same result in one pass: the openings are taken in order and each takes the
+// first closing after it that no earlier opening took. Deleting a closing joins its
+// neighbours, which may (in contrived text) form a new tag; then the rule is applied
+// as written.
+std::optional<QString> applyClassRuleInOnePass(const QString& text, const ClassRule& rule)
+{
+    const QList<qsizetype> opens = occurrences(text, rule.open);
+    if (opens.isEmpty())
+        return text;
+    const QList<qsizetype> closes = occurrences(text, rule.close);
+    QList<Span> replaced;
+    QList<Span> deleted;
+    qsizetype next = 0;
+    for (const qsizetype open : opens) {
+        replaced.append({ open, open + rule.open.size() });
+        while (next < closes.size() && closes[next] < open + rule.open.size())
+            ++next;
+        if (next == closes.size())
+            continue;
+        const qsizetype close = closes[next++];
+        if (joinsNewTag(text, rule, close, deleted, replaced))
+            return std::nullopt;
+        deleted.append({ close, close + rule.close.size() });
+    }
+
+    QString out;
+    out.reserve(text.size());
+    const QStringView view(text);
+    qsizetype from = 0;
+    qsizetype r = 0;
+    qsizetype d = 0;
+    while (r < replaced.size() || d < deleted.size()) {
+        const bool takeOpen = d == deleted.size() || (r < replaced.size() && replaced[r].start < deleted[d].start);
+        const Span span = takeOpen ? replaced[r++] : deleted[d++];
+        out.append(view.sliced(from, span.start - from));
+        if (takeOpen)
+            out.append(rule.marker);
+        from = span.end;
+    }
+    out.append(view.sliced(from));
+    return out;
+}
+
+struct ColorMatch {
+    Span span;
+    bool isDiv = false;
+    QStringView color;
+};
+
+// Every match of <(div|span)\s+class=['"](colour classes)['"]>; none can overlap.
+QList<ColorMatch> findColorSpans(QStringView text)
+{
+    QList<ColorMatch> matches;
+    const qsizetype n = text.size();
+    for (qsizetype lt = text.indexOf(u'<'); lt >= 0; lt = text.indexOf(u'<', lt + 1)) {
+        const QStringView rest = text.sliced(lt + 1);
+        const bool isDiv = rest.startsWith(u"div");
+        if (!isDiv && !rest.startsWith(u"span"))
+            continue;
+        qsizetype i = lt + 1 + (isDiv ? 3 : 4);
+        const qsizetype spaces = i;
+        while (i < n && markupscan::isPatternSpace(text[i].unicode()))
+            ++i;
+        if (i == spaces || !text.sliced(i).startsWith(u"class="))
+            continue;
+        i += 6;
+        if (i >= n || (text[i] != u'\'' && text[i] != u'"'))
+            continue;
+        const qsizetype nameStart = ++i;
+        while (i < n && text[i] != u'\'' && text[i] != u'"')
+            ++i;
+        if (i + 1 >= n || text[i + 1] != u'>')
+            continue;
+        const QStringView name = text.sliced(nameStart, i - nameStart);
+        const auto known = std::find(kColorClasses.begin(), kColorClasses.end(), name);
+        if (known == kColorClasses.end())
+            continue;
+        matches.append({ { lt, i + 2 }, isDiv, *known });
+    }
+    return matches;
+}
+
+// The first closing at or after a position that no one has taken yet.
+class ClosingPool {
+public:
+    ClosingPool(QStringView text, QStringView closing)
+        : m_positions(occurrences(text, closing))
+        , m_next(m_positions.size() + 1)
+    {
+        std::iota(m_next.begin(), m_next.end(), 0);
+    }
+
+    // Takes and returns the first free closing at or after `from`, or -1.
+    qsizetype take(qsizetype from)
+    {
+        const auto first = std::lower_bound(m_positions.begin(), m_positions.end(), from);
+        const qsizetype index = freeFrom(first - m_positions.begin());
+        if (index == m_positions.size())
+            return -1;
+        m_next[index] = index + 1;
+        return m_positions[index];
+    }
+
+private:
+    qsizetype freeFrom(qsizetype index)
+    {
+        qsizetype root = index;
+        while (m_next[root] != root)
+            root = m_next[root];
+        while (m_next[index] != root) {
+            const qsizetype up = m_next[index];
+            m_next[index] = root;
+            index = up;
+        }
+        return root;
+    }
+
+    QList<qsizetype> m_positions;
+    QList<qsizetype> m_next;
+};
+
+} // namespace
+
+bool isStructuredServerMarkup(const QString& text)
+{
+    static constexpr std::array<QStringView, 10> kMarkers {
+        u"class='room_title'", u"class=\"room_title\"", u"class='prompt'", u"class=\"prompt\"",
+        u"class='echo'", u"class=\"echo\"", u"PasswordOn()", u"PasswordOff(", u"<paged>", u"</paged>",
+    };
+    const QStringView view(text);
+    const bool hasClass = view.contains(u"class=");
+    for (size_t i = 0; i < kMarkers.size(); ++i) {
+        if (i < 6 && !hasClass)
+            continue;
+        if (view.contains(kMarkers[i]))
+            return true;
+    }
+    if (view.contains(u"<data") && (view.contains(u"type='$") || view.contains(u"type=\"$")))
+        return true;
+    return view.contains(u"</data>") || view.contains(u"<mud-init") || view.contains(u"By what name");
+}
+
+QString convertClassMarkup(const QString& text)
+{
+    // Every opening holds "class=", and no replacement can make one where none was.
+    if (!text.contains(u"class="))
+        return text;
+    QString out = text;
+    for (const ClassRule& rule : classRules()) {
+        if (!out.contains(rule.open))
+            continue;
+        std::optional<QString> converted = applyClassRuleInOnePass(out, rule);
+        out = converted ? std::move(*converted) : applyClassRuleLiterally(out, rule);
+    }
+    return out;
+}
+
+QString convertColorMarkup(const QString& text)
+{
+    if (!text.contains(u"class="))
+        return text;
+    const QList<ColorMatch> matches = findColorSpans(text);
+    if (matches.isEmpty())
+        return text;
+
+    // From the last match to the first, each takes the first closing of its element
+    // after it that a later match has not taken. The codes put in place hold no "<", so
+    // they never join text into a new closing.
+    ClosingPool divCloses(text, u"</div>");
+    ClosingPool spanCloses(text, u"</span>");
+    struct Edit {
+        Span span;
+        QString with;
+    };
+    QList<Edit> edits;
+    edits.reserve(matches.size() * 2);
+    for (auto m = matches.crbegin(); m != matches.crend(); ++m) {
+        edits.append({ m->span, markupscan::concat({ u"{", m->color, u"}" }) });
+        ClosingPool& pool = m->isDiv ? divCloses : spanCloses;
+        const qsizetype close = pool.take(m->span.end);
+        if (close >= 0)
+            edits.append({ { close, close + (m->isDiv ? 6 : 7) }, QStringLiteral("{/}") });
+    }
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.span.start < b.span.start; });
+
+    QString out;
+    out.reserve(text.size());
+    const QStringView view(text);
+    qsizetype from = 0;
+    for (const Edit& e : edits) {
+        out.append(view.sliced(from, e.span.start - from));
+        out.append(e.with);
+        from = e.span.end;
+    }
+    out.append(view.sliced(from));
+    return out;
+}
+
+QString flattenServerMarkup(const QString& text)
+{
+    QString out = markupscan::breaksToNewlines(text);
+    // A "{cmd:" the server sent as text must never be taken for a link.
+    if (out.contains(u"{cmd:"))
+        out.replace(QStringLiteral("{cmd:"), QStringLiteral(u"{\u200Bcmd:"));
+    if (out.contains(u'<')) {
+        out = rewriteCommandLinks(out);
+        out = markupscan::anchorsToText(out);
+        out = markupscan::removeSimpleTag(out, u"pre");
+        out = markupscan::removeSimpleTag(out, u"u");
+        out = markupscan::removeTags(out);
+    }
+    return markupscan::decodeCommonEntities(out);
+}
+
+QString normalizeServerMessage(const QString& text)
+{
+    if (isStructuredServerMarkup(text))
+        return text;
+    return flattenServerMarkup(convertColorMarkup(convertClassMarkup(text)));
+}

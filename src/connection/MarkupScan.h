@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <initializer_list>
+
+// Hand-written equivalents of the few fixed patterns every message goes through.
+// Each gives exactly what the regular expression named beside it gives with
+// QRegularExpression's default options (\s is ASCII white space there), and returns
+// the input itself, unshared work avoided, when nothing matches.
+namespace markupscan {
+
+// \s of the patterns: tab, line feed, vertical tab, form feed, carriage return, space.
+constexpr bool isPatternSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// "&nbsp;" " ", "&#39;" "'", "&quot;" '"', "&lt;" "<", "&gt;" ">", then "&amp;" "&".
+QString decodeCommonEntities(const QString& text);
+// "&quot;", "&apos;", "&lt;", "&gt;", then "&amp;" (frame contents and room titles).
+QString decodeMarkupReferences(const QString& text);
+
+// Replaces every <br\s*/?> by "\n".
+QString breaksToNewlines(const QString& text);
+// Removes every <[^>]+>.
+QString removeTags(const QString& text);
+// Removes every </?NAME> for a tag name without special characters ("pre", "u").
+QString removeSimpleTag(const QString& text, QStringView name);
+// Replaces every <a[^>]*>([^<]*)</a> by its text.
+QString anchorsToText(const QString& text);
+
+// The parts joined into one text.
+QString concat(std::initializer_list<QStringView> parts);
+
+// Number of UTF-8 bytes the text encodes to (an unpaired surrogate counts as U+FFFD).
+qsizetype utf8Length(QStringView text);
+
+} // namespace markupscan

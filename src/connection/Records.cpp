@@ -1,2 +1,0 @@
-// Keeps the library non-empty while its records are placeholders.
-#include "connection/Records.h"

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTcpSocket;
+namespace wswire {
+struct Frame;
+}
+
+// One message the server sends: a text frame or a binary frame.
+struct ScriptedMessage {
+    enum class Kind { Text, Binary };
+    Kind kind = Kind::Text;
+    QByteArray data;
+
+    static ScriptedMessage text(const QString& text) { return {Kind::Text, text.toUtf8()}; }
+    static ScriptedMessage binary(const QByteArray& bytes) { return {Kind::Binary, bytes}; }
+};
+
+// A scripted WebSocket game server on 127.0.0.1 with an ephemeral port. It speaks
+// the wire protocol itself (over QTcpServer) so that it can misbehave on purpose:
+// drop sockets, refuse connections, and stay silent, even to pings. It records what
+// it receives and answers with scripted messages; the test decides what they mean.
+class ScriptedServer final : public QObject {
+    Q_OBJECT
+public:
+    explicit ScriptedServer(QObject* parent = nullptr);
+    ~ScriptedServer() override;
+
+    // Starts listening on 127.0.0.1 (an ephemeral port unless one is given); false
+    // when the port could not be bound.
+    bool listen(quint16 port = 0);
+    quint16 port() const { return m_port; }
+    QUrl url(const QString& path = QStringLiteral("/echo")) const;
+
+    // The script. Greetings go to every new connection right after the handshake;
+    // an answer goes out each time a text frame equal to its line arrives.
+    void greetWith(const QList<ScriptedMessage>& messages);
+    void answer(const QString& line, const QList<ScriptedMessage>& replies);
+    void clearScript();
+
+    // Refusing closes the listening port (connections fail at once); switching it off
+    // listens again on the same port. Open connections are not affected.
+    void setRefusing(bool refusing);
+    bool isRefusing() const { return m_refusing; }
+    // A silent server completes handshakes but then sends nothing: no greetings, no
+    // answers, no pongs. It still answers a close frame, which ends the connection.
+    void setSilent(bool silent);
+    bool isSilent() const { return m_silent; }
+
+    // Actions on the newest open connection; false when there is none. A fragment
+    // size above 0 splits the text into continuation frames of at most that many bytes.
+    bool sendText(const QString& text, int fragmentBytes = 0);
+    bool sendBinary(const QByteArray& bytes);
+    bool sendClose(quint16 code);
+    // Aborts the newest connection without a close frame.
+    bool dropConnection();
+    void dropAll();
+
+    QStringList receivedTexts() const { return m_texts; }
+    QList<QByteArray> receivedBinaries() const { return m_binaries; }
+    QStringList requestPaths() const { return m_paths; }
+    // Completed handshakes since listen().
+    int connectionCount() const { return m_handshakes; }
+    int openConnectionCount() const;
+    int pingCount() const { return m_pings; }
+    // The code of the last close frame a client sent (1005 when it had none).
+    std::optional<quint16> lastCloseCode() const { return m_lastCloseCode; }
+
+Q_SIGNALS:
+    void clientConnected();
+    void textReceived(const QString& text);
+    void binaryReceived(const QByteArray& bytes);
+    void pingReceived();
+    void closeReceived(quint16 code);
+    void clientDisconnected();
+
+private:
+    struct Peer;
+    struct Answer {
+        QString line;
+        QList<ScriptedMessage> replies;
+    };
+
+    void acceptPending();
+    void readFrom(Peer& peer);
+    bool readHandshake(Peer& peer);
+    void handleFrame(Peer& peer, const wswire::Frame& frame);
+    void handleMessage(Peer& peer, quint8 opcode, const QByteArray& payload);
+    void send(Peer& peer, const ScriptedMessage& message);
+    void forget(QTcpSocket* socket);
+    Peer* newestOpenPeer();
+
+    QTcpServer m_server;
+    quint16 m_port = 0;
+    bool m_refusing = false;
+    bool m_silent = false;
+    QList<ScriptedMessage> m_greetings;
+    QList<Answer> m_answers;
+    std::vector<std::unique_ptr<Peer>> m_peers;
+
+    QStringList m_texts;
+    QList<QByteArray> m_binaries;
+    QStringList m_paths;
+    int m_handshakes = 0;
+    int m_pings = 0;
+    std::optional<quint16> m_lastCloseCode;
+};
