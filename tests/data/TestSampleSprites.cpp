@@ -3,6 +3,7 @@
 #include "data/SpriteManager.h"
 
 #include "core/Resources.h"
+#include "data/ZoneLoader.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -148,6 +149,33 @@ private Q_SLOTS:
         QCOMPARE(m_sprites->objectSprite("boat", std::nullopt)->key, QStringLiteral("rowboat@mirefen"));
         for (const QString key : { "map@karnhold", "engraver_sign@karnhold", "bread@oskvale", "torch@oskvale", "fountain@oskvale" })
             QVERIFY2(m_sprites->objectSprite(key), qPrintable(key));
+    }
+
+    // Every character and object of the shipped zones has a picture, and effect points
+    // sit in rooms of those zones.
+    void sampleZonesAreCovered()
+    {
+        QSet<QString> rooms;
+        int zones = 0;
+        for (const QString& path : resources::withExtension("zon")) {
+            const std::optional<QByteArray> bytes = resources::read(QFileInfo(path).completeBaseName(), "zon");
+            QVERIFY(bytes);
+            const ZoneParseResult result = ZoneLoader::load(QString::fromUtf8(*bytes));
+            const Zone* zone = std::get_if<Zone>(&result);
+            QVERIFY2(zone, qPrintable(path));
+            ++zones;
+            for (const NPC& npc : zone->npcs)
+                QVERIFY2(m_sprites->npcSprite(npc.id + u'@' + npc.zoneId), qPrintable(npc.id));
+            for (const GameObject& object : zone->objects)
+                QVERIFY2(m_sprites->objectSprite(object.id + u'@' + object.zoneId), qPrintable(object.id));
+            for (const Room& room : zone->rooms)
+                rooms << room.id + u'@' + room.zoneId;
+        }
+        QVERIFY(zones >= 3);
+        const std::optional<QByteArray> fx = resources::read("fx", "json");
+        QVERIFY(fx);
+        for (const QString& key : QJsonDocument::fromJson(*fx).object().keys())
+            QVERIFY2(rooms.contains(key), qPrintable(key));
     }
 
     void effectPointsLieInsideThePicture()
