@@ -175,6 +175,7 @@ private Q_SLOTS:
     void chatAboutAWrongPasswordInTheGameChangesNothing();
     void keepAliveOnlyInTheGame();
     void droppedInTheGameSignsInAgainOnTheNewSocket();
+    void signInSubmittedWhileReconnectingKeepsItsPassword();
 
 private:
     // Runs the stored sign-in of "Ann" up to the game.
@@ -419,6 +420,37 @@ void TestSignInEndToEnd::droppedInTheGameSignsInAgainOnTheNewSocket()
     QCOMPARE(s.coordinator.errorMessage(), std::nullopt);
     QCOMPARE(s.state->status(), ConnectionStatus::connected);
     QCOMPARE(s.stored(), (Credentials {QStringLiteral("Ann"), kStoredPassword}));
+}
+
+// The player signs in as another character while the socket is down; the manual
+// connect counts as a reconnection, and the stored sign-in must not take it over.
+void TestSignInEndToEnd::signInSubmittedWhileReconnectingKeepsItsPassword()
+{
+    SignInSession s(Time::fake);
+    QVERIFY(s.listened);
+    QVERIFY(s.store(QStringLiteral("Ann"), kStoredPassword));
+    // The player changes account before the server has answered the stored name.
+    s.dialogue.expect(QStringLiteral("Ann"), {});
+    s.dialogue.expect(QStringLiteral("Bo"), {QStringLiteral("Welcome back Bo, please enter your password: ")});
+    s.dialogue.expect(kTypedPassword, {kFirstGameMessage});
+    s.start();
+    QTRY_COMPARE(s.dialogue.answered(), 1);
+
+    s.coordinator.useDifferentAccount();
+    QTRY_COMPARE(s.server.connectionCount(), 2);
+    QTRY_COMPARE(s.state->status(), ConnectionStatus::connected);
+    s.coordinator.chooseSignIn();
+    QVERIFY(s.server.dropConnection());
+    QTRY_COMPARE(s.state->status(), ConnectionStatus::reconnecting);
+
+    s.coordinator.signIn(QStringLiteral("Bo"), kTypedPassword);
+    QVERIFY2(s.waitForPhase(AuthPhase::inGame), qPrintable(s.coordinator.phase().description()));
+    QCOMPARE(s.linesSent(), (QStringList {QStringLiteral("Ann"), QStringLiteral("Bo"), kTypedPassword}));
+    QCOMPARE(s.phases, (QStringList {QStringLiteral("autoLogin(username: Ann)"), QStringLiteral("fork"),
+                                     QStringLiteral("signIn"), QStringLiteral("inGame")}));
+    QCOMPARE(s.stored(), (Credentials {QStringLiteral("Bo"), kTypedPassword}));
+    QCOMPARE(s.server.connectionCount(), 3);
+    QCOMPARE(s.delivered, QStringList {kFirstGameEvents});
 }
 
 QTEST_GUILESS_MAIN(TestSignInEndToEnd)
