@@ -3,6 +3,7 @@
 #include "connection/Direction.h"
 #include "connection/GameNotices.h"
 #include "connection/Records.h"
+#include "connection/ServerEvent.h"
 #include "core/Clock.h"
 #include "core/Observable.h"
 #include "data/Zone.h"
@@ -62,6 +63,16 @@ public:
     // Timed follow-ups run on `scheduler`; per-character values live in `store`.
     WorldState(Scheduler& scheduler, QSettings& store, QObject* parent = nullptr);
     ~WorldState() override;
+
+    // --- Server batches ---
+
+    // Applies the events of one server message, in order, as one batch: the one road
+    // by which server output changes the model. Main thread only.
+    void handle(const QList<ServerEvent>& events);
+    // Remembers, by lower-cased quest name, the keyword of the character offering it.
+    void recordQuestGivers(const RoomActions& frame);
+    // The race name of the room frame's race code; "human" outside the table.
+    static QString raceName(qint64 race);
 
     // Published properties, in the model's declaration order.
 
@@ -282,6 +293,10 @@ Q_SIGNALS:
     void roomArrivals(const QString& roomKey);
 
 private:
+    // The dispatcher's rules, one per event case (WorldDispatcher.cpp).
+    struct Dispatch;
+    friend class TestWorldDispatcher;
+
     friend class TestWorldState;
     friend class TestRoomState;
 
