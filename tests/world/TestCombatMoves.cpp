@@ -1,6 +1,7 @@
 #include "connection/CombatRecords.h"
 #include "world/ActionFailureText.h"
 #include "world/CombatMove.h"
+#include "world/CombatTargets.h"
 
 #include <QTest>
 
@@ -30,6 +31,24 @@ CombatMove catalogMove(const QString& command)
             return m;
     }
     return {};
+}
+
+SceneNPC figure(const QString& id, const QString& keyword, const QString& title, SceneNPC::TransitionState state)
+{
+    SceneNPC npc;
+    npc.id = id;
+    npc.keyword = keyword;
+    npc.title = title;
+    npc.transitionState = state;
+    return npc;
+}
+
+QStringList figureIds(const QList<SceneNPC>& npcs)
+{
+    QStringList out;
+    for (const SceneNPC& npc : npcs)
+        out.append(npc.id);
+    return out;
 }
 
 QStringList commands(const QList<CombatMove>& moves)
@@ -126,6 +145,27 @@ private Q_SLOTS:
     void noSkillsFrameNoMoves()
     {
         QVERIFY(CombatMove::availableMoves(std::nullopt, true).isEmpty());
+    }
+
+    void aimableFigures()
+    {
+        using State = SceneNPC::TransitionState;
+        const QList<SceneNPC> npcs {figure("a", "rat", "A rat", State::leaving(Direction::east)),
+                                    figure("b", "goblin", "A goblin", State::entering(Direction::north)),
+                                    figure("c", "guard", "The city Guard", State::present())};
+        const QList<SceneNPC> aimable = targetableNPCs(npcs);
+        QCOMPARE(figureIds(aimable), (QStringList {"b", "c"}));
+
+        const auto target = [&aimable](std::optional<QString> query) {
+            const std::optional<SceneNPC> npc = resolveCombatTarget(aimable, query);
+            return npc ? std::optional(npc->id) : std::nullopt;
+        };
+        QCOMPARE(target(QStringLiteral("GUARD")), std::optional<QString>("c"));
+        QCOMPARE(target(QStringLiteral("city g")), std::optional<QString>("c")); // the title counts too
+        QCOMPARE(target(QStringLiteral("dragon")), std::optional<QString>("b"));
+        QCOMPARE(target(QString()), std::optional<QString>("b"));
+        QCOMPARE(target(std::nullopt), std::optional<QString>("b"));
+        QVERIFY(!resolveCombatTarget({}, QStringLiteral("rat")));
     }
 
     void friendlyFailureTexts_data()
