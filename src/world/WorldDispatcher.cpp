@@ -4,7 +4,10 @@
 
 #include "connection/Markup.h"
 #include "core/Text.h"
+#include "world/ActionFailureText.h"
 #include "world/CharacterStore.h"
+#include "world/SceneOccupants.h"
+#include "world/ServerText.h"
 
 #include <QSettings>
 
@@ -34,12 +37,6 @@ constexpr std::array<QLatin1StringView, 9> kSpeechChannels {
 };
 constexpr std::array<QLatin1StringView, 3> kPrivateChannels {
     QLatin1StringView("tell_self"), QLatin1StringView("tell_other"), QLatin1StringView("whisper"),
-};
-constexpr std::array<QLatin1StringView, 11> kRaceNames {
-    QLatin1StringView("human"), QLatin1StringView("elf"), QLatin1StringView("dwarf"), QLatin1StringView("halfling"),
-    QLatin1StringView("gnome"), QLatin1StringView("half-orc"), QLatin1StringView("half-ogre"),
-    QLatin1StringView("half-elf"), QLatin1StringView("brownie"), QLatin1StringView("groll"),
-    QLatin1StringView("darkelf"),
 };
 
 template <size_t N>
@@ -122,10 +119,8 @@ void WorldState::handle(const QList<ServerEvent>& events)
             continue;
         }
         // A sheet took the line, but who came and went in it still counts.
-        if (const PlainTextEvent* text = event.getIf<PlainTextEvent>()) {
-            // FIXME: applyPlainText(text->html) once the server text lines land.
-            Q_UNUSED(text);
-        }
+        if (const PlainTextEvent* text = event.getIf<PlainTextEvent>())
+            applyPlainText(text->html);
     }
 }
 
@@ -135,13 +130,6 @@ void WorldState::recordQuestGivers(const RoomActions& frame)
         if (npc.quest)
             m_questGiverKeywords.insert(text::lowercased(npc.quest->name), npc.keyword);
     }
-}
-
-QString WorldState::raceName(qint64 race)
-{
-    if (race < 0 || race >= static_cast<qint64>(kRaceNames.size()))
-        return kRaceNames.front();
-    return kRaceNames.at(static_cast<size_t>(race));
 }
 
 void WorldState::Dispatch::stampLastSeen(WorldState& w)
@@ -213,16 +201,16 @@ void WorldState::Dispatch::apply(WorldState& w, const ServerEvent& event, bool b
         w.characterSkills = event.get<SkillsEvent>().record;
         return;
     case Kind::progress:
-        // FIXME: the progress frame rule (compared before writing, hunger bands).
+        w.applyProgressFrame(event.get<ProgressEvent>().record);
         return;
     case Kind::levelUp:
-        // FIXME: the level-up frame rule.
+        w.applyLevelUpFrame(event.get<LevelUpEvent>().record);
         return;
     case Kind::achievements:
-        // FIXME: the achievements frame rule.
+        w.applyAchievementsFrame(event.get<AchievementsEvent>().record);
         return;
     case Kind::quests:
-        // FIXME: the quests frame rule.
+        w.applyQuestsFrame(event.get<QuestsEvent>().record);
         return;
     case Kind::daily:
         w.dailyObjective = event.get<DailyEvent>().record;
@@ -328,9 +316,8 @@ void WorldState::Dispatch::roomTitle(WorldState& w, const RoomTitleEvent& event)
     if (w.containerSession->has_value())
         w.containerSession = std::nullopt;
 
-    if (w.combatState->isInCombat) {
-        // FIXME: endCombat() once combat state lands.
-    }
+    if (w.combatState->isInCombat)
+        w.endCombat();
 
     const QString roomKey = w.currentRoomKey();
     Q_EMIT w.roomArrivals(roomKey);
@@ -405,8 +392,19 @@ void WorldState::Dispatch::echo(WorldState& w, const EchoEvent& event)
 void WorldState::Dispatch::communication(WorldState& w, const CommunicationEvent& event)
 {
     w.appendOutput(OutputType::communication(event.type), event.html);
-    // FIXME: chat bubble (splitSpeech, bubbleTargetId) and tell threads (handleTellLine)
-    // once scene occupants and tells land.
+
+    if (isOneOf(event.type, kSpeechChannels)) {
+        // A speaker with no figure in the scene gets no bubble and uses no number.
+        if (const std::optional<SpokenLine> spoken = splitSpeech(event.html)) {
+            if (const std::optional<QString> target = w.bubbleTargetId(spoken->speaker)) {
+                ++w.m_chatSeqId;
+                w.lastChatBubble =
+                    ChatBubbleEvent {*target, spoken->text, w.m_chatSeqId, isOneOf(event.type, kPrivateChannels)};
+            }
+        }
+    }
+
+    // FIXME: handleTellLine(type, html) for "tell_self" and "tell_other" once tells land.
 }
 
 void WorldState::Dispatch::roomActions(WorldState& w, const RoomActions& frame)
@@ -419,32 +417,59 @@ void WorldState::Dispatch::roomActions(WorldState& w, const RoomActions& frame)
     if (frame.player) {
         w.playerProfession = frame.player->profession;
         w.playerLevel = frame.player->level;
-        w.playerRace = raceName(frame.player->race);
+        w.playerRace = ::raceName(frame.player->race);
     }
     w.recordQuestGivers(frame);
-    // FIXME: rebuildSceneNPCs(frame) once scene occupants land.
+    w.rebuildSceneNPCs(frame);
 }
 
 void WorldState::Dispatch::presence(WorldState& w, const CharacterPresence& frame)
 {
-    // FIXME: scene figures (ScenePC::fromPresence, removePlayerStandIns) and
-    // recordRecentlyMet once scene occupants and presence memory land.
-    Q_UNUSED(w);
-    Q_UNUSED(frame);
+    QList<ScenePC> players;
+    players.reserve(frame.players.size());
+    for (const PresencePlayer& player : frame.players)
+        players.append(ScenePC::fromPresence(player));
+    w.otherPlayers = players;
+    if (!players.isEmpty())
+        w.sceneNPCs.mutate([&players](QList<SceneNPC>& npcs) { removePlayerStandIns(npcs, players); });
+    // FIXME: recordRecentlyMet(players) once the presence memory lands.
 }
 
 void WorldState::Dispatch::friends(WorldState& w, const FriendRoster& roster)
 {
-    // FIXME: friends frame once the social name helpers land.
-    Q_UNUSED(w);
-    Q_UNUSED(roster);
+    const QList<Friend> previous = w.friends;
+    QList<Friend> next = roster.friends;
+    for (Friend& entry : next)
+        entry.name = withoutTags(entry.name);
+    w.friends = next;
+    for (const Friend& entry : next) {
+        if (entry.state != QLatin1StringView("accepted"))
+            continue;
+        // FIXME: friendNamed once the social name helpers land.
+        const auto before = std::find_if(previous.cbegin(), previous.cend(), [&entry](const Friend& old) {
+            return old.name.compare(entry.name, Qt::CaseInsensitive) == 0;
+        });
+        if (before != previous.cend()
+            && (before->state == QLatin1StringView("incoming") || before->state == QLatin1StringView("outgoing")))
+            w.enqueueSocialMoment(SocialMomentEvent::Kind::nowFriends, entry.name);
+    }
 }
 
 void WorldState::Dispatch::friendOnline(WorldState& w, const FriendOnline& frame)
 {
-    // FIXME: friend-online toast and roster half once the toast queues land.
-    Q_UNUSED(w);
-    Q_UNUSED(frame);
+    // The toast half first: a friend coming online queues a notice, at most three waiting.
+    w.enqueueFriendOnlineToast(frame);
+
+    const QString name = withoutTags(frame.name);
+    // FIXME: indexOfFriend once the social name helpers land.
+    const QList<Friend>& roster = w.friends.get();
+    const auto found = std::find_if(roster.cbegin(), roster.cend(), [&name](const Friend& entry) {
+        return entry.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (found == roster.cend() || found->online == frame.online)
+        return;
+    const qsizetype index = found - roster.cbegin();
+    w.friends.mutate([index, &frame](QList<Friend>& list) { list[index].online = frame.online; });
 }
 
 void WorldState::Dispatch::blocks(WorldState& w, const BlockList& list)
@@ -500,13 +525,20 @@ void WorldState::Dispatch::group(WorldState& w, const GroupState& frame)
 
 void WorldState::Dispatch::combatLine(WorldState& w, const CombatEvent& event)
 {
-    // FIXME: applyCombatLine and recordKill once combat state lands.
+    w.applyCombatLine(event.type, event.html);
+    if (w.combatState->isInCombat) {
+        if (event.html.contains(QLatin1StringView("is dead!")))
+            w.recordKill();
+        else if (event.html.contains(QLatin1StringView("kills")) && event.html.contains(QLatin1StringView("instantly")))
+            w.recordKill();
+    }
     w.appendOutput(OutputType::plain(), event.html);
 }
 
 void WorldState::Dispatch::combatHit(WorldState& w, const CombatHit& hit)
 {
-    // FIXME: applyCombatHit first once combat state lands.
+    if (w.applyCombatHit(hit))
+        return;
     if (w.m_pendingCombatHits.size() >= kMaxPendingCombatHits)
         w.m_pendingCombatHits.remove(0, w.m_pendingCombatHits.size() - kMaxPendingCombatHits + 1);
     w.m_pendingCombatHits.append(PendingCombatHit {hit, w.m_scheduler.clock().now()});
@@ -514,9 +546,7 @@ void WorldState::Dispatch::combatHit(WorldState& w, const CombatHit& hit)
 
 void WorldState::Dispatch::actionFail(WorldState& w, const ActionFail& frame)
 {
-    // FIXME: reportActionFailure once progress events and action failures land.
-    Q_UNUSED(w);
-    Q_UNUSED(frame);
+    w.reportActionFailure(actionFailureFrameMessage(frame), frame.message, ActionFailureTransport::frame);
 }
 
 void WorldState::Dispatch::xpGain(WorldState& w, const ExperienceGainEvent& event)
@@ -527,8 +557,10 @@ void WorldState::Dispatch::xpGain(WorldState& w, const ExperienceGainEvent& even
 
 void WorldState::Dispatch::plainText(WorldState& w, const PlainTextEvent& event, bool batchHasContainer)
 {
-    // FIXME: the container listing drop, applyPlainText and acknowledgeTell once the
-    // container sheet, server text lines and tells land.
+    // FIXME: drop a listing of the open container when the batch holds its frame
+    // (isContainerListingText), once the container sheet lands.
     Q_UNUSED(batchHasContainer);
+    w.applyPlainText(event.html);
+    // FIXME: acknowledgeTell(withoutTags(event.html)) once tells land.
     w.appendOutput(OutputType::plain(), event.html);
 }

@@ -72,8 +72,6 @@ public:
     void handle(const QList<ServerEvent>& events);
     // Remembers, by lower-cased quest name, the keyword of the character offering it.
     void recordQuestGivers(const RoomActions& frame);
-    // The race name of the room frame's race code; "human" outside the table.
-    static QString raceName(qint64 race);
 
     // Published properties, in the model's declaration order.
 

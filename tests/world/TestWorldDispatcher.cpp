@@ -124,6 +124,56 @@ CraftState craftFrame(const QString& station)
     frame.recipes.append(CraftRecipe {.id = QStringLiteral("nail"), .name = QStringLiteral("a nail")});
     return frame;
 }
+RoomActions ratFrame()
+{
+    RoomActions frame;
+    RoomNPC rat;
+    rat.keyword = QStringLiteral("rat");
+    rat.title = QStringLiteral("a brown rat");
+    frame.npcs = {rat};
+    return frame;
+}
+CharacterPresence presenceOf(const QStringList& names)
+{
+    CharacterPresence frame;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        frame.players.append(PresencePlayer {QStringLiteral("p%1").arg(i + 1), names.at(i), std::nullopt});
+    return frame;
+}
+ServerEvent roster(const QStringList& entries)
+{
+    // "name:state" or "name:state:online"
+    FriendRoster frame;
+    for (const QString& entry : entries) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
+        frame.friends.append(Friend {.name = parts.at(0), .online = parts.size() > 2, .state = parts.at(1)});
+    }
+    return FriendsEvent {frame};
+}
+ServerEvent online(const QString& name, bool isOnline = true)
+{
+    return FriendOnlineFrameEvent {FriendOnline {QStringLiteral("id-") + name, name, isOnline}};
+}
+ServerEvent failure(const QString& message)
+{
+    return ActionFailEvent {ActionFail {.reason = QStringLiteral("unknown"), .message = message}};
+}
+ServerEvent achievements(const QStringList& unlocked)
+{
+    CharacterAchievements frame;
+    for (const QString& id : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+        frame.achievements.append(Achievement {.id = id, .name = id.toUpper(), .unlocked = unlocked.contains(id)});
+    return AchievementsEvent {frame};
+}
+ServerEvent quests(const QString& state)
+{
+    return QuestsEvent {CharacterQuests {{QuestEntry {.name = QStringLiteral("Lost Hammer"), .state = state}}}};
+}
+ServerEvent progress(qint64 xp)
+{
+    return ProgressEvent {CharacterProgress {.xp = xp, .level = 3}};
+}
+
 CombatHit hit(const QString& target, qint64 dmg = 5)
 {
     return CombatHit {.target = target, .isPc = 0, .dmg = dmg, .hpPct = 50};
@@ -168,6 +218,8 @@ private:
             count(QStringLiteral("otherPlayers"), world.otherPlayers);
             count(QStringLiteral("sceneNPCs"), world.sceneNPCs);
             count(QStringLiteral("outputLog"), world.outputLog);
+            count(QStringLiteral("characterProgress"), world.characterProgress);
+            count(QStringLiteral("friends"), world.friends);
         }
 
         template <typename T>
@@ -345,6 +397,73 @@ private:
                 targets << QStringLiteral("%1:%2").arg(p.hit.target).arg(p.hit.dmg);
             return targets.join(QLatin1Char(' '));
         }
+        if (name == QLatin1String("players")) {
+            QStringList players;
+            for (const ScenePC& pc : w.otherPlayers.get())
+                players << pc.playerId + QLatin1Char(':') + pc.name;
+            return players.join(QLatin1Char(' '));
+        }
+        if (name == QLatin1String("figures")) {
+            QStringList figures;
+            for (const SceneNPC& npc : w.sceneNPCs.get())
+                figures << (npc.id.startsWith(QLatin1String("tp-")) ? QStringLiteral("tp:") + npc.title : npc.id);
+            return figures.join(QLatin1Char(' '));
+        }
+        if (name == QLatin1String("figureHealth")) {
+            QStringList figures;
+            for (const SceneNPC& npc : w.sceneNPCs.get())
+                figures << npc.id + QLatin1Char(':') + (npc.hpPercent ? QString::number(*npc.hpPercent) : "-");
+            return figures.join(QLatin1Char(' ')) + (w.pendingCombatHits().isEmpty() ? "" : " pending");
+        }
+        if (name == QLatin1String("bubble")) {
+            const std::optional<ChatBubbleEvent>& b = w.lastChatBubble.get();
+            return b ? QStringLiteral("%1 '%2' #%3 %4")
+                           .arg(b->targetId, b->text)
+                           .arg(b->sequenceId)
+                           .arg(b->isPrivate ? "private" : "public")
+                     : QStringLiteral("none");
+        }
+        if (name == QLatin1String("combat")) {
+            const std::optional<NPCKillEvent>& kill = w.lastNPCKill.get();
+            return QStringLiteral("%1 kill=%2").arg(w.combatState->isInCombat ? "fighting" : "calm",
+                                                     kill ? kill->keyword : QStringLiteral("none"));
+        }
+        if (name == QLatin1String("failure")) {
+            const std::optional<ActionFailureEvent>& failure = w.pendingActionFailure.get();
+            return failure ? QStringLiteral("%1 #%2").arg(failure->message).arg(failure->sequenceId)
+                           : QStringLiteral("none");
+        }
+        if (name == QLatin1String("notices")) {
+            return QStringLiteral("level=%1 achievement=%2 quest=%3")
+                .arg(w.pendingLevelUp->has_value() ? QString::number(w.pendingLevelUp.get()->level) : "none",
+                     w.pendingAchievement->has_value() ? w.pendingAchievement.get()->name : "none",
+                     w.pendingQuestUpdate->has_value()
+                         ? w.pendingQuestUpdate.get()->name + QLatin1Char(' ')
+                             + QuestUpdate::kindName(w.pendingQuestUpdate.get()->kind)
+                         : "none");
+        }
+        if (name == QLatin1String("friends")) {
+            QStringList entries;
+            for (const Friend& entry : w.friends.get())
+                entries << QStringLiteral("%1:%2:%3").arg(entry.name, entry.state, entry.online ? "on" : "off");
+            return entries.join(QLatin1Char(' '));
+        }
+        if (name == QLatin1String("moments")) {
+            const std::optional<SocialMomentEvent>& shown = w.pendingSocialMoment.get();
+            return QStringLiteral("shown=%1 waiting=%2 seq=%3")
+                .arg(shown ? shown->name : QStringLiteral("none"))
+                .arg(w.socialMomentQueue().size())
+                .arg(w.socialMomentSeqId());
+        }
+        if (name == QLatin1String("friendOnline")) {
+            const std::optional<FriendOnlineEvent>& shown = w.pendingFriendOnline.get();
+            QStringList waiting;
+            for (const FriendOnlineEvent& e : w.friendOnlineQueue())
+                waiting << QStringLiteral("%1#%2").arg(e.push.name).arg(e.sequenceId);
+            return QStringLiteral("shown=%1 waiting=%2")
+                .arg(shown ? QStringLiteral("%1#%2").arg(shown->push.name).arg(shown->sequenceId) : QStringLiteral("none"),
+                     waiting.join(QLatin1Char(',')));
+        }
         return QStringLiteral("unknown probe ") + name;
     }
 
@@ -471,6 +590,104 @@ private Q_SLOTS:
             << none << L {} << L {say(QStringLiteral("say_other"), QStringLiteral("Bob says, 'hi'"))} << "log"
             << "communication(say_other):Bob says, 'hi'";
 
+        QTest::newRow("a player's speech bubbles over the player")
+            << none << L {PresenceEvent {presenceOf({"Mara"})}}
+            << L {say(QStringLiteral("say_other"), QStringLiteral("Mara says, 'well met'"))} << "bubble"
+            << "p1 'well met' #1 public";
+        QTest::newRow("own speech bubbles over the player's figure")
+            << none << L {} << L {say(QStringLiteral("say_self"), QStringLiteral("You say, 'hi'"))} << "bubble"
+            << "__player__ 'hi' #1 public";
+        QTest::newRow("a speaker without a figure takes no number")
+            << none << L {}
+            << L {say(QStringLiteral("say_other"), QStringLiteral("Ghost says, 'boo'")),
+                  say(QStringLiteral("shout_self"), QStringLiteral("You shout, 'hey'"))}
+            << "bubble" << "__player__ 'hey' #1 public";
+        QTest::newRow("a speaker without a figure gets no bubble")
+            << none << L {} << L {say(QStringLiteral("say_other"), QStringLiteral("Ghost says, 'boo'"))} << "bubble"
+            << "none";
+        QTest::newRow("a whisper bubble is private")
+            << none << L {PresenceEvent {presenceOf({"Mara"})}}
+            << L {say(QStringLiteral("whisper"), QStringLiteral("Mara whispers to you, 'psst'"))} << "bubble"
+            << "p1 'psst' #1 private";
+        QTest::newRow("a tell bubble is private")
+            << none << L {PresenceEvent {presenceOf({"Mara"})}}
+            << L {say(QStringLiteral("tell_other"), QStringLiteral("Mara tells you, 'hi'"))} << "bubble"
+            << "p1 'hi' #1 private";
+        QTest::newRow("a figure of the room can speak")
+            << none << L {title(QStringLiteral("Stable Yard")), RoomActionsEvent {ratFrame()}}
+            << L {say(QStringLiteral("ask_other"), QStringLiteral("A brown rat asks, 'cheese?'"))} << "bubble"
+            << "ra-rat-0 'cheese?' #1 public";
+        QTest::newRow("other channels raise no bubble")
+            << none << L {} << L {say(QStringLiteral("gossip"), QStringLiteral("You say, 'hi'"))} << "bubble" << "none";
+
+        // Presence
+        QTest::newRow("presence lists the players")
+            << none << L {} << L {PresenceEvent {presenceOf({"<b>Mara</b>", "Tom"})}} << "players" << "p1:Mara p2:Tom";
+        QTest::newRow("presence removes the players' stand-ins")
+            << none << L {plain(QStringLiteral("Mara has arrived from the north."))}
+            << L {PresenceEvent {presenceOf({"Mara"})}} << "figures" << "";
+        QTest::newRow("empty presence empties the players")
+            << none << L {PresenceEvent {presenceOf({"Mara"})}} << L {PresenceEvent {presenceOf({})}} << "players"
+            << "";
+        QTest::newRow("empty presence leaves the figures")
+            << none << L {plain(QStringLiteral("Mara has arrived from the north."))}
+            << L {PresenceEvent {presenceOf({})}} << "figures" << "tp:Mara";
+        QTest::newRow("empty presence writes no figures")
+            << none << L {plain(QStringLiteral("Mara has arrived from the north."))}
+            << L {PresenceEvent {presenceOf({})}} << "writes:sceneNPCs" << "0";
+
+        // Friends
+        QTest::newRow("roster names without tags")
+            << none << L {} << L {roster({"<b>Bob</b>:accepted:on", "Cid:incoming"})} << "friends"
+            << "Bob:accepted:on Cid:incoming:off";
+        QTest::newRow("a request turned friendship is celebrated")
+            << none << L {roster({"bob:outgoing"})} << L {roster({"Bob:accepted"})} << "moments"
+            << "shown=Bob waiting=0 seq=1";
+        QTest::newRow("an incoming request accepted too")
+            << none << L {roster({"Bob:incoming", "Cid:incoming"})} << L {roster({"Bob:accepted", "Cid:accepted"})}
+            << "moments" << "shown=Bob waiting=1 seq=2";
+        QTest::newRow("the same roster again celebrates nothing")
+            << none << L {roster({"bob:outgoing"}), roster({"Bob:accepted"})} << L {roster({"Bob:accepted"})}
+            << "moments" << "shown=Bob waiting=0 seq=1";
+        QTest::newRow("the first roster celebrates nothing")
+            << none << L {} << L {roster({"Bob:accepted"})} << "moments" << "shown=none waiting=0 seq=0";
+
+        // Friend online
+        QTest::newRow("a friend online shows a toast")
+            << none << L {} << L {online(QStringLiteral("<b>Ann</b>"))} << "friendOnline" << "shown=Ann#1 waiting=";
+        QTest::newRow("five online: the newest three wait")
+            << none << L {}
+            << L {online(QStringLiteral("A")), online(QStringLiteral("B")), online(QStringLiteral("C")),
+                  online(QStringLiteral("D")), online(QStringLiteral("E"))}
+            << "friendOnline" << "shown=A#1 waiting=C#3,D#4,E#5";
+        QTest::newRow("offline raises no toast")
+            << none << L {} << L {online(QStringLiteral("Ann"), false)} << "friendOnline" << "shown=none waiting=";
+        QTest::newRow("offline updates the friend's flag")
+            << none << L {roster({"Ann:accepted:on", "Bob:accepted:on"})}
+            << L {online(QStringLiteral("<i>ANN</i>"), false)} << "friends" << "Ann:accepted:off Bob:accepted:on";
+        QTest::newRow("online updates the friend's flag")
+            << none << L {roster({"Ann:accepted"})} << L {online(QStringLiteral("ann"))} << "friends"
+            << "Ann:accepted:on";
+        QTest::newRow("an unchanged flag writes nothing")
+            << none << L {roster({"Ann:accepted:on"})} << L {online(QStringLiteral("Ann"))} << "writes:friends" << "0";
+        QTest::newRow("a stranger's flag writes nothing")
+            << none << L {roster({"Ann:accepted"})} << L {online(QStringLiteral("Zed"))} << "writes:friends" << "0";
+
+        // Progress frames
+        QTest::newRow("level-up shown") << none << L {} << L {LevelUpEvent {LevelUpData {.level = 5}}} << "notices"
+                                        << "level=5 achievement=none quest=none";
+        QTest::newRow("equal progress wakes no one") << none << L {progress(10)} << L {progress(10)}
+                                                     << "writes:characterProgress" << "0";
+        QTest::newRow("changed progress is written") << none << L {progress(10)} << L {progress(11)}
+                                                     << "writes:characterProgress" << "1";
+        QTest::newRow("the first achievements frame celebrates nothing")
+            << none << L {} << L {achievements({"a"})} << "notices" << "level=none achievement=none quest=none";
+        QTest::newRow("a newly unlocked achievement is shown")
+            << none << L {achievements({"a"})} << L {achievements({"a", "b"})} << "notices"
+            << "level=none achievement=B quest=none";
+        QTest::newRow("a completed quest is shown") << none << L {quests("ongoing")} << L {quests("complete")}
+                                                    << "notices" << "level=none achievement=none quest=Lost Hammer completed";
+
         // Lines that are only logged, and password mode
         QTest::newRow("paged text logged") << none << L {} << L {PagedContentEvent {QStringLiteral("HELP")}} << "log"
                                            << "paged:HELP";
@@ -568,6 +785,38 @@ private Q_SLOTS:
         QTest::newRow("combat line logged as plain")
             << none << L {} << L {combatLine(QStringLiteral("You slash the rat."))} << "log"
             << "plain:You slash the rat.";
+        QTest::newRow("a combat line starts combat")
+            << none << L {} << L {combatLine(QStringLiteral("You hit the rat."))} << "combat" << "fighting kill=none";
+        QTest::newRow("is dead! records the kill")
+            << none << L {echo(QStringLiteral("kill rat"))}
+            << L {combatLine(QStringLiteral("You hit the rat.")), combatLine(QStringLiteral("The rat is dead!"))}
+            << "combat" << "calm kill=rat";
+        QTest::newRow("kills instantly records the kill")
+            << none << L {echo(QStringLiteral("kill rat"))}
+            << L {combatLine(QStringLiteral("Your blow kills the rat instantly."))} << "combat" << "calm kill=rat";
+        QTest::newRow("kills alone is no kill")
+            << none << L {echo(QStringLiteral("kill rat"))}
+            << L {combatLine(QStringLiteral("The rat kills time."))} << "combat" << "fighting kill=none";
+        QTest::newRow("the kill test is case-sensitive")
+            << none << L {echo(QStringLiteral("kill rat"))}
+            << L {combatLine(QStringLiteral("The rat IS DEAD!"))} << "combat" << "fighting kill=none";
+        QTest::newRow("a kill line is still logged")
+            << none << L {echo(QStringLiteral("kill rat"))}
+            << L {combatLine(QStringLiteral("The rat is dead!"))} << "log" << "echo:kill rat | plain:The rat is dead!";
+        QTest::newRow("a title ends combat") << QStringList {"combat"} << L {} << L {title(QStringLiteral("Vale Gate"))}
+                                             << "combat" << "calm kill=none";
+        QTest::newRow("a hit on a present figure is applied")
+            << none << L {title(QStringLiteral("Stable Yard")), RoomActionsEvent {ratFrame()}}
+            << L {CombatHitEvent {hit("rat")}} << "figureHealth" << "ra-rat-0:50";
+        QTest::newRow("an early hit is applied once its figure comes")
+            << none << L {title(QStringLiteral("Stable Yard"))}
+            << L {CombatHitEvent {hit("rat")}, RoomActionsEvent {ratFrame()}} << "figureHealth" << "ra-rat-0:50";
+        QTest::newRow("a failure frame is shown") << none << L {} << L {failure(QStringLiteral("You can't reach it."))}
+                                                  << "failure" << "You can't reach it. #1";
+        QTest::newRow("a failure twice in one batch is shown once")
+            << none << L {} << L {failure(QStringLiteral("No.")), failure(QStringLiteral("No."))} << "failure" << "No. #1";
+        QTest::newRow("the same failure in the next batch is shown again")
+            << none << L {failure(QStringLiteral("No."))} << L {failure(QStringLiteral("No."))} << "failure" << "No. #2";
         QTest::newRow("unapplied hits wait") << none << L {}
                                              << L {CombatHitEvent {hit("rat", 1)}, CombatHitEvent {hit("orc", 2)}}
                                              << "pendingHits" << "rat:1 orc:2";
@@ -630,15 +879,6 @@ private Q_SLOTS:
         QCOMPARE(f.world.lastRoomSignature(), std::optional<QString>(QStringLiteral("vale|Vale Gate")));
     }
 
-    void aTitleInCombatEndsIt()
-    {
-        Fixture f;
-        setUp(f, QStringLiteral("combat"));
-        f.world.handle({title(QStringLiteral("Vale Gate"))});
-        QEXPECT_FAIL("", "ending combat waits for the combat rules", Continue);
-        QVERIFY(!f.world.combatState->isInCombat);
-    }
-
     void theLastSeenStampTrailsByAtMostThirtySeconds()
     {
         Fixture f;
@@ -673,27 +913,6 @@ private Q_SLOTS:
         f.world.m_actionFailureBatchKeys.insert(QStringLiteral("old"));
         f.world.handle({prompt(1, 2)});
         QVERIFY(f.world.actionFailureBatchKeys().isEmpty());
-    }
-
-    void raceTable_data()
-    {
-        QTest::addColumn<qint64>("race");
-        QTest::addColumn<QString>("name");
-        const QStringList names {"human", "elf", "dwarf", "halfling", "gnome", "half-orc",
-                                 "half-ogre", "half-elf", "brownie", "groll", "darkelf"};
-        for (int i = 0; i < names.size(); ++i)
-            QTest::addRow("%d", i) << qint64(i) << names.at(i);
-        QTest::newRow("11") << qint64(11) << "human";
-        QTest::newRow("-1") << qint64(-1) << "human";
-        QTest::newRow("min") << std::numeric_limits<qint64>::min() << "human";
-        QTest::newRow("max") << std::numeric_limits<qint64>::max() << "human";
-    }
-
-    void raceTable()
-    {
-        QFETCH(qint64, race);
-        QFETCH(QString, name);
-        QCOMPARE(WorldState::raceName(race), name);
     }
 
     void aHugeHitPointDropShowsNoNumber()
