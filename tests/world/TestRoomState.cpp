@@ -196,6 +196,21 @@ private Q_SLOTS:
         QCOMPARE(keyOf(f.world.resolveLocalRoom(roomId, title, std::nullopt, travelArmed)), expected);
     }
 
+    void roomIdSplitsAtTheLastAt()
+    {
+        Fixture f;
+        Room odd;
+        odd.id = QStringLiteral("x@y");
+        odd.zoneId = QStringLiteral("odd");
+        odd.title = QStringLiteral("Odd");
+        Zone zone;
+        zone.id = QStringLiteral("odd");
+        zone.rooms.insert(odd.id, odd);
+        f.world.zones.mutate([&zone](ZoneMap& zones) { zones.insert(zone.id, zone); });
+        QCOMPARE(keyOf(f.world.resolveLocalRoom(QStringLiteral("x@y@odd"), QStringLiteral("Pool"), std::nullopt, false)),
+                 QStringLiteral("x@y@odd"));
+    }
+
     void travelFromAnotherExit()
     {
         Fixture f;
