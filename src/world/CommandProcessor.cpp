@@ -107,3 +107,12 @@ AutowalkController::MoveCallback CommandProcessor::autowalkMoveCallback()
             self->move(direction, CommandOrigin::autowalk);
     };
 }
+
+std::function<void(const QString& line)> CommandProcessor::playerSender()
+{
+    QPointer<CommandProcessor> self(this);
+    return [self](const QString& line) {
+        if (self)
+            self->send(line, false, CommandOrigin::player);
+    };
+}

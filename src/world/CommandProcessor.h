@@ -65,6 +65,10 @@ public:
     QList<Direction> availableExits() const;
     bool canMove(Direction direction) const;
 
+    // The world model's command callback (WorldState::setSendCommand): send() as the
+    // player's, doing nothing once this processor is gone.
+    std::function<void(const QString& line)> playerSender();
+
     // The autowalk controller's move callback: move() with the autowalk origin, doing
     // nothing once this processor is gone.
     AutowalkController::MoveCallback autowalkMoveCallback();

@@ -107,7 +107,7 @@ private Q_SLOTS:
     void moveSwimsWhereTheExitNeedsIt();
     void availableExits();
     void missingCollaborators();
-    void autowalkMoveCallbackDiesWithTheProcessor();
+    void callbacksDieWithTheProcessor();
     void walkThroughTheProcessor();
 };
 
@@ -328,15 +328,22 @@ void TestCommandProcessor::missingCollaborators()
     }
 }
 
-void TestCommandProcessor::autowalkMoveCallbackDiesWithTheProcessor()
+void TestCommandProcessor::callbacksDieWithTheProcessor()
 {
     Pipeline p;
-    auto* processor = new CommandProcessor(&p.transport, &p.sample.world, nullptr);
+    auto* processor = new CommandProcessor(&p.transport, &p.sample.world, &p.autowalk);
     const AutowalkController::MoveCallback move = processor->autowalkMoveCallback();
+    p.sample.world.setSendCommand(processor->playerSender());
+    p.startWalking();
     move(Direction::east);
+    QCOMPARE(p.autowalk.status().kind, Status::Kind::walking);
+    // The world model's own commands count as the player's.
+    p.sample.world.sendCommand()(QStringLiteral("look"));
+    QCOMPARE(p.autowalk.status().kind, Status::Kind::failed);
     delete processor;
     move(Direction::west);
-    QCOMPARE(p.log.filter(QRegularExpression("^send ")), QStringList({"send east"}));
+    p.sample.world.sendCommand()(QStringLiteral("look"));
+    QCOMPARE(p.log.filter(QRegularExpression("^send ")), QStringList({"send east", "send look"}));
 }
 
 // The walk's steps go out through the processor as movement commands, and the player's

@@ -4,6 +4,7 @@
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "world/CommandText.h"
+#include "world/WorldState.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -107,6 +108,14 @@ void CompactInputView::setPasswordMode(bool on)
 {
     m_passwordMode = on;
     m_field->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void CompactInputView::followPasswordMode(WorldState* world)
+{
+    if (!world)
+        return;
+    setPasswordMode(world->passwordMode);
+    world->passwordMode.observe(this, [this](const bool& on) { setPasswordMode(on); });
 }
 
 void CompactInputView::submit()

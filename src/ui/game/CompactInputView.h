@@ -4,6 +4,7 @@
 
 class QLineEdit;
 class QToolButton;
+class WorldState;
 
 // The one-line command field with its send button. It only hands each submitted line
 // (line breaks turned into spaces, trimmed) to its host through commandSubmitted(); the
@@ -33,6 +34,8 @@ public:
     // Masks the field while the server asks for a password.
     bool passwordMode() const { return m_passwordMode; }
     void setPasswordMode(bool on);
+    // Keeps the mask in step with the world model's password mode from now on.
+    void followPasswordMode(WorldState* world);
 
     // Return in the field and the send button both run this.
     void submit();

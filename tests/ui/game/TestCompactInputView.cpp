@@ -1,5 +1,7 @@
 #include "ui/game/CompactInputView.h"
 
+#include "world/SampleWorld.h"
+
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void typingAndReturn();
     void focusRequestsAndReports();
     void passwordModeMasks();
+    void followsTheWorldsPasswordMode();
 };
 
 void TestCompactInputView::identifiers()
@@ -152,6 +155,19 @@ void TestCompactInputView::passwordModeMasks()
     f.view->setCommandText("look");
     QCOMPARE(f.field->echoMode(), QLineEdit::Normal);
     QCOMPARE(f.field->displayText(), "look");
+}
+
+void TestCompactInputView::followsTheWorldsPasswordMode()
+{
+    SampleWorld sample({"none"});
+    sample.world.passwordMode = true;
+    Fixture f;
+    f.view->followPasswordMode(&sample.world);
+    QCOMPARE(f.field->echoMode(), QLineEdit::Password);
+    sample.world.passwordMode = false;
+    QCOMPARE(f.field->echoMode(), QLineEdit::Normal);
+    sample.world.passwordMode = true;
+    QVERIFY(f.view->passwordMode());
 }
 
 QTEST_MAIN(TestCompactInputView)
