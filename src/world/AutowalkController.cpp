@@ -1,5 +1,6 @@
 #include "world/AutowalkController.h"
 
+#include "core/Text.h"
 #include "world/WorldState.h"
 
 QString AutowalkController::AbortReason::message() const
@@ -224,7 +225,9 @@ void AutowalkController::step()
         return;
     }
     m_expectedKey = m_remainingKeys.first();
-    const qint64 token = ++m_stepToken;
+    qint64 next = 1;
+    m_stepToken = text::addChecked(m_stepToken, 1, next) ? next : 1;
+    const qint64 token = m_stepToken;
     setStatus(Status::walking(m_destinationTitle, m_remaining.size()));
     if (m_sendMove)
         m_sendMove(m_remaining.first());
