@@ -2,6 +2,8 @@
 
 #include "core/Text.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -13,8 +15,8 @@ const QString kFallbackIcon = QStringLiteral("bolt.fill");
 CombatMove row(const char* skill, const char* command, const char* label, const char* icon, Mode target,
                bool requiresFighting = false)
 {
-    return {QString::fromUtf8(skill), QString::fromUtf8(command), QString::fromUtf8(label), QString::fromUtf8(icon),
-            target, requiresFighting};
+    return {QString::fromUtf8(skill), QString::fromUtf8(command), QCoreApplication::translate("CombatMove", label),
+            QString::fromUtf8(icon), target, requiresFighting};
 }
 
 const CombatMove* catalogRowByCommand(const QString& command)
@@ -70,17 +72,17 @@ int CombatMove::targetRank(TargetMode mode)
 const QList<CombatMove>& CombatMove::catalog()
 {
     static const QList<CombatMove> moves {
-        row("bash", "bash", "Bash", "hammer.fill", Mode::enemy),
-        row("kick", "kick", "Kick", "figure.kickboxing", Mode::enemy),
-        row("disarming", "disarm", "Disarm", "hand.raised.slash", Mode::enemy),
-        row("tripping", "trip", "Trip", "figure.fall", Mode::enemy),
-        row("taunt", "taunt", "Taunt", "megaphone.fill", Mode::enemy),
-        row("cleave", "cleave", "Cleave", "bolt.horizontal.fill", Mode::enemy),
-        row("rend", "rend", "Rend", "drop.fill", Mode::enemy),
-        row("turn undead", "turn", "Turn Undead", "sun.max.fill", Mode::enemy),
-        row("whirl", "whirl", "Whirl", "tornado", Mode::untargeted, true),
-        row("slam", "slam", "Slam", "hammer.circle.fill", Mode::untargeted),
-        row("rescue", "rescue", "Rescue", "person.2.fill", Mode::ally),
+        row("bash", "bash", QT_TRANSLATE_NOOP("CombatMove", "Bash"), "hammer.fill", Mode::enemy),
+        row("kick", "kick", QT_TRANSLATE_NOOP("CombatMove", "Kick"), "figure.kickboxing", Mode::enemy),
+        row("disarming", "disarm", QT_TRANSLATE_NOOP("CombatMove", "Disarm"), "hand.raised.slash", Mode::enemy),
+        row("tripping", "trip", QT_TRANSLATE_NOOP("CombatMove", "Trip"), "figure.fall", Mode::enemy),
+        row("taunt", "taunt", QT_TRANSLATE_NOOP("CombatMove", "Taunt"), "megaphone.fill", Mode::enemy),
+        row("cleave", "cleave", QT_TRANSLATE_NOOP("CombatMove", "Cleave"), "bolt.horizontal.fill", Mode::enemy),
+        row("rend", "rend", QT_TRANSLATE_NOOP("CombatMove", "Rend"), "drop.fill", Mode::enemy),
+        row("turn undead", "turn", QT_TRANSLATE_NOOP("CombatMove", "Turn Undead"), "sun.max.fill", Mode::enemy),
+        row("whirl", "whirl", QT_TRANSLATE_NOOP("CombatMove", "Whirl"), "tornado", Mode::untargeted, true),
+        row("slam", "slam", QT_TRANSLATE_NOOP("CombatMove", "Slam"), "hammer.circle.fill", Mode::untargeted),
+        row("rescue", "rescue", QT_TRANSLATE_NOOP("CombatMove", "Rescue"), "person.2.fill", Mode::ally),
     };
     return moves;
 }

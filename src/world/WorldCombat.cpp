@@ -96,7 +96,10 @@ bool WorldState::applyCombatHit(const CombatHit& hit)
 
     const QString figureId = figures.at(index).id;
     const qint64 hpPct = hit.hpPct;
-    sceneNPCs.mutate([index, hpPct](QList<SceneNPC>& list) { list[index].hpPercent = hpPct; });
+    sceneNPCs.mutate([index, hpPct](QList<SceneNPC>& list) {
+        if (index < list.size())
+            list[index].hpPercent = hpPct;
+    });
     combatState.mutate([](CombatState& s) { s.isInCombat = true; });
     combatState.mutate([&now](CombatState& s) { s.lastEventTime = now; });
     if (!combatState->targetKeyword) {

@@ -419,4 +419,12 @@ private:
     qint64 m_tellToastSeqId = 0;
     // Regeneration
     RegenEstimator m_regen;
+
+    // --- Commands: the travel step armed by the command processor ---
+public:
+    // One movement command was sent: raises travelSeq, publishes the direction as
+    // lastTravelDirection and as lastTravelIntent (with the new travelSeq), then marks a
+    // travel step as armed for the room title that answers it.
+    void armTravel(Direction direction);
+    // --- End of commands ---
 };

@@ -187,7 +187,8 @@ void WorldState::applyMovementLine(const QString& html)
             continue;
         const Direction toward = *direction;
         sceneNPCs.mutate([i, toward](QList<SceneNPC>& list) {
-            list[i].transitionState = SceneNPC::TransitionState::leaving(toward);
+            if (i < list.size())
+                list[i].transitionState = SceneNPC::TransitionState::leaving(toward);
         });
         ++m_npcMovementSeqId;
         lastNPCMovement = NPCMovementEvent {NPCMovementEvent::EventType::departed, name, *direction, m_npcMovementSeqId};
