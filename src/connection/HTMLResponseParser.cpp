@@ -19,6 +19,10 @@ constexpr QStringView kPagedClose = u"</paged>";
 constexpr QStringView kDataOpen = u"<data";
 constexpr QStringView kDataClose = u"</data>";
 constexpr QStringView kRoomActions = u"$roomactions";
+constexpr QStringView kPasswordOn = u"PasswordOn()";
+constexpr QStringView kPasswordOff = u"PasswordOff(";
+constexpr QStringView kHeadingClose = u"</h1>";
+constexpr QStringView kXpPrefix = u"[xpgain]";
 
 constexpr std::array<QStringView, 9> kCommunicationClasses {
     u"say_self", u"say_other", u"ask_self", u"ask_other", u"shout_self", u"shout_other", u"whisper",
@@ -81,6 +85,121 @@ bool utf8LongerThan(QStringView text, qsizetype limit)
 QList<QStringView> splitNonEmpty(QStringView text, QChar separator)
 {
     return text.split(separator, Qt::SkipEmptyParts);
+}
+
+// The text without its room-actions frames, trimmed.
+QString withoutRoomActions(const QString& text)
+{
+    return text::trimmed(framescan::removeRanges(text, framescan::findNamedFrames(text, kRoomActions)));
+}
+
+void appendPasswordEvents(const QString& text, QList<ServerEvent>& events)
+{
+    if (text.contains(kPasswordOn)) {
+        events.append(PasswordModeEvent { true });
+        return;
+    }
+    const QStringView arguments = QStringView(text).sliced(text.indexOf(kPasswordOff) + kPasswordOff.size());
+    events.append(PasswordOffEvent { quotedArgument(arguments, 0), quotedArgument(arguments, 1) });
+    events.append(PasswordModeEvent { false });
+}
+
+void appendRoomTitleEvents(const QString& text, const QList<ServerEvent>& frames, const FrameTable& table,
+    QList<ServerEvent>& events)
+{
+    events.append(HTMLResponseParser::parseRoomTitle(text));
+    events.append(frames);
+    const qsizetype headingEnd = text.indexOf(kHeadingClose);
+    if (headingEnd < 0)
+        return;
+    QString description = text::trimmed(QStringView(text).sliced(headingEnd + kHeadingClose.size()));
+    if (containsTypeAttribute(description, kRoomActions)) {
+        if (std::optional<ServerEvent> actions = HTMLResponseParser::extractRoomActions(description, table))
+            events.append(std::move(*actions));
+        description = withoutRoomActions(description);
+    }
+    if (!description.isEmpty())
+        events.append(RoomDescriptionEvent { std::move(description) });
+}
+
+// Prompt, echo, experience and communication lines.
+bool appendClassedLine(const QString& text, const ClassAttributes& classes, QList<ServerEvent>& events)
+{
+    if (classes.contains(u"prompt")) {
+        if (std::optional<PromptEvent> prompt = HTMLResponseParser::parsePrompt(text))
+            events.append(*prompt);
+        return true;
+    }
+    if (classes.contains(u"echo")) {
+        events.append(EchoEvent { HTMLResponseParser::innerText(text, u"echo") });
+        return true;
+    }
+    const bool bracketedXp = text.startsWith(kXpPrefix);
+    if (bracketedXp || classes.contains(u"xpgain")) {
+        QString line = bracketedXp ? text.sliced(kXpPrefix.size()) : HTMLResponseParser::innerText(text, u"xpgain");
+        if (std::optional<qint64> amount = HTMLResponseParser::parseXPGain(line))
+            events.append(ExperienceGainEvent { *amount });
+        events.append(PlainTextEvent { std::move(line) });
+        return true;
+    }
+    for (QStringView c : kCommunicationClasses) {
+        if (startsWithBracketed(text, c)) {
+            events.append(CommunicationEvent { c.toString(), text.sliced(c.size() + 2) });
+            return true;
+        }
+        if (classes.contains(c)) {
+            events.append(CommunicationEvent { c.toString(), text });
+            return true;
+        }
+    }
+    return false;
+}
+
+// Second chances for frames the frame pass did not find: room actions, then the named frames.
+bool appendFrameRemainder(const QString& text, const FrameTable& table, QList<ServerEvent>& events)
+{
+    if (containsTypeAttribute(text, kRoomActions)) {
+        if (std::optional<ServerEvent> actions = HTMLResponseParser::extractRoomActions(text, table))
+            events.append(std::move(*actions));
+        QString rest = withoutRoomActions(text);
+        if (!rest.isEmpty())
+            events.append(PlainTextEvent { std::move(rest) });
+        return true;
+    }
+    for (QStringView name : kNamedFrames) {
+        if (!containsTypeAttribute(text, name))
+            continue;
+        if (std::optional<ServerEvent> event = HTMLResponseParser::decodeNamedFrame(text, name, table))
+            events.append(std::move(*event));
+        QString rest = HTMLResponseParser::stripDataFrames(text, name);
+        if (!rest.isEmpty())
+            events.append(PlainTextEvent { std::move(rest) });
+        return true;
+    }
+    return false;
+}
+
+// Combat lines, character and object titles, and whatever text is left.
+void appendCombatOrText(QString text, const ClassAttributes& classes, QList<ServerEvent>& events)
+{
+    for (QStringView c : kCombatClasses) {
+        if (startsWithBracketed(text, c)) {
+            events.append(CombatEvent { c.toString(), text.sliced(c.size() + 2) });
+            return;
+        }
+        if (classes.contains(c)) {
+            events.append(CombatEvent { c.toString(), text });
+            return;
+        }
+    }
+    for (QStringView c : kTitleClasses) {
+        if (startsWithBracketed(text, c)) {
+            events.append(PlainTextEvent { text.sliced(c.size() + 2) });
+            return;
+        }
+    }
+    if (!text::trimmed(text).isEmpty())
+        events.append(PlainTextEvent { std::move(text) });
 }
 
 } // namespace
@@ -151,9 +270,36 @@ QList<ServerEvent> HTMLResponseParser::flushPaged(QString block) const
 
 QList<ServerEvent> HTMLResponseParser::parseMessage(QString text)
 {
-    QList<ServerEvent> events;
+    joinCarriedFrame(text);
+    const QList<ServerEvent> frames = extractDataFrames(text, true, m_frames);
+    const ClassAttributes classes(text);
+    const bool hasRoomTitle = classes.contains(u"room_title");
 
-    // Carry-over of a frame split across messages.
+    QList<ServerEvent> events;
+    if (!hasRoomTitle) {
+        events.append(frames);
+        if (text.isEmpty())
+            return events;
+    }
+    const bool hasPasswordMarker = text.contains(kPasswordOn) || text.contains(kPasswordOff);
+    if (hasPasswordMarker || hasRoomTitle) {
+        // A room title's frames follow its title event, but precede a password marker.
+        if (hasRoomTitle && hasPasswordMarker)
+            events.append(frames);
+        if (hasPasswordMarker)
+            appendPasswordEvents(text, events);
+        else
+            appendRoomTitleEvents(text, frames, m_frames, events);
+        return events;
+    }
+    if (appendClassedLine(text, classes, events) || appendFrameRemainder(text, m_frames, events))
+        return events;
+    appendCombatOrText(std::move(text), classes, events);
+    return events;
+}
+
+void HTMLResponseParser::joinCarriedFrame(QString& text)
+{
     if (m_dataBuffer) {
         text.prepend(*m_dataBuffer);
         m_dataBuffer.reset();
@@ -165,122 +311,6 @@ QList<ServerEvent> HTMLResponseParser::parseMessage(QString text)
             m_dataBuffer = tail.toString();
         text.truncate(lastOpen);
     }
-
-    const QList<ServerEvent> frames = extractDataFrames(text, true, m_frames);
-    const ClassAttributes classes(text);
-
-    const bool hasRoomTitle = classes.contains(u"room_title");
-    if (!hasRoomTitle) {
-        events.append(frames);
-        if (text.isEmpty())
-            return events;
-    }
-
-    if (text.contains(u"PasswordOn()")) {
-        if (hasRoomTitle)
-            events.append(frames);
-        events.append(PasswordModeEvent { true });
-        return events;
-    }
-    const qsizetype passwordOff = text.indexOf(u"PasswordOff(");
-    if (passwordOff >= 0) {
-        if (hasRoomTitle)
-            events.append(frames);
-        const QStringView arguments = QStringView(text).sliced(passwordOff + 12);
-        events.append(PasswordOffEvent { quotedArgument(arguments, 0), quotedArgument(arguments, 1) });
-        events.append(PasswordModeEvent { false });
-        return events;
-    }
-
-    if (hasRoomTitle) {
-        events.append(parseRoomTitle(text));
-        events.append(frames);
-        const qsizetype headingEnd = text.indexOf(u"</h1>");
-        if (headingEnd < 0)
-            return events;
-        QString description = text::trimmed(QStringView(text).sliced(headingEnd + 5));
-        if (containsTypeAttribute(description, kRoomActions)) {
-            if (std::optional<ServerEvent> actions = extractRoomActions(description, m_frames))
-                events.append(std::move(*actions));
-            description = text::trimmed(framescan::removeRanges(description,
-                framescan::findNamedFrames(description, kRoomActions)));
-        }
-        if (!description.isEmpty())
-            events.append(RoomDescriptionEvent { std::move(description) });
-        return events;
-    }
-
-    if (classes.contains(u"prompt")) {
-        if (std::optional<PromptEvent> prompt = parsePrompt(text))
-            events.append(*prompt);
-        return events;
-    }
-    if (classes.contains(u"echo")) {
-        events.append(EchoEvent { innerText(text, u"echo") });
-        return events;
-    }
-
-    const bool bracketedXp = text.startsWith(u"[xpgain]");
-    if (bracketedXp || classes.contains(u"xpgain")) {
-        QString line = bracketedXp ? text.sliced(8) : innerText(text, u"xpgain");
-        if (std::optional<qint64> amount = parseXPGain(line))
-            events.append(ExperienceGainEvent { *amount });
-        events.append(PlainTextEvent { std::move(line) });
-        return events;
-    }
-
-    for (QStringView c : kCommunicationClasses) {
-        if (startsWithBracketed(text, c)) {
-            events.append(CommunicationEvent { c.toString(), text.sliced(c.size() + 2) });
-            return events;
-        }
-        if (classes.contains(c)) {
-            events.append(CommunicationEvent { c.toString(), text });
-            return events;
-        }
-    }
-
-    if (containsTypeAttribute(text, kRoomActions)) {
-        if (std::optional<ServerEvent> actions = extractRoomActions(text, m_frames))
-            events.append(std::move(*actions));
-        QString rest = text::trimmed(framescan::removeRanges(text, framescan::findNamedFrames(text, kRoomActions)));
-        if (!rest.isEmpty())
-            events.append(PlainTextEvent { std::move(rest) });
-        return events;
-    }
-
-    for (QStringView name : kNamedFrames) {
-        if (!containsTypeAttribute(text, name))
-            continue;
-        if (std::optional<ServerEvent> event = decodeNamedFrame(text, name, m_frames))
-            events.append(std::move(*event));
-        QString rest = stripDataFrames(text, name);
-        if (!rest.isEmpty())
-            events.append(PlainTextEvent { std::move(rest) });
-        return events;
-    }
-
-    for (QStringView c : kCombatClasses) {
-        if (startsWithBracketed(text, c)) {
-            events.append(CombatEvent { c.toString(), text.sliced(c.size() + 2) });
-            return events;
-        }
-        if (classes.contains(c)) {
-            events.append(CombatEvent { c.toString(), text });
-            return events;
-        }
-    }
-
-    for (QStringView c : kTitleClasses) {
-        if (startsWithBracketed(text, c)) {
-            events.append(PlainTextEvent { text.sliced(c.size() + 2) });
-            return events;
-        }
-    }
-
-    if (!text::trimmed(text).isEmpty())
-        events.append(PlainTextEvent { std::move(text) });
-    return events;
 }
 
 QList<ServerEvent> HTMLResponseParser::extractDataFrames(QString& text, bool trim, const FrameTable& frames)
@@ -355,7 +385,7 @@ QString HTMLResponseParser::stripDataFrames(QStringView text, QStringView frameN
 
 std::optional<QJsonValue> HTMLResponseParser::decodeFrameBody(QStringView body)
 {
-    const QByteArray utf8 = markupscan::decodeMarkupReferences(body.toString()).toUtf8();
+    const QByteArray utf8 = markupscan::utf8WithMarkupReferencesDecoded(body);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError || document.isNull())
@@ -370,22 +400,22 @@ RoomTitleEvent HTMLResponseParser::parseRoomTitle(QStringView text)
     RoomTitleEvent title;
     const qsizetype gt = text.indexOf(u'>');
     if (gt >= 0) {
-        const qsizetype end = text.indexOf(u"</h1>", gt + 1);
+        const qsizetype end = text.indexOf(kHeadingClose, gt + 1);
         if (end >= 0)
             title.title = markupscan::decodeMarkupReferences(text.sliced(gt + 1, end - gt - 1).toString());
     }
     title.zone = attribute(text, u"zone");
     title.roomId = attribute(text, u"roomid");
     if (const std::optional<QString> map = attribute(text, u"map")) {
-        const QList<QStringView> pieces = splitNonEmpty(*map, u',');
-        if (pieces.size() == 2) {
-            title.mapX = text::parseInteger(pieces[0]);
-            title.mapY = text::parseInteger(pieces[1]);
+        const QList<QStringView> coordinates = splitNonEmpty(*map, u',');
+        if (coordinates.size() == 2) {
+            title.mapX = text::parseInteger(coordinates[0]);
+            title.mapY = text::parseInteger(coordinates[1]);
         }
     }
     if (const std::optional<QString> exits = attribute(text, u"exits")) {
-        for (QStringView piece : splitNonEmpty(*exits, u' ')) {
-            if (const std::optional<Direction> d = Direction::fromCompassLetters(piece))
+        for (QStringView code : splitNonEmpty(*exits, u' ')) {
+            if (const std::optional<Direction> d = Direction::fromCompassLetters(code))
                 title.exits.append(*d);
         }
     }
@@ -397,19 +427,19 @@ std::optional<PromptEvent> HTMLResponseParser::parsePrompt(QStringView text)
     const std::optional<QString> bars = attribute(text, u"bars");
     if (!bars)
         return std::nullopt;
-    const QList<QStringView> pieces = splitNonEmpty(*bars, u' ');
-    if (pieces.size() != 3)
+    const QList<QStringView> vitals = splitNonEmpty(*bars, u' ');
+    if (vitals.size() != 3)
         return std::nullopt;
     PromptEvent prompt;
-    std::tie(prompt.hp, prompt.maxHp) = parseBar(pieces[0]);
-    std::tie(prompt.ep, prompt.maxEp) = parseBar(pieces[1]);
-    std::tie(prompt.mp, prompt.maxMp) = parseBar(pieces[2]);
+    std::tie(prompt.hp, prompt.maxHp) = parseBar(vitals[0]);
+    std::tie(prompt.ep, prompt.maxEp) = parseBar(vitals[1]);
+    std::tie(prompt.mp, prompt.maxMp) = parseBar(vitals[2]);
     return prompt;
 }
 
-std::pair<qint64, qint64> HTMLResponseParser::parseBar(QStringView piece)
+std::pair<qint64, qint64> HTMLResponseParser::parseBar(QStringView bar)
 {
-    const QList<QStringView> parts = splitNonEmpty(piece, u'/');
+    const QList<QStringView> parts = splitNonEmpty(bar, u'/');
     if (parts.size() != 2)
         return { 0, 0 };
     const std::optional<qint64> value = text::parseInteger(parts[0]);

@@ -68,9 +68,9 @@ public:
     static RoomTitleEvent parseRoomTitle(QStringView text);
     static std::optional<PromptEvent> parsePrompt(QStringView text);
     // "value/maximum"; (0, 0) unless exactly two integers.
-    static std::pair<qint64, qint64> parseBar(QStringView piece);
+    static std::pair<qint64, qint64> parseBar(QStringView bar);
     static QString innerText(QStringView text, QStringView className);
-    // C1: "1,250" reads as 1250.
+    // The first number in the line; thousands separators count ("1,250" is 1250).
     static std::optional<qint64> parseXPGain(QStringView line);
     // NAME="value" or NAME='value', first occurrence anywhere; absent without its
     // closing quote.
@@ -79,6 +79,9 @@ public:
 private:
     QList<ServerEvent> flushPaged(QString block) const;
     QList<ServerEvent> parseMessage(QString text);
+    // Puts a carried frame in front of the text and carries the text's own
+    // unfinished frame, cutting it off.
+    void joinCarriedFrame(QString& text);
     void appendPaged(QList<ServerEvent>& events, QStringView text);
 
     FrameTable m_frames;

@@ -50,6 +50,34 @@ const QList<ClassRule>& classRules()
     return rules;
 }
 
+// Which rules' openings the text holds, found from its "class=" attributes in one
+// pass instead of one search per rule.
+QList<bool> rulesWithOpenings(QStringView text)
+{
+    QList<bool> present(qsizetype(kKnownServerClasses.size() * 4), false);
+    constexpr QStringView kClass = u"class=";
+    for (qsizetype at = text.indexOf(kClass); at >= 0; at = text.indexOf(kClass, at + kClass.size())) {
+        const bool isDiv = at >= 5 && text.sliced(at - 5, 5) == u"<div ";
+        const bool isSpan = at >= 6 && text.sliced(at - 6, 6) == u"<span ";
+        const qsizetype quoteAt = at + kClass.size();
+        if ((!isDiv && !isSpan) || quoteAt >= text.size())
+            continue;
+        const QChar quote = text[quoteAt];
+        if (quote != u'\'' && quote != u'"')
+            continue;
+        const qsizetype close = text.indexOf(quote, quoteAt + 1);
+        if (close < 0 || close + 1 >= text.size() || text[close + 1] != u'>')
+            continue;
+        const QStringView name = text.sliced(quoteAt + 1, close - quoteAt - 1);
+        const auto known = std::find(kKnownServerClasses.begin(), kKnownServerClasses.end(), name);
+        if (known == kKnownServerClasses.end())
+            continue;
+        const qsizetype index = (known - kKnownServerClasses.begin()) * 4 + (isSpan ? 2 : 0) + (quote == u'"' ? 1 : 0);
+        present[index] = true;
+    }
+    return present;
+}
+
 struct Span {
     qsizetype start = 0;
     qsizetype end = 0;
@@ -137,7 +165,12 @@ std::optional<QString> applyClassRuleInOnePass(const QString& text, const ClassR
         const qsizetype close = closes[next++];
         if (joinsNewTag(text, rule, close, deleted, replaced))
             return std::nullopt;
-        deleted.append({ close, close + rule.close.size() });
+        // Adjacent deletions are kept as one span, so that looking left past a run
+        // of them costs one step.
+        if (!deleted.isEmpty() && deleted.last().end == close)
+            deleted.last().end = close + rule.close.size();
+        else
+            deleted.append({ close, close + rule.close.size() });
     }
 
     QString out;
@@ -240,21 +273,29 @@ private:
 
 bool isStructuredServerMarkup(const QString& text)
 {
-    static constexpr std::array<QStringView, 10> kMarkers {
-        u"class='room_title'", u"class=\"room_title\"", u"class='prompt'", u"class=\"prompt\"",
-        u"class='echo'", u"class=\"echo\"", u"PasswordOn()", u"PasswordOff(", u"<paged>", u"</paged>",
-    };
+    // The markers are tested in an order that settles the common messages early
+    // (frames, room titles, prompts); the answer is the same in any order.
     const QStringView view(text);
-    const bool hasClass = view.contains(u"class=");
-    for (size_t i = 0; i < kMarkers.size(); ++i) {
-        if (i < 6 && !hasClass)
-            continue;
-        if (view.contains(kMarkers[i]))
-            return true;
-    }
     if (view.contains(u"<data") && (view.contains(u"type='$") || view.contains(u"type=\"$")))
         return true;
-    return view.contains(u"</data>") || view.contains(u"<mud-init") || view.contains(u"By what name");
+    if (view.contains(u"class=")) {
+        static constexpr std::array<QStringView, 6> kClassMarkers {
+            u"class='room_title'", u"class=\"room_title\"", u"class='prompt'", u"class=\"prompt\"",
+            u"class='echo'", u"class=\"echo\"",
+        };
+        for (QStringView marker : kClassMarkers) {
+            if (view.contains(marker))
+                return true;
+        }
+    }
+    static constexpr std::array<QStringView, 7> kMarkers {
+        u"PasswordOn()", u"PasswordOff(", u"<paged>", u"</paged>", u"</data>", u"<mud-init", u"By what name",
+    };
+    for (QStringView marker : kMarkers) {
+        if (view.contains(marker))
+            return true;
+    }
+    return false;
 }
 
 QString convertClassMarkup(const QString& text)
@@ -263,11 +304,15 @@ QString convertClassMarkup(const QString& text)
     if (!text.contains(u"class="))
         return text;
     QString out = text;
-    for (const ClassRule& rule : classRules()) {
-        if (!out.contains(rule.open))
+    const QList<ClassRule>& rules = classRules();
+    QList<bool> present = rulesWithOpenings(out);
+    for (qsizetype r = 0; r < rules.size(); ++r) {
+        if (!present[r])
             continue;
-        std::optional<QString> converted = applyClassRuleInOnePass(out, rule);
-        out = converted ? std::move(*converted) : applyClassRuleLiterally(out, rule);
+        std::optional<QString> converted = applyClassRuleInOnePass(out, rules[r]);
+        out = converted ? std::move(*converted) : applyClassRuleLiterally(out, rules[r]);
+        // Removing closings can (rarely) join text into an opening of a later rule.
+        present = rulesWithOpenings(out);
     }
     return out;
 }

@@ -1,6 +1,8 @@
 #include "connection/MarkupScan.h"
 
 #include <array>
+#include <string_view>
+#include <utility>
 
 namespace markupscan {
 
@@ -105,6 +107,42 @@ QString decodeCommonEntities(const QString& text)
 QString decodeMarkupReferences(const QString& text)
 {
     return decodeReferences(text, kMarkupReferences);
+}
+
+QByteArray utf8WithMarkupReferencesDecoded(QStringView text)
+{
+    QByteArray bytes = text.toUtf8();
+    qsizetype amp = bytes.indexOf('&');
+    if (amp < 0)
+        return bytes;
+    // Every reference is ASCII and its replacement is shorter, so the bytes are
+    // rewritten in place from left to right.
+    static constexpr std::array<std::pair<std::string_view, char>, 5> kReferences { {
+        { "&quot;", '"' }, { "&apos;", '\'' }, { "&lt;", '<' }, { "&gt;", '>' }, { "&amp;", '&' },
+    } };
+    char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype write = amp;
+    qsizetype read = amp;
+    while (read < size) {
+        if (data[read] == '&') {
+            const std::string_view rest(data + read, size_t(size - read));
+            bool replaced = false;
+            for (const auto& [reference, replacement] : kReferences) {
+                if (rest.starts_with(reference)) {
+                    data[write++] = replacement;
+                    read += qsizetype(reference.size());
+                    replaced = true;
+                    break;
+                }
+            }
+            if (replaced)
+                continue;
+        }
+        data[write++] = data[read++];
+    }
+    bytes.truncate(write);
+    return bytes;
 }
 
 QString breaksToNewlines(const QString& text)

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
 #include <initializer_list>
 
-// Hand-written equivalents of the few fixed patterns every message goes through.
-// Each gives exactly what the regular expression named beside it gives with
-// QRegularExpression's default options (\s is ASCII white space there), and returns
-// the input itself, unshared work avoided, when nothing matches.
+// Hand-written equivalents of the few fixed patterns every message goes through, in
+// one pass each. Each gives exactly what the regular expression named beside it gives
+// with QRegularExpression's default options (\s is ASCII white space there); when
+// nothing matches, the input comes back as it is, without a copy.
 namespace markupscan {
 
 // \s of the patterns: tab, line feed, vertical tab, form feed, carriage return, space.
@@ -21,6 +22,9 @@ constexpr bool isPatternSpace(char16_t c)
 QString decodeCommonEntities(const QString& text);
 // "&quot;", "&apos;", "&lt;", "&gt;", then "&amp;" (frame contents and room titles).
 QString decodeMarkupReferences(const QString& text);
+
+// UTF-8 of the text with decodeMarkupReferences applied, in one pass over the bytes.
+QByteArray utf8WithMarkupReferencesDecoded(QStringView text);
 
 // Replaces every <br\s*/?> by "\n".
 QString breaksToNewlines(const QString& text);

@@ -236,12 +236,12 @@ public:
     {
         return std::get_if<T>(&m_payload);
     }
-    // The payload of this case; the caller has checked kind().
+    // The payload of this case; the caller has checked kind() (asking for another
+    // case is a programming error and throws std::bad_variant_access).
     template <ServerEventPayloadType T>
     const T& get() const
     {
-        Q_ASSERT(std::holds_alternative<T>(m_payload));
-        return *std::get_if<T>(&m_payload);
+        return std::get<T>(m_payload);
     }
     template <Kind K>
     const std::variant_alternative_t<static_cast<size_t>(K), Payload>& get() const

@@ -109,9 +109,9 @@ void TestHTMLResponseParser::messages_data()
         << QStringList { kWorldTimeEvent, "prompt(1/2 3/4 5/6)" };
     QTest::addRow("prompt with a letter for a number")
         << QStringLiteral("<div class='prompt' bars='1O0/120 80/80 30/45'></div>") << QStringList { "prompt(0/0 80/80 30/45)" };
-    QTest::addRow("prompt bar pieces")
+    QTest::addRow("prompt bars with bad numbers")
         << QStringLiteral("<div class='prompt' bars='-5/+7 /9/ 1/2/3'></div>") << QStringList { "prompt(-5/7 0/0 0/0)" };
-    QTest::addRow("prompt with a blank inside a bar has four pieces")
+    QTest::addRow("prompt with a blank inside a bar has four bars")
         << QStringLiteral("<div class='prompt' bars='100 /120 80/80 30/45'>x</div>") << QStringList {};
     QTest::addRow("prompt with two bars reports nothing")
         << QStringLiteral("<div class='prompt' bars='100/120 80/80'>You are hungry.</div>") << QStringList {};
@@ -203,6 +203,12 @@ void TestHTMLResponseParser::lineClasses_data()
             QTest::addRow("%s double quotes", qPrintable(c)) << dbl << QStringLiteral("%1(%2 %3)").arg(kind, c, eventtext::quoted(dbl));
         }
     }
+    // Title lines lose their bracketed prefix; in attribute form they are plain text.
+    for (const QString& c : { QStringLiteral("obj_title"), QStringLiteral("npc_title") }) {
+        const QString element = QStringLiteral("<div class='%1'>A lamp</div>").arg(c);
+        QTest::addRow("%s bracketed", qPrintable(c)) << QStringLiteral("[%1]A lamp").arg(c) << QStringLiteral(R"(plainText("A lamp"))");
+        QTest::addRow("%s single quotes", qPrintable(c)) << element << QStringLiteral("plainText(%1)").arg(eventtext::quoted(element));
+    }
 }
 
 void TestHTMLResponseParser::lineClasses()
@@ -220,8 +226,8 @@ void TestHTMLResponseParser::roomTitleAttributes_data()
     QTest::addRow("map 3,4") << "<h1 class='room_title' map='3,4'>A</h1>" << R"(roomTitle("A" zone=- room=- map=3,4 exits=[]))";
     QTest::addRow("map with trailing comma") << "<h1 class='room_title' map='3,'>A</h1>" << R"(roomTitle("A" zone=- room=- map=-,- exits=[]))";
     QTest::addRow("map with a blank") << "<h1 class='room_title' map='3, 4'>A</h1>" << R"(roomTitle("A" zone=- room=- map=3,- exits=[]))";
-    QTest::addRow("map with three pieces") << "<h1 class='room_title' map='1,2,3'>A</h1>" << R"(roomTitle("A" zone=- room=- map=-,- exits=[]))";
-    QTest::addRow("map with empty pieces dropped") << "<h1 class='room_title' map=',-3,,+4,'>A</h1>" << R"(roomTitle("A" zone=- room=- map=-3,4 exits=[]))";
+    QTest::addRow("map with three numbers") << "<h1 class='room_title' map='1,2,3'>A</h1>" << R"(roomTitle("A" zone=- room=- map=-,- exits=[]))";
+    QTest::addRow("map with empty parts dropped") << "<h1 class='room_title' map=',-3,,+4,'>A</h1>" << R"(roomTitle("A" zone=- room=- map=-3,4 exits=[]))";
     QTest::addRow("map too large") << "<h1 class='room_title' map='99999999999999999999,1'>A</h1>" << R"(roomTitle("A" zone=- room=- map=-,1 exits=[]))";
     QTest::addRow("exits with repeats and junk")
         << "<h1 class='room_title' exits='  N e  ne X n ENTER d'>A</h1>" << R"(roomTitle("A" zone=- room=- map=-,- exits=[n e ne n d]))";

@@ -1,0 +1,234 @@
+// Normalising and parsing a stream of realistic server messages, message by message as
+// the connection does, against a floor of one UTF-8 decode and one substring scan of
+// the same bytes.
+#include "BenchHarness.h"
+
+#include "connection/HTMLResponseParser.h"
+#include "connection/MarkupNormalizer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <vector>
+
+namespace {
+
+const QStringList kWords { "the", "old", "guard", "lantern", "road", "north", "misty", "river", "sword", "gold",
+    "quiet", "tavern", "ale", "merchant", "whispers", "shadow", "temple", "bell", "rings", "again" };
+const QStringList kNames { "Ann", "Bob", "Cyra", "Dorn", "Elise", "Fenwick" };
+const QStringList kColours { "cr", "cg", "cy", "cb", "cw", "cpm" };
+
+class MessageMaker {
+public:
+    explicit MessageMaker(quint32 seed)
+        : m_random(seed)
+    {
+    }
+
+    QString words(int count)
+    {
+        QStringList out;
+        for (int i = 0; i < count; ++i)
+            out << pick(kWords);
+        return out.join(u' ');
+    }
+
+    QString roomTitle()
+    {
+        QString actions = QStringLiteral("{\"npcs\":[");
+        for (int i = 0; i < 6; ++i) {
+            actions += QStringLiteral("%1{\"name\":\"%2\",\"keyword\":\"%3\",\"hp_pct\":%4,\"actions\":[\"look\",\"talk\",\"attack\"]}")
+                           .arg(i ? "," : "", words(3), pick(kWords))
+                           .arg(m_random.bounded(100));
+        }
+        actions += QStringLiteral("],\"objects\":[{\"name\":\"a brass lantern\",\"keyword\":\"lantern\"}],\"exits\":[0,1,2,6]}");
+        return QStringLiteral("<h1 class='room_title' zone='midgaard' roomid='%1' map='%2,%3' exits='N E S NE'>The %4</h1>"
+                              "<data type='$worldtime'>{\"hour\":%5,\"weather\":\"rain\"}</data>"
+                              "<data type='$roomactions'>%6</data>\n<p>%7 <span class='%8'>%9</span>.</p>")
+            .arg(m_random.bounded(3000, 4000))
+            .arg(m_random.bounded(-20, 20))
+            .arg(m_random.bounded(-20, 20))
+            .arg(words(3))
+            .arg(m_random.bounded(24))
+            .arg(actions, words(40), pick(kColours), words(4));
+    }
+
+    QString prompt()
+    {
+        return QStringLiteral("<div class='prompt' bars='%1/120 %2/80 %3/45'>&gt;</div>")
+            .arg(m_random.bounded(120))
+            .arg(m_random.bounded(80))
+            .arg(m_random.bounded(45));
+    }
+
+    QString chat()
+    {
+        if (m_random.bounded(2))
+            return QStringLiteral("<div class='say_other'>%1 says, '<span class='%2'>%3 &amp; %4</span>'</div>")
+                .arg(pick(kNames), pick(kColours), words(8), words(6));
+        return QStringLiteral("<span class=\"tell_other\">%1 tells you, 'meet me by the <a cmd='look %2'>%2</a>, %3'</span>")
+            .arg(pick(kNames), pick(kWords), words(12));
+    }
+
+    QString combat()
+    {
+        QString line = QStringLiteral("<span class='hit_opponent'>You <span class='cr'>slash</span> %1.</span><br>").arg(words(3));
+        if (m_random.bounded(2))
+            line += QStringLiteral("<data type='$combat'>{\"target\":\"orc\",\"damage\":%1,\"hp_pct\":%2,\"self\":false}</data>")
+                        .arg(m_random.bounded(1, 30))
+                        .arg(m_random.bounded(100));
+        return line;
+    }
+
+    QString experience()
+    {
+        return QStringLiteral("<div class='xpgain'>You receive %1,%2 experience points.</div>")
+            .arg(m_random.bounded(1, 9))
+            .arg(m_random.bounded(100, 999));
+    }
+
+    QString plain()
+    {
+        return QStringLiteral("<p>%1.<br>%2.</p><pre>%3</pre>").arg(words(20), words(15), words(10));
+    }
+
+    // A frame of about `bytes` bytes.
+    QString bigFrame(int bytes)
+    {
+        QString json = QStringLiteral("{\"items\":[");
+        int i = 0;
+        while (json.size() < bytes) {
+            json += QStringLiteral("%1{&quot;id&quot;:%2,&quot;name&quot;:&quot;%3&quot;,&quot;keyword&quot;:&quot;%4&quot;,&quot;weight&quot;:%5,&quot;worn&quot;:false}")
+                        .arg(i ? "," : "")
+                        .arg(i)
+                        .arg(words(3), pick(kWords))
+                        .arg(m_random.bounded(1, 50));
+            ++i;
+        }
+        json += QStringLiteral("]}");
+        return QStringLiteral("<data type='$inventory'>%1</data>").arg(json);
+    }
+
+    QStringList paged()
+    {
+        QStringList out;
+        out << QStringLiteral("<paged>HELP TOPICS<br>") + words(300).replace(u' ', QStringLiteral("<br>"));
+        out << words(300);
+        out << words(200) + QStringLiteral("</paged>");
+        return out;
+    }
+
+    QList<QString> stream(int count)
+    {
+        QList<QString> out;
+        while (out.size() < count) {
+            const int roll = m_random.bounded(100);
+            if (roll < 25)
+                out << prompt();
+            else if (roll < 45)
+                out << chat();
+            else if (roll < 65)
+                out << combat();
+            else if (roll < 75)
+                out << roomTitle();
+            else if (roll < 80)
+                out << experience();
+            else if (roll < 90)
+                out << plain();
+            else if (roll < 95)
+                out << bigFrame(1024 * m_random.bounded(1, 65));
+            else
+                out << paged();
+        }
+        return out;
+    }
+
+private:
+    QString pick(const QStringList& list) { return list[m_random.bounded(int(list.size()))]; }
+
+    QRandomGenerator m_random;
+};
+
+} // namespace
+
+int main()
+{
+    constexpr int kMessages = 20000;
+    constexpr int kSmallBytes = 4 * 1024;
+    constexpr double kSlowMicros = 200.0;
+
+    MessageMaker maker(42);
+    QList<QByteArray> stream;
+    qint64 totalBytes = 0;
+    for (const QString& message : maker.stream(kMessages)) {
+        stream << message.toUtf8();
+        totalBytes += stream.last().size();
+    }
+
+    // Floor: decode and scan the same bytes once.
+    qsizetype sink = 0;
+    const auto floorPass = [&] {
+        return bench::timeMicros([&] {
+            for (const QByteArray& bytes : stream)
+                sink += QString::fromUtf8(bytes).indexOf(QStringLiteral("</nothing>"));
+        });
+    };
+
+    // One untimed pass warms caches and first-use tables; then each message's time is
+    // its median over the timed passes, which keeps a stray scheduler pause on a busy
+    // machine out of the figures. The stream leaves the parser as it found it.
+    constexpr int kPasses = 3;
+    HTMLResponseParser parser;
+    const auto handle = [&](const QByteArray& bytes) {
+        const QString text = QString::fromUtf8(bytes);
+        sink += parser.parse(normalizeServerMessage(text)).size();
+    };
+    for (const QByteArray& bytes : stream)
+        handle(bytes);
+    std::vector<std::vector<double>> samples(size_t(stream.size()));
+    std::vector<double> passTotals;
+    std::vector<double> floorTotals;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        double total = 0;
+        for (qsizetype i = 0; i < stream.size(); ++i) {
+            const double micros = bench::timeMicros([&] { handle(stream[i]); });
+            samples[size_t(i)].push_back(micros);
+            total += micros;
+        }
+        passTotals.push_back(total);
+        floorTotals.push_back(floorPass());
+    }
+    const double totalMicros = bench::percentile(passTotals, 50);
+    const double floorMicros = bench::percentile(floorTotals, 50);
+
+    std::vector<double> all;
+    std::vector<double> small;
+    double slowestSmall = 0;
+    int slowSmall = 0;
+    for (qsizetype i = 0; i < stream.size(); ++i) {
+        const double micros = bench::percentile(samples[size_t(i)], 50);
+        all.push_back(micros);
+        if (stream[i].size() < kSmallBytes) {
+            small.push_back(micros);
+            slowestSmall = std::max(slowestSmall, micros);
+            slowSmall += micros > kSlowMicros ? 1 : 0;
+        }
+    }
+
+    const double megabytes = double(totalBytes) / (1024.0 * 1024.0);
+    bench::report("protocol_messages", double(stream.size()), "messages");
+    bench::report("protocol_stream_size", megabytes, "MB");
+    bench::report("protocol_throughput", megabytes / (totalMicros / 1e6), "MB/s");
+    bench::report("protocol_median", bench::percentile(all, 50), "us/message");
+    bench::report("protocol_p99", bench::percentile(all, 99), "us/message");
+    bench::report("protocol_max", bench::percentile(all, 100), "us/message");
+    bench::report("protocol_small_median", bench::percentile(small, 50), "us/message (<4 KB)");
+    bench::report("protocol_small_p99", bench::percentile(small, 99), "us/message (<4 KB)");
+    bench::report("protocol_small_max", slowestSmall, "us/message (<4 KB)");
+    bench::report("protocol_small_over_200us", slowSmall, "messages (<4 KB)");
+    bench::report("floor_throughput", megabytes / (floorMicros / 1e6), "MB/s (UTF-8 decode + one scan)");
+    bench::report("floor_per_message", floorMicros / double(stream.size()), "us/message");
+    return sink == 42 ? 1 : 0;
+}

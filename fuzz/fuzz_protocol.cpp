@@ -1,0 +1,101 @@
+// Feeds arbitrary bytes through the path every server message takes: normalise, then
+// parse, with several messages per input (split at 0x1E) so that paged blocks and
+// split frames carry over. Short messages are also run through the slow reference
+// passes, and any difference from the fast passes aborts.
+
+#include "connection/ReferenceMarkup.h"
+#include "connection/EventText.h"
+
+#include "connection/CommandLink.h"
+#include "connection/FrameScan.h"
+#include "connection/HTMLResponseParser.h"
+#include "connection/Markup.h"
+#include "connection/MarkupNormalizer.h"
+#include "connection/MarkupScan.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr qsizetype kCompareLimit = 1024;
+constexpr char kMessageSeparator = '\x1e';
+
+[[noreturn]] void mismatch(const char* what, const QString& input, const QString& fast, const QString& slow)
+{
+    std::fprintf(stderr, "%s differs\ninput: %s\nfast:  %s\nslow:  %s\n", what, qPrintable(input), qPrintable(fast),
+        qPrintable(slow));
+    std::abort();
+}
+
+void expectSame(const char* what, const QString& input, const QString& fast, const QString& slow)
+{
+    if (fast != slow)
+        mismatch(what, input, fast, slow);
+}
+
+QString describeRanges(const QList<framescan::FrameMatch>& matches)
+{
+    QString out;
+    for (const auto& m : matches) {
+        out += QStringLiteral("[%1,%2 %3,%4 %5,%6]")
+                   .arg(m.whole.start).arg(m.whole.end).arg(m.name.start).arg(m.name.end).arg(m.content.start).arg(m.content.end);
+    }
+    return out;
+}
+
+QString describeRanges(const QList<framescan::Range>& ranges)
+{
+    QString out;
+    for (const auto& r : ranges)
+        out += QStringLiteral("[%1,%2]").arg(r.start).arg(r.end);
+    return out;
+}
+
+void compareWithReference(const QString& text)
+{
+    expectSame("removeTags", text, markupscan::removeTags(text), reference::removeTags(text));
+    expectSame("breaksToNewlines", text, markupscan::breaksToNewlines(text), reference::breaksToNewlines(text));
+    expectSame("remove pre", text, markupscan::removeSimpleTag(text, u"pre"), reference::removeSimpleTag(text, QStringLiteral("pre")));
+    expectSame("anchorsToText", text, markupscan::anchorsToText(text), reference::anchorsToText(text));
+    expectSame("decodeCommonEntities", text, markupscan::decodeCommonEntities(text), reference::decodeCommonEntities(text));
+    expectSame("decodeMarkupReferences", text, markupscan::decodeMarkupReferences(text), reference::decodeMarkupReferences(text));
+    expectSame("findFrames", text, describeRanges(framescan::findFrames(text)), describeRanges(reference::findFrames(text)));
+    for (const QString& name : { QStringLiteral("$score"), QStringLiteral("$roomactions") }) {
+        expectSame("findNamedFrames", text, describeRanges(framescan::findNamedFrames(text, name)),
+            describeRanges(reference::findNamedFrames(text, name)));
+    }
+    expectSame("rewriteCommandLinks", text, rewriteCommandLinks(text), reference::rewriteCommandLinks(text));
+    expectSame("convertClassMarkup", text, convertClassMarkup(text), reference::convertClassMarkup(text));
+    expectSame("convertColorMarkup", text, convertColorMarkup(text), reference::convertColorMarkup(text));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    HTMLResponseParser parser(eventtext::stubFrameTable());
+    HTMLResponseParser standardParser;
+    for (const QByteArray& part : bytes.split(kMessageSeparator)) {
+        const QString text = QString::fromUtf8(part);
+        if (text.size() <= kCompareLimit)
+            compareWithReference(text);
+
+        const QString normalised = normalizeServerMessage(text);
+        const QList<ServerEvent> events = parser.parse(normalised);
+        for (const ServerEvent& e : events)
+            (void)eventtext::describe(e);
+        (void)standardParser.parse(text);
+
+        (void)stripHTMLTags(text, true, true);
+        (void)quotedArgument(text, 1);
+        (void)commandFromURL(text);
+        (void)HTMLResponseParser::parseXPGain(text);
+    }
+    return 0;
+}

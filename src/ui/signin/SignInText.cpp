@@ -1,0 +1,110 @@
+#include "ui/signin/SignInText.h"
+
+#include "core/Text.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+namespace signin {
+
+namespace {
+
+// White space and "any character" spelled out: white space includes the line breaks,
+// and "any character" stops at every line break, CR and the Unicode separators too.
+const QString kSpace = QStringLiteral("[\\t\\n\\f\\r\\p{Z}]");
+const QString kNotSpace = QStringLiteral("[^\\t\\n\\f\\r\\p{Z}]");
+const QString kAnyInLine = QStringLiteral("[^\\n\\x{0B}\\x{0C}\\r\\x{85}\\x{2028}\\x{2029}]");
+
+const QRegularExpression& lineBreakTag()
+{
+    static const QRegularExpression pattern(QStringLiteral("<br") + kSpace + QStringLiteral("*/?>"));
+    return pattern;
+}
+
+const QRegularExpression& anyTag()
+{
+    static const QRegularExpression pattern(QStringLiteral("<[^>]+>"));
+    return pattern;
+}
+
+const QRegularExpression& scriptElement()
+{
+    static const QRegularExpression pattern(QStringLiteral("<script[^>]*>") + kAnyInLine + QStringLiteral("*?</script>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+const QRegularExpression& passwordCallScript()
+{
+    static const QRegularExpression pattern(QStringLiteral("<script>[^<]*Password(?:Off|On)[^<]*</script>"));
+    return pattern;
+}
+
+const QRegularExpression& menuLine()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("(?:^|\\n)") + kSpace + QStringLiteral("*[0-9A-Za-z]\\)") + kSpace + QStringLiteral("+") + kNotSpace);
+    return pattern;
+}
+
+QString withLineBreaksAndNoTags(const QString& raw)
+{
+    QString text = raw;
+    text.replace(lineBreakTag(), QStringLiteral("\n"));
+    text.remove(anyTag());
+    return text;
+}
+
+} // namespace
+
+QString leftCharacters(const QString& text, int count)
+{
+    if (count <= 0)
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int taken = 0; taken < count; ++taken) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            return text;
+        end = next;
+    }
+    return text.left(end);
+}
+
+QString logSnippet(const QString& text)
+{
+    constexpr int kSnippetLength = 200;
+    QString snippet = leftCharacters(text, kSnippetLength);
+    snippet.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return snippet;
+}
+
+QString visibleText(const QString& raw)
+{
+    QString text = raw;
+    text.remove(scriptElement());
+    text.remove(anyTag());
+    return text::trimmed(text);
+}
+
+QString helpText(const QString& raw)
+{
+    QString text = withLineBreaksAndNoTags(raw);
+    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    return text::trimmed(text);
+}
+
+bool looksLikeServerMenu(const QString& raw)
+{
+    return menuLine().match(withLineBreaksAndNoTags(raw)).hasMatch();
+}
+
+QString withoutPasswordCall(const QString& raw)
+{
+    QString text = raw;
+    text.remove(passwordCallScript());
+    return text;
+}
+
+} // namespace signin

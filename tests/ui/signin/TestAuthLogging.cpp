@@ -1,0 +1,134 @@
+#include "AuthFixture.h"
+#include "support/LogCapture.h"
+
+#include <QTest>
+
+using namespace authtest;
+
+// The sign-in writes its prescribed "[Auth]" lines, and never a password: not the
+// typed one, the stored one nor a new character's, whatever path the dialogue takes.
+class TestAuthLogging final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void noPasswordInAnyLogLine();
+    void prescribedLines();
+    void gameTextStaysOutOfTheLog();
+
+private:
+    static void verifyNoSecret(const LogCapture& log, const QStringList& secrets);
+};
+
+void TestAuthLogging::verifyNoSecret(const LogCapture& log, const QStringList& secrets)
+{
+    QVERIFY(!log.lines().isEmpty());
+    for (const QString& line : log.lines()) {
+        for (const QString& secret : secrets)
+            QVERIFY2(!line.contains(secret), qPrintable(QStringLiteral("secret in log line: ") + line));
+    }
+}
+
+void TestAuthLogging::noPasswordInAnyLogLine()
+{
+    LogCapture log;
+    const QStringList secrets {kStoredPassword, kTypedPassword, kNewPassword, QStringLiteral("second-Secret")};
+
+    // A new character, with the retype answered by the client.
+    {
+        AuthFixture f;
+        f.setUp(Setup::fresh);
+        f.coordinator.chooseCreate();
+        f.coordinator.submitName(QStringLiteral("Ann"));
+        f.coordinator.intercept(QStringLiteral("Did I get that right, Ann (Y/N)?"));
+        f.coordinator.intercept(QStringLiteral("Give me a new password for Ann: "));
+        f.coordinator.submitPassword(kNewPassword);
+        f.coordinator.intercept(QStringLiteral("Please retype password: "));
+        f.coordinator.intercept(QStringLiteral("Passwords don't match."));
+        f.coordinator.submitPassword(kNewPassword);
+        f.coordinator.intercept(QStringLiteral("Please retype password: "));
+        f.coordinator.intercept(kGenderMenu);
+        f.coordinator.intercept(QStringLiteral("<script>PasswordOff('Ann','Larkspire')</script>") + kGamePrompt);
+        QCOMPARE(f.transport.events.count(QStringLiteral("send:") + kNewPassword), 4);
+        QCOMPARE(f.storedCredentials()->password, kNewPassword);
+    }
+    // A typed sign-in: wrong, then right.
+    {
+        AuthFixture f;
+        f.setUp(Setup::signInForm);
+        f.coordinator.signIn(QStringLiteral("Ann"), QStringLiteral("second-Secret"));
+        f.coordinator.intercept(QStringLiteral("Welcome back Ann, password:"));
+        f.coordinator.intercept(QStringLiteral("Wrong password."));
+        f.coordinator.signIn(QStringLiteral("Ann"), kTypedPassword);
+        f.coordinator.intercept(kNameQuestion);
+        f.coordinator.intercept(QStringLiteral("Welcome back Ann, password:"));
+        f.coordinator.intercept(QStringLiteral("Your password has been attempted cracked 1 time."));
+        f.coordinator.intercept(kGamePrompt);
+        QCOMPARE(f.storedCredentials()->password, kTypedPassword);
+    }
+    // The stored sign-in, a drop by the server in the game, and the sign-in again.
+    {
+        AuthFixture f;
+        f.setUp(Setup::inGame);
+        f.coordinator.intercept(kNameQuestion);
+        f.coordinator.intercept(QStringLiteral("Welcome back Ann, password:"));
+        f.coordinator.intercept(QStringLiteral("Already playing! Take over?"));
+        f.coordinator.confirmTakeover();
+        f.coordinator.intercept(kGamePrompt);
+        f.coordinator.signOut();
+        QVERIFY(f.transport.events.contains(QStringLiteral("send:") + kStoredPassword));
+    }
+    verifyNoSecret(log, secrets);
+    QVERIFY(log.contains(QStringLiteral("[Auth] autoRespond(password retype) → <redacted>")));
+}
+
+void TestAuthLogging::prescribedLines()
+{
+    LogCapture log;
+    AuthFixture f;
+    f.setUp(Setup::fresh);
+    f.coordinator.intercept(QStringLiteral("Line one\nline two: nothing known"));
+    f.coordinator.chooseCreate();
+    f.transport.connected = false;
+    f.coordinator.submitName(QStringLiteral("Ann"));
+    f.transport.connected = true;
+    f.coordinator.intercept(kNameQuestion);
+    f.coordinator.intercept(QStringLiteral("Did I get that right, Ann (Y/N)?"));
+    f.coordinator.intercept(QStringLiteral("Your password has been attempted cracked 2 times."));
+    f.coordinator.intercept(QStringLiteral("Give me a new password for Ann: "));
+    f.coordinator.intercept(QStringLiteral("The chosen password is too short."));
+    f.coordinator.intercept(kGenderMenu);
+    f.coordinator.intercept(QStringLiteral("Pick a hometown:<br>a) Harbour"));
+    f.coordinator.intercept(kGamePrompt);
+
+    const QStringList expected {
+        QStringLiteral("[Auth] phase=fork | unrecognized | html=Line one\\nline two: nothing known"),
+        QStringLiteral("[Auth] handleUnrecognizedText → neutral notice in phase=fork: Line one\\nline two: nothing known"),
+        QStringLiteral("[Auth] submit on a dead socket — reconnecting first"),
+        QStringLiteral("[Auth] phase=name | detected=namePrompt | html=") + kNameQuestion,
+        QStringLiteral("[Auth] phase=name | detected=confirmName(name: Ann) | html=Did I get that right, Ann (Y/N)?"),
+        QStringLiteral("[Auth] autoRespond(name confirmed (echo matches)) → Y"),
+        QStringLiteral("[Auth] autoRespond(crack-warning acknowledgement) → <empty line>"),
+        QStringLiteral("[Auth] phase=password(name: Ann) | inlineError=Password needs at least 5 characters, with "
+                       "both letters and a number or symbol."),
+        QStringLiteral("[Auth] phase=password(name: Ann) | unrecognized | html=The chosen password is too short."),
+        QStringLiteral("[Auth] handleUnrecognizedText → serverMenu from creationMenu (len=30)"),
+        QStringLiteral("[Auth] handleGameEntered — user=Ann hasPassword=false"),
+    };
+    for (const QString& line : expected)
+        QVERIFY2(log.lines().contains(line), qPrintable(QStringLiteral("missing: ") + line));
+}
+
+// Other players' chat reaches the coordinator in the game; it is not written down.
+void TestAuthLogging::gameTextStaysOutOfTheLog()
+{
+    LogCapture log;
+    AuthFixture f;
+    f.setUp(Setup::inGame);
+    log.clear();
+    f.coordinator.intercept(QStringLiteral("Bo tells you 'meet me at the pier'"));
+    f.coordinator.intercept(QStringLiteral("Bo tells you 'Wrong password, Ann'"));
+    QCOMPARE(log.lines(), (QStringList {QStringLiteral("[Auth] phase=inGame | unrecognized"),
+                                        QStringLiteral("[Auth] phase=inGame | detected=wrongPassword | ignored in game")}));
+}
+
+QTEST_GUILESS_MAIN(TestAuthLogging)
+#include "TestAuthLogging.moc"

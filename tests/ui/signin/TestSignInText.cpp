@@ -1,0 +1,106 @@
+#include "ui/signin/SignInText.h"
+
+#include <QTest>
+
+// The text rules behind notices, help, server menus and the password call.
+class TestSignInText final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void looksLikeServerMenu_data();
+    void looksLikeServerMenu();
+    void visibleText_data();
+    void visibleText();
+    void helpText();
+    void withoutPasswordCall_data();
+    void withoutPasswordCall();
+    void snippets();
+};
+
+void TestSignInText::looksLikeServerMenu_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<bool>("menu");
+
+    QTest::addRow("first line") << QStringLiteral("1) Enter the game") << true;
+    QTest::addRow("letter key after a break tag") << QStringLiteral("Choose:<br/>  a) Play") << true;
+    QTest::addRow("key after a line feed") << QStringLiteral("Choose:\n\tZ)\u00A0Quit") << true;
+    QTest::addRow("tags around the key") << QStringLiteral("Choose:<br><b>2)</b> Read") << true;
+    QTest::addRow("two-character key") << QStringLiteral("Choose:<br>12) Play") << false;
+    QTest::addRow("no space after the parenthesis") << QStringLiteral("Choose:<br>a)Play") << false;
+    QTest::addRow("only white space after it") << QStringLiteral("Choose:<br>a)  \n") << false;
+    QTest::addRow("key in the middle of a line") << QStringLiteral("Choose one: a) Play") << false;
+    QTest::addRow("non-ASCII key") << QStringLiteral("Choose:<br>\u00E9) Play") << false;
+    QTest::addRow("a CR does not start a line") << QStringLiteral("Choose:\ra) Play") << false;
+}
+
+void TestSignInText::looksLikeServerMenu()
+{
+    QFETCH(QString, raw);
+    QFETCH(bool, menu);
+    QCOMPARE(signin::looksLikeServerMenu(raw), menu);
+}
+
+void TestSignInText::visibleText_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("visible");
+
+    QTest::addRow("tags and ends") << QStringLiteral(" \n<p>Hello <b>there</b></p>\r\n") << QStringLiteral("Hello there");
+    QTest::addRow("script in any case")
+        << QStringLiteral("<SCRIPT type='x'>PasswordOn('a')</Script>Hi") << QStringLiteral("Hi");
+    QTest::addRow("script over lines stays, its tags go")
+        << QStringLiteral("<script>a\nb</script>") << QStringLiteral("a\nb");
+    QTest::addRow("nothing visible") << QStringLiteral("<script>x()</script><br/>") << QString();
+}
+
+void TestSignInText::visibleText()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, visible);
+    QCOMPARE(signin::visibleText(raw), visible);
+}
+
+void TestSignInText::helpText()
+{
+    QCOMPARE(signin::helpText(QStringLiteral("<br>  Elves&nbsp;live long.<br />They <i>sing</i>.&amp;<br/> ")),
+             QStringLiteral("Elves live long.\nThey sing.&amp;"));
+}
+
+void TestSignInText::withoutPasswordCall_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("rest");
+
+    QTest::addRow("call off") << QStringLiteral("<script>PasswordOff('Ann','L')</script>Welcome")
+                              << QStringLiteral("Welcome");
+    QTest::addRow("call on, twice")
+        << QStringLiteral("a<script> PasswordOn() </script>b<script>PasswordOff()</script>c") << QStringLiteral("abc");
+    QTest::addRow("other script stays") << QStringLiteral("<script>init()</script>x")
+                                        << QStringLiteral("<script>init()</script>x");
+    QTest::addRow("script with attributes stays")
+        << QStringLiteral("<script type='t'>PasswordOff()</script>") << QStringLiteral("<script type='t'>PasswordOff()</script>");
+    QTest::addRow("call outside a script stays") << QStringLiteral("PasswordOff('Ann')") << QStringLiteral("PasswordOff('Ann')");
+    QTest::addRow("letter case matters") << QStringLiteral("<SCRIPT>PasswordOff()</SCRIPT>")
+                                         << QStringLiteral("<SCRIPT>PasswordOff()</SCRIPT>");
+}
+
+void TestSignInText::withoutPasswordCall()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, rest);
+    QCOMPARE(signin::withoutPasswordCall(raw), rest);
+}
+
+void TestSignInText::snippets()
+{
+    QCOMPARE(signin::logSnippet(QStringLiteral("a\nb\r\nc")), QStringLiteral("a\\nb\r\\nc"));
+    QCOMPARE(signin::logSnippet(QString(300, QLatin1Char('x'))), QString(200, QLatin1Char('x')));
+    // Characters, not code units: a flag is one character of two code points.
+    const QString flag = QStringLiteral("\U0001F1EC\U0001F1E7");
+    QCOMPARE(signin::leftCharacters(flag + flag + QStringLiteral("x"), 2), flag + flag);
+    QCOMPARE(signin::leftCharacters(QStringLiteral("abc"), 10), QStringLiteral("abc"));
+    QCOMPARE(signin::leftCharacters(QStringLiteral("abc"), 0), QString());
+}
+
+QTEST_GUILESS_MAIN(TestSignInText)
+#include "TestSignInText.moc"
