@@ -1,7 +1,9 @@
 #include "world/SceneLayout.h"
 
 #include "core/Text.h"
+#include "data/SpriteManager.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -10,8 +12,6 @@
 
 namespace {
 
-constexpr quint64 kFnvOffsetBasis = 0xcbf29ce484222325ULL;
-constexpr quint64 kFnvPrime = 0x100000001b3ULL;
 constexpr quint64 kFractionSteps = 1000000;
 
 constexpr double kLaneHeightGap = 0.12;
@@ -80,18 +80,91 @@ QStringList wordsReversed(const QString& text)
     return words;
 }
 
+bool matchesFocus(const SceneNPC& npc, const QString& lowerFocus)
+{
+    return text::lowercased(npc.keyword).contains(lowerFocus) || text::lowercased(npc.title).contains(lowerFocus);
+}
+
+// The member drawn for a stack: one standing in the room, the focus's first.
+const SceneNPC& representativeOf(const QList<SceneNPC>& members, const std::optional<QString>& lowerFocus)
+{
+    if (lowerFocus) {
+        for (const SceneNPC& npc : members) {
+            if (npc.transitionState.isPresent() && matchesFocus(npc, *lowerFocus))
+                return npc;
+        }
+    }
+    for (const SceneNPC& npc : members) {
+        if (npc.transitionState.isPresent())
+            return npc;
+    }
+    for (const SceneNPC& npc : members) {
+        if (!npc.transitionState.isLeaving())
+            return npc;
+    }
+    return members.first();
+}
+
 } // namespace
+
+QList<NPCStack> SceneLayout::stackNPCs(const QList<SceneNPC>& npcs, const std::optional<QString>& focus, int maxCount)
+{
+    constexpr qsizetype kMinStackSize = 3;
+    QStringList titles; // lower-cased, in order of first occurrence
+    QHash<QString, QList<SceneNPC>> groups;
+    for (const SceneNPC& npc : npcs) {
+        const QString title = text::lowercased(npc.title);
+        auto group = groups.find(title);
+        if (group == groups.end()) {
+            titles.append(title);
+            group = groups.insert(title, {});
+        }
+        group->append(npc);
+    }
+
+    const std::optional<QString> lowerFocus = focus ? std::optional<QString>(text::lowercased(*focus)) : std::nullopt;
+    QList<NPCStack> stacks;
+    for (const QString& title : titles) {
+        const QList<SceneNPC>& members = groups[title];
+        if (members.size() >= kMinStackSize) {
+            stacks.append({representativeOf(members, lowerFocus), members.size()});
+            continue;
+        }
+        for (const SceneNPC& npc : members)
+            stacks.append({npc, 1});
+    }
+
+    if (maxCount < 1 || stacks.size() <= maxCount)
+        return stacks;
+    if (lowerFocus) {
+        const auto focused = std::find_if(stacks.cbegin(), stacks.cend(), [&](const NPCStack& stack) {
+            return matchesFocus(stack.representative, *lowerFocus);
+        });
+        if (focused != stacks.cend() && focused - stacks.cbegin() >= maxCount) {
+            QList<NPCStack> limited = stacks.first(maxCount - 1);
+            limited.append(*focused);
+            return limited;
+        }
+    }
+    return stacks.first(maxCount);
+}
+
+qint64 SceneLayout::hiddenNPCCount(qint64 total, const QList<NPCStack>& stacks)
+{
+    qint64 shown = 0;
+    for (const NPCStack& stack : stacks) {
+        // Saturates: a sum beyond any total hides nothing.
+        if (!text::addChecked(shown, std::max<qint64>(stack.count, 0), shown))
+            return 0;
+    }
+    return total > shown ? total - shown : 0;
+}
 
 double SceneLayout::stableFraction(const QString& text)
 {
-    quint64 hash = kFnvOffsetBasis;
-    for (const char byte : text.toUtf8()) {
-        hash ^= static_cast<quint8>(byte);
-        hash *= kFnvPrime; // wraps modulo 2^64 by definition of unsigned arithmetic
-    }
     if (text.isEmpty())
         return 0;
-    return static_cast<double>(hash % kFractionSteps) / static_cast<double>(kFractionSteps);
+    return static_cast<double>(SpriteManager::fnv1a64(text) % kFractionSteps) / static_cast<double>(kFractionSteps);
 }
 
 int SceneLayout::sizeClass(const QString& keyword, const QString& title)

@@ -1,10 +1,23 @@
 #pragma once
 
+#include "world/SceneFigures.h"
+
 #include <QList>
 #include <QString>
 
-// The scene's layout arithmetic, kept apart from drawing: size classes, stable
-// per-name phases and label lanes. Every function is pure.
+#include <optional>
+
+// Characters of one kind drawn as one figure; identified by its representative's id.
+struct NPCStack {
+    SceneNPC representative;
+    qint64 count = 1;
+
+    const QString& id() const { return representative.id; }
+    friend bool operator==(const NPCStack&, const NPCStack&) = default;
+};
+
+// The scene's layout arithmetic, kept apart from drawing: stacks of characters, size
+// classes, stable per-name phases and label lanes. Every function is pure.
 class SceneLayout final {
 public:
     SceneLayout() = delete;
@@ -16,6 +29,11 @@ public:
     // How large a creature is drawn, from the last listed word of its title, then of
     // its keyword.
     static int sizeClass(const QString& keyword, const QString& title);
+    // Characters of one title, three or more, become one stack with a count; at most
+    // maxCount stacks (below 1: all), keeping the focus's stack in view.
+    static QList<NPCStack> stackNPCs(const QList<SceneNPC>& npcs, const std::optional<QString>& focus, int maxCount);
+    // How many characters the stacks leave out, never below 0.
+    static qint64 hiddenNPCCount(qint64 total, const QList<NPCStack>& stacks);
     // One lane per label so that close labels do not overlap; 0 for entries beyond
     // the shortest list.
     static QList<int> assignLabelLanes(const QList<double>& centresX, const QList<double>& halfWidths,

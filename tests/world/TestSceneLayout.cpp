@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 bool sameSlots(const QList<SceneSlot>& actual, const QList<SceneSlot>& expected)
@@ -15,6 +16,26 @@ bool sameSlots(const QList<SceneSlot>& actual, const QList<SceneSlot>& expected)
             return false;
     }
     return true;
+}
+
+SceneNPC npc(const QString& id, const QString& title,
+             SceneNPC::TransitionState state = SceneNPC::TransitionState::present(), const QString& keyword = {})
+{
+    SceneNPC figure;
+    figure.id = id;
+    figure.keyword = keyword.isEmpty() ? title.toLower() : keyword;
+    figure.title = title;
+    figure.transitionState = state;
+    return figure;
+}
+
+// "id×count" per stack.
+QStringList describeStacks(const QList<NPCStack>& stacks)
+{
+    QStringList out;
+    for (const NPCStack& stack : stacks)
+        out << QStringLiteral("%1x%2").arg(stack.id()).arg(stack.count);
+    return out;
 }
 
 QString describe(const QList<SceneSlot>& layout)
@@ -77,6 +98,81 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(int, expected);
         QCOMPARE(SceneLayout::sizeClass(keyword, title), expected);
+    }
+
+    void stacks_data()
+    {
+        using State = SceneNPC::TransitionState;
+        QTest::addColumn<QList<SceneNPC>>("npcs");
+        QTest::addColumn<std::optional<QString>>("focus");
+        QTest::addColumn<int>("maxCount");
+        QTest::addColumn<QStringList>("expected");
+        const std::optional<QString> none;
+        const QList<SceneNPC> threeGuards {npc("g1", "a guard"), npc("g2", "a guard"), npc("g3", "a guard")};
+        QTest::addRow("three of one title: one stack") << threeGuards << none << 6 << QStringList {"g1x3"};
+        QTest::addRow("two of one title: two stacks")
+            << QList<SceneNPC> {npc("g1", "a guard"), npc("g2", "a guard")} << none << 6 << QStringList {"g1x1", "g2x1"};
+        QTest::addRow("titles differing in case form one group")
+            << QList<SceneNPC> {npc("r1", "A Rat"), npc("c", "a cat"), npc("r2", "a rat"), npc("r3", "A RAT")} << none
+            << 6 << QStringList {"r1x3", "cx1"};
+        QTest::addRow("representative: first present")
+            << QList<SceneNPC> {npc("g1", "guard", State::entering(Direction::north)),
+                                npc("g2", "guard", State::leaving(Direction::south)), npc("g3", "guard")}
+            << none << 6 << QStringList {"g3x3"};
+        QTest::addRow("representative: first not leaving")
+            << QList<SceneNPC> {npc("g1", "guard", State::leaving(Direction::south)),
+                                npc("g2", "guard", State::entering(Direction::north)),
+                                npc("g3", "guard", State::entering(Direction::east))}
+            << none << 6 << QStringList {"g2x3"};
+        QTest::addRow("representative: first of all leaving")
+            << QList<SceneNPC> {npc("g1", "guard", State::leaving(Direction::south)),
+                                npc("g2", "guard", State::leaving(Direction::north)),
+                                npc("g3", "guard", State::leaving(Direction::east))}
+            << none << 6 << QStringList {"g1x3"};
+        QTest::addRow("representative: present member matching the focus")
+            << QList<SceneNPC> {npc("g1", "guard", State::present(), "guard"),
+                                npc("g2", "guard", State::present(), "captain"),
+                                npc("g3", "guard", State::present(), "captain")}
+            << std::optional<QString>("CAPT") << 6 << QStringList {"g2x3"};
+        QList<SceneNPC> seven;
+        for (int i = 1; i <= 7; ++i)
+            seven.append(npc(QStringLiteral("n%1").arg(i), QStringLiteral("npc %1").arg(i)));
+        QTest::addRow("limit keeps the focus in view")
+            << seven << std::optional<QString>("npc 7") << 6 << QStringList {"n1x1", "n2x1", "n3x1", "n4x1", "n5x1", "n7x1"};
+        QTest::addRow("focus within the limit")
+            << seven << std::optional<QString>("npc 2") << 6 << QStringList {"n1x1", "n2x1", "n3x1", "n4x1", "n5x1", "n6x1"};
+        QTest::addRow("limit without focus") << seven << none << 2 << QStringList {"n1x1", "n2x1"};
+        QTest::addRow("limit 0 keeps all") << seven << none << 0 << describeStacks(SceneLayout::stackNPCs(seven, none, 7));
+        QTest::addRow("no characters") << QList<SceneNPC> {} << none << 6 << QStringList {};
+    }
+
+    void stacks()
+    {
+        QFETCH(QList<SceneNPC>, npcs);
+        QFETCH(std::optional<QString>, focus);
+        QFETCH(int, maxCount);
+        QFETCH(QStringList, expected);
+        QCOMPARE(describeStacks(SceneLayout::stackNPCs(npcs, focus, maxCount)), expected);
+    }
+
+    void hiddenCount()
+    {
+        const QList<NPCStack> stacks {{npc("a", "a"), 3}, {npc("b", "b"), 1}};
+        QCOMPARE(SceneLayout::hiddenNPCCount(7, stacks), 3);
+        QCOMPARE(SceneLayout::hiddenNPCCount(2, stacks), 0);
+        QCOMPARE(SceneLayout::hiddenNPCCount(5, {}), 5);
+        QCOMPARE(SceneLayout::hiddenNPCCount(5, {{npc("a", "a"), std::numeric_limits<qint64>::max()},
+                                                 {npc("b", "b"), 1}}),
+                 0);
+    }
+
+    void figureMatching()
+    {
+        const SceneNPC guard = npc("g", "The Cityguard", SceneNPC::TransitionState::present(), "Guard");
+        QVERIFY(guard.matches("guard"));
+        QVERIFY(guard.matches("cityg"));
+        QVERIFY(!guard.matches("Guard")); // callers lower-case the query
+        QVERIFY(!guard.matches("rat"));
     }
 
     void labelLanes_data()

@@ -1,4 +1,5 @@
 #include "world/CombatState.h"
+#include "world/SceneFigures.h"
 #include "world/Sessions.h"
 #include "world/SocialEvents.h"
 
@@ -7,6 +8,31 @@
 class TestWorldRecords final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void sceneFigureEquality()
+    {
+        using State = SceneNPC::TransitionState;
+        SceneNPC a;
+        a.id = QStringLiteral("ra-0");
+        a.keyword = QStringLiteral("guard");
+        a.title = QStringLiteral("a guard");
+        SceneNPC b = a;
+        SpriteManager::SpriteInfo sprite;
+        sprite.file = QStringLiteral("guard.png");
+        b.spriteInfo = sprite;
+        QCOMPARE(a, b); // the sprite takes no part
+
+        a.transitionState = State::entering(Direction::north);
+        b.transitionState = State::entering(Direction::south);
+        QVERIFY(a != b);
+        QVERIFY(State::entering(Direction::north) != State::leaving(Direction::north));
+        QCOMPARE(State::present(), State::present());
+
+        const ScenePC one {QStringLiteral("p1"), QStringLiteral("Ann"), std::nullopt};
+        const ScenePC two {QStringLiteral("p1"), QStringLiteral("Ann"), sprite};
+        QCOMPARE(one, two);
+        QVERIFY(one != (ScenePC {QStringLiteral("p2"), QStringLiteral("Ann"), std::nullopt}));
+    }
+
     void guildChatItemEquality()
     {
         const GuildChatItem dividerA {4, GuildChatItem::Kind::divider()};

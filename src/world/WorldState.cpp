@@ -1,0 +1,365 @@
+#include "world/WorldState.h"
+
+#include "core/Settings.h"
+#include "core/Text.h"
+#include "data/ZoneLoader.h"
+#include "world/CharacterStore.h"
+
+#include <QSettings>
+
+WorldState::WorldState(QObject* parent)
+    : WorldState(TimerScheduler::instance(), settings::userSettings(), parent)
+{
+}
+
+WorldState::WorldState(Scheduler& scheduler, QSettings& store, QObject* parent)
+    : ObservableObject(parent)
+    , m_store(store)
+    , m_scheduler(scheduler)
+{
+}
+
+WorldState::~WorldState()
+{
+    // Tasks are bound to this object and die with it; cancelling keeps the scheduler tidy.
+    cancelTask(m_scheduler, m_readExpiryTask);
+    cancelTask(m_scheduler, m_examineExpiryTask);
+    cancelTask(m_scheduler, m_fingerExpiryTask);
+    cancelTask(m_scheduler, m_blocksPrimeExpiryTask);
+    for (TaskHandle& task : m_infoEchoExpiryTasks)
+        cancelTask(m_scheduler, task);
+}
+
+void WorldState::appendOutput(const OutputType& type, const QString& html)
+{
+    OutputEntry entry {m_nextOutputId, type, html, m_scheduler.clock().now()};
+    ++m_nextOutputId;
+    outputLog.mutate([&entry](QList<OutputEntry>& log) { log.append(std::move(entry)); });
+    if (outputLog->size() > kMaxOutputEntries)
+        outputLog = outputLog->mid(outputLog->size() - kMaxOutputEntries);
+}
+
+void WorldState::resetForLogout()
+{
+    // Room
+    currentRoomTitle = QString();
+    currentZoneId = QString();
+    currentExits = {};
+    currentLocalRoom = std::nullopt;
+    isPitchBlack = false;
+    visitedRooms = {};
+    outputLog = {};
+    // Vitals
+    hp = 0;
+    maxHp = 0;
+    ep = 0;
+    maxEp = 0;
+    mp = 0;
+    maxMp = 0;
+    passwordMode = false;
+    // Room actions and character
+    roomActions = std::nullopt;
+    m_roomActionsRoomKey.reset();
+    playerProfession = -1;
+    playerLevel = 0;
+    playerRace = QStringLiteral("human");
+    // Scene
+    sceneNPCs = {};
+    lastNPCMovement = std::nullopt;
+    m_npcMovementSeqId = 0;
+    combatState = CombatState {};
+    m_sendCommand = nullptr;
+    lastNPCKill = std::nullopt;
+    inspectedContainer = std::nullopt;
+    // Frames
+    characterInventory = std::nullopt;
+    characterEquipment = std::nullopt;
+    characterScore = std::nullopt;
+    characterSkills = std::nullopt;
+    characterProgress = std::nullopt;
+    pendingLevelUp = std::nullopt;
+    characterAchievements = std::nullopt;
+    pendingAchievement = std::nullopt;
+    m_achievementQueue.clear();
+    lastXPGain = std::nullopt;
+    characterQuests = std::nullopt;
+    pendingQuestUpdate = std::nullopt;
+    m_questUpdateQueue.clear();
+    // Social notices and lists
+    pendingFriendOnline = std::nullopt;
+    m_friendOnlineQueue.clear();
+    pendingSocialMoment = std::nullopt;
+    m_socialMomentQueue.clear();
+    friends = {};
+    blockedPlayers = std::nullopt;
+    m_blocksPrimeEchoArmed = false;
+    cancelTask(m_scheduler, m_blocksPrimeExpiryTask);
+    // Per-character stores: unbound from here on
+    socialIdentity = std::nullopt;
+    mailLastReadTs = 0;
+    recentlyMet = {};
+    m_lastFrameStampAt = 0;
+    // Tells and guild chat
+    tellThreads = {};
+    tellDisplayNames = {};
+    tellUnread = {};
+    m_activeTellPeer.reset();
+    pendingTellSwitch = std::nullopt;
+    m_pendingTellEchoes.clear();
+    pendingTellToast = std::nullopt;
+    m_tellToastQueue.clear();
+    guildChat = {};
+    guildChatCapable = false;
+    m_gtellReplayLatched = false;
+    m_gtellDividerInserted = false;
+    m_lastDisconnectAtAttach.reset();
+    // Reply arming
+    for (TaskHandle& task : m_infoEchoExpiryTasks)
+        cancelTask(m_scheduler, task);
+    m_infoEchoExpiryTasks.clear();
+    m_armedInfoEchoes.clear();
+    m_questsFrameSeenForArm = false;
+    // Remaining notices
+    dailyObjective = std::nullopt;
+    currentRoomDescription = QString();
+    pendingItemAction = std::nullopt;
+    m_itemActionQueue.clear();
+    pendingDeath = std::nullopt;
+    pendingHungerWarning = std::nullopt;
+    m_lastHungerBand.reset();
+    m_nextOutputId = 0;
+    // The previous character's account data must not show to the next one on this machine.
+    mailbox = {};
+    mailCount = 0;
+    guildState = std::nullopt;
+    groupState = std::nullopt;
+    bankState = std::nullopt;
+    craftState = std::nullopt;
+    otherPlayers = {};
+    pendingMailRecipient = std::nullopt;
+    tutorialStep = std::nullopt;
+    dismissReading();
+    dismissExamine();
+    dismissFinger();
+}
+
+void WorldState::advanceAchievementToast()
+{
+    if (m_achievementQueue.isEmpty())
+        pendingAchievement = std::nullopt;
+    else
+        pendingAchievement = m_achievementQueue.takeFirst();
+}
+
+void WorldState::advanceQuestUpdateToast()
+{
+    if (m_questUpdateQueue.isEmpty())
+        pendingQuestUpdate = std::nullopt;
+    else
+        pendingQuestUpdate = m_questUpdateQueue.takeFirst();
+}
+
+void WorldState::dismissReading()
+{
+    cancelTask(m_scheduler, m_readExpiryTask);
+    readingSession = std::nullopt;
+}
+
+void WorldState::dismissExamine()
+{
+    cancelTask(m_scheduler, m_examineExpiryTask);
+    examineSession = std::nullopt;
+}
+
+void WorldState::dismissFinger()
+{
+    cancelTask(m_scheduler, m_fingerExpiryTask);
+    fingerSession = std::nullopt;
+}
+
+void WorldState::attach(const QString& host, const QString& character)
+{
+    const SocialIdentity identity {host, text::lowercased(character)};
+    const double lastDisconnect = CharacterStore::readReal(m_store, identity.lastDisconnectKey());
+    m_lastDisconnectAtAttach = lastDisconnect > 0 ? std::optional<double>(lastDisconnect) : std::nullopt;
+    m_gtellReplayLatched = false;
+    if (socialIdentity.get() == identity)
+        return;
+    socialIdentity = identity;
+    mailLastReadTs = CharacterStore::readReal(m_store, identity.mailLastReadKey());
+    recentlyMet = CharacterStore::loadRecentlyMet(identity, m_store);
+}
+
+void WorldState::stampDisconnect()
+{
+    if (!socialIdentity->has_value())
+        return;
+    const double now = static_cast<double>(m_scheduler.clock().now().toMSecsSinceEpoch()) / 1000.0;
+    CharacterStore::writeReal(m_store, socialIdentity.get()->lastDisconnectKey(), now);
+}
+
+std::optional<double> WorldState::secondsUntilFullHealth() const
+{
+    return m_regen.secondsUntilFull(hp, maxHp);
+}
+
+std::optional<ZoneParseError> WorldState::loadZone(const QString& text)
+{
+    ZoneParseResult result = ZoneLoader::load(text);
+    if (const ZoneParseError* error = std::get_if<ZoneParseError>(&result))
+        return *error;
+    const Zone zone = std::get<Zone>(std::move(result));
+    zones.mutate([&zone](ZoneMap& map) { map.insert(zone.id, zone); });
+    indexRoomTitles(zone);
+    return std::nullopt;
+}
+
+void WorldState::indexRoomTitles(const Zone& zone)
+{
+    // A zone loaded again under the same id takes its old rooms out of the index first.
+    for (auto it = m_titleToRoomId.begin(); it != m_titleToRoomId.end();) {
+        it->removeIf([&zone](const TitleIndexEntry& entry) { return entry.zone == zone.id; });
+        it = it->isEmpty() ? m_titleToRoomId.erase(it) : std::next(it);
+    }
+    for (auto it = zone.rooms.cbegin(); it != zone.rooms.cend(); ++it)
+        m_titleToRoomId[it->title].append({zone.id, it.key(), *it});
+}
+
+std::optional<Room> WorldState::resolveLocalRoom(const std::optional<QString>& roomId, const QString& title,
+                                                 const std::optional<QString>& zone, bool travelArmed) const
+{
+    if (roomId) {
+        const qsizetype at = roomId->lastIndexOf(QLatin1Char('@'));
+        if (at >= 0) {
+            const auto namedZone = zones->constFind(roomId->mid(at + 1));
+            if (namedZone != zones->cend()) {
+                const auto room = namedZone->rooms.constFind(roomId->left(at));
+                if (room != namedZone->rooms.cend())
+                    return *room;
+            }
+        }
+    }
+    const QList<TitleIndexEntry> candidates = m_titleToRoomId.value(title);
+    const QSet<Direction> exits(currentExits->cbegin(), currentExits->cend());
+    return chooseRoomForTitle(title, zone, candidates, exits, travelArmed ? currentLocalRoom.get() : std::nullopt,
+                              travelArmed ? lastTravelDirection.get() : std::nullopt, zones);
+}
+
+std::optional<Room> WorldState::chooseRoomForTitle(const QString& title, const std::optional<QString>& zone,
+                                                   const QList<TitleIndexEntry>& candidates,
+                                                   const QSet<Direction>& currentExits,
+                                                   const std::optional<Room>& previousRoom,
+                                                   const std::optional<Direction>& travelDirection,
+                                                   const ZoneMap& zones)
+{
+    return RoomLookup::chooseRoomForTitle(title, zone, candidates, currentExits, previousRoom, travelDirection, zones);
+}
+
+QString WorldState::currentRoomKey() const
+{
+    if (const std::optional<Room>& room = currentLocalRoom.get())
+        return room->id + QLatin1Char('@') + room->zoneId;
+    return currentRoomTitle;
+}
+
+std::optional<qint64> WorldState::currentPosition() const
+{
+    constexpr qint64 kFighting = 7;
+    if (combatState->isInCombat)
+        return kFighting;
+    if (const std::optional<CharacterProgress>& progress = characterProgress.get())
+        return progress->position;
+    return std::nullopt;
+}
+
+std::optional<Room> WorldState::destinationRoom(Direction direction) const
+{
+    if (!currentLocalRoom->has_value())
+        return std::nullopt;
+    return RoomLookup::roomBehind(*currentLocalRoom.get(), direction, zones);
+}
+
+bool WorldState::exitNeedsSwim(Direction direction) const
+{
+    if (currentLocalRoom->has_value() && currentLocalRoom.get()->sectorType == SectorType::swim)
+        return true;
+    const std::optional<Room> destination = destinationRoom(direction);
+    return destination && destination->sectorType == SectorType::swim;
+}
+
+QList<Direction> WorldState::swimExits() const
+{
+    QList<Direction> out;
+    for (const Direction direction : currentExits.get()) {
+        if (exitNeedsSwim(direction))
+            out.append(direction);
+    }
+    return out;
+}
+
+std::optional<RoomActions> WorldState::currentRoomActions() const
+{
+    const std::optional<Room>& room = currentLocalRoom.get();
+    if (!room || m_roomActionsRoomKey != room->zoneId + QLatin1Char(':') + room->id)
+        return std::nullopt;
+    return roomActions;
+}
+
+std::optional<RoomContext> WorldState::roomContext() const
+{
+    if (currentRoomTitle->isEmpty())
+        return std::nullopt;
+    RoomContext context;
+    context.roomTitle = currentRoomTitle;
+    for (const Direction direction : currentExits.get())
+        context.exits.append(direction.shortName().toUpper());
+    if (const std::optional<RoomActions> actions = currentRoomActions()) {
+        for (const RoomNPC& npc : actions->npcs) {
+            context.npcs.append(npc.keyword);
+            if (npc.roles && !npc.roles->isEmpty())
+                context.npcRoles.insert(npc.keyword, *npc.roles);
+        }
+        for (const RoomObject& object : actions->objects)
+            context.objects.append(object.keyword);
+    }
+    if (const std::optional<Room>& room = currentLocalRoom.get()) {
+        context.roomDescription = room->description;
+        context.examinable = RoomLookup::examinable(*room);
+    }
+    return context;
+}
+
+std::optional<QString> WorldState::npcDescription(const QString& keyword) const
+{
+    return RoomLookup::npcDescription(keyword, currentLocalRoom, currentZoneId, zones);
+}
+
+std::optional<QString> WorldState::localDescription(const QString& keyword) const
+{
+    if (!currentLocalRoom->has_value())
+        return std::nullopt;
+    return RoomLookup::localDescription(keyword, *currentLocalRoom.get(), zones);
+}
+
+namespace {
+std::optional<QString> firstKeywordOfType(const std::optional<CharacterInventory>& inventory, const QString& type)
+{
+    if (!inventory)
+        return std::nullopt;
+    for (const InventoryItem& item : inventory->items) {
+        if (item.objecttype == type)
+            return item.keyword;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<QString> WorldState::firstFoodItem() const
+{
+    return firstKeywordOfType(characterInventory, QStringLiteral("food"));
+}
+
+std::optional<QString> WorldState::firstDrinkItem() const
+{
+    return firstKeywordOfType(characterInventory, QStringLiteral("drink"));
+}

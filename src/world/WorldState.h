@@ -1,0 +1,348 @@
+#pragma once
+
+#include "connection/Direction.h"
+#include "connection/GameNotices.h"
+#include "connection/Records.h"
+#include "core/Clock.h"
+#include "core/Observable.h"
+#include "data/Zone.h"
+#include "data/ZoneParseError.h"
+#include "world/CombatState.h"
+#include "world/OutputEntry.h"
+#include "world/RegenEstimator.h"
+#include "world/RoomContext.h"
+#include "world/RoomLookup.h"
+#include "world/SceneEvents.h"
+#include "world/SceneFigures.h"
+#include "world/Sessions.h"
+#include "world/SocialEvents.h"
+#include "world/SocialIdentity.h"
+#include "world/TravelIntent.h"
+#include "world/WorldBookkeeping.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QSettings;
+
+// The client's one observable model of the game world. Every view reads its published
+// properties; server batches, commands and view actions write them. Every assignment of
+// a published property notifies (equal value or not), an in-place change of a
+// collection notifies once, and delivery is synchronous on the main thread.
+//
+// Published properties are public `Published<T>` members: `get()` reads, assignment or
+// `set()` writes with the signals, `mutate()` changes a collection in place, `observe()`
+// subscribes. Bookkeeping that no view observes is private, with read accessors.
+class WorldState final : public ObservableObject {
+    Q_OBJECT
+public:
+    using TravelIntent = ::TravelIntent;
+    using ReadingSession = ::ReadingSession;
+    using ExamineSession = ::ExamineSession;
+    using FingerSession = ::FingerSession;
+    using ContainerSession = ::ContainerSession;
+    using ActionFailureTransport = ::ActionFailureTransport;
+    using SocialMomentEvent = ::SocialMomentEvent;
+    using TellMessage = ::TellMessage;
+    using GuildChatItem = ::GuildChatItem;
+    using TellToastEvent = ::TellToastEvent;
+    using SendCommand = std::function<void(const QString& line)>;
+
+    static constexpr qsizetype kMaxOutputEntries = 500;
+
+    // The application's model: the process-wide scheduler and the user's settings.
+    explicit WorldState(QObject* parent = nullptr);
+    // Timed follow-ups run on `scheduler`; per-character values live in `store`.
+    WorldState(Scheduler& scheduler, QSettings& store, QObject* parent = nullptr);
+    ~WorldState() override;
+
+    // Published properties, in the model's declaration order.
+
+    // Room and travel
+    Published<ZoneMap> zones {this, {}};
+    Published<QString> currentRoomTitle {this, {}};
+    Published<QString> currentZoneId {this, {}};
+    Published<QList<Direction>> currentExits {this, {}};
+    Published<std::optional<Room>> currentLocalRoom {this, std::nullopt};
+    Published<QString> currentRoomDescription {this, {}};
+    Published<std::optional<Direction>> lastTravelDirection {this, std::nullopt};
+    Published<std::optional<TravelIntent>> lastTravelIntent {this, std::nullopt};
+
+    // Sheets' sessions
+    Published<std::optional<ReadingSession>> readingSession {this, std::nullopt};
+    Published<std::optional<ExamineSession>> examineSession {this, std::nullopt};
+    Published<std::optional<FingerSession>> fingerSession {this, std::nullopt};
+    Published<std::optional<ContainerSession>> containerSession {this, std::nullopt};
+
+    // Visited-room keys: zone id, ":", room id.
+    Published<QSet<QString>> visitedRooms {this, {}};
+    // Oldest first, at most kMaxOutputEntries.
+    Published<QList<OutputEntry>> outputLog {this, {}};
+
+    // Vitals
+    Published<qint64> hp {this, 0};
+    Published<qint64> maxHp {this, 0};
+    Published<qint64> ep {this, 0};
+    Published<qint64> maxEp {this, 0};
+    Published<qint64> mp {this, 0};
+    Published<qint64> maxMp {this, 0};
+    Published<bool> passwordMode {this, false};
+
+    // Room actions, the character and the scene's figures
+    Published<std::optional<RoomActions>> roomActions {this, std::nullopt};
+    Published<QString> playerRace {this, QStringLiteral("human")};
+    Published<qint64> playerProfession {this, -1};
+    Published<qint64> playerLevel {this, 0};
+    Published<QList<SceneNPC>> sceneNPCs {this, {}};
+    Published<QList<ScenePC>> otherPlayers {this, {}};
+
+    // Social
+    Published<QList<Friend>> friends {this, {}};
+    Published<std::optional<FriendOnlineEvent>> pendingFriendOnline {this, std::nullopt};
+    Published<std::optional<SocialMomentEvent>> pendingSocialMoment {this, std::nullopt};
+    // Absent until the first block list arrives.
+    Published<std::optional<QStringList>> blockedPlayers {this, std::nullopt};
+    Published<std::optional<SocialIdentity>> socialIdentity {this, std::nullopt};
+    Published<double> mailLastReadTs {this, 0};
+    Published<QList<RecentlyMetEntry>> recentlyMet {this, {}};
+    Published<QList<MailMessage>> mailbox {this, {}};
+    Published<qint64> mailCount {this, 0};
+    Published<std::optional<GuildState>> guildState {this, std::nullopt};
+    Published<QList<GuildChatItem>> guildChat {this, {}};
+    Published<bool> guildChatCapable {this, false};
+    // Keyed by the peer's lower-cased name.
+    Published<QMap<QString, QList<TellMessage>>> tellThreads {this, {}};
+    Published<QMap<QString, QString>> tellDisplayNames {this, {}};
+    Published<QMap<QString, qint64>> tellUnread {this, {}};
+    Published<std::optional<TellSwitch>> pendingTellSwitch {this, std::nullopt};
+    Published<std::optional<TellToastEvent>> pendingTellToast {this, std::nullopt};
+    Published<std::optional<QString>> pendingMailRecipient {this, std::nullopt};
+    Published<std::optional<GroupState>> groupState {this, std::nullopt};
+
+    // Scene events and combat
+    Published<std::optional<NPCMovementEvent>> lastNPCMovement {this, std::nullopt};
+    Published<std::optional<DamageNumberEvent>> lastDamageNumber {this, std::nullopt};
+    Published<std::optional<XPGainEvent>> lastXPGain {this, std::nullopt};
+    Published<std::optional<ChatBubbleEvent>> lastChatBubble {this, std::nullopt};
+    Published<std::optional<TilemapState>> tilemap {this, std::nullopt};
+    Published<CombatState> combatState {this, {}};
+    Published<bool> isPitchBlack {this, false};
+    Published<std::optional<NPCKillEvent>> lastNPCKill {this, std::nullopt};
+    // Keyword of the container being looked into.
+    Published<std::optional<QString>> inspectedContainer {this, std::nullopt};
+
+    // Data frames
+    Published<std::optional<CharacterInventory>> characterInventory {this, std::nullopt};
+    Published<std::optional<CharacterEquipment>> characterEquipment {this, std::nullopt};
+    Published<std::optional<CharacterScore>> characterScore {this, std::nullopt};
+    Published<std::optional<CharacterSkills>> characterSkills {this, std::nullopt};
+    Published<std::optional<CharacterProgress>> characterProgress {this, std::nullopt};
+    Published<std::optional<WorldTime>> worldTime {this, std::nullopt};
+    Published<std::optional<BankState>> bankState {this, std::nullopt};
+    Published<std::optional<CraftState>> craftState {this, std::nullopt};
+    Published<std::optional<LevelUpData>> pendingLevelUp {this, std::nullopt};
+    Published<std::optional<CharacterAchievements>> characterAchievements {this, std::nullopt};
+    Published<std::optional<Achievement>> pendingAchievement {this, std::nullopt};
+    Published<std::optional<CharacterQuests>> characterQuests {this, std::nullopt};
+    Published<std::optional<QuestUpdate>> pendingQuestUpdate {this, std::nullopt};
+
+    // Notices
+    Published<std::optional<ItemActionEvent>> pendingItemAction {this, std::nullopt};
+    Published<std::optional<ActionFailureEvent>> pendingActionFailure {this, std::nullopt};
+    Published<std::optional<HungerWarning>> pendingHungerWarning {this, std::nullopt};
+    Published<std::optional<PlayerDeathEvent>> pendingDeath {this, std::nullopt};
+    Published<std::optional<DailyObjective>> dailyObjective {this, std::nullopt};
+    Published<std::optional<TutorialStep>> tutorialStep {this, std::nullopt};
+
+    // --- Scrollback, reset and notice queues ---
+
+    // Appends one line stamped now; beyond kMaxOutputEntries the oldest lines go.
+    void appendOutput(const OutputType& type, const QString& html);
+    // Returns the per-character state to its initial values for the next sign-in.
+    void resetForLogout();
+    // Publishes the next queued achievement (or quest update), or absent.
+    void advanceAchievementToast();
+    void advanceQuestUpdateToast();
+
+    // End a sheet's session and cancel its expiry; the sheets call them when dismissed.
+    void dismissReading();
+    void dismissExamine();
+    void dismissFinger();
+
+    // --- Per-character stores ---
+
+    // Binds the stores of `character` (lower-cased) on `host` and re-reads the last
+    // disconnection; reloads the mail mark and recently-met list only for a new identity.
+    void attach(const QString& host, const QString& character);
+    // Records now as the bound character's last time connected.
+    void stampDisconnect();
+
+    // Seconds until full health at the observed regeneration rate.
+    std::optional<double> secondsUntilFullHealth() const;
+
+    // --- Zones and the current room ---
+
+    // Parses one zone file and stores it under its header id, replacing a zone with the
+    // same id; on a parse error nothing changes and the error is returned.
+    std::optional<ZoneParseError> loadZone(const QString& text);
+    void indexRoomTitles(const Zone& zone);
+    // The zone-file room a room-title event stands for.
+    std::optional<Room> resolveLocalRoom(const std::optional<QString>& roomId, const QString& title,
+                                         const std::optional<QString>& zone, bool travelArmed) const;
+    static std::optional<Room> chooseRoomForTitle(const QString& title, const std::optional<QString>& zone,
+                                                  const QList<TitleIndexEntry>& candidates,
+                                                  const QSet<Direction>& currentExits,
+                                                  const std::optional<Room>& previousRoom,
+                                                  const std::optional<Direction>& travelDirection,
+                                                  const ZoneMap& zones);
+    // Room id, "@", zone id of the zone-file room, else the bare room title.
+    QString currentRoomKey() const;
+    // 7 (fighting) in combat, else the progress frame's position.
+    std::optional<qint64> currentPosition() const;
+    std::optional<Room> destinationRoom(Direction direction) const;
+    bool exitNeedsSwim(Direction direction) const;
+    QList<Direction> swimExits() const;
+    // The room-actions frame when it belongs to the current zone-file room.
+    std::optional<RoomActions> currentRoomActions() const;
+    std::optional<RoomContext> roomContext() const;
+    std::optional<QString> npcDescription(const QString& keyword) const;
+    std::optional<QString> localDescription(const QString& keyword) const;
+    std::optional<QString> firstFoodItem() const;
+    std::optional<QString> firstDrinkItem() const;
+
+    // --- Wiring ---
+
+    // The one way the model itself sends game text; absent until the game screen
+    // installs it, and removed by the logout reset.
+    const SendCommand& sendCommand() const { return m_sendCommand; }
+    void setSendCommand(SendCommand send) { m_sendCommand = std::move(send); }
+
+    // --- Bookkeeping (read-only here; written by the model's own rules) ---
+    qint64 travelSeq() const { return m_travelSeq; }
+    bool armedTravel() const { return m_armedTravel; }
+    TaskHandle readExpiryTask() const { return m_readExpiryTask; }
+    TaskHandle examineExpiryTask() const { return m_examineExpiryTask; }
+    TaskHandle fingerExpiryTask() const { return m_fingerExpiryTask; }
+    const QHash<InfoSurface, qint64>& armedInfoEchoes() const { return m_armedInfoEchoes; }
+    bool questsFrameSeenForArm() const { return m_questsFrameSeenForArm; }
+    const QHash<InfoSurface, TaskHandle>& infoEchoExpiryTasks() const { return m_infoEchoExpiryTasks; }
+    bool blocksPrimeEchoArmed() const { return m_blocksPrimeEchoArmed; }
+    TaskHandle blocksPrimeExpiryTask() const { return m_blocksPrimeExpiryTask; }
+    const std::optional<QString>& lastRoomSignature() const { return m_lastRoomSignature; }
+    const std::optional<QString>& lastTravelRoomKey() const { return m_lastTravelRoomKey; }
+    const QHash<QString, QList<TitleIndexEntry>>& titleToRoomId() const { return m_titleToRoomId; }
+    qint64 nextOutputId() const { return m_nextOutputId; }
+    const std::optional<QString>& roomActionsRoomKey() const { return m_roomActionsRoomKey; }
+    const PeerTravelLog& peerArrivals() const { return m_peerArrivals; }
+    const PeerTravelLog& peerDepartures() const { return m_peerDepartures; }
+    qint64 npcMovementSeqId() const { return m_npcMovementSeqId; }
+    qint64 damageSeqId() const { return m_damageSeqId; }
+    qint64 xpSeqId() const { return m_xpSeqId; }
+    qint64 chatSeqId() const { return m_chatSeqId; }
+    const QList<PendingCombatHit>& pendingCombatHits() const { return m_pendingCombatHits; }
+    qint64 killSeqId() const { return m_killSeqId; }
+    const QHash<QString, QString>& questGiverKeywords() const { return m_questGiverKeywords; }
+    const QList<Achievement>& achievementQueue() const { return m_achievementQueue; }
+    const QList<QuestUpdate>& questUpdateQueue() const { return m_questUpdateQueue; }
+    const QList<ItemActionEvent>& itemActionQueue() const { return m_itemActionQueue; }
+    qint64 itemSeqId() const { return m_itemSeqId; }
+    qint64 actionFailureSeq() const { return m_actionFailureSeq; }
+    const QSet<QString>& actionFailureBatchKeys() const { return m_actionFailureBatchKeys; }
+    const std::optional<ActionFailureEcho>& actionFailureEcho() const { return m_actionFailureEcho; }
+    qint64 hungerWarningSeq() const { return m_hungerWarningSeq; }
+    const std::optional<qint64>& lastHungerBand() const { return m_lastHungerBand; }
+    const QList<FriendOnlineEvent>& friendOnlineQueue() const { return m_friendOnlineQueue; }
+    qint64 friendOnlineSeqId() const { return m_friendOnlineSeqId; }
+    const QList<SocialMomentEvent>& socialMomentQueue() const { return m_socialMomentQueue; }
+    qint64 socialMomentSeqId() const { return m_socialMomentSeqId; }
+    double lastFrameStampAt() const { return m_lastFrameStampAt; }
+    qint64 guildChatSeq() const { return m_guildChatSeq; }
+    bool gtellReplayLatched() const { return m_gtellReplayLatched; }
+    bool gtellDividerInserted() const { return m_gtellDividerInserted; }
+    const std::optional<double>& lastDisconnectAtAttach() const { return m_lastDisconnectAtAttach; }
+    const std::optional<QString>& activeTellPeer() const { return m_activeTellPeer; }
+    qint64 tellSeq() const { return m_tellSeq; }
+    const QList<PendingTellEcho>& pendingTellEchoes() const { return m_pendingTellEchoes; }
+    const QList<TellToastEvent>& tellToastQueue() const { return m_tellToastQueue; }
+    qint64 tellToastSeqId() const { return m_tellToastSeqId; }
+    const RegenEstimator& regen() const { return m_regen; }
+
+    Scheduler& scheduler() const { return m_scheduler; }
+
+Q_SIGNALS:
+    // Sent after every room-title event with the current room key, also when it did
+    // not change; subscribers get only keys sent after they connect.
+    void roomArrivals(const QString& roomKey);
+
+private:
+    friend class TestWorldState;
+    friend class TestRoomState;
+
+    QSettings& m_store;
+    Scheduler& m_scheduler;
+
+    // Travel
+    qint64 m_travelSeq = 0;
+    bool m_armedTravel = false;
+    // Sessions and reply arming
+    TaskHandle m_readExpiryTask;
+    TaskHandle m_examineExpiryTask;
+    TaskHandle m_fingerExpiryTask;
+    QHash<InfoSurface, qint64> m_armedInfoEchoes;
+    bool m_questsFrameSeenForArm = false;
+    QHash<InfoSurface, TaskHandle> m_infoEchoExpiryTasks;
+    bool m_blocksPrimeEchoArmed = false;
+    TaskHandle m_blocksPrimeExpiryTask;
+    // Room
+    std::optional<QString> m_lastRoomSignature;
+    std::optional<QString> m_lastTravelRoomKey;
+    QHash<QString, QList<TitleIndexEntry>> m_titleToRoomId;
+    std::optional<QString> m_roomActionsRoomKey;
+    // Scrollback
+    qint64 m_nextOutputId = 0;
+    // Scene and combat
+    PeerTravelLog m_peerArrivals;
+    PeerTravelLog m_peerDepartures;
+    qint64 m_npcMovementSeqId = 0;
+    qint64 m_damageSeqId = 0;
+    qint64 m_xpSeqId = 0;
+    qint64 m_chatSeqId = 0;
+    QList<PendingCombatHit> m_pendingCombatHits;
+    qint64 m_killSeqId = 0;
+    QHash<QString, QString> m_questGiverKeywords; // lower-cased quest name to NPC keyword
+    SendCommand m_sendCommand;
+    // Notices
+    QList<Achievement> m_achievementQueue;
+    QList<QuestUpdate> m_questUpdateQueue;
+    QList<ItemActionEvent> m_itemActionQueue;
+    qint64 m_itemSeqId = 0;
+    qint64 m_actionFailureSeq = 0;
+    QSet<QString> m_actionFailureBatchKeys;
+    std::optional<ActionFailureEcho> m_actionFailureEcho;
+    qint64 m_hungerWarningSeq = 0;
+    std::optional<qint64> m_lastHungerBand;
+    // Social
+    QList<FriendOnlineEvent> m_friendOnlineQueue;
+    qint64 m_friendOnlineSeqId = 0;
+    QList<SocialMomentEvent> m_socialMomentQueue;
+    qint64 m_socialMomentSeqId = 0;
+    double m_lastFrameStampAt = 0;
+    qint64 m_guildChatSeq = 0;
+    bool m_gtellReplayLatched = false;
+    bool m_gtellDividerInserted = false;
+    std::optional<double> m_lastDisconnectAtAttach;
+    std::optional<QString> m_activeTellPeer;
+    qint64 m_tellSeq = 0;
+    QList<PendingTellEcho> m_pendingTellEchoes;
+    QList<TellToastEvent> m_tellToastQueue;
+    qint64 m_tellToastSeqId = 0;
+    // Regeneration
+    RegenEstimator m_regen;
+};
