@@ -2,7 +2,7 @@
 
 #include "connection/Markup.h"
 
-QString removeTags(const QString& text)
+QString withoutTags(const QString& text)
 {
     return stripHTMLTags(text, false, false);
 }
@@ -12,7 +12,7 @@ QList<QString> stripNameTags(const QList<QString>& names)
     QList<QString> out;
     out.reserve(names.size());
     for (const QString& name : names)
-        out.append(removeTags(name));
+        out.append(withoutTags(name));
     return out;
 }
 
@@ -20,8 +20,8 @@ QList<MailMessage> stripMailTags(const QList<MailMessage>& mail)
 {
     QList<MailMessage> out = mail;
     for (MailMessage& message : out) {
-        message.from = decodeHTMLEntities(removeTags(message.from));
-        message.body = decodeHTMLEntities(removeTags(message.body));
+        message.from = decodeHTMLEntities(withoutTags(message.from));
+        message.body = decodeHTMLEntities(withoutTags(message.body));
     }
     return out;
 }
@@ -30,7 +30,7 @@ QList<GuildMember> stripGuildMemberTags(const QList<GuildMember>& members)
 {
     QList<GuildMember> out = members;
     for (GuildMember& member : out)
-        member.name = removeTags(member.name);
+        member.name = withoutTags(member.name);
     return out;
 }
 
@@ -38,7 +38,7 @@ QList<GroupMember> stripGroupMemberTags(const QList<GroupMember>& members)
 {
     QList<GroupMember> out = members;
     for (GroupMember& member : out)
-        member.name = removeTags(member.name);
+        member.name = withoutTags(member.name);
     return out;
 }
 

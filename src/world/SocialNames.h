@@ -10,7 +10,7 @@
 // Names from social frames: tags removed, and friends looked up by name ignoring case.
 
 // Removes every tag ("<", one or more characters other than ">", ">"); entities stay.
-QString removeTags(const QString& text);
+QString withoutTags(const QString& text);
 
 // Each map returns a list of the same length and order.
 QList<QString> stripNameTags(const QList<QString>& names);
