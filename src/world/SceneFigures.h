@@ -58,6 +58,9 @@ struct ScenePC {
     QString name;
     std::optional<SpriteManager::SpriteInfo> spriteInfo;
 
+    // The figure of one presence entry, with the sprite of its race (SceneOccupants.cpp).
+    static ScenePC fromPresence(const PresencePlayer& player);
+
     friend bool operator==(const ScenePC& a, const ScenePC& b)
     {
         return a.playerId == b.playerId && a.name == b.name;
@@ -81,5 +84,11 @@ struct PeerTravelLog {
         friend bool operator==(const Note&, const Note&) = default;
     };
     QMap<QString, Note> notes;
+
+    // Notes live 5 seconds; times are seconds of one clock (SceneOccupants.cpp).
+    void note(const QString& name, Direction direction, double at);
+    // Removes and returns the note for the name.
+    std::optional<Direction> take(const QString& name, double now);
+
     friend bool operator==(const PeerTravelLog&, const PeerTravelLog&) = default;
 };

@@ -363,3 +363,17 @@ std::optional<QString> WorldState::firstDrinkItem() const
 {
     return firstKeywordOfType(characterInventory, QStringLiteral("drink"));
 }
+
+// --- Commands: the travel step armed by the command processor ---
+
+void WorldState::armTravel(Direction direction)
+{
+    // Counting on past the largest integer starts again at 1 rather than overflowing.
+    qint64 next = 1;
+    m_travelSeq = text::addChecked(m_travelSeq, 1, next) ? next : 1;
+    lastTravelDirection = direction;
+    lastTravelIntent = TravelIntent {direction, m_travelSeq};
+    m_armedTravel = true;
+}
+
+// --- End of commands ---

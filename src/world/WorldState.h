@@ -15,6 +15,7 @@
 #include "world/RoomLookup.h"
 #include "world/SceneEvents.h"
 #include "world/SceneFigures.h"
+#include "world/SceneOccupants.h"
 #include "world/Sessions.h"
 #include "world/SocialEvents.h"
 #include "world/SocialIdentity.h"
@@ -371,6 +372,66 @@ public:
 
     Scheduler& scheduler() const { return m_scheduler; }
 
+    // --- Combat, scene occupants, server text lines, progress notices and toasts ---
+    // (WorldCombat.cpp, WorldSceneOccupants.cpp, WorldTextLines.cpp, WorldProgress.cpp,
+    // WorldToasts.cpp; the event dispatcher calls most of them.)
+
+    // Combat: a classed combat line starts or feeds the fight.
+    void applyCombatLine(const QString& type, const QString& html);
+    // False when the hit's target figure is not standing in the scene yet.
+    bool applyCombatHit(const CombatHit& hit);
+    // Publishes the kill of the target, ends combat and asks for a fresh look 0.5 s later.
+    void recordKill();
+    void endCombat();
+    // Ends combat 5 s after its last event; the scene's housekeeping tick calls it.
+    void expireStaleCombat();
+
+    // Scene occupants: the figures of a room-actions frame merged with those walking.
+    void rebuildSceneNPCs(const RoomActions& frame);
+    // Applies held-back hits whose figure now exists; drops those older than 2 s.
+    void retryPendingCombatHits();
+    // The figure a speech bubble belongs to ("__player__" for the player), or none.
+    std::optional<QString> bubbleTargetId(const QString& speaker) const;
+    // The objects to draw, recomputed on every read.
+    QList<SceneObject> sceneObjects() const;
+    // Object ids of the zone-file room that the room-actions frame confirms.
+    QStringList presentObjectIds() const;
+
+    // Server text lines: one plain-text event's arrivals, departures, container looks,
+    // kills, deaths, refusals, item notices and darkness.
+    void applyPlainText(const QString& html);
+    void applyMovementLine(const QString& html);
+    void applyContainerListing(const QString& html);
+    void applyDeathAndItemLines(const QString& html);
+
+    // Progress frames and notices.
+    void applyLevelUpFrame(const LevelUpData& frame);
+    void applyProgressFrame(const CharacterProgress& frame);
+    void applyAchievementsFrame(const CharacterAchievements& frame);
+    void applyQuestsFrame(const CharacterQuests& frame);
+    void checkHungerBands(const CharacterProgress& frame);
+    // Shows a failure once per key per batch, and once for a frame and a line that
+    // announce the same failure within 1.5 s.
+    void reportActionFailure(const QString& message, const QString& key, ActionFailureTransport transport);
+    void enqueueItemAction(ItemActionEvent::Kind kind, const QString& item);
+    void advanceItemActionToast();
+
+    // Social toasts: a slot on screen with up to three waiting behind it.
+    void enqueueSocialMoment(SocialMomentEvent::Kind kind, const QString& name);
+    // The toast half of the single-friend frame; a friend going offline makes none.
+    void enqueueFriendOnlineToast(const FriendOnline& push);
+    // A received tell; folds into a toast of the same peer and waits out combat.
+    void showTellToast(const QString& peerKey, const QString& displayName, const QString& text);
+    void advanceTellToast();
+    void advanceFriendOnlineToast();
+    void advanceSocialMomentToast();
+
+    friend class TestCombatState;
+    friend class TestSceneOccupants;
+    friend class TestServerTextLines;
+    friend class TestProgressEvents;
+    friend class TestToastQueues;
+
 Q_SIGNALS:
     // Sent after every room-title event with the current room key, also when it did
     // not change; subscribers get only keys sent after they connect.
@@ -440,4 +501,12 @@ private:
     qint64 m_tellToastSeqId = 0;
     // Regeneration
     RegenEstimator m_regen;
+
+    // --- Commands: the travel step armed by the command processor ---
+public:
+    // One movement command was sent: raises travelSeq, publishes the direction as
+    // lastTravelDirection and as lastTravelIntent (with the new travelSeq), then marks a
+    // travel step as armed for the room title that answers it.
+    void armTravel(Direction direction);
+    // --- End of commands ---
 };

@@ -203,6 +203,11 @@ void AuthenticationCoordinator::handleReconnect()
         return;
     m_sentUsername = false;
     clearMessages();
+    // A name submitted while the socket was down is what this socket was opened for:
+    // that sign-in or new character goes on, and no stored password (perhaps of
+    // another character) takes its place.
+    if (m_pendingReplayName)
+        return;
     // The connection has already reconnected; its first message comes next.
     loadStoredCredentials(true);
 }

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void nothingWithoutConnectionState();
     void handleReconnect();
     void reconnectInGameSwitchesToAutoLoginFirst();
+    void reconnectKeepsASubmissionWaitingForIt();
     void restart();
     void signOut();
     void creationStep();
@@ -137,6 +138,40 @@ void TestAuthCoordinator::reconnectInGameSwitchesToAutoLoginFirst()
     QCOMPARE(f.coordinator.phase(), AuthPhaseState::autoLogin(QStringLiteral("Ann")));
     f.coordinator.intercept(QStringLiteral("By what name do you wish to be known?"));
     QCOMPARE(f.transport.take(), QStringList {QStringLiteral("send:Ann")});
+}
+
+// A name submitted on a dead socket is what the next socket is for: the reconnection
+// keeps that sign-in or new character, and the stored password of another character
+// stays out of it.
+void TestAuthCoordinator::reconnectKeepsASubmissionWaitingForIt()
+{
+    AuthFixture f;
+    f.setUp(Setup::signInForm);
+    f.storeCredentials(QStringLiteral("Ann"), kStoredPassword);
+    f.transport.connected = false;
+    f.coordinator.signIn(QStringLiteral("Bo"), kTypedPassword);
+    f.transport.connected = true;
+    f.transport.take();
+    f.coordinator.setErrorMessage(QStringLiteral("Reconnecting (1/10)..."));
+    f.coordinator.handleReconnect();
+    QCOMPARE(f.digest(), QString(Expect {.phase = QStringLiteral("signIn"), .user = QStringLiteral("Bo"),
+                                         .submitting = true}));
+    QCOMPARE(f.coordinator.intent(), AuthenticationCoordinator::Intent::signIn);
+    QVERIFY(!f.coordinator.isAutoLogin());
+    f.coordinator.intercept(kNameQuestion);
+    f.coordinator.intercept(QStringLiteral("Welcome back Bo, password:"));
+    QCOMPARE(f.transport.take(), (QStringList {QStringLiteral("send:Bo"), QStringLiteral("send:") + kTypedPassword}));
+    f.coordinator.intercept(kGamePrompt);
+    QCOMPARE(f.storedCredentials(), (Credentials {QStringLiteral("Bo"), kTypedPassword}));
+
+    AuthFixture g;
+    g.setUp(Setup::creatingOffline);
+    g.coordinator.handleReconnect();
+    QCOMPARE(g.coordinator.phase().kind, AuthPhase::name);
+    QCOMPARE(g.coordinator.intent(), AuthenticationCoordinator::Intent::create);
+    g.coordinator.intercept(kNameQuestion);
+    g.coordinator.intercept(QStringLiteral("Did I get that right, Ann (Y/N)?"));
+    QCOMPARE(g.transport.take(), (QStringList {QStringLiteral("send:Ann"), QStringLiteral("send:Y")}));
 }
 
 void TestAuthCoordinator::restart()

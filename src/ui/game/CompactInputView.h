@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+class WorldState;
+
+// The one-line command field with its send button. It only hands each submitted line
+// (line breaks turned into spaces, trimmed) to its host through commandSubmitted(); the
+// host decides where the line goes (the game screen sends it as the player's command).
+// While the game asks for a password the field masks what is typed.
+class CompactInputView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRowSpacingPx = 8;
+    static constexpr int kRowHorizontalInsetPx = 8;
+    static constexpr int kRowVerticalInsetPx = 6;
+    static constexpr int kFieldCornerRadiusPx = 6;
+    static constexpr int kSendIconPx = 20;
+
+    explicit CompactInputView(QWidget* parent = nullptr);
+
+    QString commandText() const;
+    void setCommandText(const QString& textIn);
+
+    // The host sets it true to move the keyboard focus into the field; the view takes
+    // the focus and sets it back to false at once.
+    bool focusSignal() const { return m_focusSignal; }
+    void setFocusSignal(bool requested);
+
+    bool isInputFocused() const { return m_inputFocused; }
+
+    // Masks the field while the server asks for a password.
+    bool passwordMode() const { return m_passwordMode; }
+    void setPasswordMode(bool on);
+    // Keeps the mask in step with the world model's password mode from now on.
+    void followPasswordMode(WorldState* world);
+
+    // Return in the field and the send button both run this.
+    void submit();
+
+Q_SIGNALS:
+    void commandSubmitted(const QString& command);
+    // The field gained or lost the keyboard focus (changes only).
+    void focusChanged(bool focused);
+    void focusSignalChanged(bool requested);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void noteFocus(bool focused);
+
+    QLineEdit* m_field = nullptr;
+    QToolButton* m_send = nullptr;
+    bool m_focusSignal = false;
+    bool m_inputFocused = false;
+    bool m_passwordMode = false;
+};
