@@ -19,6 +19,7 @@
 #include "world/Sessions.h"
 #include "world/SocialEvents.h"
 #include "world/SocialIdentity.h"
+#include "world/TellConversation.h"
 #include "world/TravelIntent.h"
 #include "world/WorldBookkeeping.h"
 
@@ -29,6 +30,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -170,6 +172,98 @@ public:
     Published<std::optional<PlayerDeathEvent>> pendingDeath {this, std::nullopt};
     Published<std::optional<DailyObjective>> dailyObjective {this, std::nullopt};
     Published<std::optional<TutorialStep>> tutorialStep {this, std::nullopt};
+
+    // --- Sheets' sessions and held-back echoes, the container sheet, friends and blocks,
+    // tells, guild chat and mail (WorldSessions.cpp, WorldContainer.cpp, WorldFriends.cpp,
+    // WorldTells.cpp, WorldGuildChat.cpp) ---
+
+    // How long a sheet or a held-back echo waits for its reply.
+    static constexpr std::chrono::milliseconds kInfoSessionTimeout {4500};
+    // Between a container command and the look that refreshes the sheet.
+    static constexpr std::chrono::milliseconds kContainerRelookDelay {120};
+    // Before a sheet whose container was emptied closes.
+    static constexpr std::chrono::milliseconds kContainerAutoCloseDelay {280};
+    static constexpr qsizetype kMaxRecentlyMet = 20;
+    static constexpr qsizetype kMaxTellsPerPeer = 100;
+    static constexpr qsizetype kMaxTellPeers = 50;
+    static constexpr qsizetype kMaxGuildChatItems = 200;
+
+    // Command hooks: the command processor calls them after sending a command.
+    void invalidateInventoryIfNeeded(const QString& command);
+    void invalidateScoreIfNeeded(const QString& command);
+    void dropSkillsUnlessSpellData();
+    void armInfoEcho(InfoSurface surface);
+    // continuesReading: sent from the open reading sheet, which keeps its identity.
+    void beginReading(const QString& target, bool continuesReading);
+    void beginExamine(const QString& keyword);
+    void beginFinger(const QString& name);
+    // A keyword tapped in the room: the sheet opens at once from the zone files.
+    void openExamine(const QString& keyword);
+    // Sends "block list" and holds back its text answer; the root view calls it on
+    // entering the game.
+    void primeBlockList(const SendCommand& send);
+
+    // Reply claims: the dispatcher calls them in this order at the start of every
+    // batch; each returns the index of the one event it takes, if any.
+    std::optional<qsizetype> claimReadingReply(const QList<ServerEvent>& events);
+    std::optional<qsizetype> claimExamineReply(const QList<ServerEvent>& events);
+    std::optional<qsizetype> claimFingerReply(const QList<ServerEvent>& events);
+    std::optional<qsizetype> claimInfoEcho(const QList<ServerEvent>& events, const QSet<qsizetype>& claimed);
+    std::optional<qsizetype> claimBlockListEcho(const QList<ServerEvent>& events, const QSet<qsizetype>& claimed);
+
+    // The sheet headers: a carried item's title, else the words capitalised.
+    QString readingTitle(const QString& target) const;
+    std::optional<QString> examineTitle(const QString& keyword) const;
+
+    // The container sheet: the dispatcher hands it every container frame; the sheet's
+    // buttons send its commands, each followed by a look that refreshes it.
+    void applyContainerFrame(const ContainerFrame& frame);
+    void openContainer();
+    void takeAllFromContainer();
+    void takeFromContainer(const QString& item);
+    void putInContainer(const QString& item);
+
+    // Friends, blocks and recently met players (dispatcher steps of their frames).
+    void applyFriendRoster(const FriendRoster& roster);
+    // The roster half of the single-friend frame: one friend's online flag.
+    void applyFriendOnlineToRoster(const FriendOnline& frame);
+    void applyBlockList(const BlockList& list);
+    // After the presence frame has set otherPlayers.
+    void recordRecentlyMet(const QList<ScenePC>& players);
+
+    // Tells. The dispatcher gives every tell line and every plain line (tags removed);
+    // the whisper composer records what it sends and opens and closes conversations.
+    void handleTellLine(const QString& channel, const QString& html);
+    void acknowledgeTell(const QString& line);
+    void recordOutgoingTell(const QString& name, const QString& text);
+    void appendTellMessage(const TellMessage& message, const QString& peerKey, const QString& displayName);
+    void openTellConversation(const QString& peerKey);
+    void closeTellConversation(const QString& peerKey);
+    // Newest conversation first.
+    QList<TellConversation> tellConversations() const;
+    qint64 unreadTellCount() const;
+
+    // Guild chat and mail (dispatcher steps of their frames); the mail panel marks the
+    // mail read each time it is shown.
+    void applyGuildChat(const GtellFrame& frame);
+    void applyGuildFrame(const GuildState& state);
+    void applyMailFrame(const MailBox& box);
+    void markMailRead();
+    qint64 unreadMailCount() const;
+
+private:
+    void scheduleSessionExpiry(TaskHandle& handle, void (WorldState::*expire)(const QUuid&), const QUuid& id);
+    void expireReading(const QUuid& id);
+    void expireExamine(const QUuid& id);
+    void expireFinger(const QUuid& id);
+    void expireInfoEcho(InfoSurface surface);
+    void relookContainer(const QString& keyword);
+    void endContainerSessionIfEmptied(const QUuid& id);
+    void expireTellEchoes(double now);
+    double secondsSince1970() const;
+
+public:
+    // --- end of the sessions, container, friends, tells and guild chat block ---
 
     // --- Scrollback, reset and notice queues ---
 

@@ -1,0 +1,93 @@
+// The container sheet: frames open and refresh it, its buttons send commands that are
+// followed by a fresh look, and it closes by itself once an open container is emptied.
+
+#include "world/WorldState.h"
+
+namespace {
+bool hasTakeableItem(const ContainerFrame& frame)
+{
+    for (const ContainerItem& item : frame.items) {
+        if (item.gettable)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void WorldState::applyContainerFrame(const ContainerFrame& frame)
+{
+    if (!containerSession->has_value()) {
+        containerSession = ContainerSession {QUuid::createUuid(), frame, {}, {}};
+        return;
+    }
+    ContainerSession session = *containerSession.get();
+    const bool hadTakeable = hasTakeableItem(session.frame);
+    // Every frame settles the takes and puts that were on their way.
+    session.frame = frame;
+    session.inFlight.clear();
+    session.stowInFlight.clear();
+    const QUuid id = session.id;
+    containerSession = std::move(session);
+    if (hadTakeable && frame.container.open && !hasTakeableItem(frame))
+        m_scheduler.schedule(kContainerAutoCloseDelay, this, [this, id] { endContainerSessionIfEmptied(id); });
+}
+
+void WorldState::endContainerSessionIfEmptied(const QUuid& id)
+{
+    const std::optional<ContainerSession>& session = containerSession.get();
+    if (session && session->id == id && !hasTakeableItem(session->frame))
+        containerSession = std::nullopt;
+}
+
+void WorldState::relookContainer(const QString& keyword)
+{
+    m_scheduler.schedule(kContainerRelookDelay, this, [this, keyword] {
+        if (containerSession->has_value() && m_sendCommand)
+            m_sendCommand(QStringLiteral("look in ") + keyword);
+    });
+}
+
+void WorldState::openContainer()
+{
+    if (!containerSession->has_value())
+        return;
+    const QString keyword = containerSession.get()->frame.container.keyword;
+    if (m_sendCommand)
+        m_sendCommand(QStringLiteral("open ") + keyword);
+    relookContainer(keyword);
+}
+
+void WorldState::takeAllFromContainer()
+{
+    if (!containerSession->has_value())
+        return;
+    const QString keyword = containerSession.get()->frame.container.keyword;
+    if (m_sendCommand)
+        m_sendCommand(QStringLiteral("get all from ") + keyword);
+    relookContainer(keyword);
+}
+
+void WorldState::takeFromContainer(const QString& item)
+{
+    if (!containerSession->has_value())
+        return;
+    const QString keyword = containerSession.get()->frame.container.keyword;
+    containerSession.mutate([&item](std::optional<ContainerSession>& session) { session->inFlight.insert(item); });
+    if (m_sendCommand)
+        m_sendCommand(QStringLiteral("get ") + item + QStringLiteral(" from ") + keyword);
+    relookContainer(keyword);
+}
+
+void WorldState::putInContainer(const QString& item)
+{
+    if (!containerSession->has_value() || !containerSession.get()->frame.container.open)
+        return;
+    const QString keyword = containerSession.get()->frame.container.keyword;
+    containerSession.mutate([&item](std::optional<ContainerSession>& session) { session->stowInFlight.insert(item); });
+    if (m_sendCommand)
+        m_sendCommand(QStringLiteral("put ") + item + QStringLiteral(" in ") + keyword);
+    relookContainer(keyword);
+    // The stow picker lists the inventory, which the put has just changed.
+    if (m_sendCommand)
+        m_sendCommand(QStringLiteral("inventory"));
+}

@@ -1,0 +1,191 @@
+#include "world/SheetText.h"
+#include "world/WorldState.h"
+
+#include "core/FakeClock.h"
+#include "support/TempSettings.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+ContainerItem item(const QString& keyword, bool gettable = true)
+{
+    return ContainerItem {keyword, keyword, gettable, 1};
+}
+
+ContainerFrame frame(const QString& keyword, bool open, const QList<ContainerItem>& items)
+{
+    return ContainerFrame {ContainerInfo {keyword, QStringLiteral("a ") + keyword, open}, items};
+}
+} // namespace
+
+class TestContainerSheet final : public QObject {
+    Q_OBJECT
+private:
+    struct Fixture {
+        FakeScheduler scheduler;
+        TempSettings settings;
+        WorldState world {scheduler, settings.settings()};
+        QStringList wire;
+
+        Fixture()
+        {
+            world.setSendCommand([this](const QString& line) { wire.append(line); });
+        }
+    };
+
+private Q_SLOTS:
+    void framesOpenAndRefreshOneSheet()
+    {
+        Fixture f;
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), true, {item(QStringLiteral("torch"))}));
+        const ContainerSession first = *f.world.containerSession.get();
+        QVERIFY(!first.id.isNull());
+        QVERIFY(first.inFlight.isEmpty() && first.stowInFlight.isEmpty());
+
+        f.world.takeFromContainer(QStringLiteral("torch"));
+        f.world.putInContainer(QStringLiteral("apple"));
+        QCOMPARE(f.world.containerSession.get()->inFlight, QSet<QString> {QStringLiteral("torch")});
+        QCOMPARE(f.world.containerSession.get()->stowInFlight, QSet<QString> {QStringLiteral("apple")});
+
+        // Another container's frame: the same sheet shows it, without marks.
+        int writes = 0;
+        f.world.containerSession.observe(this, [&writes](const std::optional<ContainerSession>&) { ++writes; });
+        const ContainerFrame bag = frame(QStringLiteral("bag"), true, {item(QStringLiteral("coin"))});
+        f.world.applyContainerFrame(bag);
+        QCOMPARE(writes, 1);
+        QCOMPARE(*f.world.containerSession.get(), (ContainerSession {first.id, bag, {}, {}}));
+        f.world.containerSession.unobserve(this);
+    }
+
+    void commandsGoOnTheWireWithTheirLook()
+    {
+        Fixture f;
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), true, {item(QStringLiteral("torch"))}));
+        f.world.putInContainer(QStringLiteral("torch"));
+        QCOMPARE(f.wire, (QStringList {QStringLiteral("put torch in chest"), QStringLiteral("inventory")}));
+        f.scheduler.advance(119ms);
+        QCOMPARE(f.wire.size(), 2);
+        f.scheduler.advance(1ms);
+        QCOMPARE(f.wire, (QStringList {QStringLiteral("put torch in chest"), QStringLiteral("inventory"),
+                                       QStringLiteral("look in chest")}));
+
+        f.wire.clear();
+        f.world.takeAllFromContainer();
+        f.world.takeFromContainer(QStringLiteral("big sword"));
+        f.scheduler.advance(120ms);
+        QCOMPARE(f.wire, (QStringList {QStringLiteral("get all from chest"), QStringLiteral("get big sword from chest"),
+                                       QStringLiteral("look in chest"), QStringLiteral("look in chest")}));
+    }
+
+    void aClosedContainerOpensButTakesNoPut()
+    {
+        Fixture f;
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), false, {}));
+        f.world.putInContainer(QStringLiteral("torch"));
+        QVERIFY(f.wire.isEmpty());
+        QVERIFY(f.world.containerSession.get()->stowInFlight.isEmpty());
+        f.world.openContainer();
+        f.scheduler.advance(120ms);
+        QCOMPARE(f.wire, (QStringList {QStringLiteral("open chest"), QStringLiteral("look in chest")}));
+    }
+
+    void nothingWithoutASheet()
+    {
+        Fixture f;
+        f.world.openContainer();
+        f.world.takeAllFromContainer();
+        f.world.takeFromContainer(QStringLiteral("torch"));
+        f.world.putInContainer(QStringLiteral("torch"));
+        QVERIFY(f.wire.isEmpty());
+        QCOMPARE(f.scheduler.pendingCount(), 0);
+
+        // A look pending when the sheet closes sends nothing.
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), true, {}));
+        f.world.openContainer();
+        f.world.containerSession = std::nullopt;
+        f.scheduler.advance(1s);
+        QCOMPARE(f.wire, QStringList {QStringLiteral("open chest")});
+    }
+
+    void withoutASenderTheMarksStillChange()
+    {
+        Fixture f;
+        f.world.setSendCommand(nullptr);
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), true, {item(QStringLiteral("torch"))}));
+        f.world.takeFromContainer(QStringLiteral("torch"));
+        f.scheduler.advance(1s);
+        QCOMPARE(f.world.containerSession.get()->inFlight, QSet<QString> {QStringLiteral("torch")});
+    }
+
+    void anEmptiedContainerClosesItsSheet()
+    {
+        Fixture f;
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), true, {item(QStringLiteral("torch"))}));
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), true, {item(QStringLiteral("statue"), false)}));
+        f.scheduler.advance(279ms);
+        QVERIFY(f.world.containerSession->has_value());
+        f.scheduler.advance(1ms);
+        QCOMPARE(f.world.containerSession.get(), std::nullopt);
+    }
+
+    void theAutoCloseYieldsToNewItemsAndNewSheets()
+    {
+        Fixture f;
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), true, {item(QStringLiteral("torch"))}));
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), true, {}));
+        f.scheduler.advance(100ms);
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), true, {item(QStringLiteral("coin"))}));
+        f.scheduler.advance(1s);
+        QVERIFY(f.world.containerSession->has_value());
+
+        // A replaced sheet is not closed by the task of the one before.
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), true, {}));
+        f.world.containerSession = std::nullopt;
+        f.world.applyContainerFrame(frame(QStringLiteral("bag"), true, {}));
+        f.scheduler.advance(1s);
+        QVERIFY(f.world.containerSession->has_value());
+    }
+
+    void neverClosesWithoutHavingHeldATakeableItem_data()
+    {
+        QTest::addColumn<bool>("firstTakeable");
+        QTest::addColumn<bool>("secondOpen");
+        QTest::addRow("never takeable") << false << true;
+        QTest::addRow("closed") << true << false;
+    }
+
+    void neverClosesWithoutHavingHeldATakeableItem()
+    {
+        QFETCH(bool, firstTakeable);
+        QFETCH(bool, secondOpen);
+        Fixture f;
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), true, {item(QStringLiteral("torch"), firstTakeable)}));
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), secondOpen, {}));
+        f.scheduler.advance(1s);
+        QVERIFY(f.world.containerSession->has_value());
+    }
+
+    void listingTexts_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("listing");
+        QTest::addRow("here") << "<b>a chest</b> (here):<br>a torch" << true;
+        QTest::addRow("carried") << "a bag (carried):" << true;
+        QTest::addRow("worn") << "a pouch (worn):" << true;
+        QTest::addRow("closed") << "It is closed." << true;
+        QTest::addRow("case matters") << "it is closed." << false;
+        QTest::addRow("other") << "You open the chest." << false;
+    }
+
+    void listingTexts()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, listing);
+        QCOMPARE(isContainerListingText(html), listing);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContainerSheet)
+#include "TestContainerSheet.moc"
