@@ -8,6 +8,8 @@
 #include "world/CharacterStore.h"
 #include "world/SceneOccupants.h"
 #include "world/ServerText.h"
+#include "world/SheetText.h"
+#include "world/SocialNames.h"
 
 #include <QSettings>
 
@@ -58,11 +60,6 @@ qint64 clampToMaximum(qint64 value, qint64 maximum)
     return maximum >= 1 && maximum < value ? maximum : value;
 }
 
-QString withoutTags(const QString& text)
-{
-    return stripHTMLTags(text, false, false);
-}
-
 double secondsSinceEpoch(const QDateTime& time)
 {
     return static_cast<double>(time.toMSecsSinceEpoch()) / 1000.0;
@@ -83,9 +80,7 @@ struct WorldState::Dispatch {
     static void communication(WorldState& w, const CommunicationEvent& event);
     static void roomActions(WorldState& w, const RoomActions& frame);
     static void presence(WorldState& w, const CharacterPresence& frame);
-    static void friends(WorldState& w, const FriendRoster& roster);
     static void friendOnline(WorldState& w, const FriendOnline& frame);
-    static void blocks(WorldState& w, const BlockList& list);
     static void mail(WorldState& w, const MailBox& box);
     static void guild(WorldState& w, const GuildState& frame);
     static void group(WorldState& w, const GroupState& frame);
@@ -146,11 +141,17 @@ void WorldState::Dispatch::stampLastSeen(WorldState& w)
 
 QSet<qsizetype> WorldState::Dispatch::claimReplies(WorldState& w, const QList<ServerEvent>& events)
 {
+    // At most one of the first three sessions is open, so they need not see each other's claims.
     QSet<qsizetype> claimed;
-    // FIXME: the reading, examination, player-information, info-echo and block-list
-    // claims, once the timed sessions land.
-    Q_UNUSED(w);
-    Q_UNUSED(events);
+    for (const std::optional<qsizetype> index :
+         {w.claimReadingReply(events), w.claimExamineReply(events), w.claimFingerReply(events)}) {
+        if (index)
+            claimed.insert(*index);
+    }
+    if (const std::optional<qsizetype> index = w.claimInfoEcho(events, claimed))
+        claimed.insert(*index);
+    if (const std::optional<qsizetype> index = w.claimBlockListEcho(events, claimed))
+        claimed.insert(*index);
     return claimed;
 }
 
@@ -222,13 +223,13 @@ void WorldState::Dispatch::apply(WorldState& w, const ServerEvent& event, bool b
         presence(w, event.get<PresenceEvent>().record);
         return;
     case Kind::friends:
-        friends(w, event.get<FriendsEvent>().record);
+        w.applyFriendRoster(event.get<FriendsEvent>().record);
         return;
     case Kind::friendOnline:
         friendOnline(w, event.get<FriendOnlineFrameEvent>().record);
         return;
     case Kind::blocks:
-        blocks(w, event.get<BlocksEvent>().record);
+        w.applyBlockList(event.get<BlocksEvent>().record);
         return;
     case Kind::mail:
         mail(w, event.get<MailEvent>().record);
@@ -267,7 +268,7 @@ void WorldState::Dispatch::apply(WorldState& w, const ServerEvent& event, bool b
         writeIfChanged(w.craftState, event.get<CraftEvent>().record);
         return;
     case Kind::container:
-        // FIXME: applyContainerFrame once the container sheet lands.
+        w.applyContainerFrame(event.get<ContainerEvent>().record);
         return;
     case Kind::plainText:
         plainText(w, event.get<PlainTextEvent>(), batchHasContainer);
@@ -363,9 +364,9 @@ void WorldState::Dispatch::echo(WorldState& w, const EchoEvent& event)
         w.characterEquipment = std::nullopt;
     } else if (command.startsWith(QLatin1StringView("level"))) {
         w.characterScore = std::nullopt;
-        // FIXME: dropSkillsUnlessSpellData() once the timed sessions land.
+        w.dropSkillsUnlessSpellData();
     } else if (command.startsWith(QLatin1StringView("practice")) || command.startsWith(QLatin1StringView("advance"))) {
-        // FIXME: dropSkillsUnlessSpellData() once the timed sessions land.
+        w.dropSkillsUnlessSpellData();
     }
 
     if (command.startsWith(QLatin1StringView("kill ")) || command.startsWith(QLatin1StringView("hit "))) {
@@ -432,61 +433,19 @@ void WorldState::Dispatch::presence(WorldState& w, const CharacterPresence& fram
     w.otherPlayers = players;
     if (!players.isEmpty())
         w.sceneNPCs.mutate([&players](QList<SceneNPC>& npcs) { removePlayerStandIns(npcs, players); });
-    // FIXME: recordRecentlyMet(players) once the presence memory lands.
-}
-
-void WorldState::Dispatch::friends(WorldState& w, const FriendRoster& roster)
-{
-    const QList<Friend> previous = w.friends;
-    QList<Friend> next = roster.friends;
-    for (Friend& entry : next)
-        entry.name = withoutTags(entry.name);
-    w.friends = next;
-    for (const Friend& entry : next) {
-        if (entry.state != QLatin1StringView("accepted"))
-            continue;
-        // FIXME: friendNamed once the social name helpers land.
-        const auto before = std::find_if(previous.cbegin(), previous.cend(), [&entry](const Friend& old) {
-            return old.name.compare(entry.name, Qt::CaseInsensitive) == 0;
-        });
-        if (before != previous.cend()
-            && (before->state == QLatin1StringView("incoming") || before->state == QLatin1StringView("outgoing")))
-            w.enqueueSocialMoment(SocialMomentEvent::Kind::nowFriends, entry.name);
-    }
+    w.recordRecentlyMet(players);
 }
 
 void WorldState::Dispatch::friendOnline(WorldState& w, const FriendOnline& frame)
 {
     // The toast half first: a friend coming online queues a notice, at most three waiting.
     w.enqueueFriendOnlineToast(frame);
-
-    const QString name = withoutTags(frame.name);
-    // FIXME: indexOfFriend once the social name helpers land.
-    const QList<Friend>& roster = w.friends.get();
-    const auto found = std::find_if(roster.cbegin(), roster.cend(), [&name](const Friend& entry) {
-        return entry.name.compare(name, Qt::CaseInsensitive) == 0;
-    });
-    if (found == roster.cend() || found->online == frame.online)
-        return;
-    const qsizetype index = found - roster.cbegin();
-    w.friends.mutate([index, &frame](QList<Friend>& list) { list[index].online = frame.online; });
-}
-
-void WorldState::Dispatch::blocks(WorldState& w, const BlockList& list)
-{
-    // FIXME: block list once the social name helpers land.
-    Q_UNUSED(w);
-    Q_UNUSED(list);
+    w.applyFriendOnlineToRoster(frame);
 }
 
 void WorldState::Dispatch::mail(WorldState& w, const MailBox& box)
 {
-    QList<MailMessage> messages = box.mail;
-    for (MailMessage& message : messages) {
-        message.from = decodeHTMLEntities(withoutTags(message.from));
-        message.body = decodeHTMLEntities(withoutTags(message.body));
-    }
-    w.mailbox = std::move(messages);
+    w.mailbox = stripMailTags(box.mail);
     w.mailCount = box.count;
 }
 
@@ -496,15 +455,13 @@ void WorldState::Dispatch::guild(WorldState& w, const GuildState& frame)
         w.guildState->has_value() ? std::optional<QString>(w.guildState.get()->name) : std::nullopt;
     GuildState state = frame;
     state.name = withoutTags(frame.name);
-    for (GuildMember& member : state.members)
-        member.name = withoutTags(member.name);
-    if (state.invite)
-        state.invite = withoutTags(*state.invite);
-    if (state.pending) {
-        for (QString& name : *state.pending)
-            name = withoutTags(name);
-    }
+    state.members = stripGuildMemberTags(frame.members);
+    if (frame.invite)
+        state.invite = withoutTags(*frame.invite);
+    if (frame.pending)
+        state.pending = stripNameTags(*frame.pending);
     w.guildState = state;
+    // Another guild's chat does not belong to this one.
     if (previousName && *previousName != state.name) {
         w.guildChat = {};
         w.m_gtellDividerInserted = false;
@@ -515,9 +472,7 @@ void WorldState::Dispatch::group(WorldState& w, const GroupState& frame)
 {
     std::optional<GroupState> next;
     if (frame.ingroup == 1) {
-        next = GroupState {1, frame.leader, frame.you, frame.members};
-        for (GroupMember& member : next->members)
-            member.name = withoutTags(member.name);
+        next = GroupState {1, frame.leader, frame.you, stripGroupMemberTags(frame.members)};
     }
     if (w.groupState.get() != next)
         w.groupState = std::move(next);
@@ -557,9 +512,9 @@ void WorldState::Dispatch::xpGain(WorldState& w, const ExperienceGainEvent& even
 
 void WorldState::Dispatch::plainText(WorldState& w, const PlainTextEvent& event, bool batchHasContainer)
 {
-    // FIXME: drop a listing of the open container when the batch holds its frame
-    // (isContainerListingText), once the container sheet lands.
-    Q_UNUSED(batchHasContainer);
+    // The sheet shows the container's frame in place of the server's own listing.
+    if (batchHasContainer && isContainerListingText(event.html))
+        return;
     w.applyPlainText(event.html);
     // FIXME: acknowledgeTell(withoutTags(event.html)) once tells land.
     w.appendOutput(OutputType::plain(), event.html);

@@ -229,11 +229,28 @@ private:
         }
     };
 
+    // Starting states that must be in place before the seed batch.
+    static bool setsUpBeforeSeed(const QString& name)
+    {
+        static const QStringList early {"identity", "finger", "reading", "scoreEcho", "blocksPrime"};
+        return early.contains(name);
+    }
+
     // Named starting states that no event of the batch sets up.
     static void setUp(Fixture& f, const QString& name)
     {
         WorldState& w = f.world;
-        if (name == QLatin1String("combat")) {
+        if (name == QLatin1String("identity")) {
+            w.attach(QStringLiteral("h"), QStringLiteral("Ann"));
+        } else if (name == QLatin1String("finger")) {
+            w.beginFinger(QStringLiteral("Mara"));
+        } else if (name == QLatin1String("reading")) {
+            w.beginReading(QStringLiteral("book"), false);
+        } else if (name == QLatin1String("scoreEcho")) {
+            w.armInfoEcho(InfoSurface::score);
+        } else if (name == QLatin1String("blocksPrime")) {
+            w.primeBlockList([](const QString&) {});
+        } else if (name == QLatin1String("combat")) {
             w.combatState.mutate([](CombatState& state) { state.isInCombat = true; });
         } else if (name == QLatin1String("armed")) {
             w.m_armedTravel = true;
@@ -464,6 +481,30 @@ private:
                 .arg(shown ? QStringLiteral("%1#%2").arg(shown->push.name).arg(shown->sequenceId) : QStringLiteral("none"),
                      waiting.join(QLatin1Char(',')));
         }
+        if (name == QLatin1String("recentlyMet")) {
+            QStringList names;
+            for (const RecentlyMetEntry& entry : w.recentlyMet.get())
+                names << entry.name;
+            QStringList stored;
+            if (w.socialIdentity->has_value()) {
+                for (const RecentlyMetEntry& entry :
+                     CharacterStore::loadRecentlyMet(*w.socialIdentity.get(), f.settings.settings()))
+                    stored << entry.name;
+            }
+            return QStringLiteral("%1 stored=%2").arg(names.join(QLatin1Char(',')), stored.join(QLatin1Char(',')));
+        }
+        if (name == QLatin1String("blocked"))
+            return w.blockedPlayers->has_value() ? w.blockedPlayers.get()->join(QLatin1Char(',')) : QStringLiteral("none");
+        if (name == QLatin1String("sessions")) {
+            const std::optional<FingerSession>& finger = w.fingerSession.get();
+            const std::optional<ReadingSession>& reading = w.readingSession.get();
+            return QStringLiteral("finger=%1 reading=%2 scoreEcho=%3 blocksPrime=%4")
+                .arg(finger ? (finger->phase.kind == FingerSession::Phase::Kind::content ? "content" : "loading") : "none",
+                     reading ? (reading->phase.kind == SessionPhase::Kind::content ? reading->phase.html : "loading")
+                             : QStringLiteral("none"))
+                .arg(w.armedInfoEchoes().value(InfoSurface::score))
+                .arg(w.blocksPrimeEchoArmed() ? "armed" : "done");
+        }
         return QStringLiteral("unknown probe ") + name;
     }
 
@@ -568,6 +609,19 @@ private Q_SLOTS:
                                                     << "frames" << "inventory=no equipment=yes score=yes skills=yes";
         QTest::newRow("verbs match in any case") << none << allFrames << L {echo(QStringLiteral("  DROP coin"))}
                                                  << "frames" << "inventory=no equipment=yes score=yes skills=yes";
+        const L spellFrames {ScoreEvent {CharacterScore {}}, SkillsEvent {skills(true)}};
+        QTest::newRow("level drops the score, not spell data")
+            << none << spellFrames << L {echo(QStringLiteral("level"))} << "frames"
+            << "inventory=no equipment=no score=no skills=yes";
+        QTest::newRow("level drops skills without spell data")
+            << none << allFrames << L {echo(QStringLiteral("Level"))} << "frames"
+            << "inventory=yes equipment=yes score=no skills=no";
+        QTest::newRow("practice drops skills without spell data")
+            << none << allFrames << L {echo(QStringLiteral("practice kick"))} << "frames"
+            << "inventory=yes equipment=yes score=yes skills=no";
+        QTest::newRow("advance keeps spell data")
+            << none << spellFrames << L {echo(QStringLiteral("advance"))} << "frames"
+            << "inventory=no equipment=no score=yes skills=yes";
         QTest::newRow("look drops nothing") << none << allFrames << L {echo(QStringLiteral("look"))} << "frames"
                                             << "inventory=yes equipment=yes score=yes skills=yes";
         QTest::newRow("kill sets the target") << none << L {} << L {echo(QStringLiteral("Kill Big Rat"))} << "target"
@@ -687,6 +741,71 @@ private Q_SLOTS:
             << "level=none achievement=B quest=none";
         QTest::newRow("a completed quest is shown") << none << L {quests("ongoing")} << L {quests("complete")}
                                                     << "notices" << "level=none achievement=none quest=Lost Hammer completed";
+
+        // Session claims come before any event is applied
+        QTest::newRow("a claimed plain text is not logged")
+            << QStringList {"finger"} << L {} << L {plain(QStringLiteral("Mara has arrived from the north."))} << "log"
+            << "";
+        QTest::newRow("a claimed plain text is still parsed")
+            << QStringList {"finger"} << L {} << L {plain(QStringLiteral("Mara has arrived from the north."))}
+            << "figures" << "tp:Mara";
+        QTest::newRow("the claim fills the sheet")
+            << QStringList {"finger"} << L {} << L {plain(QStringLiteral("Mara has arrived from the north."))}
+            << "sessions" << "finger=content reading=none scoreEcho=0 blocksPrime=done";
+        QTest::newRow("a claimed paged text is skipped")
+            << QStringList {"reading"} << L {} << L {PagedContentEvent {QStringLiteral("Chapter one")}} << "log" << "";
+        QTest::newRow("the reading sheet takes the paged text")
+            << QStringList {"reading"} << L {} << L {PagedContentEvent {QStringLiteral("Chapter one")}} << "sessions"
+            << "finger=none reading=Chapter one scoreEcho=0 blocksPrime=done";
+        QTest::newRow("unclaimed lines of the batch are logged")
+            << QStringList {"reading"} << L {}
+            << L {plain(QStringLiteral("You open the book.")), PagedContentEvent {QStringLiteral("Chapter one")}}
+            << "log" << "plain:You open the book.";
+        QTest::newRow("a held-back score echo is not logged")
+            << QStringList {"scoreEcho"} << L {}
+            << L {ScoreEvent {CharacterScore {}}, plain(QStringLiteral("You have 80/80 endurance points."))}
+            << "log" << "";
+        QTest::newRow("an echo is not claimed twice")
+            << QStringList {"finger", "scoreEcho"} << L {} << L {plain(QStringLiteral("You have 80/80 endurance points."))}
+            << "sessions" << "finger=content reading=none scoreEcho=1 blocksPrime=done";
+        QTest::newRow("the block list answer is held back")
+            << QStringList {"blocksPrime"} << L {} << L {plain(QStringLiteral("You have not blocked anyone."))} << "log"
+            << "";
+        QTest::newRow("the block list claim sees the earlier claims")
+            << QStringList {"finger", "blocksPrime"} << L {} << L {plain(QStringLiteral("You have not blocked anyone."))}
+            << "sessions" << "finger=content reading=none scoreEcho=0 blocksPrime=armed";
+
+        // Container sheet
+        const ContainerFrame chest {ContainerInfo {QStringLiteral("chest"), QStringLiteral("a chest"), true}, {}};
+        const QString listing = QStringLiteral("A chest (here):<br>  a copper coin");
+        QTest::newRow("a container frame opens the sheet")
+            << none << L {} << L {ContainerEvent {chest}} << "sheet" << "session=open inspected=none";
+        QTest::newRow("the listing beside its frame is dropped")
+            << none << L {} << L {ContainerEvent {chest}, plain(listing)} << "log" << "";
+        QTest::newRow("the listing before its frame is dropped")
+            << none << L {} << L {plain(listing), ContainerEvent {chest}} << "log" << "";
+        QTest::newRow("the listing without a frame is logged")
+            << none << L {} << L {plain(listing)} << "log" << "plain:A chest (here):<br>  a copper coin";
+        QTest::newRow("other text beside a frame is logged")
+            << none << L {} << L {ContainerEvent {chest}, plain(QStringLiteral("You open the chest."))} << "log"
+            << "plain:You open the chest.";
+
+        // Blocks and the players met
+        QTest::newRow("presence records the players met")
+            << QStringList {"identity"} << L {}
+            << L {title(QStringLiteral("Vale Gate")), PresenceEvent {presenceOf({"Mara", "Old Tom", "Ann"})}}
+            << "recentlyMet" << "mara stored=mara";
+        QTest::newRow("a block list stored without tags")
+            << none << L {} << L {BlocksEvent {BlockList {{"<b>Mara</b>", "Zed"}}}} << "blocked" << "Mara,Zed";
+        QTest::newRow("blocking a player met forgets the meeting")
+            << QStringList {"identity"} << L {PresenceEvent {presenceOf({"Mara", "Tom"})}}
+            << L {BlocksEvent {BlockList {{"<b>MARA</b>"}}}} << "recentlyMet" << "tom stored=tom";
+
+        // Mail
+        QTest::newRow("mail without tags, entities decoded")
+            << none << L {}
+            << L {MailEvent {MailBox {3, {MailMessage {QStringLiteral("<b>Bob</b>"), 1, QStringLiteral("Hi &amp; bye")}}}}}
+            << "mail" << "Bob:Hi & bye (3)";
 
         // Lines that are only logged, and password mode
         QTest::newRow("paged text logged") << none << L {} << L {PagedContentEvent {QStringLiteral("HELP")}} << "log"
@@ -835,10 +954,16 @@ private Q_SLOTS:
         QFETCH(QString, expected);
 
         Fixture f;
+        for (const QString& name : setup) {
+            if (setsUpBeforeSeed(name))
+                setUp(f, name);
+        }
         if (!seed.isEmpty())
             f.world.handle(seed);
-        for (const QString& name : setup)
-            setUp(f, name);
+        for (const QString& name : setup) {
+            if (!setsUpBeforeSeed(name))
+                setUp(f, name);
+        }
         f.arrivals.clear();
         f.countWrites();
         f.world.handle(batch);
@@ -877,6 +1002,22 @@ private Q_SLOTS:
                                       "arrival:gate@vale:Vale Gate", "description"}));
         QCOMPARE(f.world.lastTravelRoomKey(), std::optional<QString>(QStringLiteral("gate@vale")));
         QCOMPARE(f.world.lastRoomSignature(), std::optional<QString>(QStringLiteral("vale|Vale Gate")));
+    }
+
+    void sessionsClaimBeforeAnyEventIsApplied()
+    {
+        // The reading sheet takes the paged text at the end of the batch before the
+        // prompt at its start changes anything.
+        Fixture f;
+        f.world.beginReading(QStringLiteral("book"), false);
+        QStringList order;
+        f.world.hp.observe(&f.observer, [&](const qint64&) { order << "hp"; });
+        f.world.readingSession.observe(&f.observer, [&](const std::optional<ReadingSession>& session) {
+            order << (session && session->phase.kind == SessionPhase::Kind::content ? "sheet" : "other");
+        });
+        f.world.handle({prompt(10, 20), PagedContentEvent {QStringLiteral("Chapter one")}});
+        QCOMPARE(order, (QStringList {"sheet", "hp"}));
+        QVERIFY(f.world.outputLog->isEmpty());
     }
 
     void theLastSeenStampTrailsByAtMostThirtySeconds()
