@@ -355,6 +355,11 @@ void WorldState::Dispatch::prompt(WorldState& w, const PromptEvent& event)
 
 void WorldState::Dispatch::echo(WorldState& w, const EchoEvent& event)
 {
+    // What the player typed while the field was masked is a secret: it reaches neither
+    // the scrollback nor the combat bar, and drops no frame.
+    if (w.passwordMode)
+        return;
+
     const QString command = text::lowercased(text::trimmed(event.command));
 
     if (beginsWithAny(command, kInventoryVerbs)) {

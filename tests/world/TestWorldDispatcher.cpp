@@ -622,6 +622,16 @@ private Q_SLOTS:
         QTest::newRow("advance keeps spell data")
             << none << spellFrames << L {echo(QStringLiteral("advance"))} << "frames"
             << "inventory=no equipment=no score=yes skills=yes";
+        QTest::newRow("an echo while masked is not logged")
+            << none << L {PasswordModeEvent {true}} << L {echo(QStringLiteral("kill sesame"))} << "log" << "";
+        QTest::newRow("an echo while masked names no target")
+            << none << L {PasswordModeEvent {true}} << L {echo(QStringLiteral("kill sesame"))} << "target"
+            << "none spell=no";
+        QTest::newRow("an echo after the mask is logged")
+            << none << L {PasswordModeEvent {true}}
+            << L {PasswordOffEvent {QStringLiteral("ann"), QStringLiteral("L")}, PasswordModeEvent {false},
+                  echo(QStringLiteral("look"))}
+            << "log" << "echo:look";
         QTest::newRow("look drops nothing") << none << allFrames << L {echo(QStringLiteral("look"))} << "frames"
                                             << "inventory=yes equipment=yes score=yes skills=yes";
         QTest::newRow("kill sets the target") << none << L {} << L {echo(QStringLiteral("Kill Big Rat"))} << "target"
