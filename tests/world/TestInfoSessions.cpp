@@ -369,13 +369,15 @@ private Q_SLOTS:
         f.world.armInfoEcho(InfoSurface::score);
         f.world.armInfoEcho(InfoSurface::score);
         QCOMPARE(f.world.armedInfoEchoes().value(InfoSurface::score), 2);
-        const QList<ServerEvent> batch {plain(QStringLiteral("Your score:")), plain(kScoreText), plain(kScoreText)};
-        QCOMPARE(f.world.claimInfoEcho(batch, {}), std::optional<qsizetype>(1));
-        QCOMPARE(f.world.claimInfoEcho(batch, {1}), std::optional<qsizetype>(2));
+        // One echo per batch, however many score texts it holds.
+        const QList<ServerEvent> first {plain(QStringLiteral("Your score:")), plain(kScoreText), plain(kScoreText)};
+        QCOMPARE(f.world.claimInfoEcho(first, {}), std::optional<qsizetype>(1));
+        QCOMPARE(f.world.armedInfoEchoes().value(InfoSurface::score), 1);
+        QCOMPARE(f.world.claimInfoEcho({plain(kScoreText)}, {}), std::optional<qsizetype>(0));
         QVERIFY(!f.world.armedInfoEchoes().contains(InfoSurface::score));
         QVERIFY(!f.world.infoEchoExpiryTasks().contains(InfoSurface::score));
         QCOMPARE(f.scheduler.pendingCount(), 0);
-        QCOMPARE(f.world.claimInfoEcho(batch, {}), std::nullopt);
+        QCOMPARE(f.world.claimInfoEcho({plain(kScoreText)}, {}), std::nullopt);
     }
 
     void anUnansweredScoreArmGoesWithTheRestartedExpiry()
