@@ -71,7 +71,8 @@ void WorldState::recordRecentlyMet(const QList<ScenePC>& players)
             continue;
         const QString room = currentRoomTitle;
         double firstSeen = now;
-        const auto known = std::find_if(list.begin(), list.end(), [&key](const RecentlyMetEntry& e) { return e.name == key; });
+        const auto known
+            = std::find_if(list.begin(), list.end(), [&key](const RecentlyMetEntry& e) { return e.name == key; });
         if (known != list.end()) {
             firstSeen = known->firstSeen;
             list.erase(known);

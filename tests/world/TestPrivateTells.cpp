@@ -1,10 +1,235 @@
 #include "world/TellLine.h"
+#include "world/WorldState.h"
+
+#include "core/FakeClock.h"
+#include "support/TempSettings.h"
 
 #include <QTest>
 
+using namespace std::chrono_literals;
+
+namespace {
+const QString kIn = QStringLiteral("tell_other");
+const QString kOut = QStringLiteral("tell_self");
+
+QString from(const QString& peer, const QString& text) { return peer + QStringLiteral(" tells you '") + text + QLatin1Char('\''); }
+QString to(const QString& peer, const QString& text) { return QStringLiteral("You tell ") + peer + QStringLiteral(" '") + text + QLatin1Char('\''); }
+} // namespace
+
 class TestPrivateTells final : public QObject {
     Q_OBJECT
+private:
+    struct Fixture {
+        FakeScheduler scheduler;
+        TempSettings settings;
+        WorldState world {scheduler, settings.settings()};
+
+        QList<TellMessage> thread(const QString& key) const { return world.tellThreads->value(key); }
+    };
+
+    static QStringList texts(const QList<TellMessage>& thread)
+    {
+        QStringList out;
+        for (const TellMessage& message : thread)
+            out.append(message.text + (message.failed ? QStringLiteral(" (failed)") : QString()));
+        return out;
+    }
+
 private Q_SLOTS:
+    void aSentTellMeetsItsEchoWithinThreeSeconds()
+    {
+        Fixture f;
+        f.world.recordOutgoingTell(QStringLiteral("Bob"), QStringLiteral("hi   there"));
+        QCOMPARE(texts(f.thread(QStringLiteral("bob"))), QStringList {QStringLiteral("hi   there")});
+        QCOMPARE(f.world.tellDisplayNames->value(QStringLiteral("bob")), QStringLiteral("Bob"));
+        f.scheduler.advance(3s);
+        f.world.handleTellLine(kOut, to(QStringLiteral("Bob"), QStringLiteral("hi there")));
+        QCOMPARE(f.thread(QStringLiteral("bob")).size(), 1);
+        QVERIFY(f.world.pendingTellEchoes().isEmpty());
+
+        // Later than three seconds the echo is a message of its own.
+        f.world.recordOutgoingTell(QStringLiteral("Bob"), QStringLiteral("again"));
+        f.scheduler.advance(3001ms);
+        f.world.handleTellLine(kOut, to(QStringLiteral("BOB"), QStringLiteral("again")));
+        QCOMPARE(texts(f.thread(QStringLiteral("bob"))),
+                 (QStringList {QStringLiteral("hi   there"), QStringLiteral("again"), QStringLiteral("again")}));
+        QVERIFY(f.world.pendingTellEchoes().isEmpty());
+        QCOMPARE(f.world.tellDisplayNames->value(QStringLiteral("bob")), QStringLiteral("Bob"));
+
+        // An outgoing line never counts as unread or raises a toast.
+        QVERIFY(f.world.tellUnread->isEmpty());
+        QCOMPARE(f.world.pendingTellToast.get(), std::nullopt);
+    }
+
+    void theEchoMustNameTheSamePeerAndText()
+    {
+        Fixture f;
+        f.world.recordOutgoingTell(QStringLiteral("Bob"), QStringLiteral("hi"));
+        f.world.handleTellLine(kOut, to(QStringLiteral("Ann"), QStringLiteral("hi")));
+        f.world.handleTellLine(kOut, to(QStringLiteral("Bob"), QStringLiteral("hello")));
+        QCOMPARE(f.world.pendingTellEchoes().size(), 1);
+        QCOMPARE(f.thread(QStringLiteral("bob")).size(), 2);
+        QCOMPARE(f.thread(QStringLiteral("ann")).size(), 1);
+        QCOMPARE(f.world.tellSeq(), 3);
+    }
+
+    void receivedTellsCountUnreadAndOfferASwitch()
+    {
+        Fixture f;
+        f.world.handleTellLine(kIn, from(QStringLiteral("Ann"), QStringLiteral("one")));
+        QCOMPARE(f.world.pendingTellToast.get()->peerKey, QStringLiteral("ann"));
+        QCOMPARE(f.world.tellUnread->value(QStringLiteral("ann")), 1);
+
+        f.world.openTellConversation(QStringLiteral("bob"));
+        QVERIFY(f.world.tellUnread->isEmpty() || !f.world.tellUnread->contains(QStringLiteral("bob")));
+        f.world.handleTellLine(kIn, from(QStringLiteral("Bob"), QStringLiteral("on screen")));
+        QVERIFY(!f.world.tellUnread->contains(QStringLiteral("bob")));
+
+        f.world.handleTellLine(kIn, from(QStringLiteral("Ann"), QStringLiteral("two")));
+        f.world.handleTellLine(kIn, from(QStringLiteral("ann"), QStringLiteral("three")));
+        QCOMPARE(f.world.tellUnread->value(QStringLiteral("ann")), 3);
+        QCOMPARE(f.world.pendingTellSwitch.get(), (std::optional<TellSwitch>({QStringLiteral("ann"), 2})));
+        f.world.handleTellLine(kIn, from(QStringLiteral("Cid"), QStringLiteral("hey")));
+        QCOMPARE(f.world.pendingTellSwitch.get(), (std::optional<TellSwitch>({QStringLiteral("cid"), 1})));
+        QCOMPARE(f.world.unreadTellCount(), 4);
+        // No toast while a conversation is open: only the first one stands.
+        QCOMPARE(f.world.pendingTellToast.get()->count, 1);
+        QVERIFY(f.world.tellToastQueue().isEmpty());
+
+        f.world.openTellConversation(QStringLiteral("Ann"));
+        QCOMPARE(f.world.pendingTellSwitch.get(), std::nullopt);
+        QCOMPARE(f.world.unreadTellCount(), 1);
+        f.world.closeTellConversation(QStringLiteral("bob"));
+        QCOMPARE(f.world.activeTellPeer(), std::optional<QString>(QStringLiteral("ann")));
+        f.world.closeTellConversation(QStringLiteral("ann"));
+        QCOMPARE(f.world.activeTellPeer(), std::nullopt);
+    }
+
+    void theToastShowsTheFirstWrittenName()
+    {
+        Fixture f;
+        f.world.handleTellLine(kIn, from(QStringLiteral("Bob"), QStringLiteral("a")));
+        f.world.advanceTellToast();
+        f.world.handleTellLine(kIn, from(QStringLiteral("BOB"), QStringLiteral("b")));
+        QCOMPARE(f.world.pendingTellToast.get()->displayName, QStringLiteral("Bob"));
+        QCOMPARE(f.world.tellDisplayNames->value(QStringLiteral("bob")), QStringLiteral("Bob"));
+        f.world.handleTellLine(kIn, QStringLiteral("Someone tells you 'psst'"));
+        QCOMPARE(f.world.tellThreads->size(), 1);
+        QCOMPARE(f.world.tellSeq(), 2);
+    }
+
+    void threadsKeepAHundredMessagesAndFiftyPeers()
+    {
+        Fixture f;
+        for (int i = 1; i <= 101; ++i)
+            f.world.handleTellLine(kIn, from(QStringLiteral("Ann"), QString::number(i)));
+        QCOMPARE(f.thread(QStringLiteral("ann")).size(), 100);
+        QCOMPARE(f.thread(QStringLiteral("ann")).first().text, QStringLiteral("2"));
+
+        // Peers b… each a second later; the oldest last message belongs to "ann".
+        for (int i = 0; i < 49; ++i) {
+            f.scheduler.advance(1s);
+            f.world.handleTellLine(kIn, from(QStringLiteral("Peer") + QChar(u'a' + i % 26) + QChar(u'a' + i / 26), QStringLiteral("x")));
+        }
+        QCOMPARE(f.world.tellThreads->size(), 50);
+        f.scheduler.advance(1s);
+        f.world.handleTellLine(kIn, from(QStringLiteral("Zed"), QStringLiteral("late")));
+        QCOMPARE(f.world.tellThreads->size(), 50);
+        QVERIFY(!f.world.tellThreads->contains(QStringLiteral("ann")));
+        QVERIFY(!f.world.tellDisplayNames->contains(QStringLiteral("ann")));
+        QVERIFY(!f.world.tellUnread->contains(QStringLiteral("ann")));
+        QVERIFY(f.world.tellThreads->contains(QStringLiteral("zed")));
+        QCOMPARE(f.world.tellDisplayNames->size(), 50);
+    }
+
+    void okAcknowledgesTheOldestPendingTell()
+    {
+        Fixture f;
+        f.world.acknowledgeTell(QStringLiteral("Ok."));
+        f.world.recordOutgoingTell(QStringLiteral("Ann"), QStringLiteral("a"));
+        f.world.recordOutgoingTell(QStringLiteral("Bob"), QStringLiteral("b"));
+        f.world.acknowledgeTell(QStringLiteral("You see a rat."));
+        QCOMPARE(f.world.pendingTellEchoes().size(), 2);
+        f.world.acknowledgeTell(QStringLiteral("  Ok.\n"));
+        QCOMPARE(f.world.pendingTellEchoes().size(), 1);
+        QCOMPARE(f.world.pendingTellEchoes().first().peerKey, QStringLiteral("bob"));
+        QCOMPARE(texts(f.thread(QStringLiteral("ann"))), QStringList {QStringLiteral("a")});
+    }
+
+    void refusalsMarkTheTellTheyName_data()
+    {
+        QTest::addColumn<bool>("annFirst");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("failedPeer");
+        QTest::addRow("names the newer") << true << "Bob ignores you." << "bob";
+        QTest::addRow("names nobody") << true << "No-one by that name here." << "ann";
+        QTest::addRow("names nobody, bob older") << false << "No-one by that name here." << "bob";
+        QTest::addRow("a longer name is another peer") << false << "Anna ignores you." << "bob";
+        QTest::addRow("whole word") << false << "Ann can't hear you right now." << "ann";
+        QTest::addRow("busy") << true << "bob is busy writing a message." << "bob";
+        QTest::addRow("yourself") << true << "You try to tell yourself something." << "ann";
+    }
+
+    void refusalsMarkTheTellTheyName()
+    {
+        QFETCH(bool, annFirst);
+        QFETCH(QString, line);
+        QFETCH(QString, failedPeer);
+        Fixture f;
+        if (annFirst)
+            f.world.recordOutgoingTell(QStringLiteral("Ann"), QStringLiteral("a"));
+        f.world.recordOutgoingTell(QStringLiteral("bob"), QStringLiteral("b"));
+        if (!annFirst)
+            f.world.recordOutgoingTell(QStringLiteral("Ann"), QStringLiteral("a"));
+        f.world.acknowledgeTell(line);
+        const QString other = failedPeer == QStringLiteral("ann") ? QStringLiteral("bob") : QStringLiteral("ann");
+        QVERIFY(f.thread(failedPeer).first().failed);
+        QVERIFY(!f.thread(other).first().failed);
+        QCOMPARE(f.world.pendingTellEchoes().size(), 1);
+        QCOMPARE(f.world.pendingTellEchoes().first().peerKey, other);
+    }
+
+    void stalePendingTellsAreNotCharged()
+    {
+        Fixture f;
+        f.world.recordOutgoingTell(QStringLiteral("Ann"), QStringLiteral("a"));
+        f.scheduler.advance(3500ms);
+        f.world.acknowledgeTell(QStringLiteral("Ann ignores you."));
+        QVERIFY(!f.thread(QStringLiteral("ann")).first().failed);
+        QVERIFY(f.world.pendingTellEchoes().isEmpty());
+    }
+
+    void conversationsNewestFirst()
+    {
+        Fixture f;
+        f.world.handleTellLine(kIn, from(QStringLiteral("Ann"), QStringLiteral("a")));
+        f.world.recordOutgoingTell(QStringLiteral("Bob"), QStringLiteral("b")); // same second, larger id
+        f.scheduler.advance(1s);
+        f.world.handleTellLine(kIn, from(QStringLiteral("Cid"), QStringLiteral("c")));
+        const QList<TellConversation> rows = f.world.tellConversations();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].peerKey, QStringLiteral("cid"));
+        QCOMPARE(rows[1], (TellConversation {QStringLiteral("bob"), QStringLiteral("Bob"), f.thread(QStringLiteral("bob")).last(), 0}));
+        QCOMPARE(rows[2].unreadCount, 1);
+    }
+
+    void logoutForgetsTheTells()
+    {
+        Fixture f;
+        f.world.openTellConversation(QStringLiteral("bob"));
+        f.world.handleTellLine(kIn, from(QStringLiteral("Ann"), QStringLiteral("a")));
+        f.world.recordOutgoingTell(QStringLiteral("Bob"), QStringLiteral("b"));
+        const qint64 seq = f.world.tellSeq();
+        f.world.resetForLogout();
+        QVERIFY(f.world.tellThreads->isEmpty());
+        QVERIFY(f.world.tellConversations().isEmpty());
+        QCOMPARE(f.world.unreadTellCount(), 0);
+        QCOMPARE(f.world.activeTellPeer(), std::nullopt);
+        QVERIFY(f.world.pendingTellEchoes().isEmpty());
+        f.world.handleTellLine(kIn, from(QStringLiteral("Ann"), QStringLiteral("again")));
+        QCOMPARE(f.thread(QStringLiteral("ann")).first().id, seq + 1);
+    }
+
     void parsesTellLines_data()
     {
         QTest::addColumn<QString>("channel");
