@@ -81,8 +81,6 @@ struct WorldState::Dispatch {
     static void roomActions(WorldState& w, const RoomActions& frame);
     static void presence(WorldState& w, const CharacterPresence& frame);
     static void friendOnline(WorldState& w, const FriendOnline& frame);
-    static void mail(WorldState& w, const MailBox& box);
-    static void guild(WorldState& w, const GuildState& frame);
     static void group(WorldState& w, const GroupState& frame);
     static void combatLine(WorldState& w, const CombatEvent& event);
     static void combatHit(WorldState& w, const CombatHit& hit);
@@ -232,13 +230,13 @@ void WorldState::Dispatch::apply(WorldState& w, const ServerEvent& event, bool b
         w.applyBlockList(event.get<BlocksEvent>().record);
         return;
     case Kind::mail:
-        mail(w, event.get<MailEvent>().record);
+        w.applyMailFrame(event.get<MailEvent>().record);
         return;
     case Kind::guild:
-        guild(w, event.get<GuildEvent>().record);
+        w.applyGuildFrame(event.get<GuildEvent>().record);
         return;
     case Kind::gtell:
-        // FIXME: applyGuildChat once guild chat lands.
+        w.applyGuildChat(event.get<GtellEvent>().record);
         return;
     case Kind::group:
         group(w, event.get<GroupEvent>().record);
@@ -410,7 +408,9 @@ void WorldState::Dispatch::communication(WorldState& w, const CommunicationEvent
         }
     }
 
-    // FIXME: handleTellLine(type, html) for "tell_self" and "tell_other" once tells land.
+    // A whisper is no tell.
+    if (event.type == QLatin1StringView("tell_self") || event.type == QLatin1StringView("tell_other"))
+        w.handleTellLine(event.type, event.html);
 }
 
 void WorldState::Dispatch::roomActions(WorldState& w, const RoomActions& frame)
@@ -446,31 +446,6 @@ void WorldState::Dispatch::friendOnline(WorldState& w, const FriendOnline& frame
     // The toast half first: a friend coming online queues a notice, at most three waiting.
     w.enqueueFriendOnlineToast(frame);
     w.applyFriendOnlineToRoster(frame);
-}
-
-void WorldState::Dispatch::mail(WorldState& w, const MailBox& box)
-{
-    w.mailbox = stripMailTags(box.mail);
-    w.mailCount = box.count;
-}
-
-void WorldState::Dispatch::guild(WorldState& w, const GuildState& frame)
-{
-    const std::optional<QString> previousName =
-        w.guildState->has_value() ? std::optional<QString>(w.guildState.get()->name) : std::nullopt;
-    GuildState state = frame;
-    state.name = withoutTags(frame.name);
-    state.members = stripGuildMemberTags(frame.members);
-    if (frame.invite)
-        state.invite = withoutTags(*frame.invite);
-    if (frame.pending)
-        state.pending = stripNameTags(*frame.pending);
-    w.guildState = state;
-    // Another guild's chat does not belong to this one.
-    if (previousName && *previousName != state.name) {
-        w.guildChat = {};
-        w.m_gtellDividerInserted = false;
-    }
 }
 
 void WorldState::Dispatch::group(WorldState& w, const GroupState& frame)
@@ -521,6 +496,6 @@ void WorldState::Dispatch::plainText(WorldState& w, const PlainTextEvent& event,
     if (batchHasContainer && isContainerListingText(event.html))
         return;
     w.applyPlainText(event.html);
-    // FIXME: acknowledgeTell(withoutTags(event.html)) once tells land.
+    w.acknowledgeTell(withoutTags(event.html));
     w.appendOutput(OutputType::plain(), event.html);
 }

@@ -250,6 +250,8 @@ private:
             w.armInfoEcho(InfoSurface::score);
         } else if (name == QLatin1String("blocksPrime")) {
             w.primeBlockList([](const QString&) {});
+        } else if (name == QLatin1String("sentTell")) {
+            w.recordOutgoingTell(QStringLiteral("Bob"), QStringLiteral("hi"));
         } else if (name == QLatin1String("combat")) {
             w.combatState.mutate([](CombatState& state) { state.isInCombat = true; });
         } else if (name == QLatin1String("armed")) {
@@ -481,6 +483,24 @@ private:
                 .arg(shown ? QStringLiteral("%1#%2").arg(shown->push.name).arg(shown->sequenceId) : QStringLiteral("none"),
                      waiting.join(QLatin1Char(',')));
         }
+        if (name == QLatin1String("tells")) {
+            QStringList threads;
+            for (auto it = w.tellThreads->cbegin(); it != w.tellThreads->cend(); ++it) {
+                QStringList messages;
+                for (const TellMessage& m : it.value())
+                    messages << QStringLiteral("%1 %2%3").arg(m.direction == TellMessage::Direction::incoming ? "in" : "out",
+                                                              m.text, m.failed ? " (failed)" : "");
+                threads << QStringLiteral("%1[%2] unread=%3").arg(it.key(), messages.join(QStringLiteral(", ")))
+                               .arg(w.tellUnread->value(it.key()));
+            }
+            return threads.join(QLatin1Char(' '));
+        }
+        if (name == QLatin1String("guildChat")) {
+            QStringList lines;
+            for (const GuildChatItem& item : w.guildChat.get())
+                lines << (item.kind.isDivider() ? QStringLiteral("--") : item.kind.from + QLatin1Char(':') + item.kind.text);
+            return QStringLiteral("%1 capable=%2").arg(lines.join(QLatin1Char(' ')), w.guildChatCapable ? "yes" : "no");
+        }
         if (name == QLatin1String("recentlyMet")) {
             QStringList names;
             for (const RecentlyMetEntry& entry : w.recentlyMet.get())
@@ -683,6 +703,26 @@ private Q_SLOTS:
             << "ra-rat-0 'cheese?' #1 public";
         QTest::newRow("other channels raise no bubble")
             << none << L {} << L {say(QStringLiteral("gossip"), QStringLiteral("You say, 'hi'"))} << "bubble" << "none";
+
+        // Tells
+        QTest::newRow("a received tell goes to its thread")
+            << none << L {} << L {say(QStringLiteral("tell_other"), QStringLiteral("Bob tells you 'meet me'"))} << "tells"
+            << "bob[in meet me] unread=1";
+        QTest::newRow("an own tell goes to its thread")
+            << none << L {} << L {say(QStringLiteral("tell_self"), QStringLiteral("You tell Bob 'soon'"))} << "tells"
+            << "bob[out soon] unread=0";
+        QTest::newRow("a whisper is no tell")
+            << none << L {} << L {say(QStringLiteral("whisper"), QStringLiteral("Bob whispers to you, 'psst'"))}
+            << "tells" << "";
+        QTest::newRow("a refusal marks the sent tell failed")
+            << QStringList {"sentTell"} << L {} << L {plain(QStringLiteral("<b>Bob</b> ignores you."))} << "tells"
+            << "bob[out hi (failed)] unread=0";
+        QTest::newRow("a claimed refusal marks nothing")
+            << QStringList {"finger", "sentTell"} << L {} << L {plain(QStringLiteral("Bob ignores you."))} << "tells"
+            << "bob[out hi] unread=0";
+        QTest::newRow("a refusal is still logged")
+            << QStringList {"sentTell"} << L {} << L {plain(QStringLiteral("Bob ignores you."))} << "log"
+            << "plain:Bob ignores you.";
 
         // Presence
         QTest::newRow("presence lists the players")
@@ -906,6 +946,10 @@ private Q_SLOTS:
         QTest::newRow("first guild keeps the chat")
             << QStringList {"chat"} << L {} << L {GuildEvent {guildFrame(QStringLiteral("Wolves"))}} << "guild"
             << "Wolves [Ann] invite=Ravens chat=1 divider=yes";
+        QTest::newRow("guild chat line")
+            << none << L {}
+            << L {GtellEvent {GtellFrame {QStringLiteral("Wolves"), QStringLiteral("<i>Bob</i>"), QStringLiteral("hi &amp; ho"), 5, std::nullopt}}}
+            << "guildChat" << "Bob:hi & ho capable=yes";
         QTest::newRow("guild always written") << none << L {GuildEvent {guildFrame(QStringLiteral("Wolves"))}}
                                               << L {GuildEvent {guildFrame(QStringLiteral("Wolves"))}}
                                               << "writes:guildState" << "1";

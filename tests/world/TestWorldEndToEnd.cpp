@@ -119,6 +119,17 @@ private Q_SLOTS:
         QCOMPARE(world.lastChatBubble->value().targetId, QStringLiteral("__player__"));
         QCOMPARE(world.lastChatBubble->value().text, QStringLiteral("Rat for sale!"));
 
+        // Tells went to their thread, guild chat to the guild.
+        QCOMPARE(world.tellThreads->keys(), QStringList {"bob"});
+        QStringList tells;
+        for (const TellMessage& message : world.tellThreads->value("bob"))
+            tells << (message.direction == TellMessage::Direction::incoming ? "in: " : "out: ") + message.text;
+        QCOMPARE(tells, (QStringList {"in: meet me at the gate", "out: on my way"}));
+        QCOMPARE(world.tellUnread->value("bob"), 1);
+        QCOMPARE(world.guildState->value().name, QStringLiteral("Wolves"));
+        QCOMPARE(world.guildChat->size(), 1);
+        QCOMPARE(world.guildChat->first().kind.text, QStringLiteral("Rats in the market & hungry"));
+
         QStringList log;
         for (const OutputEntry& entry : world.outputLog.get())
             log << logLine(entry);
@@ -132,7 +143,7 @@ private Q_SLOTS:
             "communication(say_other): Mara says, '{cy}Well met & good morning!{/}'",
             "communication(ask_self): You ask, 'Is the market open?'",
             "communication(whisper): Mara whispers to you, 'Mind the rats.'",
-            "communication(tell_other): Bob tells you, 'meet me at the {cmd:look%20gate}gate{/cmd}'",
+            "communication(tell_other): Bob tells you 'meet me at the {cmd:look%20gate}gate{/cmd}'",
             "communication(tell_self): You tell Bob 'on my way'",
             "echo: east",
             "roomDescription: Stalls under striped awnings sell bread, candles and rope.",
