@@ -11,7 +11,6 @@
 #include "world/SheetText.h"
 #include "world/SocialNames.h"
 
-#include <QSettings>
 
 #include <algorithm>
 #include <array>
@@ -20,7 +19,6 @@ namespace {
 
 constexpr double kLastSeenStampSeconds = 30.0;
 constexpr qsizetype kMaxPendingCombatHits = 20;
-constexpr qsizetype kMaxFriendOnlineQueue = 3;
 
 // Commands after which the server's inventory frame no longer holds.
 constexpr std::array<QLatin1StringView, 12> kInventoryVerbs {
@@ -336,7 +334,8 @@ void WorldState::Dispatch::prompt(WorldState& w, const PromptEvent& event)
 
     qint64 drop = 0;
     // A drop too large for 64 bits (hostile prompt values) shows no number.
-    if (w.combatState->isInCombat && w.maxHp >= 1 && newHp < w.hp && !__builtin_sub_overflow(w.hp.get(), newHp, &drop)) {
+    const bool dropped = newHp < w.hp && !__builtin_sub_overflow(w.hp.get(), newHp, &drop);
+    if (w.combatState->isInCombat && w.maxHp >= 1 && dropped) {
         ++w.m_damageSeqId;
         w.lastDamageNumber = DamageNumberEvent {kPlayerFigureId, drop, w.m_damageSeqId};
     }

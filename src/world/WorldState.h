@@ -448,7 +448,6 @@ Q_SIGNALS:
 private:
     // The dispatcher's rules, one per event case (WorldDispatcher.cpp).
     struct Dispatch;
-    friend class TestWorldDispatcher;
 
     friend class TestWorldState;
     friend class TestRoomState;

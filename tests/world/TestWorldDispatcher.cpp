@@ -1,548 +1,50 @@
-#include "world/WorldState.h"
-
-#include "core/FakeClock.h"
-#include "world/CharacterStore.h"
-#include "support/TempSettings.h"
+// The dispatcher, case by case: each row applies a seed batch and then the batch under
+// observation to a fresh world model, and compares one probe of the resulting state.
+#include "world/DispatchFixture.h"
 
 #include <QSignalSpy>
-#include <QTest>
-
-#include <functional>
 
 using namespace std::chrono_literals;
+using namespace dispatchtest;
 
 namespace {
 
-// A small zone: "gate" leads north to the "yard", which leads east to a shrine.
-const QString kValeZone = QStringLiteral(
-    "%zone vale\n"
-    "title \"Vale\"\n"
-    "%rooms\n"
-    "gate\n"
-    "title \"Vale Gate\"\n"
-    "north to yard;\n"
-    "end\n"
-    "yard\n"
-    "title \"Stable Yard\"\n"
-    "south to gate;\n"
-    "east to shrine;\n"
-    "end\n"
-    "shrine\n"
-    "title \"Quiet Shrine\"\n"
-    "west to yard;\n"
-    "end\n"
-    "%end\n");
-
-// Event builders, so that a table row reads like the server's message.
-ServerEvent title(const QString& text, const std::optional<QString>& zone = QStringLiteral("vale"),
-                  const QList<Direction>& exits = {})
-{
-    RoomTitleEvent event;
-    event.title = text;
-    event.zone = zone;
-    event.exits = exits;
-    return event;
-}
-ServerEvent description(const QString& html) { return RoomDescriptionEvent {html}; }
-ServerEvent prompt(qint64 hp, qint64 maxHp, qint64 ep = 50, qint64 maxEp = 50, qint64 mp = 20, qint64 maxMp = 20)
-{
-    return PromptEvent {hp, maxHp, ep, maxEp, mp, maxMp};
-}
-ServerEvent echo(const QString& command) { return EchoEvent {command}; }
-ServerEvent say(const QString& channel, const QString& html) { return CommunicationEvent {channel, html}; }
-ServerEvent plain(const QString& html) { return PlainTextEvent {html}; }
-ServerEvent combatLine(const QString& html, const QString& type = QStringLiteral("hit_opponent"))
-{
-    return CombatEvent {type, html};
-}
-
-CharacterInventory inventory(const QStringList& keywords)
-{
-    CharacterInventory frame;
-    for (const QString& keyword : keywords)
-        frame.items.append(InventoryItem {.title = keyword, .keyword = keyword});
-    return frame;
-}
-CharacterEquipment equipment(const QString& keyword)
-{
-    CharacterEquipment frame;
-    frame.equipmentSlots.append(EquipmentSlot {.slot = QStringLiteral("wielded"), .title = keyword, .keyword = keyword});
-    return frame;
-}
-CharacterSkills skills(bool hasSpellData)
-{
-    CharacterSkills frame;
-    frame.hasSpellData = hasSpellData;
-    frame.skills.append(SkillEntry {.name = QStringLiteral("kick"), .percent = 40});
-    return frame;
-}
-RoomActions roomFrame(std::optional<qint64> race = std::nullopt)
-{
-    RoomActions frame;
-    RoomNPC smith;
-    smith.keyword = QStringLiteral("smith");
-    smith.title = QStringLiteral("the smith");
-    smith.quest = QuestOffer {.available = true, .verb = QStringLiteral("ask"), .name = QStringLiteral("Lost Hammer")};
-    RoomNPC groom;
-    groom.keyword = QStringLiteral("groom");
-    groom.title = QStringLiteral("a groom");
-    groom.quest = QuestOffer {.available = true, .verb = QStringLiteral("ask"), .name = QStringLiteral("lost hammer")};
-    frame.npcs = {smith, groom};
-    if (race)
-        frame.player = PlayerInfo {.profession = 3, .level = 12, .race = *race};
-    return frame;
-}
-GroupState groupFrame(qint64 ingroup, const QString& memberName = QStringLiteral("<b>Ann</b>"))
-{
-    GroupState frame;
-    frame.ingroup = ingroup;
-    frame.leader = QStringLiteral("Ann");
-    frame.you = QStringLiteral("Ann");
-    frame.members.append(GroupMember {.memberId = QStringLiteral("1"), .name = memberName});
-    return frame;
-}
-GuildState guildFrame(const QString& name)
-{
-    GuildState frame;
-    frame.name = name;
-    frame.rank = QStringLiteral("member");
-    frame.members.append(GuildMember {.name = QStringLiteral("<i>Ann</i>"), .rank = QStringLiteral("leader")});
-    frame.invite = QStringLiteral("<b>Ravens</b>");
-    return frame;
-}
-BankState bankFrame(qint64 fee)
-{
-    BankState frame;
-    frame.feePercent = fee;
-    frame.balance.append(CoinAmount {QStringLiteral("gold"), QStringLiteral("g"), 12});
-    return frame;
-}
-CraftState craftFrame(const QString& station)
-{
-    CraftState frame;
-    frame.station = station;
-    frame.recipes.append(CraftRecipe {.id = QStringLiteral("nail"), .name = QStringLiteral("a nail")});
-    return frame;
-}
-RoomActions ratFrame()
-{
-    RoomActions frame;
-    RoomNPC rat;
-    rat.keyword = QStringLiteral("rat");
-    rat.title = QStringLiteral("a brown rat");
-    frame.npcs = {rat};
-    return frame;
-}
-CharacterPresence presenceOf(const QStringList& names)
-{
-    CharacterPresence frame;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        frame.players.append(PresencePlayer {QStringLiteral("p%1").arg(i + 1), names.at(i), std::nullopt});
-    return frame;
-}
-ServerEvent roster(const QStringList& entries)
-{
-    // "name:state" or "name:state:online"
-    FriendRoster frame;
-    for (const QString& entry : entries) {
-        const QStringList parts = entry.split(QLatin1Char(':'));
-        frame.friends.append(Friend {.name = parts.at(0), .online = parts.size() > 2, .state = parts.at(1)});
-    }
-    return FriendsEvent {frame};
-}
-ServerEvent online(const QString& name, bool isOnline = true)
-{
-    return FriendOnlineFrameEvent {FriendOnline {QStringLiteral("id-") + name, name, isOnline}};
-}
-ServerEvent failure(const QString& message)
-{
-    return ActionFailEvent {ActionFail {.reason = QStringLiteral("unknown"), .message = message}};
-}
-ServerEvent achievements(const QStringList& unlocked)
-{
-    CharacterAchievements frame;
-    for (const QString& id : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
-        frame.achievements.append(Achievement {.id = id, .name = id.toUpper(), .unlocked = unlocked.contains(id)});
-    return AchievementsEvent {frame};
-}
-ServerEvent quests(const QString& state)
-{
-    return QuestsEvent {CharacterQuests {{QuestEntry {.name = QStringLiteral("Lost Hammer"), .state = state}}}};
-}
-ServerEvent progress(qint64 xp)
-{
-    return ProgressEvent {CharacterProgress {.xp = xp, .level = 3}};
-}
-
-CombatHit hit(const QString& target, qint64 dmg = 5)
-{
-    return CombatHit {.target = target, .isPc = 0, .dmg = dmg, .hpPct = 50};
-}
-
-QString optionalText(const std::optional<QString>& value)
-{
-    return value ? *value : QStringLiteral("none");
-}
+using L = QList<ServerEvent>;
+const QStringList none;
+const QString gate = QStringLiteral("Vale Gate");
+const QString yard = QStringLiteral("Stable Yard");
 
 } // namespace
 
 class TestWorldDispatcher final : public QObject {
     Q_OBJECT
 private:
-    struct Fixture {
-        FakeScheduler scheduler;
-        TempSettings settings;
-        WorldState world {scheduler, settings.settings()};
-        QObject observer;
-        QHash<QString, int> writes;
-        QStringList arrivals;
-
-        Fixture()
-        {
-            QVERIFY(!world.loadZone(kValeZone));
-            QObject::connect(&world, &WorldState::roomArrivals, &observer,
-                             [this](const QString& key) { arrivals << key; });
-        }
-
-        // Counts the assignments of the properties that compare before writing.
-        void countWrites()
-        {
-            count(QStringLiteral("worldTime"), world.worldTime);
-            count(QStringLiteral("bankState"), world.bankState);
-            count(QStringLiteral("craftState"), world.craftState);
-            count(QStringLiteral("groupState"), world.groupState);
-            count(QStringLiteral("guildState"), world.guildState);
-            count(QStringLiteral("containerSession"), world.containerSession);
-            count(QStringLiteral("lastDamageNumber"), world.lastDamageNumber);
-            count(QStringLiteral("currentRoomDescription"), world.currentRoomDescription);
-            count(QStringLiteral("otherPlayers"), world.otherPlayers);
-            count(QStringLiteral("sceneNPCs"), world.sceneNPCs);
-            count(QStringLiteral("outputLog"), world.outputLog);
-            count(QStringLiteral("characterProgress"), world.characterProgress);
-            count(QStringLiteral("friends"), world.friends);
-        }
-
-        template <typename T>
-        void count(const QString& name, Published<T>& property)
-        {
-            property.observe(&observer, [this, name](const T&) { ++writes[name]; });
-        }
-    };
-
-    // Starting states that must be in place before the seed batch.
-    static bool setsUpBeforeSeed(const QString& name)
-    {
-        static const QStringList early {"identity", "finger", "reading", "scoreEcho", "blocksPrime"};
-        return early.contains(name);
-    }
-
-    // Named starting states that no event of the batch sets up.
-    static void setUp(Fixture& f, const QString& name)
-    {
-        WorldState& w = f.world;
-        if (name == QLatin1String("identity")) {
-            w.attach(QStringLiteral("h"), QStringLiteral("Ann"));
-        } else if (name == QLatin1String("finger")) {
-            w.beginFinger(QStringLiteral("Mara"));
-        } else if (name == QLatin1String("reading")) {
-            w.beginReading(QStringLiteral("book"), false);
-        } else if (name == QLatin1String("scoreEcho")) {
-            w.armInfoEcho(InfoSurface::score);
-        } else if (name == QLatin1String("blocksPrime")) {
-            w.primeBlockList([](const QString&) {});
-        } else if (name == QLatin1String("sentTell")) {
-            w.recordOutgoingTell(QStringLiteral("Bob"), QStringLiteral("hi"));
-        } else if (name == QLatin1String("combat")) {
-            w.combatState.mutate([](CombatState& state) { state.isInCombat = true; });
-        } else if (name == QLatin1String("armed")) {
-            w.m_armedTravel = true;
-            w.lastTravelDirection = Direction::north;
-        } else if (name == QLatin1String("heading")) {
-            w.lastTravelDirection = Direction::north;
-        } else if (name == QLatin1String("death")) {
-            w.pendingDeath = PlayerDeathEvent {};
-        } else if (name == QLatin1String("container")) {
-            w.containerSession = ContainerSession {.id = QUuid::createUuid()};
-            w.inspectedContainer = QStringLiteral("chest");
-        } else if (name == QLatin1String("players")) {
-            w.otherPlayers = {ScenePC {QStringLiteral("p1"), QStringLiteral("Mara"), std::nullopt}};
-        } else if (name == QLatin1String("npcs")) {
-            SceneNPC npc;
-            npc.id = QStringLiteral("ra-0");
-            npc.keyword = QStringLiteral("rat");
-            w.sceneNPCs = {npc};
-        } else if (name == QLatin1String("hits")) {
-            w.m_pendingCombatHits = {PendingCombatHit {hit(QStringLiteral("rat")), w.scheduler().clock().now()}};
-        } else if (name == QLatin1String("chat")) {
-            w.guildChat = {GuildChatItem {1, GuildChatItem::Kind::line(QStringLiteral("Ann"), QStringLiteral("hi"), 1)}};
-            w.m_gtellDividerInserted = true;
-        } else if (!name.isEmpty()) {
-            QFAIL(qPrintable(QStringLiteral("unknown setup ") + name));
-        }
-    }
-
-    // The state a row checks, as text.
-    static QString probe(Fixture& f, const QString& name)
-    {
-        const WorldState& w = f.world;
-        if (name.startsWith(QLatin1String("writes:")))
-            return QString::number(f.writes.value(name.mid(7)));
-        if (name == QLatin1String("room")) {
-            const std::optional<Room>& room = w.currentLocalRoom.get();
-            return QStringLiteral("%1 | %2 | %3").arg(w.currentRoomTitle.get(), w.currentZoneId.get(),
-                                                       room ? room->id : QStringLiteral("none"));
-        }
-        if (name == QLatin1String("exits")) {
-            QStringList words;
-            for (const Direction d : w.currentExits.get())
-                words << d.shortName();
-            return words.join(QLatin1Char(' '));
-        }
-        if (name == QLatin1String("visited")) {
-            QStringList keys = w.visitedRooms->values();
-            keys.sort();
-            return keys.join(QLatin1Char(' '));
-        }
-        if (name == QLatin1String("description"))
-            return w.currentRoomDescription;
-        if (name == QLatin1String("travel")) {
-            return QStringLiteral("%1 armed=%2").arg(
-                w.lastTravelDirection->has_value() ? w.lastTravelDirection.get()->fullName() : QStringLiteral("none"),
-                w.armedTravel() ? QStringLiteral("yes") : QStringLiteral("no"));
-        }
-        if (name == QLatin1String("kept")) {
-            // What a new room empties and a second title of the same room keeps.
-            return QStringLiteral("players=%1 hits=%2 craft=%3 npcs=%4")
-                .arg(w.otherPlayers->size())
-                .arg(w.pendingCombatHits().size())
-                .arg(w.craftState->has_value() ? QStringLiteral("yes") : QStringLiteral("no"))
-                .arg(w.sceneNPCs->size());
-        }
-        if (name == QLatin1String("arrivals"))
-            return f.arrivals.join(QLatin1Char(' '));
-        if (name == QLatin1String("respawn"))
-            return w.pendingDeath->has_value() ? optionalText(w.pendingDeath.get()->respawnRoom) : QStringLiteral("-");
-        if (name == QLatin1String("sheet"))
-            return QStringLiteral("session=%1 inspected=%2")
-                .arg(w.containerSession->has_value() ? QStringLiteral("open") : QStringLiteral("none"),
-                     optionalText(w.inspectedContainer));
-        if (name == QLatin1String("vitals"))
-            return QStringLiteral("%1/%2 %3/%4 %5/%6").arg(w.hp).arg(w.maxHp).arg(w.ep).arg(w.maxEp).arg(w.mp).arg(w.maxMp);
-        if (name == QLatin1String("damage")) {
-            const std::optional<DamageNumberEvent>& d = w.lastDamageNumber.get();
-            return d ? QStringLiteral("%1 %2 #%3").arg(d->targetId).arg(d->amount).arg(d->sequenceId) : QStringLiteral("none");
-        }
-        if (name == QLatin1String("regen"))
-            return w.regen().lastHp ? QString::number(*w.regen().lastHp) : QStringLiteral("none");
-        if (name == QLatin1String("log")) {
-            static const QStringList kinds {"communication", "roomDescription", "echo", "paged", "plain"};
-            QStringList lines;
-            for (const OutputEntry& entry : w.outputLog.get()) {
-                QString kind = kinds.at(static_cast<int>(entry.type.kind));
-                if (!entry.type.channel.isEmpty())
-                    kind += QLatin1Char('(') + entry.type.channel + QLatin1Char(')');
-                lines << kind + QLatin1Char(':') + entry.html;
-            }
-            return lines.join(QStringLiteral(" | "));
-        }
-        if (name == QLatin1String("frames"))
-            return QStringLiteral("inventory=%1 equipment=%2 score=%3 skills=%4")
-                .arg(w.characterInventory->has_value() ? "yes" : "no", w.characterEquipment->has_value() ? "yes" : "no",
-                     w.characterScore->has_value() ? "yes" : "no", w.characterSkills->has_value() ? "yes" : "no");
-        if (name == QLatin1String("target"))
-            return QStringLiteral("%1 spell=%2").arg(optionalText(w.combatState->targetKeyword),
-                                                      w.combatState->isSpellCombat ? "yes" : "no");
-        if (name == QLatin1String("password"))
-            return w.passwordMode ? QStringLiteral("on") : QStringLiteral("off");
-        if (name == QLatin1String("character"))
-            return QStringLiteral("%1 %2 %3").arg(w.playerRace.get()).arg(w.playerProfession).arg(w.playerLevel);
-        if (name == QLatin1String("roomActions"))
-            return QStringLiteral("%1 key=%2").arg(w.roomActions->has_value() ? "stored" : "none",
-                                                    optionalText(w.roomActionsRoomKey()));
-        if (name == QLatin1String("questGivers")) {
-            QStringList pairs;
-            for (auto it = w.questGiverKeywords().cbegin(); it != w.questGiverKeywords().cend(); ++it)
-                pairs << it.key() + QLatin1Char('=') + it.value();
-            pairs.sort();
-            return pairs.join(QLatin1Char(' '));
-        }
-        if (name == QLatin1String("xp")) {
-            const std::optional<XPGainEvent>& xp = w.lastXPGain.get();
-            return xp ? QStringLiteral("%1 #%2").arg(xp->amount).arg(xp->sequenceId) : QStringLiteral("none");
-        }
-        if (name == QLatin1String("stored"))
-            return QStringLiteral("tilemap=%1 daily=%2 tutorial=%3")
-                .arg(w.tilemap->has_value() ? QString::number(w.tilemap.get()->w) : QStringLiteral("none"),
-                     w.dailyObjective->has_value() ? w.dailyObjective.get()->objective : QStringLiteral("none"),
-                     w.tutorialStep->has_value() ? w.tutorialStep.get()->step : QStringLiteral("none"));
-        if (name == QLatin1String("worldTime"))
-            return w.worldTime->has_value()
-                ? QStringLiteral("%1 %2").arg(w.worldTime.get()->hour).arg(w.worldTime.get()->weather)
-                : QStringLiteral("none");
-        if (name == QLatin1String("bank"))
-            return w.bankState->has_value() ? QString::number(w.bankState.get()->feePercent) : QStringLiteral("none");
-        if (name == QLatin1String("craft"))
-            return w.craftState->has_value() ? w.craftState.get()->station : QStringLiteral("none");
-        if (name == QLatin1String("group")) {
-            const std::optional<GroupState>& g = w.groupState.get();
-            if (!g)
-                return QStringLiteral("none");
-            QStringList names;
-            for (const GroupMember& m : g->members)
-                names << m.name;
-            return QStringLiteral("%1 [%2]").arg(optionalText(g->leader), names.join(QLatin1Char(',')));
-        }
-        if (name == QLatin1String("guild")) {
-            const std::optional<GuildState>& g = w.guildState.get();
-            if (!g)
-                return QStringLiteral("none");
-            QStringList names;
-            for (const GuildMember& m : g->members)
-                names << m.name;
-            return QStringLiteral("%1 [%2] invite=%3 chat=%4 divider=%5")
-                .arg(g->name, names.join(QLatin1Char(',')), optionalText(g->invite))
-                .arg(w.guildChat->size())
-                .arg(w.gtellDividerInserted() ? "yes" : "no");
-        }
-        if (name == QLatin1String("mail")) {
-            QStringList lines;
-            for (const MailMessage& m : w.mailbox.get())
-                lines << m.from + QLatin1Char(':') + m.body;
-            return QStringLiteral("%1 (%2)").arg(lines.join(QLatin1Char(' '))).arg(w.mailCount);
-        }
-        if (name == QLatin1String("pendingHits")) {
-            QStringList targets;
-            for (const PendingCombatHit& p : w.pendingCombatHits())
-                targets << QStringLiteral("%1:%2").arg(p.hit.target).arg(p.hit.dmg);
-            return targets.join(QLatin1Char(' '));
-        }
-        if (name == QLatin1String("players")) {
-            QStringList players;
-            for (const ScenePC& pc : w.otherPlayers.get())
-                players << pc.playerId + QLatin1Char(':') + pc.name;
-            return players.join(QLatin1Char(' '));
-        }
-        if (name == QLatin1String("figures")) {
-            QStringList figures;
-            for (const SceneNPC& npc : w.sceneNPCs.get())
-                figures << (npc.id.startsWith(QLatin1String("tp-")) ? QStringLiteral("tp:") + npc.title : npc.id);
-            return figures.join(QLatin1Char(' '));
-        }
-        if (name == QLatin1String("figureHealth")) {
-            QStringList figures;
-            for (const SceneNPC& npc : w.sceneNPCs.get())
-                figures << npc.id + QLatin1Char(':') + (npc.hpPercent ? QString::number(*npc.hpPercent) : "-");
-            return figures.join(QLatin1Char(' ')) + (w.pendingCombatHits().isEmpty() ? "" : " pending");
-        }
-        if (name == QLatin1String("bubble")) {
-            const std::optional<ChatBubbleEvent>& b = w.lastChatBubble.get();
-            return b ? QStringLiteral("%1 '%2' #%3 %4")
-                           .arg(b->targetId, b->text)
-                           .arg(b->sequenceId)
-                           .arg(b->isPrivate ? "private" : "public")
-                     : QStringLiteral("none");
-        }
-        if (name == QLatin1String("combat")) {
-            const std::optional<NPCKillEvent>& kill = w.lastNPCKill.get();
-            return QStringLiteral("%1 kill=%2").arg(w.combatState->isInCombat ? "fighting" : "calm",
-                                                     kill ? kill->keyword : QStringLiteral("none"));
-        }
-        if (name == QLatin1String("failure")) {
-            const std::optional<ActionFailureEvent>& failure = w.pendingActionFailure.get();
-            return failure ? QStringLiteral("%1 #%2").arg(failure->message).arg(failure->sequenceId)
-                           : QStringLiteral("none");
-        }
-        if (name == QLatin1String("notices")) {
-            return QStringLiteral("level=%1 achievement=%2 quest=%3")
-                .arg(w.pendingLevelUp->has_value() ? QString::number(w.pendingLevelUp.get()->level) : "none",
-                     w.pendingAchievement->has_value() ? w.pendingAchievement.get()->name : "none",
-                     w.pendingQuestUpdate->has_value()
-                         ? w.pendingQuestUpdate.get()->name + QLatin1Char(' ')
-                             + QuestUpdate::kindName(w.pendingQuestUpdate.get()->kind)
-                         : "none");
-        }
-        if (name == QLatin1String("friends")) {
-            QStringList entries;
-            for (const Friend& entry : w.friends.get())
-                entries << QStringLiteral("%1:%2:%3").arg(entry.name, entry.state, entry.online ? "on" : "off");
-            return entries.join(QLatin1Char(' '));
-        }
-        if (name == QLatin1String("moments")) {
-            const std::optional<SocialMomentEvent>& shown = w.pendingSocialMoment.get();
-            return QStringLiteral("shown=%1 waiting=%2 seq=%3")
-                .arg(shown ? shown->name : QStringLiteral("none"))
-                .arg(w.socialMomentQueue().size())
-                .arg(w.socialMomentSeqId());
-        }
-        if (name == QLatin1String("friendOnline")) {
-            const std::optional<FriendOnlineEvent>& shown = w.pendingFriendOnline.get();
-            QStringList waiting;
-            for (const FriendOnlineEvent& e : w.friendOnlineQueue())
-                waiting << QStringLiteral("%1#%2").arg(e.push.name).arg(e.sequenceId);
-            return QStringLiteral("shown=%1 waiting=%2")
-                .arg(shown ? QStringLiteral("%1#%2").arg(shown->push.name).arg(shown->sequenceId) : QStringLiteral("none"),
-                     waiting.join(QLatin1Char(',')));
-        }
-        if (name == QLatin1String("tells")) {
-            QStringList threads;
-            for (auto it = w.tellThreads->cbegin(); it != w.tellThreads->cend(); ++it) {
-                QStringList messages;
-                for (const TellMessage& m : it.value())
-                    messages << QStringLiteral("%1 %2%3").arg(m.direction == TellMessage::Direction::incoming ? "in" : "out",
-                                                              m.text, m.failed ? " (failed)" : "");
-                threads << QStringLiteral("%1[%2] unread=%3").arg(it.key(), messages.join(QStringLiteral(", ")))
-                               .arg(w.tellUnread->value(it.key()));
-            }
-            return threads.join(QLatin1Char(' '));
-        }
-        if (name == QLatin1String("guildChat")) {
-            QStringList lines;
-            for (const GuildChatItem& item : w.guildChat.get())
-                lines << (item.kind.isDivider() ? QStringLiteral("--") : item.kind.from + QLatin1Char(':') + item.kind.text);
-            return QStringLiteral("%1 capable=%2").arg(lines.join(QLatin1Char(' ')), w.guildChatCapable ? "yes" : "no");
-        }
-        if (name == QLatin1String("recentlyMet")) {
-            QStringList names;
-            for (const RecentlyMetEntry& entry : w.recentlyMet.get())
-                names << entry.name;
-            QStringList stored;
-            if (w.socialIdentity->has_value()) {
-                for (const RecentlyMetEntry& entry :
-                     CharacterStore::loadRecentlyMet(*w.socialIdentity.get(), f.settings.settings()))
-                    stored << entry.name;
-            }
-            return QStringLiteral("%1 stored=%2").arg(names.join(QLatin1Char(',')), stored.join(QLatin1Char(',')));
-        }
-        if (name == QLatin1String("blocked"))
-            return w.blockedPlayers->has_value() ? w.blockedPlayers.get()->join(QLatin1Char(',')) : QStringLiteral("none");
-        if (name == QLatin1String("sessions")) {
-            const std::optional<FingerSession>& finger = w.fingerSession.get();
-            const std::optional<ReadingSession>& reading = w.readingSession.get();
-            return QStringLiteral("finger=%1 reading=%2 scoreEcho=%3 blocksPrime=%4")
-                .arg(finger ? (finger->phase.kind == FingerSession::Phase::Kind::content ? "content" : "loading") : "none",
-                     reading ? (reading->phase.kind == SessionPhase::Kind::content ? reading->phase.html : "loading")
-                             : QStringLiteral("none"))
-                .arg(w.armedInfoEchoes().value(InfoSurface::score))
-                .arg(w.blocksPrimeEchoArmed() ? "armed" : "done");
-        }
-        return QStringLiteral("unknown probe ") + name;
-    }
-
-private Q_SLOTS:
-    void appliesABatch_data()
+    static void addColumns()
     {
         QTest::addColumn<QStringList>("setup");
         QTest::addColumn<QList<ServerEvent>>("seed");
         QTest::addColumn<QList<ServerEvent>>("batch");
         QTest::addColumn<QString>("probe");
         QTest::addColumn<QString>("expected");
+    }
 
-        const QString gate = QStringLiteral("Vale Gate");
-        const QString yard = QStringLiteral("Stable Yard");
-        using L = QList<ServerEvent>;
-        const QStringList none;
+    static void runRow()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QList<ServerEvent>, seed);
+        QFETCH(QList<ServerEvent>, batch);
+        QFETCH(QString, probe);
+        QFETCH(QString, expected);
+        DispatchFixture f;
+        f.run(setup, seed, batch);
+        QCOMPARE(f.probe(probe), expected);
+    }
 
-        // Room titles
+private Q_SLOTS:
+    // Room titles: same room and new room, arrivals, the sheet and combat they end.
+    void roomTitles_data()
+    {
+        addColumns();
         QTest::newRow("title resolves the zone-file room")
             << none << L {} << L {title(yard, QStringLiteral("vale"), {Direction::south, Direction::east})}
             << "room" << "Stable Yard | vale | yard";
@@ -592,7 +94,14 @@ private Q_SLOTS:
         QTest::newRow("closed sheet is not written again")
             << none << L {} << L {title(gate)} << "writes:containerSession" << "0";
         QTest::newRow("title writes no log line") << none << L {} << L {title(gate)} << "writes:outputLog" << "0";
+    }
 
+    void roomTitles() { runRow(); }
+
+    // Prompts, echoes, password mode and lines that are only logged.
+    void promptsAndEchoes_data()
+    {
+        addColumns();
         // Prompt
         QTest::newRow("prompt stores vitals") << none << L {} << L {prompt(80, 100, 40, 50, 10, 20)} << "vitals"
                                               << "80/100 40/50 10/20";
@@ -669,6 +178,21 @@ private Q_SLOTS:
         QTest::newRow("killing is not kill ") << none << L {} << L {echo(QStringLiteral("killing"))} << "target"
                                               << "none spell=no";
 
+        // Lines that are only logged, and password mode
+        QTest::newRow("paged text logged") << none << L {} << L {PagedContentEvent {QStringLiteral("HELP")}} << "log"
+                                           << "paged:HELP";
+        QTest::newRow("password mode on") << none << L {} << L {PasswordModeEvent {true}} << "password" << "on";
+        QTest::newRow("password off ends the mode")
+            << none << L {PasswordModeEvent {true}} << L {PasswordOffEvent {QStringLiteral("ann"), QStringLiteral("L")}}
+            << "password" << "off";
+    }
+
+    void promptsAndEchoes() { runRow(); }
+
+    // Speech: the scrollback, chat bubbles and tells.
+    void speech_data()
+    {
+        addColumns();
         // Communication
         QTest::newRow("speech logged with its channel")
             << none << L {} << L {say(QStringLiteral("say_other"), QStringLiteral("Bob says, 'hi'"))} << "log"
@@ -723,7 +247,14 @@ private Q_SLOTS:
         QTest::newRow("a refusal is still logged")
             << QStringList {"sentTell"} << L {} << L {plain(QStringLiteral("Bob ignores you."))} << "log"
             << "plain:Bob ignores you.";
+    }
 
+    void speech() { runRow(); }
+
+    // Players in the room, friends, blocks and mail.
+    void players_data()
+    {
+        addColumns();
         // Presence
         QTest::newRow("presence lists the players")
             << none << L {} << L {PresenceEvent {presenceOf({"<b>Mara</b>", "Tom"})}} << "players" << "p1:Mara p2:Tom";
@@ -777,69 +308,6 @@ private Q_SLOTS:
         QTest::newRow("a stranger's flag writes nothing")
             << none << L {roster({"Ann:accepted"})} << L {online(QStringLiteral("Zed"))} << "writes:friends" << "0";
 
-        // Progress frames
-        QTest::newRow("level-up shown") << none << L {} << L {LevelUpEvent {LevelUpData {.level = 5}}} << "notices"
-                                        << "level=5 achievement=none quest=none";
-        QTest::newRow("equal progress wakes no one") << none << L {progress(10)} << L {progress(10)}
-                                                     << "writes:characterProgress" << "0";
-        QTest::newRow("changed progress is written") << none << L {progress(10)} << L {progress(11)}
-                                                     << "writes:characterProgress" << "1";
-        QTest::newRow("the first achievements frame celebrates nothing")
-            << none << L {} << L {achievements({"a"})} << "notices" << "level=none achievement=none quest=none";
-        QTest::newRow("a newly unlocked achievement is shown")
-            << none << L {achievements({"a"})} << L {achievements({"a", "b"})} << "notices"
-            << "level=none achievement=B quest=none";
-        QTest::newRow("a completed quest is shown") << none << L {quests("ongoing")} << L {quests("complete")}
-                                                    << "notices" << "level=none achievement=none quest=Lost Hammer completed";
-
-        // Session claims come before any event is applied
-        QTest::newRow("a claimed plain text is not logged")
-            << QStringList {"finger"} << L {} << L {plain(QStringLiteral("Mara has arrived from the north."))} << "log"
-            << "";
-        QTest::newRow("a claimed plain text is still parsed")
-            << QStringList {"finger"} << L {} << L {plain(QStringLiteral("Mara has arrived from the north."))}
-            << "figures" << "tp:Mara";
-        QTest::newRow("the claim fills the sheet")
-            << QStringList {"finger"} << L {} << L {plain(QStringLiteral("Mara has arrived from the north."))}
-            << "sessions" << "finger=content reading=none scoreEcho=0 blocksPrime=done";
-        QTest::newRow("a claimed paged text is skipped")
-            << QStringList {"reading"} << L {} << L {PagedContentEvent {QStringLiteral("Chapter one")}} << "log" << "";
-        QTest::newRow("the reading sheet takes the paged text")
-            << QStringList {"reading"} << L {} << L {PagedContentEvent {QStringLiteral("Chapter one")}} << "sessions"
-            << "finger=none reading=Chapter one scoreEcho=0 blocksPrime=done";
-        QTest::newRow("unclaimed lines of the batch are logged")
-            << QStringList {"reading"} << L {}
-            << L {plain(QStringLiteral("You open the book.")), PagedContentEvent {QStringLiteral("Chapter one")}}
-            << "log" << "plain:You open the book.";
-        QTest::newRow("a held-back score echo is not logged")
-            << QStringList {"scoreEcho"} << L {}
-            << L {ScoreEvent {CharacterScore {}}, plain(QStringLiteral("You have 80/80 endurance points."))}
-            << "log" << "";
-        QTest::newRow("an echo is not claimed twice")
-            << QStringList {"finger", "scoreEcho"} << L {} << L {plain(QStringLiteral("You have 80/80 endurance points."))}
-            << "sessions" << "finger=content reading=none scoreEcho=1 blocksPrime=done";
-        QTest::newRow("the block list answer is held back")
-            << QStringList {"blocksPrime"} << L {} << L {plain(QStringLiteral("You have not blocked anyone."))} << "log"
-            << "";
-        QTest::newRow("the block list claim sees the earlier claims")
-            << QStringList {"finger", "blocksPrime"} << L {} << L {plain(QStringLiteral("You have not blocked anyone."))}
-            << "sessions" << "finger=content reading=none scoreEcho=0 blocksPrime=armed";
-
-        // Container sheet
-        const ContainerFrame chest {ContainerInfo {QStringLiteral("chest"), QStringLiteral("a chest"), true}, {}};
-        const QString listing = QStringLiteral("A chest (here):<br>  a copper coin");
-        QTest::newRow("a container frame opens the sheet")
-            << none << L {} << L {ContainerEvent {chest}} << "sheet" << "session=open inspected=none";
-        QTest::newRow("the listing beside its frame is dropped")
-            << none << L {} << L {ContainerEvent {chest}, plain(listing)} << "log" << "";
-        QTest::newRow("the listing before its frame is dropped")
-            << none << L {} << L {plain(listing), ContainerEvent {chest}} << "log" << "";
-        QTest::newRow("the listing without a frame is logged")
-            << none << L {} << L {plain(listing)} << "log" << "plain:A chest (here):<br>  a copper coin";
-        QTest::newRow("other text beside a frame is logged")
-            << none << L {} << L {ContainerEvent {chest}, plain(QStringLiteral("You open the chest."))} << "log"
-            << "plain:You open the chest.";
-
         // Blocks and the players met
         QTest::newRow("presence records the players met")
             << QStringList {"identity"} << L {}
@@ -857,13 +325,63 @@ private Q_SLOTS:
             << L {MailEvent {MailBox {3, {MailMessage {QStringLiteral("<b>Bob</b>"), 1, QStringLiteral("Hi &amp; bye")}}}}}
             << "mail" << "Bob:Hi & bye (3)";
 
-        // Lines that are only logged, and password mode
-        QTest::newRow("paged text logged") << none << L {} << L {PagedContentEvent {QStringLiteral("HELP")}} << "log"
-                                           << "paged:HELP";
-        QTest::newRow("password mode on") << none << L {} << L {PasswordModeEvent {true}} << "password" << "on";
-        QTest::newRow("password off ends the mode")
-            << none << L {PasswordModeEvent {true}} << L {PasswordOffEvent {QStringLiteral("ann"), QStringLiteral("L")}}
-            << "password" << "off";
+        // Group and guild
+        QTest::newRow("group stored without tags") << none << L {} << L {GroupEvent {groupFrame(1)}} << "group"
+                                                   << "Ann [Ann]";
+        QTest::newRow("repeated group wakes no one") << none << L {GroupEvent {groupFrame(1)}}
+                                                     << L {GroupEvent {groupFrame(1)}} << "writes:groupState" << "0";
+        QTest::newRow("same group under other tags wakes no one")
+            << none << L {GroupEvent {groupFrame(1)}} << L {GroupEvent {groupFrame(1, QStringLiteral("<i>Ann</i>"))}}
+            << "writes:groupState" << "0";
+        QTest::newRow("ingroup 0 clears the group") << none << L {GroupEvent {groupFrame(1)}}
+                                                    << L {GroupEvent {groupFrame(0)}} << "group" << "none";
+        QTest::newRow("ingroup 0 again writes nothing") << none << L {GroupEvent {groupFrame(0)}}
+                                                        << L {GroupEvent {groupFrame(0)}} << "writes:groupState" << "0";
+        QTest::newRow("ingroup 2 is no group") << none << L {GroupEvent {groupFrame(1)}}
+                                               << L {GroupEvent {groupFrame(2)}} << "group" << "none";
+        QTest::newRow("guild stored without tags")
+            << none << L {} << L {GuildEvent {guildFrame(QStringLiteral("<b>Wolves</b>"))}} << "guild"
+            << "Wolves [Ann] invite=Ravens chat=0";
+        QTest::newRow("another guild empties the chat")
+            << QStringList {"chat"} << L {GuildEvent {guildFrame(QStringLiteral("Wolves"))}}
+            << L {GuildEvent {guildFrame(QStringLiteral("Bears"))}} << "guild"
+            << "Bears [Ann] invite=Ravens chat=0";
+        QTest::newRow("same guild keeps the chat")
+            << QStringList {"chat"} << L {GuildEvent {guildFrame(QStringLiteral("Wolves"))}}
+            << L {GuildEvent {guildFrame(QStringLiteral("<b>Wolves</b>"))}} << "guild"
+            << "Wolves [Ann] invite=Ravens chat=1";
+        QTest::newRow("first guild keeps the chat")
+            << QStringList {"chat"} << L {} << L {GuildEvent {guildFrame(QStringLiteral("Wolves"))}} << "guild"
+            << "Wolves [Ann] invite=Ravens chat=1";
+        QTest::newRow("guild chat line")
+            << none << L {}
+            << L {guildLine(QStringLiteral("<i>Bob</i>"), QStringLiteral("hi &amp; ho"))}
+            << "guildChat" << "Bob:hi & ho capable=yes";
+        QTest::newRow("guild always written") << none << L {GuildEvent {guildFrame(QStringLiteral("Wolves"))}}
+                                              << L {GuildEvent {guildFrame(QStringLiteral("Wolves"))}}
+                                              << "writes:guildState" << "1";
+    }
+
+    void players() { runRow(); }
+
+    // Frames stored, handed on or compared before writing.
+    void frames_data()
+    {
+        addColumns();
+        // Progress frames
+        QTest::newRow("level-up shown") << none << L {} << L {LevelUpEvent {LevelUpData {.level = 5}}} << "notices"
+                                        << "level=5 achievement=none quest=none";
+        QTest::newRow("equal progress wakes no one") << none << L {progress(10)} << L {progress(10)}
+                                                     << "writes:characterProgress" << "0";
+        QTest::newRow("changed progress is written") << none << L {progress(10)} << L {progress(11)}
+                                                     << "writes:characterProgress" << "1";
+        QTest::newRow("the first achievements frame celebrates nothing")
+            << none << L {} << L {achievements({"a"})} << "notices" << "level=none achievement=none quest=none";
+        QTest::newRow("a newly unlocked achievement is shown")
+            << none << L {achievements({"a"})} << L {achievements({"a", "b"})} << "notices"
+            << "level=none achievement=B quest=none";
+        QTest::newRow("a completed quest is shown") << none << L {quests("ongoing")} << L {quests("complete")}
+                                                    << "notices" << "level=none achievement=none quest=Lost Hammer completed";
 
         // Stored frames
         QTest::newRow("inventory stored") << none << L {} << L {InventoryEvent {inventory({"a"})}} << "frames"
@@ -918,42 +436,67 @@ private Q_SLOTS:
         QTest::newRow("other station written") << none << L {CraftEvent {craftFrame("anvil")}}
                                                << L {CraftEvent {craftFrame("loom")}} << "craft" << "loom";
 
-        // Group and guild
-        QTest::newRow("group stored without tags") << none << L {} << L {GroupEvent {groupFrame(1)}} << "group"
-                                                   << "Ann [Ann]";
-        QTest::newRow("repeated group wakes no one") << none << L {GroupEvent {groupFrame(1)}}
-                                                     << L {GroupEvent {groupFrame(1)}} << "writes:groupState" << "0";
-        QTest::newRow("same group under other tags wakes no one")
-            << none << L {GroupEvent {groupFrame(1)}} << L {GroupEvent {groupFrame(1, QStringLiteral("<i>Ann</i>"))}}
-            << "writes:groupState" << "0";
-        QTest::newRow("ingroup 0 clears the group") << none << L {GroupEvent {groupFrame(1)}}
-                                                    << L {GroupEvent {groupFrame(0)}} << "group" << "none";
-        QTest::newRow("ingroup 0 again writes nothing") << none << L {GroupEvent {groupFrame(0)}}
-                                                        << L {GroupEvent {groupFrame(0)}} << "writes:groupState" << "0";
-        QTest::newRow("ingroup 2 is no group") << none << L {GroupEvent {groupFrame(1)}}
-                                               << L {GroupEvent {groupFrame(2)}} << "group" << "none";
-        QTest::newRow("guild stored without tags")
-            << none << L {} << L {GuildEvent {guildFrame(QStringLiteral("<b>Wolves</b>"))}} << "guild"
-            << "Wolves [Ann] invite=Ravens chat=0 divider=no";
-        QTest::newRow("another guild empties the chat")
-            << QStringList {"chat"} << L {GuildEvent {guildFrame(QStringLiteral("Wolves"))}}
-            << L {GuildEvent {guildFrame(QStringLiteral("Bears"))}} << "guild"
-            << "Bears [Ann] invite=Ravens chat=0 divider=no";
-        QTest::newRow("same guild keeps the chat")
-            << QStringList {"chat"} << L {GuildEvent {guildFrame(QStringLiteral("Wolves"))}}
-            << L {GuildEvent {guildFrame(QStringLiteral("<b>Wolves</b>"))}} << "guild"
-            << "Wolves [Ann] invite=Ravens chat=1 divider=yes";
-        QTest::newRow("first guild keeps the chat")
-            << QStringList {"chat"} << L {} << L {GuildEvent {guildFrame(QStringLiteral("Wolves"))}} << "guild"
-            << "Wolves [Ann] invite=Ravens chat=1 divider=yes";
-        QTest::newRow("guild chat line")
-            << none << L {}
-            << L {GtellEvent {GtellFrame {QStringLiteral("Wolves"), QStringLiteral("<i>Bob</i>"), QStringLiteral("hi &amp; ho"), 5, std::nullopt}}}
-            << "guildChat" << "Bob:hi & ho capable=yes";
-        QTest::newRow("guild always written") << none << L {GuildEvent {guildFrame(QStringLiteral("Wolves"))}}
-                                              << L {GuildEvent {guildFrame(QStringLiteral("Wolves"))}}
-                                              << "writes:guildState" << "1";
+        // Container sheet
+        const ContainerFrame chest {ContainerInfo {QStringLiteral("chest"), QStringLiteral("a chest"), true}, {}};
+        const QString listing = QStringLiteral("A chest (here):<br>  a copper coin");
+        QTest::newRow("a container frame opens the sheet")
+            << none << L {} << L {ContainerEvent {chest}} << "sheet" << "session=open inspected=none";
+        QTest::newRow("the listing beside its frame is dropped")
+            << none << L {} << L {ContainerEvent {chest}, plain(listing)} << "log" << "";
+        QTest::newRow("the listing before its frame is dropped")
+            << none << L {} << L {plain(listing), ContainerEvent {chest}} << "log" << "";
+        QTest::newRow("the listing without a frame is logged")
+            << none << L {} << L {plain(listing)} << "log" << "plain:A chest (here):<br>  a copper coin";
+        QTest::newRow("other text beside a frame is logged")
+            << none << L {} << L {ContainerEvent {chest}, plain(QStringLiteral("You open the chest."))} << "log"
+            << "plain:You open the chest.";
+    }
 
+    void frames() { runRow(); }
+
+    // Session claims come before any event is applied.
+    void claims_data()
+    {
+        addColumns();
+        QTest::newRow("a claimed plain text is not logged")
+            << QStringList {"finger"} << L {} << L {plain(QStringLiteral("Mara has arrived from the north."))} << "log"
+            << "";
+        QTest::newRow("a claimed plain text is still parsed")
+            << QStringList {"finger"} << L {} << L {plain(QStringLiteral("Mara has arrived from the north."))}
+            << "figures" << "tp:Mara";
+        QTest::newRow("the claim fills the sheet")
+            << QStringList {"finger"} << L {} << L {plain(QStringLiteral("Mara has arrived from the north."))}
+            << "sessions" << "finger=content reading=none scoreEcho=0 blocksPrime=done";
+        QTest::newRow("a claimed paged text is skipped")
+            << QStringList {"reading"} << L {} << L {PagedContentEvent {QStringLiteral("Chapter one")}} << "log" << "";
+        QTest::newRow("the reading sheet takes the paged text")
+            << QStringList {"reading"} << L {} << L {PagedContentEvent {QStringLiteral("Chapter one")}} << "sessions"
+            << "finger=none reading=Chapter one scoreEcho=0 blocksPrime=done";
+        QTest::newRow("unclaimed lines of the batch are logged")
+            << QStringList {"reading"} << L {}
+            << L {plain(QStringLiteral("You open the book.")), PagedContentEvent {QStringLiteral("Chapter one")}}
+            << "log" << "plain:You open the book.";
+        QTest::newRow("a held-back score echo is not logged")
+            << QStringList {"scoreEcho"} << L {}
+            << L {ScoreEvent {CharacterScore {}}, plain(QStringLiteral("You have 80/80 endurance points."))}
+            << "log" << "";
+        QTest::newRow("an echo is not claimed twice")
+            << QStringList {"finger", "scoreEcho"} << L {} << L {plain(QStringLiteral("You have 80/80 endurance points."))}
+            << "sessions" << "finger=content reading=none scoreEcho=1 blocksPrime=done";
+        QTest::newRow("the block list answer is held back")
+            << QStringList {"blocksPrime"} << L {} << L {plain(QStringLiteral("You have not blocked anyone."))} << "log"
+            << "";
+        QTest::newRow("the block list claim sees the earlier claims")
+            << QStringList {"finger", "blocksPrime"} << L {} << L {plain(QStringLiteral("You have not blocked anyone."))}
+            << "sessions" << "finger=content reading=none scoreEcho=0 blocksPrime=armed";
+    }
+
+    void claims() { runRow(); }
+
+    // Combat lines, hits, failures and plain text.
+    void combatAndText_data()
+    {
+        addColumns();
         // Combat
         QTest::newRow("combat line logged as plain")
             << none << L {} << L {combatLine(QStringLiteral("You slash the rat."))} << "log"
@@ -999,34 +542,11 @@ private Q_SLOTS:
                                            << "plain:A breeze.";
     }
 
-    void appliesABatch()
-    {
-        QFETCH(QStringList, setup);
-        QFETCH(QList<ServerEvent>, seed);
-        QFETCH(QList<ServerEvent>, batch);
-        QFETCH(QString, probe);
-        QFETCH(QString, expected);
-
-        Fixture f;
-        for (const QString& name : setup) {
-            if (setsUpBeforeSeed(name))
-                setUp(f, name);
-        }
-        if (!seed.isEmpty())
-            f.world.handle(seed);
-        for (const QString& name : setup) {
-            if (!setsUpBeforeSeed(name))
-                setUp(f, name);
-        }
-        f.arrivals.clear();
-        f.countWrites();
-        f.world.handle(batch);
-        QCOMPARE(TestWorldDispatcher::probe(f, probe), expected);
-    }
+    void combatAndText() { runRow(); }
 
     void theTwentyFirstPendingHitDropsTheOldest()
     {
-        Fixture f;
+        DispatchFixture f;
         QList<ServerEvent> batch;
         for (int i = 1; i <= 21; ++i)
             batch << CombatHitEvent {hit(QStringLiteral("rat"), i)};
@@ -1041,7 +561,7 @@ private Q_SLOTS:
     {
         // Observers see the title before the room, the room before the arrival, and the
         // arrival before the peer travel logs are emptied.
-        Fixture f;
+        DispatchFixture f;
         QStringList order;
         f.world.currentRoomTitle.observe(&f.observer, [&](const QString& t) { order << "title:" + t; });
         f.world.currentLocalRoom.observe(&f.observer, [&](const std::optional<Room>& r) {
@@ -1062,7 +582,7 @@ private Q_SLOTS:
     {
         // The reading sheet takes the paged text at the end of the batch before the
         // prompt at its start changes anything.
-        Fixture f;
+        DispatchFixture f;
         f.world.beginReading(QStringLiteral("book"), false);
         QStringList order;
         f.world.hp.observe(&f.observer, [&](const qint64&) { order << "hp"; });
@@ -1076,7 +596,7 @@ private Q_SLOTS:
 
     void theLastSeenStampTrailsByAtMostThirtySeconds()
     {
-        Fixture f;
+        DispatchFixture f;
         const QString key = SocialIdentity {QStringLiteral("h"), QStringLiteral("ann")}.lastDisconnectKey();
         f.world.handle({prompt(1, 2)});
         QVERIFY(!f.settings->contains(key)); // no character bound, no stamp
@@ -1104,16 +624,17 @@ private Q_SLOTS:
 
     void everyBatchStartsWithNoFailureKeys()
     {
-        Fixture f;
-        f.world.m_actionFailureBatchKeys.insert(QStringLiteral("old"));
+        DispatchFixture f;
+        f.world.handle({failure(QStringLiteral("No."))});
+        QCOMPARE(f.world.actionFailureBatchKeys(), QSet<QString> {QStringLiteral("No.")});
         f.world.handle({prompt(1, 2)});
         QVERIFY(f.world.actionFailureBatchKeys().isEmpty());
     }
 
     void aHugeHitPointDropShowsNoNumber()
     {
-        Fixture f;
-        setUp(f, QStringLiteral("combat"));
+        DispatchFixture f;
+        f.setUp(QStringLiteral("combat"));
         f.world.handle({prompt(std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max())});
         f.world.handle({prompt(std::numeric_limits<qint64>::min(), 0)});
         QVERIFY(!f.world.lastDamageNumber->has_value());
