@@ -316,6 +316,10 @@ struct DispatchFixture final {
                 .arg(w.craftState->has_value() ? QStringLiteral("yes") : QStringLiteral("no"))
                 .arg(w.sceneNPCs->size());
         }
+        if (name == QLatin1String("peerLogs"))
+            return QStringLiteral("arrivals=%1 departures=%2")
+                .arg(w.peerArrivals().notes.size())
+                .arg(w.peerDepartures().notes.size());
         if (name == QLatin1String("arrivals"))
             return arrivals.join(QLatin1Char(' '));
         if (name == QLatin1String("respawn"))

@@ -83,6 +83,12 @@ private Q_SLOTS:
         QTest::newRow("arrivals sent for every title")
             << none << L {} << L {title(gate), title(gate), title(QStringLiteral("Nowhere"))} << "arrivals"
             << "gate@vale gate@vale Nowhere";
+        const L walkers {title(gate), plain(QStringLiteral("Mara has arrived from the north.")),
+                         plain(QStringLiteral("Tom leaves south."))};
+        QTest::newRow("same room keeps the peer travel logs")
+            << none << walkers << L {title(gate)} << "peerLogs" << "arrivals=1 departures=1";
+        QTest::newRow("new room empties the peer travel logs")
+            << none << walkers << L {title(yard)} << "peerLogs" << "arrivals=0 departures=0";
         QTest::newRow("armed travel keeps the heading")
             << QStringList {"armed"} << L {} << L {title(yard)} << "travel" << "north armed=no";
         QTest::newRow("unarmed title clears the heading")
