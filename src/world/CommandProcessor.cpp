@@ -14,7 +14,39 @@ CommandProcessor::CommandProcessor(AuthTransport* connection, WorldState* worldS
     , m_world(worldState)
     , m_autowalk(autowalk)
     , m_helpRouter(&HelpIntentRouter::shared())
+    , m_arming(CommandReplyArming::forWorld(worldState))
 {
+}
+
+CommandReplyArming CommandReplyArming::forWorld(WorldState* world)
+{
+    const QPointer<WorldState> w(world);
+    CommandReplyArming arming;
+    arming.invalidateInventoryIfNeeded = [w](const QString& command) {
+        if (w)
+            w->invalidateInventoryIfNeeded(command);
+    };
+    arming.invalidateScoreIfNeeded = [w](const QString& command) {
+        if (w)
+            w->invalidateScoreIfNeeded(command);
+    };
+    arming.armInfoEcho = [w](InfoSurface surface) {
+        if (w)
+            w->armInfoEcho(surface);
+    };
+    arming.beginReading = [w](const QString& target, bool continuesReading) {
+        if (w)
+            w->beginReading(target, continuesReading);
+    };
+    arming.beginExamine = [w](const QString& keyword) {
+        if (w)
+            w->beginExamine(keyword);
+    };
+    arming.beginFinger = [w](const QString& name) {
+        if (w)
+            w->beginFinger(name);
+    };
+    return arming;
 }
 
 void CommandProcessor::setHelpRouter(HelpIntentRouter* router)

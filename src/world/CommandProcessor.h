@@ -34,6 +34,9 @@ struct CommandReplyArming {
     std::function<void(const QString& target, bool continuesReading)> beginReading;
     std::function<void(const QString& keyword)> beginExamine;
     std::function<void(const QString& name)> beginFinger;
+
+    // The world model's own arming operations, each doing nothing once it is gone.
+    static CommandReplyArming forWorld(WorldState* world);
 };
 
 // The one way views send game text. It trims the line, refuses one that would carry a
@@ -47,6 +50,7 @@ public:
     CommandProcessor(AuthTransport* connection, WorldState* worldState, AutowalkController* autowalk,
                      QObject* parent = nullptr);
 
+    // The world model's own operations unless replaced (tests record them instead).
     void setReplyArming(CommandReplyArming arming) { m_arming = std::move(arming); }
     // The router that typed "score" and "quests" post to; HelpIntentRouter::shared()
     // unless replaced.

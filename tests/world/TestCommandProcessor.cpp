@@ -109,6 +109,7 @@ private Q_SLOTS:
     void missingCollaborators();
     void callbacksDieWithTheProcessor();
     void walkThroughTheProcessor();
+    void armsTheWorldModelByDefault();
 };
 
 // One row per kind of line: the whole log of one send, with a walk under way.
@@ -359,6 +360,24 @@ void TestCommandProcessor::walkThroughTheProcessor()
     QCOMPARE(p.autowalk.status().reason.message(), "Autowalk cancelled");
     p.sample.scheduler.advance(3s);
     QCOMPARE(p.autowalk.status(), Status::idle());
+}
+
+void TestCommandProcessor::armsTheWorldModelByDefault()
+{
+    SampleWorld sample;
+    sample.standIn(QStringLiteral("square@oskvale"));
+    QStringList log;
+    RecordingTransport transport {log};
+    CommandProcessor processor {&transport, &sample.world, nullptr};
+    processor.setHelpRouter(nullptr);
+
+    processor.send(QStringLiteral("read sign"));
+    QVERIFY(sample.world.readingSession->has_value());
+    processor.send(QStringLiteral("examine fountain"));
+    QVERIFY(sample.world.examineSession->has_value());
+    processor.send(QStringLiteral("finger ann"));
+    QVERIFY(sample.world.fingerSession->has_value());
+    QCOMPARE(log, QStringList({"send read sign", "send examine fountain", "send finger ann"}));
 }
 
 QTEST_GUILESS_MAIN(TestCommandProcessor)
