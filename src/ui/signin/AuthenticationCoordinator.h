@@ -178,6 +178,8 @@ private:
     bool m_awaitingHelp = false;
     bool m_sentUsername = false;
     std::optional<QString> m_pendingReplayName;
+    // Set while the rest after a password call is intercepted.
+    bool m_interceptingPasswordRest = false;
     // Owns the status subscription and its pending deliveries; replaced to cancel them.
     std::unique_ptr<QObject> m_statusSubscription;
 };

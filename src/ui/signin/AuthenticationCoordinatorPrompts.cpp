@@ -194,9 +194,16 @@ void AuthenticationCoordinator::handlePasswordOff(const LoginPromptState& state,
     // What came with the call is handled like a message of its own. A call outside
     // its script element cannot be cut, and the same text again would only find the
     // same call.
+    // A cut can also join the pieces around it into a new call; only the message's own
+    // rest is intercepted, so nested calls cannot make it recurse once per level.
+    if (m_interceptingPasswordRest)
+        return;
     const QString rest = signin::withoutPasswordCall(raw);
-    if (rest != raw && !text::trimmed(rest).isEmpty())
+    if (rest != raw && !text::trimmed(rest).isEmpty()) {
+        m_interceptingPasswordRest = true;
         intercept(rest);
+        m_interceptingPasswordRest = false;
+    }
 }
 
 void AuthenticationCoordinator::handleAgeGateDOB()

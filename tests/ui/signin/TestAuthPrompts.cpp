@@ -1,5 +1,7 @@
 #include "AuthFixture.h"
 
+#include "support/LogCapture.h"
+
 #include <QTest>
 
 using namespace authtest;
@@ -32,6 +34,7 @@ private Q_SLOTS:
 
     void helpIsGatheredUntilTheNextMenu();
     void passwordCallRestIsInterceptedOnce();
+    void nestedPasswordCallsAreCutOnce();
     void wrongStoredPasswordForgetsItAndReconnects();
     void gameEntrySavesTheSignInOnce();
     void ageGateRefusalForgetsStoredPassword();
@@ -375,6 +378,32 @@ void TestAuthPrompts::passwordCallRestIsInterceptedOnce()
     h.coordinator.intercept(QStringLiteral("<script>PasswordOff('Ann','L')</script>") + rest);
     QCOMPARE(h.coordinator.phase(), AuthPhaseState::serverMenu(rest));
     QCOMPARE(h.coordinator.serverHTML(), rest);
+}
+
+// Cutting one call can join the pieces around it into another call. Following each
+// new call would intercept a hostile message once per level of nesting, each pass
+// over the whole text: the rest of a message is intercepted once, no deeper.
+void TestAuthPrompts::nestedPasswordCallsAreCutOnce()
+{
+    const auto nested = [](int depth) {
+        QString text = QStringLiteral("<script>PasswordOff('Ann','L')</script>");
+        for (int level = 0; level < depth; ++level)
+            text = QStringLiteral("<script>P") + text + QStringLiteral("asswordOff('Ann','L')</script>");
+        return text;
+    };
+
+    AuthFixture f;
+    f.setUp(Setup::choosingPassword);
+    LogCapture log;
+    f.coordinator.intercept(nested(3));
+    QCOMPARE(log.lines().filter(QStringLiteral("detected=passwordOff")).size(), 2);
+    QCOMPARE(f.coordinator.phase().kind, AuthPhase::entering);
+    QCOMPARE(f.coordinator.currentUsername(), QStringLiteral("Ann"));
+
+    AuthFixture g;
+    g.setUp(Setup::choosingPassword);
+    g.coordinator.intercept(nested(20000));
+    QCOMPARE(g.coordinator.phase().kind, AuthPhase::entering);
 }
 
 void TestAuthPrompts::wrongStoredPasswordForgetsItAndReconnects()
