@@ -109,13 +109,14 @@ void WorldState::appendTellMessage(const TellMessage& message, const QString& pe
     if (tellThreads->size() <= kMaxTellPeers)
         return;
 
-    // Too many peers: the one whose last message is oldest goes.
+    // Too many peers: the one whose last message is oldest goes. On a tie another peer
+    // goes, never the one just written to, or tells of one instant would pass the cap.
     QString stalest;
     double stalestTs = 0;
     bool found = false;
     for (auto it = tellThreads->cbegin(); it != tellThreads->cend(); ++it) {
         const double ts = it->isEmpty() ? 0 : it->last().ts;
-        if (!found || ts < stalestTs) {
+        if (!found || ts < stalestTs || (ts == stalestTs && stalest == peerKey)) {
             stalest = it.key();
             stalestTs = ts;
             found = true;

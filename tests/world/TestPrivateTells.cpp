@@ -142,6 +142,21 @@ private Q_SLOTS:
         QCOMPARE(f.world.tellDisplayNames->size(), 50);
     }
 
+    void peersArrivingAtOneInstantStayCapped()
+    {
+        // One batch, one instant: each new peer sorts before the others and ties with them
+        // on time, so the thread just appended to must not be the one the cap spares.
+        Fixture f;
+        for (int i = 199; i >= 0; --i) {
+            const QString name = QStringLiteral("Peer") + QChar(u'a' + i / 26 / 26 % 26) + QChar(u'a' + i / 26 % 26)
+                + QChar(u'a' + i % 26);
+            f.world.handleTellLine(kIn, from(name, QStringLiteral("x")));
+        }
+        QCOMPARE(f.world.tellThreads->size(), WorldState::kMaxTellPeers);
+        QCOMPARE(f.world.tellDisplayNames->size(), WorldState::kMaxTellPeers);
+        QVERIFY(f.world.tellThreads->contains(QStringLiteral("peeraaa")));
+    }
+
     void okAcknowledgesTheOldestPendingTell()
     {
         Fixture f;
