@@ -151,6 +151,18 @@ private:
     QRandomGenerator m_random;
 };
 
+// One closing whose removal joins its neighbours into a new closing, then ordinary
+// elements of the same class until the message holds about `bytes` bytes.
+QString joiningClassMessage(qsizetype bytes)
+{
+    const QString element = QStringLiteral("<div class='say_self'>Ann says, 'hello there'</div>");
+    QString out = QStringLiteral("<div class='say_self'>a</</div>div>b");
+    out.reserve(bytes + element.size());
+    while (out.size() < bytes)
+        out += element;
+    return out;
+}
+
 } // namespace
 
 int main()
@@ -230,5 +242,15 @@ int main()
     bench::report("protocol_small_over_200us", slowSmall, "messages (<4 KB)");
     bench::report("floor_throughput", megabytes / (floorMicros / 1e6), "MB/s (UTF-8 decode + one scan)");
     bench::report("floor_per_message", floorMicros / double(stream.size()), "us/message");
+
+    // A hostile message must not stall the interface: normalised whole, median of three.
+    for (const int megabytes : { 1, 4 }) {
+        const QString hostile = joiningClassMessage(qsizetype(megabytes) * 1024 * 1024);
+        std::vector<double> times;
+        for (int pass = 0; pass < 3; ++pass)
+            times.push_back(bench::timeMicros([&] { sink += normalizeServerMessage(hostile).size(); }));
+        const QByteArray name = "protocol_joining_class_" + QByteArray::number(megabytes) + "mb";
+        bench::report(name.constData(), bench::percentile(times, 50) / 1000.0, "ms/message");
+    }
     return sink == 42 ? 1 : 0;
 }

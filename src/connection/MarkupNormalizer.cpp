@@ -5,11 +5,17 @@
 
 #include <QList>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
 #include <numeric>
 #include <optional>
+#include <queue>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -91,23 +97,160 @@ QList<qsizetype> occurrences(QStringView text, QStringView needle)
     return out;
 }
 
-// The rule applied as written: replace the first opening (and the first closing after
-// it) until no opening is left. Text before the last opening never changes, so each
-// search resumes there.
-QString applyClassRuleLiterally(QString text, const ClassRule& rule)
-{
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype open = text.indexOf(rule.open, from);
-        if (open < 0)
-            return text;
-        const qsizetype close = text.indexOf(rule.close, open + rule.open.size());
-        if (close >= 0)
-            text.remove(close, rule.close.size());
-        text.replace(open, rule.open.size(), rule.marker);
-        from = open;
+// The rule applied as written, without rewriting the text for every opening. The
+// deleted closings are kept as merged ranges of the original text; the openings and
+// closings still to be taken are candidate starts, checked against the current text
+// when their turn comes. Deleting a closing joins the text on its two sides, so only
+// there can a new opening or closing appear; those are added as candidates. A marker
+// holds neither tag's characters, so nothing forms across it: the text up to the
+// opening just replaced is final.
+class LiteralClassRule {
+public:
+    LiteralClassRule(QStringView text, const ClassRule& rule)
+        : m_text(text)
+        , m_rule(rule)
+        , m_reach(std::max(rule.open.size(), rule.close.size()) - 1)
+    {
+        for (const qsizetype at : occurrences(text, rule.open))
+            m_opens.push(at);
+        for (const qsizetype at : occurrences(text, rule.close))
+            m_closes.insert(m_closes.end(), at);
     }
-}
+
+    QString apply()
+    {
+        while (!m_opens.empty()) {
+            const qsizetype open = m_opens.top();
+            m_opens.pop();
+            const qsizetype openEnd = open >= m_final ? matchEnd(open, m_rule.open) : -1;
+            if (openEnd < 0)
+                continue;
+            m_replaced.append({ open, openEnd });
+            m_final = openEnd;
+            // Candidates no longer in the text are dropped on the way.
+            for (auto c = m_closes.lower_bound(openEnd); c != m_closes.end();) {
+                const qsizetype close = *c;
+                c = m_closes.erase(c);
+                const qsizetype closeEnd = matchEnd(close, m_rule.close);
+                if (closeEnd >= 0) {
+                    deleteAndRescan(close, closeEnd);
+                    break;
+                }
+            }
+        }
+        return result();
+    }
+
+private:
+    // Where `tag` ends if the current text holds it starting at `at` (a kept
+    // character after the final part), else -1. Deleted ranges are merged with
+    // their neighbours, so the character after one is always kept.
+    qsizetype matchEnd(qsizetype at, QStringView tag) const
+    {
+        auto next = m_deleted.upper_bound(at);
+        if (next != m_deleted.begin() && std::prev(next)->second > at)
+            return -1;
+        for (const QChar c : tag) {
+            if (at >= m_text.size() || m_text[at] != c)
+                return -1;
+            ++at;
+            if (next != m_deleted.end() && next->first == at)
+                at = (next++)->second;
+        }
+        return at;
+    }
+
+    // Deletes [start, end) (a closing's characters and the deleted ranges between
+    // them) and takes as candidates the tags that now cross the joint.
+    void deleteAndRescan(qsizetype start, qsizetype end)
+    {
+        auto it = m_deleted.lower_bound(start);
+        while (it != m_deleted.end() && it->first <= end) {
+            end = std::max(end, it->second);
+            it = m_deleted.erase(it);
+        }
+        if (it != m_deleted.begin() && std::prev(it)->second == start) {
+            --it;
+            start = it->first;
+            m_deleted.erase(it);
+        }
+        const auto joined = m_deleted.emplace(start, end).first;
+
+        // The kept characters on both sides of the joint, as far as a tag could reach.
+        QVarLengthArray<qsizetype, 64> window;
+        auto before = joined;
+        for (qsizetype at = start; window.size() < m_reach && at > m_final;) {
+            if (before != m_deleted.begin() && std::prev(before)->second == at) {
+                at = (--before)->first;
+                continue;
+            }
+            window.append(--at);
+        }
+        std::reverse(window.begin(), window.end());
+        const qsizetype joint = window.size();
+        auto after = std::next(joined);
+        for (qsizetype at = end; window.size() < joint + m_reach && at < m_text.size();) {
+            window.append(at++);
+            if (after != m_deleted.end() && after->first == at)
+                at = (after++)->second;
+        }
+
+        const auto addCrossing = [&](QStringView tag, auto&& add) {
+            for (qsizetype s = std::max<qsizetype>(0, joint - tag.size() + 1); s < joint; ++s) {
+                if (s + tag.size() > window.size())
+                    break;
+                qsizetype k = 0;
+                while (k < tag.size() && m_text[window[s + k]] == tag[k])
+                    ++k;
+                if (k == tag.size())
+                    add(window[s]);
+            }
+        };
+        addCrossing(m_rule.open, [&](qsizetype at) { m_opens.push(at); });
+        addCrossing(m_rule.close, [&](qsizetype at) { m_closes.insert(at); });
+    }
+
+    // The original text without the deleted ranges, each replaced opening as the
+    // marker. A joined opening can hold deleted ranges, and the last of them can
+    // reach past it.
+    QString result() const
+    {
+        struct Cut {
+            Span span;
+            bool marker = false;
+        };
+        QList<Cut> cuts;
+        cuts.reserve(m_replaced.size() + qsizetype(m_deleted.size()));
+        for (const Span& open : m_replaced)
+            cuts.append({ open, true });
+        for (const auto& [start, end] : m_deleted)
+            cuts.append({ { start, end }, false });
+        std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.span.start < b.span.start; });
+
+        QString out;
+        out.reserve(m_text.size());
+        qsizetype from = 0;
+        for (const Cut& cut : cuts) {
+            if (cut.span.start > from)
+                out.append(m_text.sliced(from, cut.span.start - from));
+            if (cut.marker)
+                out.append(m_rule.marker);
+            from = std::max(from, cut.span.end);
+        }
+        out.append(m_text.sliced(from));
+        return out;
+    }
+
+    QStringView m_text;
+    const ClassRule& m_rule;
+    qsizetype m_reach;
+    std::priority_queue<qsizetype, std::vector<qsizetype>, std::greater<>> m_opens;
+    std::set<qsizetype> m_closes;
+    std::map<qsizetype, qsizetype> m_deleted;
+    QList<Span> m_replaced;
+    // Where the text after the last replaced opening begins; nothing before it changes.
+    qsizetype m_final = 0;
+};
 
 // Whether deleting the closing at `closeAt` joins the text on its two sides into a
 // new opening or closing. Left of it, earlier deletions are skipped and a replaced
@@ -310,7 +453,7 @@ QString convertClassMarkup(const QString& text)
         if (!present[r])
             continue;
         std::optional<QString> converted = applyClassRuleInOnePass(out, rules[r]);
-        out = converted ? std::move(*converted) : applyClassRuleLiterally(out, rules[r]);
+        out = converted ? std::move(*converted) : LiteralClassRule(out, rules[r]).apply();
         // Removing closings can (rarely) join text into an opening of a later rule.
         present = rulesWithOpenings(out);
     }

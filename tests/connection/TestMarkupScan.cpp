@@ -16,6 +16,8 @@ class TestMarkupScan final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void fastPassesMatchTheReference();
+    void joiningClassTagsMatchTheReference();
+    void joiningClassTagsStayLinear();
     void namedFrameFallbackMatchesTheReference();
     void longRunsStayLinear();
     void damagedMessagesParse();
@@ -99,6 +101,45 @@ void TestMarkupScan::fastPassesMatchTheReference()
         QCOMPARE(convertClassMarkup(text), reference::convertClassMarkup(text));
         QCOMPARE(convertColorMarkup(text), reference::convertColorMarkup(text));
     }
+}
+
+void TestMarkupScan::joiningClassTagsMatchTheReference()
+{
+    // Pieces of the class tags, so that taking a closing out often joins its
+    // neighbours into a new opening or closing, also across several removed ones.
+    static const QStringList pieces {
+        "<div class='say_self'>", "</div>", "</", "<", "/", "div>", "d", "iv>", "<div class='", "say_self'>", "say_",
+        "self'>", "<span class=\"whisper\">", "</span>", "span>", "<span class=\"", "whisper\">", "<div class=\"",
+        "say_self\">", "x", ">", "'", "[say_self]", "</</div>div>", "</</</div>div>div>", "<</div>/div>",
+        "<div class='say_</div>self'>", "<div class=\"say_self\"</div>>", "</</span>span>", "<span class=\"whis</span>per\">",
+    };
+    QRandomGenerator random(20240612);
+    for (int round = 0; round < 40000; ++round) {
+        const int count = random.bounded(1, 30);
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += pieces[random.bounded(int(pieces.size()))];
+        QVERIFY2(convertClassMarkup(text) == reference::convertClassMarkup(text), text.toUtf8());
+    }
+}
+
+void TestMarkupScan::joiningClassTagsStayLinear()
+{
+    // Taking out the first closing joins "</" and "div>" into a new one; every element
+    // after it is then converted with that in mind. 1 MB of them must come back at once
+    // and exactly as a few of them do.
+    const QString trigger = QStringLiteral("<div class='say_self'>a</</div>div>b");
+    const QString element = QStringLiteral("<div class='say_self'>hi</div>");
+    const QString small = trigger + element.repeated(3);
+    const QString head = reference::convertClassMarkup(trigger);
+    QCOMPARE(head, QStringLiteral("[say_self]a</div>b"));
+    QCOMPARE(reference::convertClassMarkup(small), head + QStringLiteral("[say_self]hi").repeated(3));
+    QCOMPARE(convertClassMarkup(small), reference::convertClassMarkup(small));
+
+    const qsizetype count = 1024 * 1024 / element.size();
+    const QString hostile = trigger + element.repeated(count);
+    QCOMPARE(convertClassMarkup(hostile), head + QStringLiteral("[say_self]hi").repeated(count));
+    QCOMPARE(normalizeServerMessage(hostile), QStringLiteral("[say_self]ab") + QStringLiteral("[say_self]hi").repeated(count));
 }
 
 void TestMarkupScan::namedFrameFallbackMatchesTheReference()
