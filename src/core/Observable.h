@@ -22,8 +22,14 @@ Q_SIGNALS:
 };
 
 // A published property of an ObservableObject. Every assignment notifies, equal value
-// or not: first the owner's willChange(), then each observer with the new value, and
-// only then is the value stored (observers still read the old one through get()).
+// or not: first the owner's willChange(), then each before-store observer with the new
+// value, then the value is stored, and last each after-store observer is told.
+// Before-store observers (observe) still read the old value through get(); the model's
+// own rules rely on that. Views, routers and sheets use after-store observers
+// (observeStored, or bind below): inside their reaction get() and every derived value
+// are already current, and a reaction may assign again. When it does, the nested
+// assignment tells every after-store observer the newer value and the outer round
+// stops, so no observer is handed a value that is stale by then.
 // An in-place change of a collection goes through mutate() and is one assignment.
 template <typename T>
 class Published final {
@@ -46,8 +52,9 @@ public:
     {
         if (m_owner)
             Q_EMIT m_owner->willChange();
-        notify(value);
+        notify(m_observers, value);
         m_value = std::move(value);
+        notifyStored();
     }
     Published& operator=(T value)
     {
@@ -71,13 +78,22 @@ public:
         m_observers.push_back({QPointer<QObject>(context), std::move(observer)});
     }
 
-    // Drops every observer bound to the context.
+    // The observer runs after every assignment has been stored, until the context
+    // object is destroyed. It receives the stored value (the same as get()).
+    void observeStored(QObject* context, Observer observer)
+    {
+        Q_ASSERT(context);
+        m_storedObservers.push_back({QPointer<QObject>(context), std::move(observer)});
+    }
+
+    // Drops every observer, before- or after-store, bound to the context.
     void unobserve(QObject* context)
     {
         std::erase_if(m_observers, [context](const Entry& e) { return e.context == context; });
+        std::erase_if(m_storedObservers, [context](const Entry& e) { return e.context == context; });
     }
 
-    int observerCount() const { return static_cast<int>(m_observers.size()); }
+    int observerCount() const { return static_cast<int>(m_observers.size() + m_storedObservers.size()); }
 
 private:
     struct Entry {
@@ -85,20 +101,49 @@ private:
         Observer observer;
     };
 
-    void notify(const T& value)
+    static void notify(std::vector<Entry>& observers, const T& value)
     {
-        if (m_observers.empty())
+        if (observers.empty())
             return;
-        std::erase_if(m_observers, [](const Entry& e) { return e.context.isNull(); });
+        std::erase_if(observers, [](const Entry& e) { return e.context.isNull(); });
         // Observers may add or remove observers while being notified: walk a copy.
-        const std::vector<Entry> snapshot = m_observers;
+        const std::vector<Entry> snapshot = observers;
         for (const Entry& entry : snapshot) {
             if (!entry.context.isNull())
                 entry.observer(value);
         }
     }
 
+    void notifyStored()
+    {
+        const quint64 round = ++m_storeCount;
+        if (m_storedObservers.empty())
+            return;
+        std::erase_if(m_storedObservers, [](const Entry& e) { return e.context.isNull(); });
+        const std::vector<Entry> snapshot = m_storedObservers;
+        for (const Entry& entry : snapshot) {
+            // A reaction assigned again: that newer round has told everyone.
+            if (m_storeCount != round)
+                return;
+            if (!entry.context.isNull())
+                entry.observer(m_value);
+        }
+    }
+
     ObservableObject* m_owner;
     T m_value;
     std::vector<Entry> m_observers;
+    std::vector<Entry> m_storedObservers;
+    quint64 m_storeCount = 0;
 };
+
+// Ties a view to a published value for the view's lifetime: the reaction runs once now
+// with the current value, then after every stored assignment, and never once the
+// context (usually the widget itself) is destroyed.
+template <typename T, typename Reaction>
+void bind(Published<T>& value, QObject* context, Reaction&& reaction)
+{
+    typename Published<T>::Observer observer(std::forward<Reaction>(reaction));
+    observer(value.get());
+    value.observeStored(context, std::move(observer));
+}

@@ -15,6 +15,56 @@ public:
 class TestObservable final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void storedObserversSeeTheStoredValue()
+    {
+        Model model;
+        QObject context;
+        QStringList events;
+        model.count.observeStored(&context, [&](const int& v) {
+            events << QStringLiteral("stored:new=%1,get=%2").arg(v).arg(model.count.get());
+        });
+        model.count.observe(&context, [&](const int& v) {
+            events << QStringLiteral("before:new=%1,get=%2").arg(v).arg(model.count.get());
+        });
+        model.count = 5;
+        QCOMPARE(events, (QStringList {QStringLiteral("before:new=5,get=0"), QStringLiteral("stored:new=5,get=5")}));
+    }
+
+    // A reaction that resets a request flag must not lose the reset, and observers still
+    // to be told must see only the newest value.
+    void reactionMayAssignAgain()
+    {
+        Model model;
+        QObject context;
+        QList<int> first;
+        QList<int> second;
+        model.count.observeStored(&context, [&](const int& v) {
+            first << v;
+            if (v != 0)
+                model.count = 0;
+        });
+        model.count.observeStored(&context, [&](const int& v) { second << v; });
+        model.count = 7;
+        QCOMPARE(model.count.get(), 0);
+        QCOMPARE(first, (QList<int> {7, 0}));
+        QCOMPARE(second, (QList<int> {0}));
+    }
+
+    void bindRunsNowAndAfterEveryStoreUntilTheContextDies()
+    {
+        Model model;
+        model.count = 3;
+        QList<int> seen;
+        {
+            QObject view;
+            bind(model.count, &view, [&](const int& v) { seen << v + model.count.get(); });
+            model.count = 4;
+        }
+        model.count = 5;
+        QCOMPARE(seen, (QList<int> {6, 8}));
+        QCOMPARE(model.count.observerCount(), 0);
+    }
+
     void notifiesInOrderBeforeStoring()
     {
         Model model;
