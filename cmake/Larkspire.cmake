@@ -28,7 +28,7 @@ function(larkspire_tests area)
       add_test(NAME ${target} COMMAND ${target})
     endif()
     set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LARKSPIRE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LARKSPIRE_SOURCE_DIR=${PROJECT_SOURCE_DIR};LARKSPIRE_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots"
       TIMEOUT 300)
   endforeach()
 endfunction()

@@ -1,5 +1,6 @@
 #include "ui/game/AutowalkBanner.h"
 
+#include "support/ScreenTest.h"
 #include "ui/kit/Theme.h"
 #include "world/SampleWorld.h"
 
@@ -172,6 +173,10 @@ void TestAutowalkBanner::everyStateRenders()
         const QImage image = render();
         QVERIFY2(!image.isNull() && image.width() > 0 && image.height() > 0, state);
         QVERIFY2(f.banner.isHidden() || holdsFill(image), state);
+        if (!f.banner.isHidden()) {
+            QVERIFY(!screentest::writeScreenshot(&f.banner, QStringLiteral("autowalk"), QString::fromLatin1(state)).isEmpty());
+            QVERIFY_ACCESSIBLE(&f.banner);
+        }
     };
 
     check("idle");

@@ -1,0 +1,95 @@
+#include "ScreenTest.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFont>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace screentest {
+
+namespace {
+
+QString screenshotRoot()
+{
+    const QByteArray configured = qgetenv("LARKSPIRE_SCREENSHOT_DIR");
+    if (!configured.isEmpty())
+        return QString::fromLocal8Bit(configured);
+    return QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
+}
+
+bool isInteractive(const QWidget* widget)
+{
+    if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget)
+        || qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractItemView*>(widget))
+        return true;
+    if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
+        return !edit->isReadOnly();
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget))
+        return !edit->isReadOnly();
+    // Custom controls that take keyboard focus count too; viewports of the above do not.
+    return widget->focusPolicy() != Qt::NoFocus && widget->isEnabled()
+        && !qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+}
+
+} // namespace
+
+void useStableFonts()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    QApplication::setFont(font);
+}
+
+QString writeScreenshot(QWidget* widget, const QString& area, const QString& state, int width)
+{
+    if (!widget)
+        return {};
+    if (width > 0) {
+        const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+        widget->resize(width, qMax(height, widget->minimumSizeHint().height()));
+    } else if (!widget->testAttribute(Qt::WA_Resized)) {
+        widget->adjustSize();
+    }
+    widget->ensurePolished();
+    if (QLayout* layout = widget->layout())
+        layout->activate();
+    const QPixmap picture = widget->grab();
+    const QString folder = QDir(screenshotRoot()).filePath(area);
+    if (!QDir().mkpath(folder))
+        return {};
+    const QString file = QDir(folder).filePath(state + QStringLiteral(".png"));
+    return picture.save(file, "PNG") ? file : QString();
+}
+
+QStringList accessibilityProblems(const QWidget* root)
+{
+    QStringList problems;
+    if (!root)
+        return problems;
+    const QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    for (const QWidget* widget : widgets) {
+        if (!widget->isVisibleTo(root) || !isInteractive(widget))
+            continue;
+        const QString id = widget->objectName();
+        if (id.isEmpty() || widget->accessibleName().isEmpty()) {
+            problems << QStringLiteral("%1 '%2' lacks %3")
+                            .arg(QString::fromLatin1(widget->metaObject()->className()), id,
+                                 id.isEmpty() ? QStringLiteral("an identifier") : QStringLiteral("an accessible name"));
+        }
+    }
+    return problems;
+}
+
+} // namespace screentest

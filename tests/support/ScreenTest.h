@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Shared checks for every screen's tests: stable fonts, a PNG of each state the test sets
+// up, and the accessibility walk.
+namespace screentest {
+
+// Makes pictures stable across machines: the application font becomes DejaVu Sans
+// (fonts-dejavu-core). Call once, before building widgets (initTestCase).
+void useStableFonts();
+
+// Lays the widget out at its size hint (or `width` × its height-for-width when width > 0,
+// or the size it already has when it was resized) and writes
+// <build>/screenshots/<area>/<state>.png. Returns the file written, empty on failure.
+QString writeScreenshot(QWidget* widget, const QString& area, const QString& state, int width = 0);
+
+// Every interactive widget under root (buttons, fields, lists, sliders, combo boxes,
+// anything that takes focus) that is visible to root and lacks an objectName or an
+// accessibleName; one line each, naming the class and the identifier.
+QStringList accessibilityProblems(const QWidget* root);
+
+} // namespace screentest
+
+// Fails the test with the list of problems when the walk finds any.
+#define QVERIFY_ACCESSIBLE(root)                                                        \
+    do {                                                                                \
+        const QStringList problems_ = screentest::accessibilityProblems(root);         \
+        QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(QLatin1Char('\n')))); \
+    } while (false)
