@@ -402,6 +402,16 @@ public:
     std::optional<QString> bubbleTargetId(const QString& speaker) const;
     // The objects to draw, recomputed on every read.
     QList<SceneObject> sceneObjects() const;
+    // The scene walks a player in or out by the exit noted for the name, which it takes
+    // out of the log; notes older than 5 s are gone (the model's clock is the time).
+    std::optional<Direction> takePeerArrival(const QString& name);
+    std::optional<Direction> takePeerDeparture(const QString& name);
+    // Adds 1 to the chat bubble counter and returns it: the sequence id of a bubble that
+    // the game screen or a fixture posts itself.
+    qint64 advanceChatSeqId() { return ++m_chatSeqId; }
+    // Publishes a bubble on the figure with a fresh sequence id (an ambient line, a
+    // fixture's bubble, a spoken line).
+    void postChatBubble(const QString& targetId, const QString& text, bool isPrivate = false);
     // Object ids of the zone-file room that the room-actions frame confirms.
     QStringList presentObjectIds() const;
 
