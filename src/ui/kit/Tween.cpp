@@ -2,6 +2,8 @@
 
 #include "ui/kit/MotionPreference.h"
 
+#include <algorithm>
+
 Tween::Tween(Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , m_scheduler(scheduler)
@@ -26,7 +28,7 @@ void Tween::start(qreal from, qreal to, const MotionCurve& curve)
         return;
     }
     m_startMs = m_scheduler.clock().monotonicMs();
-    m_frames = m_scheduler.scheduleRepeating(kFrameInterval, this, [this] { tick(); });
+    scheduleFrame();
     Q_EMIT valueChanged(from);
 }
 
@@ -51,13 +53,23 @@ qreal Tween::progressAt(qint64 nowMs) const
     return static_cast<qreal>(elapsed) / static_cast<qreal>(m_curve.duration().count());
 }
 
+void Tween::scheduleFrame()
+{
+    // Frames at the usual pace, the last one exactly at the end.
+    const qint64 elapsed = m_scheduler.clock().monotonicMs() - m_startMs;
+    const qint64 remaining = std::max<qint64>(0, m_curve.duration().count() - elapsed);
+    const auto delay = std::min(kFrameInterval, std::chrono::milliseconds(remaining));
+    m_frames = m_scheduler.schedule(delay, this, [this] { tick(); });
+}
+
 void Tween::tick()
 {
+    m_frames = {};
     if (progressAt(m_scheduler.clock().monotonicMs()) < 1) {
+        scheduleFrame();
         Q_EMIT valueChanged(value());
         return;
     }
-    stopFrames();
     m_from = m_to;
     Q_EMIT valueChanged(m_to);
     Q_EMIT finished();

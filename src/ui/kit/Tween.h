@@ -43,6 +43,7 @@ Q_SIGNALS:
     void finished();
 
 private:
+    void scheduleFrame();
     void tick();
     void stopFrames();
     qreal progressAt(qint64 nowMs) const;
