@@ -6,18 +6,17 @@
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QTimer>
 
-#include <algorithm>
+#include <chrono>
 #include <cstring>
-#include <limits>
 
 namespace {
 
 // The effects' own rate; the output keeps it when the device takes it.
 constexpr int kPreferredRate = 22050;
-// How much sound the device holds ahead: short enough that an effect follows its
-// blow closely, long enough to ride out a busy frame of the main thread.
-constexpr double kBufferSeconds = 0.08;
+// How often the output is topped up; the device holds more than this ahead.
+constexpr std::chrono::milliseconds kFeedInterval {20};
 constexpr float kInt16Scale = 32767.0f;
 constexpr double kInt32Scale = 2147483647.0;
 constexpr float kUInt8Scale = 127.0f;
@@ -29,7 +28,32 @@ QAudioFormat outputFormat(const QAudioDevice& device)
     format.setSampleRate(kPreferredRate);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
-    return device.isFormatSupported(format) ? format : device.preferredFormat();
+    if (device.isNull() || device.isFormatSupported(format))
+        return format;
+    const QAudioFormat preferred = device.preferredFormat();
+    return preferred.isValid() && preferred.sampleFormat() != QAudioFormat::Unknown ? preferred : QAudioFormat();
+}
+
+void writeSample(char* at, QAudioFormat::SampleFormat format, float value)
+{
+    switch (format) {
+    case QAudioFormat::UInt8:
+        *reinterpret_cast<quint8*>(at) = quint8(kUInt8Zero + int(value * kUInt8Scale));
+        break;
+    case QAudioFormat::Int16: {
+        const auto sample = qint16(value * kInt16Scale);
+        std::memcpy(at, &sample, sizeof sample);
+        break;
+    }
+    case QAudioFormat::Int32: {
+        const auto sample = qint32(value * kInt32Scale);
+        std::memcpy(at, &sample, sizeof sample);
+        break;
+    }
+    default: // Float; an unknown format is refused before it gets here
+        std::memcpy(at, &value, sizeof value);
+        break;
+    }
 }
 
 // One mixer voice, removed with the player.
@@ -53,75 +77,19 @@ private:
 
 } // namespace
 
-// The endless stream the sink pulls: the mixer's output in the device's sample format,
-// the mono mix copied to every channel.
-class MixerDevice final : public QIODevice {
-public:
-    MixerDevice(std::shared_ptr<Mixer> mixer, const QAudioFormat& format)
-        : m_mixer(std::move(mixer)), m_format(format)
-    {
-    }
-
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return std::numeric_limits<int>::max(); }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const int frameBytes = std::max(m_format.bytesPerFrame(), 1);
-        const qint64 frames = maxSize / frameBytes;
-        m_mix.resize(size_t(frames));
-        m_mixer->mix(m_mix.data(), frames);
-        for (qint64 f = 0; f < frames; ++f) {
-            for (int c = 0; c < m_format.channelCount(); ++c)
-                writeSample(data + f * frameBytes + c * m_format.bytesPerSample(), m_mix[size_t(f)]);
-        }
-        return frames * frameBytes;
-    }
-
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    void writeSample(char* at, float value) const
-    {
-        switch (m_format.sampleFormat()) {
-        case QAudioFormat::UInt8:
-            *reinterpret_cast<quint8*>(at) = quint8(kUInt8Zero + int(value * kUInt8Scale));
-            break;
-        case QAudioFormat::Int16: {
-            const auto sample = qint16(value * kInt16Scale);
-            std::memcpy(at, &sample, sizeof sample);
-            break;
-        }
-        case QAudioFormat::Int32: {
-            const auto sample = qint32(value * kInt32Scale);
-            std::memcpy(at, &sample, sizeof sample);
-            break;
-        }
-        case QAudioFormat::Float:
-            std::memcpy(at, &value, sizeof value);
-            break;
-        default:
-            std::memset(at, 0, size_t(m_format.bytesPerSample()));
-            break;
-        }
-    }
-
-    std::shared_ptr<Mixer> m_mixer;
-    QAudioFormat m_format;
-    std::vector<float> m_mix;
-};
-
 SystemAudioBackend::SystemAudioBackend() : SystemAudioBackend(QMediaDevices::defaultAudioOutput()) { }
 
 SystemAudioBackend::SystemAudioBackend(const QAudioDevice& device)
     : m_device(device)
-    , m_mixer(std::make_shared<Mixer>(device.isNull() ? kPreferredRate : outputFormat(device).sampleRate()))
+    , m_format(outputFormat(device))
+    , m_mixer(std::make_shared<Mixer>(m_format.isValid() ? m_format.sampleRate() : kPreferredRate))
 {
 }
 
 SystemAudioBackend::~SystemAudioBackend()
 {
+    if (m_feedTimer)
+        m_feedTimer->stop();
     if (m_sink)
         m_sink->stop();
 }
@@ -139,29 +107,62 @@ void SystemAudioBackend::openOutput()
     if (m_opened)
         return;
     m_opened = true;
-    if (m_device.isNull()) {
-        qCInfo(lcAudio) << "[Audio] no audio output; sounds stay silent";
+    if (m_device.isNull() || !m_format.isValid()) {
+        qCInfo(lcAudio) << "[Audio] no usable audio output; sounds stay silent";
         return;
     }
-    const QAudioFormat format = outputFormat(m_device);
-    if (!format.isValid() || format.sampleRate() != m_mixer->outputRate()) {
-        qCInfo(lcAudio) << "[Audio] the audio output offers no usable format; sounds stay silent";
-        return;
-    }
-    m_stream = std::make_unique<MixerDevice>(m_mixer, format);
-    m_stream->open(QIODevice::ReadOnly);
-    m_sink = std::make_unique<QAudioSink>(m_device, format);
-    m_sink->setBufferSize(qsizetype(format.bytesForDuration(qint64(kBufferSeconds * 1'000'000))));
-    m_sink->start(m_stream.get());
-    if (m_sink->error() != QAudio::NoError) {
+    m_sink = std::make_unique<QAudioSink>(m_device, m_format);
+    m_stream = m_sink->start();
+    if (!m_stream || m_sink->error() != QAudio::NoError) {
         qCInfo(lcAudio) << "[Audio] the audio output could not be opened; sounds stay silent";
+        m_stream = nullptr;
         m_sink.reset();
+        return;
     }
+    m_feedTimer = std::make_unique<QTimer>();
+    m_feedTimer->setTimerType(Qt::PreciseTimer);
+    m_feedTimer->setInterval(kFeedInterval);
+    QObject::connect(m_feedTimer.get(), &QTimer::timeout, m_sink.get(), [this] { feed(); });
+    // A sound server that goes away closes the sink; from then on sounds stay silent.
+    QObject::connect(m_sink.get(), &QAudioSink::stateChanged, m_sink.get(), [this](QAudio::State state) {
+        if (state == QAudio::StoppedState && m_feedTimer->isActive()) {
+            m_feedTimer->stop();
+            qCInfo(lcAudio) << "[Audio] the audio output stopped; sounds stay silent";
+        }
+    });
+    m_feedTimer->start();
+    feed();
+}
+
+void SystemAudioBackend::feed()
+{
+    if (!m_stream)
+        return;
+    const int frameBytes = m_format.bytesPerFrame();
+    const qint64 frames = frameBytes > 0 ? m_sink->bytesFree() / frameBytes : 0;
+    if (frames > 0)
+        m_stream->write(render(*m_mixer, m_format, frames));
+}
+
+QByteArray SystemAudioBackend::render(Mixer& mixer, const QAudioFormat& format, qint64 frames)
+{
+    const int frameBytes = format.bytesPerFrame();
+    if (frames <= 0 || frameBytes <= 0 || format.sampleFormat() == QAudioFormat::Unknown)
+        return {};
+    std::vector<float> mix(size_t(frames), 0.0f);
+    mixer.mix(mix.data(), frames);
+    QByteArray out(qsizetype(frames * frameBytes), Qt::Uninitialized);
+    for (qint64 f = 0; f < frames; ++f) {
+        for (int c = 0; c < format.channelCount(); ++c)
+            writeSample(out.data() + f * frameBytes + c * format.bytesPerSample(), format.sampleFormat(), mix[size_t(f)]);
+    }
+    return out;
 }
 
 bool SystemAudioBackend::hasOutput() const
 {
-    return m_sink && m_sink->error() == QAudio::NoError && m_sink->state() != QAudio::StoppedState;
+    return m_sink && m_sink->error() != QAudio::OpenError && m_sink->error() != QAudio::FatalError
+        && m_sink->state() != QAudio::StoppedState;
 }
 
 qint64 SystemAudioBackend::framesPlayed() const

@@ -1,6 +1,9 @@
 #include "audio/Mixer.h"
+#include "audio/SystemAudioBackend.h"
 
+#include <QAudioFormat>
 #include <QTest>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -141,6 +144,40 @@ private Q_SLOTS:
         QVERIFY(!mixer.isPlaying(voice));
         COMPARE_NEAR(mixed(mixer, 2), (QList<float> {0, 0}));
         QVERIFY(mixer.add(clip(1000, {0.1f})) != voice);
+    }
+
+    void rendersTheOutputFormat_data()
+    {
+        QTest::addColumn<QAudioFormat::SampleFormat>("sampleFormat");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<QByteArray>("expected");
+        const auto bytes = [](auto... values) {
+            QByteArray out;
+            ((out += QByteArray(reinterpret_cast<const char*>(&values), sizeof values)), ...);
+            return out;
+        };
+        QTest::addRow("16-bit mono") << QAudioFormat::Int16 << 1 << bytes(qint16(16383), qint16(-32767));
+        QTest::addRow("16-bit stereo") << QAudioFormat::Int16 << 2
+                                       << bytes(qint16(16383), qint16(16383), qint16(-32767), qint16(-32767));
+        QTest::addRow("float") << QAudioFormat::Float << 1 << bytes(0.5f, -1.0f);
+        QTest::addRow("8-bit") << QAudioFormat::UInt8 << 1 << bytes(quint8(191), quint8(1));
+        QTest::addRow("32-bit") << QAudioFormat::Int32 << 1 << bytes(qint32(1073741823), qint32(-2147483647));
+        QTest::addRow("unknown") << QAudioFormat::Unknown << 1 << QByteArray();
+    }
+
+    void rendersTheOutputFormat()
+    {
+        QFETCH(QAudioFormat::SampleFormat, sampleFormat);
+        QFETCH(int, channels);
+        QFETCH(QByteArray, expected);
+        Mixer mixer(1000);
+        const auto voice = mixer.add(clip(1000, {0.5f, -1.0f}));
+        mixer.play(voice);
+        QAudioFormat format;
+        format.setSampleRate(1000);
+        format.setChannelCount(channels);
+        format.setSampleFormat(sampleFormat);
+        QCOMPARE(SystemAudioBackend::render(mixer, format, 2), expected);
     }
 };
 
