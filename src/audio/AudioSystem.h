@@ -25,6 +25,7 @@ public:
 
     // The desktop's default output and the process-wide scheduler.
     explicit AudioSystem(QSettings& settings, QObject* parent = nullptr);
+    // A given backend (nullptr: silence) and scheduler, which must outlive the system.
     AudioSystem(QSettings& settings, Scheduler& scheduler, std::unique_ptr<AudioBackend> backend,
                 QObject* parent = nullptr);
     ~AudioSystem() override;

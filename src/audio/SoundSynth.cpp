@@ -39,6 +39,17 @@ float sweptSquare(int i, int count, double start, double drop, float amplitude)
     return square(phase, 0.5) * amplitude;
 }
 
+// The shape of the hit, block and thud: e × (tone + noise) × gain, with e falling
+// linearly over the effect. The noise is drawn in sample order.
+template <typename Tone, typename Hiss>
+std::vector<float> burst(int count, float gain, Tone tone, Hiss hiss)
+{
+    std::vector<float> out(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        out[size_t(i)] = envelope(i, count) * (tone(i) + hiss(i)) * gain;
+    return out;
+}
+
 } // namespace
 
 float Noise::next()
@@ -52,13 +63,9 @@ std::vector<float> synthesizeHit()
     constexpr int kCount = 2646;
     constexpr int kNoiseCount = 882;
     Noise noise(305441741);
-    std::vector<float> out(kCount);
-    for (int i = 0; i < kCount; ++i) {
-        const float tone = sweptSquare(i, kCount, 320, 230, 0.6f);
-        const float hiss = i < kNoiseCount ? 0.45f * noise.next() : 0.0f;
-        out[size_t(i)] = envelope(i, kCount) * (tone + hiss) * 0.7f;
-    }
-    return out;
+    return burst(
+        kCount, 0.7f, [](int i) { return sweptSquare(i, kCount, 320, 230, 0.6f); },
+        [&](int i) { return i < kNoiseCount ? 0.45f * noise.next() : 0.0f; });
 }
 
 std::vector<float> synthesizeMiss()
@@ -78,14 +85,13 @@ std::vector<float> synthesizeBlock()
     constexpr int kCount = 2425;
     constexpr int kNoiseCount = 485;
     Noise noise(20817);
-    std::vector<float> out(kCount);
-    for (int i = 0; i < kCount; ++i) {
-        const double t = timeOf(i);
-        const float tone = (square(880 * t, 0.5) + square(1320 * t, 0.3)) * 0.25f;
-        const float hiss = i < kNoiseCount ? 0.4f * noise.next() : 0.0f;
-        out[size_t(i)] = envelope(i, kCount) * (tone + hiss) * 0.6f;
-    }
-    return out;
+    return burst(
+        kCount, 0.6f,
+        [](int i) {
+            const double t = timeOf(i);
+            return (square(880 * t, 0.5) + square(1320 * t, 0.3)) * 0.25f;
+        },
+        [&](int i) { return i < kNoiseCount ? 0.4f * noise.next() : 0.0f; });
 }
 
 std::vector<float> synthesizeThud()
@@ -93,13 +99,10 @@ std::vector<float> synthesizeThud()
     constexpr int kCount = 4851;
     constexpr int kNoiseCount = 2425;
     Noise noise(0xDEADF00DULL);
-    std::vector<float> out(kCount);
-    for (int i = 0; i < kCount; ++i) {
-        const float tone = sweptSquare(i, kCount, 140, 95, 0.65f);
-        const float rumble = i < kNoiseCount ? (noise.next() * 0.35f) * envelope(i, kNoiseCount) : 0.0f;
-        out[size_t(i)] = envelope(i, kCount) * (tone + rumble) * 0.75f;
-    }
-    return out;
+    // The rumble fades over its own span, faster than the tone.
+    return burst(
+        kCount, 0.75f, [](int i) { return sweptSquare(i, kCount, 140, 95, 0.65f); },
+        [&](int i) { return i < kNoiseCount ? (noise.next() * 0.35f) * envelope(i, kNoiseCount) : 0.0f; });
 }
 
 std::vector<float> synthesizeLevelUp()
