@@ -20,7 +20,6 @@ constexpr int kChipSidePaddingPx = 12;
 constexpr int kChipVerticalPaddingPx = 8;
 constexpr int kDotPx = 7;
 constexpr int kDotSpacingPx = 4;
-constexpr int kMaxNameWidthPx = 180;
 constexpr qreal kMinNameScale = 0.8;
 constexpr qreal kFocusBorderPx = 1.5;
 
@@ -41,7 +40,8 @@ public:
 
     QSize sizeHint() const override
     {
-        const int name = std::min(QFontMetrics(font()).horizontalAdvance(text()), kMaxNameWidthPx);
+        // Rounded up, so that the name is never cut by a fraction of a pixel.
+        const int name = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
         const int dot = m_online ? kDotPx + kDotSpacingPx : 0;
         const int height = std::max(NameSuggestRow::kChipHeightPx,
                                     QFontMetrics(font()).height() + 2 * kChipVerticalPaddingPx);
@@ -94,7 +94,7 @@ private:
         const int smallest = static_cast<int>(std::ceil(full * kMinNameScale));
         for (int size = full; size > smallest; --size) {
             shrunk.setPixelSize(size);
-            if (QFontMetrics(shrunk).horizontalAdvance(text()) <= width)
+            if (QFontMetricsF(shrunk).horizontalAdvance(text()) <= width)
                 return shrunk;
         }
         shrunk.setPixelSize(smallest);
