@@ -53,10 +53,8 @@ void AuthIconButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (underMouse() && isEnabled() && !isDown()) {
-        QColor wash = Theme::signInText();
-        wash.setAlphaF(static_cast<float>(kHoverWashOpacity));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(wash);
+        painter.setBrush(Theme::withOpacity(Theme::signInText(), kHoverWashOpacity));
         painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
     }
     if (isDown() || !isEnabled())

@@ -21,16 +21,9 @@ constexpr int kColumnStretch = 1000;
 constexpr qreal kScrollHandleOpacity = 0.22;
 constexpr qreal kSelectionOpacity = 0.45;
 
-QColor withOpacity(const QColor& colour, qreal opacity)
-{
-    QColor out = colour;
-    out.setAlphaF(static_cast<float>(opacity));
-    return out;
-}
-
 QString scrollBarStyle()
 {
-    const QColor handle = withOpacity(Theme::signInText(), kScrollHandleOpacity);
+    const QColor handle = Theme::withOpacity(Theme::signInText(), kScrollHandleOpacity);
     return QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px; }"
                           "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 32px; }"
                           "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
@@ -155,7 +148,7 @@ void AuthScreen::applyPalette()
     colours.setColor(QPalette::PlaceholderText, Theme::signInMuted());
     colours.setColor(QPalette::Button, Theme::signInBackground());
     colours.setColor(QPalette::ButtonText, Theme::signInText());
-    colours.setColor(QPalette::Highlight, withOpacity(Theme::signInAccent(), kSelectionOpacity));
+    colours.setColor(QPalette::Highlight, Theme::withOpacity(Theme::signInAccent(), kSelectionOpacity));
     colours.setColor(QPalette::HighlightedText, Theme::signInText());
     colours.setColor(QPalette::ToolTipBase, Theme::signInBackground());
     colours.setColor(QPalette::ToolTipText, Theme::signInText());

@@ -14,13 +14,6 @@ namespace {
 constexpr int kRevealSymbolPx = 16;
 constexpr qreal kSelectionOpacity = 0.45;
 
-QColor withOpacity(const QColor& colour, qreal opacity)
-{
-    QColor out = colour;
-    out.setAlphaF(static_cast<float>(opacity));
-    return out;
-}
-
 // Hidden characters as small bullets rather than the style's large discs.
 class PasswordBulletStyle final : public QProxyStyle {
 public:
@@ -46,7 +39,7 @@ void styleEdit(QLineEdit* edit)
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, Theme::signInText());
     colours.setColor(QPalette::PlaceholderText, Theme::signInMuted());
-    colours.setColor(QPalette::Highlight, withOpacity(Theme::signInAccent(), kSelectionOpacity));
+    colours.setColor(QPalette::Highlight, Theme::withOpacity(Theme::signInAccent(), kSelectionOpacity));
     colours.setColor(QPalette::HighlightedText, Theme::signInText());
     edit->setPalette(colours);
 }
@@ -170,10 +163,10 @@ void AuthTextField::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect());
     QPainterPath fill;
     fill.addRoundedRect(box, kCornerRadius, kCornerRadius);
-    painter.fillPath(fill, withOpacity(Theme::signInText(), kFillOpacity));
+    painter.fillPath(fill, Theme::withOpacity(Theme::signInText(), kFillOpacity));
     constexpr qreal kBorderWidth = 1;
     const qreal inset = kBorderWidth / 2;
     QPainterPath border;
     border.addRoundedRect(box.adjusted(inset, inset, -inset, -inset), kCornerRadius - inset, kCornerRadius - inset);
-    painter.strokePath(border, QPen(withOpacity(Theme::signInText(), kBorderOpacity), kBorderWidth));
+    painter.strokePath(border, QPen(Theme::withOpacity(Theme::signInText(), kBorderOpacity), kBorderWidth));
 }

@@ -1,6 +1,7 @@
 #include "ui/kit/GhostHealthBar.h"
 
 #include "ui/kit/StandardColor.h"
+#include "ui/kit/Theme.h"
 
 #include <QPainter>
 
@@ -11,12 +12,6 @@ constexpr qint64 kGreenFrom = 51;
 constexpr qint64 kYellowFrom = 21;
 constexpr qreal kTrackOpacity = 0.6;
 constexpr qreal kGhostOpacity = 0.55;
-
-QColor withOpacity(QColor colour, qreal opacity)
-{
-    colour.setAlphaF(static_cast<float>(opacity));
-    return colour;
-}
 
 } // namespace
 
@@ -124,9 +119,9 @@ void GhostHealthBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF bar = QRectF(rect());
-    painter.fillRect(bar, withOpacity(Qt::black, kTrackOpacity));
+    painter.fillRect(bar, Theme::withOpacity(Qt::black, kTrackOpacity));
     const qreal unit = bar.width() / static_cast<qreal>(kFull);
-    painter.fillRect(QRectF(0, 0, unit * shownGhost(), bar.height()), withOpacity(Qt::white, kGhostOpacity));
+    painter.fillRect(QRectF(0, 0, unit * shownGhost(), bar.height()), Theme::withOpacity(Qt::white, kGhostOpacity));
     painter.fillRect(QRectF(0, 0, unit * shownFill(), bar.height()), fillColor(m_percent));
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);

@@ -14,13 +14,6 @@ constexpr qreal kQuietTextPressed = 0.6;
 constexpr qreal kQuietBorder = 0.22;
 constexpr qreal kQuietDisabledFactor = 0.45;
 
-QColor withOpacity(const QColor& colour, qreal opacity)
-{
-    QColor out = colour;
-    out.setAlphaF(static_cast<float>(colour.alphaF() * opacity));
-    return out;
-}
-
 QColor mixColours(const QColor& a, const QColor& b, qreal t)
 {
     const auto mix = [t](float x, float y) { return static_cast<float>(x + (y - x) * t); };
@@ -51,10 +44,10 @@ ButtonLook SpireButtonStyle::look(bool enabled, bool pressed, bool reduceMotion)
     const QColor& accent = Theme::signInAccent();
     ButtonLook look;
     look.text = enabled ? Theme::signInText() : Theme::textTertiary();
-    look.fill = withOpacity(accent, !enabled ? kSpireFillDisabled : pressed ? kSpireFillPressed : kSpireFill);
-    look.border = withOpacity(accent, enabled ? 1.0 : kSpireBorderDisabled);
+    look.fill = Theme::withOpacity(accent, !enabled ? kSpireFillDisabled : pressed ? kSpireFillPressed : kSpireFill);
+    look.border = Theme::withOpacity(accent, enabled ? 1.0 : kSpireBorderDisabled);
     look.borderWidth = kBorderWidth;
-    look.glow = withOpacity(accent, enabled && !reduceMotion ? kGlowOpacity : 0.0);
+    look.glow = Theme::withOpacity(accent, enabled && !reduceMotion ? kGlowOpacity : 0.0);
     look.glowRadius = pressed ? kPressedGlowRadius : kGlowRadius;
     return look;
 }
@@ -68,9 +61,9 @@ ButtonLook QuietButtonStyle::look(bool pressed, bool enabled)
 {
     const qreal fade = enabled ? 1.0 : kQuietDisabledFactor;
     ButtonLook look;
-    look.text = withOpacity(Theme::signInText(), (pressed && enabled ? kQuietTextPressed : kQuietText) * fade);
+    look.text = Theme::withOpacity(Theme::signInText(), (pressed && enabled ? kQuietTextPressed : kQuietText) * fade);
     look.fill = Qt::transparent;
-    look.border = withOpacity(Theme::signInText(), kQuietBorder * fade);
+    look.border = Theme::withOpacity(Theme::signInText(), kQuietBorder * fade);
     look.borderWidth = kBorderWidth;
     look.glow = Qt::transparent;
     return look;

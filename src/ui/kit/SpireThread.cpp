@@ -20,13 +20,6 @@ constexpr double kEdgeShift = 1.1;
 // The soft sides stand in for the blur: a few slices, each a little more opaque.
 constexpr int kSideSlices = 13;
 
-QColor accent(qreal opacity)
-{
-    QColor colour = Theme::signInAccent();
-    colour.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
-    return colour;
-}
-
 } // namespace
 
 SpireThread::Levels SpireThread::levels(double sceneSeconds, bool active, bool reduceMotion)
@@ -105,9 +98,9 @@ void SpireThread::paintEvent(QPaintEvent*)
     if (band.isEmpty())
         return;
     QLinearGradient gradient(band.topLeft(), band.bottomLeft());
-    gradient.setColorAt(0, accent(0));
-    gradient.setColorAt(0.5, accent(kMiddleBase + kMiddleSwing * now.middle));
-    gradient.setColorAt(1, accent(now.edge));
+    gradient.setColorAt(0, Theme::withOpacity(Theme::signInAccent(), 0));
+    gradient.setColorAt(0.5, Theme::withOpacity(Theme::signInAccent(), kMiddleBase + kMiddleSwing * now.middle));
+    gradient.setColorAt(1, Theme::withOpacity(Theme::signInAccent(), now.edge));
 
     QPainter painter(this);
     const qreal side = std::min(2 * kBlurRadius, band.width() / 2);

@@ -1,6 +1,7 @@
 #include "ui/kit/SpriteView.h"
 
 #include "ui/kit/StandardColor.h"
+#include "ui/kit/Theme.h"
 #include "world/SceneClock.h"
 #include "world/SceneLayout.h"
 
@@ -264,9 +265,7 @@ void SpriteView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const std::optional<QImage> frame = m_sprites.frameImage(strip(), currentFrameIndex());
     if (!frame) {
-        QColor grey = StandardColor::gray();
-        grey.setAlphaF(static_cast<float>(kMissingOpacity));
-        painter.fillRect(rect(), grey);
+        painter.fillRect(rect(), Theme::withOpacity(StandardColor::gray(), kMissingOpacity));
         return;
     }
     // Pixel art stays crisp: no smoothing when scaled.
