@@ -192,8 +192,13 @@ void MiniMapView::syncTargets()
 {
     const QString focused = focusedIdentifier();
     const QList<PlacedRoom>& rooms = m_model.layout().rooms;
-    while (m_cellTargets.size() > rooms.size())
-        delete m_cellTargets.takeLast();
+    while (m_cellTargets.size() > rooms.size()) {
+        // Later, not now: a rebuild may run inside the click of the target it drops.
+        MapHitTarget* spare = m_cellTargets.takeLast();
+        spare->hide();
+        spare->setObjectName(QString());
+        spare->deleteLater();
+    }
     while (m_cellTargets.size() < rooms.size()) {
         const qsizetype index = m_cellTargets.size();
         auto* target = new MapHitTarget(this);
