@@ -24,15 +24,6 @@ constexpr int kPaints = 300;
 constexpr int kStartX = 50;
 constexpr int kStartY = 55;
 
-const Room* findRoom(const QMap<QString, Zone>& zones, const QString& zoneId, const QString& roomId)
-{
-    const auto zone = zones.constFind(zoneId);
-    if (zone == zones.constEnd())
-        return nullptr;
-    const auto room = zone->rooms.constFind(roomId);
-    return room == zone->rooms.constEnd() ? nullptr : &*room;
-}
-
 void reportSamples(const char* name, const std::vector<double>& micros)
 {
     double total = 0;
@@ -46,9 +37,7 @@ void reportSamples(const char* name, const std::vector<double>& micros)
 
 void benchLayout(const QMap<QString, Zone>& zones, const MiniMapLayout::RoomKey& start, const QSet<QString>& visited)
 {
-    const MiniMapLayout::Lookup lookup = [&zones](const QString& zoneId, const QString& roomId) {
-        return findRoom(zones, zoneId, roomId);
-    };
+    const MiniMapLayout::Lookup lookup = MiniMapLayout::lookupIn(zones);
     std::vector<double> samples;
     qsizetype placed = 0;
     for (int i = 0; i < kLayouts; ++i) {
@@ -68,7 +57,7 @@ void benchPaint(const QMap<QString, Zone>& zones, const MiniMapLayout::RoomKey& 
     WorldState world(scheduler, settings.settings());
     world.zones = zones;
     world.visitedRooms = visited;
-    world.currentLocalRoom = *findRoom(zones, start.zoneId, start.roomId);
+    world.currentLocalRoom = zones.value(start.zoneId).rooms.value(start.roomId);
     world.otherPlayers = {ScenePC {.playerId = "a", .name = "Ansel"}, ScenePC {.playerId = "b", .name = "Brigid"}};
 
     MiniMapView view(&world, nullptr, scheduler);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/Theme.h"
+#include "ui/maps/MapColors.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -37,8 +38,7 @@ void MapCapsuleButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = StandardColor::white();
-    fill.setAlphaF(static_cast<float>(isDown() ? kPressedOpacity : kFillOpacity));
+    const QColor fill = withOpacity(StandardColor::white(), isDown() ? kPressedOpacity : kFillOpacity);
     const QRectF capsule = QRectF(rect()).adjusted(1, 1, -1, -1);
     painter.setPen(hasFocus() ? QPen(Theme::gold(), kFocusWidth) : Qt::NoPen);
     painter.setBrush(fill);

@@ -1,6 +1,7 @@
 #include "ui/maps/MapChipLabel.h"
 
 #include "ui/kit/Theme.h"
+#include "ui/maps/MapColors.h"
 
 #include <QPainter>
 
@@ -29,10 +30,8 @@ void MapChipLabel::paintEvent(QPaintEvent* event)
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor backdrop = Theme::surface();
-        backdrop.setAlphaF(static_cast<float>(kBackdropOpacity));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(backdrop);
+        painter.setBrush(withOpacity(Theme::surface(), kBackdropOpacity));
         const QRectF capsule(rect());
         painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     }

@@ -2,6 +2,7 @@
 
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
+#include "ui/maps/MapColors.h"
 
 #include <QPainter>
 
@@ -39,9 +40,7 @@ void MapRoundButton::paintEvent(QPaintEvent*)
     painter.setPen(QPen(hasFocus() ? Theme::gold() : Theme::hairline(), hasFocus() ? kFocusWidth : 1.0));
     painter.setBrush(isDown() ? Theme::goldWash() : Theme::surfaceRaised());
     painter.drawEllipse(circle);
-    QColor tint = Theme::gold();
-    if (isDown())
-        tint.setAlphaF(static_cast<float>(kPressedDim));
+    const QColor tint = isDown() ? withOpacity(Theme::gold(), kPressedDim) : Theme::gold();
     const QSize symbol(kSymbolPx, kSymbolPx);
     const QPixmap pixmap = SymbolIcon::pixmap(m_symbol, symbol, tint, devicePixelRatioF());
     painter.drawPixmap(QRect(rect().center() - QPoint(kSymbolPx / 2, kSymbolPx / 2), symbol), pixmap);

@@ -303,6 +303,17 @@ QList<MiniMapLayout::Cell> MiniMapLayout::verticalCandidates(const Cell& parent,
     return cells;
 }
 
+MiniMapLayout::Lookup MiniMapLayout::lookupIn(const QMap<QString, Zone>& zones)
+{
+    return [&zones](const QString& zoneId, const QString& roomId) -> const Room* {
+        const auto zone = zones.constFind(zoneId);
+        if (zone == zones.constEnd())
+            return nullptr;
+        const auto room = zone->rooms.constFind(roomId);
+        return room == zone->rooms.constEnd() ? nullptr : &*room;
+    };
+}
+
 MiniMapLayout::Result MiniMapLayout::build(const std::optional<RoomKey>& current, const QSet<QString>& visited,
                                            qint64 maxDepth, qint64 maxRooms, const Lookup& lookup)
 {

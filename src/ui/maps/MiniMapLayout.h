@@ -5,6 +5,7 @@
 
 #include <QHashFunctions>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 
@@ -90,6 +91,10 @@ public:
     // Finds a zone-file room; the answer must not change during one build, and the room
     // must stay alive until build returns.
     using Lookup = std::function<const Room*(const QString& zoneId, const QString& roomId)>;
+
+    // A lookup over zones kept by id, as the world model keeps them; the map must
+    // outlive the lookup.
+    static Lookup lookupIn(const QMap<QString, Zone>& zones);
 
     static constexpr qint64 kViewDepth = 4;
     static constexpr qint64 kViewRooms = 64;

@@ -2,6 +2,7 @@
 
 #include "data/ZoneEnums.h"
 #include "ui/kit/Theme.h"
+#include "ui/maps/MapColors.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -39,19 +40,13 @@ std::array<std::pair<Swatch, QString>, 3> items()
              {Swatch::unseen, MiniMapLegend::tr("Unseen")}}};
 }
 
-QColor withAlpha(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(static_cast<float>(colour.alphaF() * alpha));
-    return colour;
-}
-
 void drawSwatch(QPainter& painter, Swatch swatch, const QRectF& square)
 {
     painter.setPen(Qt::NoPen);
     switch (swatch) {
     case Swatch::you: painter.setBrush(Theme::gold()); break;
-    case Swatch::been: painter.setBrush(withAlpha(mapTileColor(SectorType::city), kBeenOpacity)); break;
-    case Swatch::unseen: painter.setBrush(withAlpha(Theme::textTertiary(), kUnseenFillOpacity)); break;
+    case Swatch::been: painter.setBrush(withOpacity(mapTileColor(SectorType::city), kBeenOpacity)); break;
+    case Swatch::unseen: painter.setBrush(withOpacity(Theme::textTertiary(), kUnseenFillOpacity)); break;
     }
     painter.drawRoundedRect(square, kSwatchRadius, kSwatchRadius);
     if (swatch == Swatch::unseen) {
@@ -89,7 +84,7 @@ void MiniMapLegend::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule(rect());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(Theme::surface(), kBackdropOpacity));
+    painter.setBrush(withOpacity(Theme::surface(), kBackdropOpacity));
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
 
     const QFont font = legendFont();

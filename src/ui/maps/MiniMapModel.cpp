@@ -26,15 +26,8 @@ QString tr(const char* text)
 
 void MiniMapModel::rebuild(const std::optional<Room>& current, const QSet<QString>& visited, const ZoneMap& zones)
 {
-    const auto lookup = [&zones](const QString& zoneId, const QString& roomId) -> const Room* {
-        const auto zone = zones.constFind(zoneId);
-        if (zone == zones.constEnd())
-            return nullptr;
-        const auto room = zone->rooms.constFind(roomId);
-        return room == zone->rooms.constEnd() ? nullptr : &*room;
-    };
     m_layout = MiniMapLayout::build(roomKey(current), visited, MiniMapLayout::kViewDepth, MiniMapLayout::kViewRooms,
-                                    lookup);
+                                    MiniMapLayout::lookupIn(zones));
 }
 
 void MiniMapModel::enterRoom(const std::optional<Room>& current, const QSet<QString>& visited, const ZoneMap& zones)

@@ -1,6 +1,7 @@
 #include "ui/maps/MiniMapPainter.h"
 
 #include "ui/kit/Theme.h"
+#include "ui/maps/MapColors.h"
 #include "ui/maps/MapSymbols.h"
 
 #include <QCoreApplication>
@@ -52,12 +53,6 @@ constexpr qreal kWalkPadX = 8.0;
 constexpr qreal kWalkPadY = 3.0;
 constexpr qreal kWalkIconGap = 5.0;
 constexpr qreal kFocusWidth = 2.0;
-
-QColor withAlpha(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(static_cast<float>(colour.alphaF() * alpha));
-    return colour;
-}
 
 QRectF centredSquare(const QPointF& centre, qreal side)
 {
@@ -153,7 +148,7 @@ void MiniMapPainter::paint(const Frame& frame)
 
 void MiniMapPainter::drawEdges(const Frame& frame)
 {
-    QPen solid(withAlpha(Qt::white, kEdgeOpacity), kEdgeWidth, Qt::SolidLine, Qt::RoundCap);
+    QPen solid(withOpacity(Qt::white, kEdgeOpacity), kEdgeWidth, Qt::SolidLine, Qt::RoundCap);
     QPen dashed = solid;
     dashed.setDashPattern({kDash / kEdgeWidth, kDash / kEdgeWidth});
     const QList<Edge>& edges = m_model.layout().edges;
@@ -181,7 +176,7 @@ void MiniMapPainter::drawRoom(const PlacedRoom& room, const Frame& frame)
     const QPointF centre = MiniMapModel::cellCentre(room.cell, frame.area);
     if (room.isCurrent) {
         m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(withAlpha(Theme::gold(), kHaloOpacity));
+        m_painter.setBrush(withOpacity(Theme::gold(), kHaloOpacity));
         m_painter.drawRoundedRect(centredSquare(centre, (kTile + kCellPadding) * frame.pulse), kHaloRadius * frame.pulse,
                                   kHaloRadius * frame.pulse);
     }
@@ -227,7 +222,7 @@ void MiniMapPainter::drawTile(const PlacedRoom& room, const QPointF& centre)
     if (room.isVisited) {
         const qreal border = room.isCurrent ? kCurrentBorder : 1.0;
         m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(withAlpha(colour, room.isCurrent ? 1.0 : kVisitedOpacity));
+        m_painter.setBrush(withOpacity(colour, room.isCurrent ? 1.0 : kVisitedOpacity));
         m_painter.drawRoundedRect(tile, kTileRadius, kTileRadius);
         m_painter.setBrush(Qt::NoBrush);
         m_painter.setPen(QPen(room.isCurrent ? Theme::gold() : Theme::hairline(), border));
@@ -235,7 +230,7 @@ void MiniMapPainter::drawTile(const PlacedRoom& room, const QPointF& centre)
         return;
     }
     m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(withAlpha(colour, kUnseenOpacity));
+    m_painter.setBrush(withOpacity(colour, kUnseenOpacity));
     m_painter.drawRoundedRect(tile, kTileRadius, kTileRadius);
     QPen dashed(Theme::textTertiary(), 1.0);
     dashed.setDashPattern({kUnseenDashOn, kUnseenDashOff});
@@ -267,7 +262,7 @@ void MiniMapPainter::drawPin(const QPointF& centre, qreal pulse)
 {
     const QPointF at = centre - QPointF(0, kPinLift * kTile);
     const qreal side = kPinPx * pulse;
-    const QColor shadow = withAlpha(Qt::black, kPinShadowOpacity);
+    const QColor shadow = withOpacity(Qt::black, kPinShadowOpacity);
     m_symbols.draw(m_painter, QStringLiteral("mappin"), centredSquare(at, side + kPinShadowSpread * 2), shadow);
     m_symbols.draw(m_painter, QStringLiteral("mappin"), centredSquare(at, side), Theme::gold());
 }

@@ -2,6 +2,7 @@
 
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/Theme.h"
+#include "ui/maps/MapColors.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,13 +15,6 @@ constexpr qreal kKnobOpacity = 0.4;
 // How far an arrow key pushes the stick: fully over.
 constexpr qreal kKeyPush = 40.0;
 constexpr qreal kFocusWidth = 2.0;
-
-QColor white(qreal opacity)
-{
-    QColor colour = StandardColor::white();
-    colour.setAlphaF(static_cast<float>(opacity));
-    return colour;
-}
 
 } // namespace
 
@@ -49,11 +43,11 @@ void TilemapJoystick::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF disc(rect());
     painter.setPen(hasFocus() ? QPen(Theme::gold(), kFocusWidth) : Qt::NoPen);
-    painter.setBrush(white(kDiscOpacity));
+    painter.setBrush(withOpacity(StandardColor::white(), kDiscOpacity));
     painter.drawEllipse(hasFocus() ? disc.adjusted(1, 1, -1, -1) : disc);
     const QPointF centre = disc.center() + QPointF(m_knob.width(), m_knob.height());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(white(kKnobOpacity));
+    painter.setBrush(withOpacity(StandardColor::white(), kKnobOpacity));
     painter.drawEllipse(centre, kKnobPx / 2.0, kKnobPx / 2.0);
 }
 

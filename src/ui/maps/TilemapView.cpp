@@ -4,6 +4,7 @@
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/Theme.h"
 #include "ui/maps/MapCapsuleButton.h"
+#include "ui/maps/MapColors.h"
 #include "ui/maps/MapTween.h"
 #include "ui/maps/TilemapJoystick.h"
 #include "world/WorldState.h"
@@ -24,13 +25,6 @@ constexpr qreal kNameGap = 1.0;
 constexpr qreal kFallbackShare = 0.7;
 constexpr qreal kFallbackStroke = 1.5;
 constexpr int kJoystickMarginPx = 24;
-
-QColor white(qreal opacity)
-{
-    QColor colour = StandardColor::white();
-    colour.setAlphaF(static_cast<float>(opacity));
-    return colour;
-}
 
 QFont monospaced(int pixelSize, QFont::Weight weight)
 {
@@ -93,7 +87,7 @@ void TilemapView::buildControls()
     m_position->setFont(monospaced(kLabelFontPx, QFont::Normal));
     m_position->setTextFormat(Qt::PlainText);
     QPalette colours = m_position->palette();
-    colours.setColor(QPalette::WindowText, white(kLabelOpacity));
+    colours.setColor(QPalette::WindowText, withOpacity(StandardColor::white(), kLabelOpacity));
     m_position->setPalette(colours);
 
     m_joystick = new TilemapJoystick(this);
@@ -246,7 +240,7 @@ void TilemapView::paintEvent(QPaintEvent*)
 
     const std::optional<TilemapState> map = tilemap();
     const TilemapSandbox::Board board = TilemapSandbox::board(QSizeF(size()), TilemapSandbox::bounds(map));
-    painter.setPen(QPen(white(kOutlineOpacity), 1.0));
+    painter.setPen(QPen(withOpacity(StandardColor::white(), kOutlineOpacity), 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(board.rect.adjusted(0.5, 0.5, -0.5, -0.5));
 

@@ -38,16 +38,7 @@ struct MapCases {
         zones.insert(zone.id, std::move(zone));
     }
 
-    MiniMapLayout::Lookup lookup() const
-    {
-        return [this](const QString& zoneId, const QString& roomId) -> const Room* {
-            const auto zone = zones.constFind(zoneId);
-            if (zone == zones.constEnd())
-                return nullptr;
-            const auto room = zone->rooms.constFind(roomId);
-            return room == zone->rooms.constEnd() ? nullptr : &*room;
-        };
-    }
+    MiniMapLayout::Lookup lookup() const { return MiniMapLayout::lookupIn(zones); }
 
 private:
     struct Empty { };
