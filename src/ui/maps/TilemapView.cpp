@@ -50,6 +50,14 @@ std::optional<SpriteManager::SpriteInfo> playerSprite(const QString& key)
 
 } // namespace
 
+TilemapSandbox::Send TilemapView::sendThrough(WorldState* world)
+{
+    return [world = QPointer<WorldState>(world)](const QString& line) {
+        if (world && world->sendCommand())
+            world->sendCommand()(line);
+    };
+}
+
 TilemapView::TilemapView(WorldState* world, TilemapSandbox::Send send, QWidget* parent)
     : TilemapView(world, std::move(send), TimerScheduler::instance(), parent)
 {

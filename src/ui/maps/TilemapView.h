@@ -31,7 +31,11 @@ public:
     static constexpr qsizetype kMaxPeersDrawn = 256;
     static inline const QString kPeerSpriteKey = QStringLiteral("human");
 
-    // `send` hands a line to the world model's command hook; the world model is held
+    // The settings sheet's sandbox: lines go to the world model's command hook, held
+    // weakly, and are dropped while no hook is installed.
+    static TilemapSandbox::Send sendThrough(WorldState* world);
+
+    // `send` hands a line on (usually sendThrough(world)); the world model is held
     // weakly. Timed work runs on the application's scheduler.
     TilemapView(WorldState* world, TilemapSandbox::Send send, QWidget* parent = nullptr);
     // Timed work on `scheduler`, which must outlive the view.

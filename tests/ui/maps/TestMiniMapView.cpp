@@ -6,6 +6,9 @@
 #include "world/SampleWorld.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QNativeGestureEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -94,6 +97,7 @@ private Q_SLOTS:
     void walkHereReachesTheAutowalk();
     void dragPastTenPointsClosesTheCard();
     void zoomButtonsAndRecenter();
+    void pinchAndWheelZoom();
     void moveRebuildsAndSlidesThePanBack();
     void newZoneAndNewVisitRebuild();
     void cardSurvivesZoomAndRebuildWhileOnTheMap();
@@ -249,6 +253,34 @@ void TestMiniMapView::zoomButtonsAndRecenter()
     f.sample.scheduler.advance(300ms);
     QCOMPARE(f.view.shownZoom(), 1.0);
     QCOMPARE(f.view.shownOffset(), QPointF());
+}
+
+void TestMiniMapView::pinchAndWheelZoom()
+{
+    Fixture f;
+    f.visit("square@oskvale");
+    const auto pinch = [&f](Qt::NativeGestureType type, qreal value) {
+        const QPointF at(150, 120);
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at, at, value, {}, {});
+        QApplication::sendEvent(&f.view, &event);
+    };
+    f.child<QAbstractButton>("minimap_zoom_in")->click();
+    f.child<QAbstractButton>("minimap_zoom_in")->click();
+    QCOMPARE(f.view.model().scale(), 1.8225);
+    // Magnification 1.5, then 3: the zoom it started from times 3, held at 4.
+    pinch(Qt::BeginNativeGesture, 0);
+    pinch(Qt::ZoomNativeGesture, 0.5);
+    QCOMPARE(f.view.model().scale(), 1.8225 * 1.5);
+    pinch(Qt::ZoomNativeGesture, 1.0);
+    QCOMPARE(f.view.model().scale(), 4.0);
+    QCOMPARE(f.view.shownZoom(), 4.0);
+    pinch(Qt::EndNativeGesture, 0);
+
+    // A wheel notch back is one zoom step out.
+    QWheelEvent wheel(QPointF(150, 120), f.view.mapToGlobal(QPointF(150, 120)), {}, QPoint(0, -120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&f.view, &wheel);
+    QCOMPARE(f.view.model().scale(), 4.0 / 1.35);
 }
 
 void TestMiniMapView::moveRebuildsAndSlidesThePanBack()

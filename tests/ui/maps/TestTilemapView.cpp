@@ -57,6 +57,7 @@ private Q_SLOTS:
     void exitAsksToClose();
     void destroyedWhileShownStillStops();
     void racesPickTheirSprites();
+    void linesGoThroughTheWorldModelsHook();
     void screens();
 };
 
@@ -178,6 +179,20 @@ void TestTilemapView::racesPickTheirSprites()
              QStringLiteral("sprites/players/player_human_idle.png"));
     QVERIFY(!TilemapView::figureFile("half-orc"));
     QVERIFY(!TilemapView::figureFile("minotaur"));
+}
+
+void TestTilemapView::linesGoThroughTheWorldModelsHook()
+{
+    SampleWorld sample {{"oskvale"}};
+    TilemapView view(&sample.world, TilemapView::sendThrough(&sample.world), sample.scheduler);
+    view.show();
+    QStringList hooked;
+    sample.world.setSendCommand([&hooked](const QString& line) { hooked << line; });
+    view.hide();
+    view.show();
+    sample.world.setSendCommand({});
+    view.hide();
+    QCOMPARE(hooked, QStringList({"tmove stop", "tmove start"}));
 }
 
 void TestTilemapView::screens()
