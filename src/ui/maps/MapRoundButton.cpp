@@ -9,6 +9,7 @@
 namespace {
 
 constexpr qreal kPressedDim = 0.7;
+constexpr int kHoverLighterPercent = 125;
 constexpr qreal kFocusWidth = 2.0;
 
 } // namespace
@@ -24,6 +25,7 @@ MapRoundButton::MapRoundButton(const QString& symbol, const QString& identifier,
     setFixedSize(kSidePx, kSidePx);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
 }
 
 bool MapRoundButton::hitButton(const QPoint& pos) const
@@ -38,7 +40,10 @@ void MapRoundButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(hasFocus() ? Theme::gold() : Theme::hairline(), hasFocus() ? kFocusWidth : 1.0));
-    painter.setBrush(isDown() ? Theme::goldWash() : Theme::surfaceRaised());
+    if (isDown())
+        painter.setBrush(Theme::goldWash());
+    else
+        painter.setBrush(underMouse() ? Theme::surfaceRaised().lighter(kHoverLighterPercent) : Theme::surfaceRaised());
     painter.drawEllipse(circle);
     const QColor tint = isDown() ? withOpacity(Theme::gold(), kPressedDim) : Theme::gold();
     const QSize symbol(kSymbolPx, kSymbolPx);

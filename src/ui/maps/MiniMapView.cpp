@@ -1,11 +1,13 @@
 #include "ui/maps/MiniMapView.h"
 
+#include "ui/kit/MotionCurve.h"
+#include "ui/kit/MotionPreference.h"
 #include "ui/kit/SymbolIcon.h"
+#include "ui/kit/Tween.h"
 #include "ui/kit/Theme.h"
 #include "ui/maps/MapChipLabel.h"
 #include "ui/maps/MapHitTarget.h"
 #include "ui/maps/MapRoundButton.h"
-#include "ui/maps/MapTween.h"
 #include "ui/maps/MiniMapEmptyState.h"
 #include "ui/maps/MiniMapLegend.h"
 #include "ui/maps/MiniMapPainter.h"
@@ -64,8 +66,21 @@ MiniMapView::MiniMapView(WorldState* world, AutowalkController* autowalk, Schedu
     setAccessibleName(tr("Map"));
     setMinimumHeight(kMinimumHeightPx);
     grabGesture(Qt::PinchGesture);
-    m_viewportTween = new MapTween(scheduler, this);
-    m_cardTween = new MapTween(scheduler, this);
+    m_viewportTween = new Tween(scheduler, this);
+    connect(m_viewportTween, &Tween::valueChanged, this, &MiniMapView::stepViewport);
+    m_cardTween = new Tween(scheduler, this);
+    connect(m_cardTween, &Tween::valueChanged, this, [this](qreal opacity) {
+        m_cardOpacity = opacity;
+        update();
+    });
+    connect(m_cardTween, &Tween::finished, this, [this] {
+        if (m_cardTween->target() <= 0.0)
+            m_shownCard.reset();
+    });
+    connect(&MotionPreference::instance(), &MotionPreference::reducesMotionChanged, this, [this](bool reduce) {
+        reduce ? stopPulse() : startPulse();
+        update();
+    });
     buildChildren();
     bindWorld();
     rebuild();
@@ -160,7 +175,7 @@ void MiniMapView::roomChanged()
         m_model.enterRoom(m_world->currentLocalRoom.get(), m_world->visitedRooms.get(), m_world->zones.get());
     setCard(before);
     refresh();
-    animateViewport(kSlideAnimation);
+    animateViewport(MotionCurve::easeInOut(kSlideAnimation));
 }
 
 void MiniMapView::refresh()
@@ -276,56 +291,44 @@ void MiniMapView::setCard(const std::optional<PlacedRoom>& before)
     }
     if (after) {
         m_shownCard = after;
-        m_cardOpacity = 0.0;
-        m_cardTween->start(kQuickAnimation, QEasingCurve::OutQuad, [this](qreal progress) {
-            m_cardOpacity = progress;
-            update();
-        });
-        return;
+        m_cardTween->start(0.0, 1.0, MotionCurve::easeOut(kQuickAnimation));
+    } else {
+        m_cardTween->startFromCurrent(0.0, MotionCurve::easeOut(kQuickAnimation));
     }
-    const qreal from = m_cardOpacity;
-    m_cardTween->start(kQuickAnimation, QEasingCurve::OutQuad, [this, from](qreal progress) {
-        m_cardOpacity = from * (1.0 - progress);
-        if (progress >= 1.0)
-            m_shownCard.reset();
-        update();
-    });
 }
 
-void MiniMapView::animateViewport(std::chrono::milliseconds duration)
+// The pan and zoom on screen travel from where they are to the model's.
+void MiniMapView::animateViewport(const MotionCurve& curve)
 {
-    const QPointF fromOffset = m_shownOffset;
-    const qreal fromZoom = m_shownZoom;
-    const QPointF toOffset = m_model.offset();
-    const qreal toZoom = m_model.scale();
-    const QEasingCurve::Type easing = duration == kQuickAnimation ? QEasingCurve::OutQuad : QEasingCurve::InOutQuad;
-    m_viewportTween->start(duration, easing, [=, this](qreal progress) {
-        m_shownOffset = lerp(fromOffset, toOffset, progress);
-        m_shownZoom = fromZoom + (toZoom - fromZoom) * progress;
-        placeTargets();
-        update();
-    });
+    m_viewportFrom = {m_shownOffset, m_shownZoom};
+    m_viewportTo = {m_model.offset(), m_model.scale()};
+    m_viewportTween->start(0.0, 1.0, curve);
+}
+
+void MiniMapView::stepViewport(qreal progress)
+{
+    m_shownOffset = lerp(m_viewportFrom.offset, m_viewportTo.offset, progress);
+    m_shownZoom = motion::lerp(m_viewportFrom.zoom, m_viewportTo.zoom, progress);
+    placeTargets();
+    update();
 }
 
 void MiniMapView::showViewportNow()
 {
-    m_viewportTween->stop();
-    m_shownOffset = m_model.offset();
-    m_shownZoom = m_model.scale();
-    placeTargets();
-    update();
+    m_viewportFrom = m_viewportTo = {m_model.offset(), m_model.scale()};
+    m_viewportTween->jumpTo(1.0);
 }
 
 void MiniMapView::zoomIn()
 {
     m_model.zoomIn();
-    animateViewport(kQuickAnimation);
+    animateViewport(MotionCurve::easeOut(kQuickAnimation));
 }
 
 void MiniMapView::zoomOut()
 {
     m_model.zoomOut();
-    animateViewport(kQuickAnimation);
+    animateViewport(MotionCurve::easeOut(kQuickAnimation));
 }
 
 void MiniMapView::recenter()
@@ -334,7 +337,7 @@ void MiniMapView::recenter()
     m_model.recenter();
     setCard(before);
     syncTargets();
-    animateViewport(kSlideAnimation);
+    animateViewport(MotionCurve::easeInOut(kSlideAnimation));
 }
 
 void MiniMapView::toggleSelection(const PlacedRoom& room)
@@ -358,32 +361,20 @@ void MiniMapView::walkHere()
         m_autowalk->walk(*goal, false);
 }
 
-void MiniMapView::setReduceMotion(bool reduce)
-{
-    if (m_reduceMotion == reduce)
-        return;
-    m_reduceMotion = reduce;
-    if (reduce)
-        stopPulse();
-    else if (isVisible())
-        startPulse();
-    update();
-}
-
 qreal MiniMapView::pulse() const
 {
-    if (m_reduceMotion || !m_pulseStartMs)
+    if (MotionPreference::reduced() || !m_pulseStartMs)
         return 1.0;
     const qint64 half = kPulseHalfPeriod.count();
     const qint64 elapsed = std::max<qint64>(m_scheduler.clock().monotonicMs() - *m_pulseStartMs, 0);
     const qreal phase = qreal(elapsed % (2 * half)) / qreal(half);
     const qreal swell = phase <= 1.0 ? phase : 2.0 - phase;
-    return 1.0 + (kPulseScale - 1.0) * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(swell);
+    return motion::lerp(1.0, kPulseScale, MotionCurve::easeInOut(kPulseHalfPeriod).valueAt(swell));
 }
 
 void MiniMapView::startPulse()
 {
-    if (m_reduceMotion || m_pulseTask.isValid())
+    if (MotionPreference::reduced() || m_pulseTask.isValid() || !isVisible())
         return;
     if (!m_pulseStartMs)
         m_pulseStartMs = m_scheduler.clock().monotonicMs();

@@ -14,9 +14,10 @@ class AutowalkController;
 class MapChipLabel;
 class MapHitTarget;
 class MapRoundButton;
-class MapTween;
+class MotionCurve;
 class MiniMapLegend;
 class QToolButton;
+class Tween;
 class WorldState;
 
 // The mini-map under the game's right rail: the rooms around the player from the zone
@@ -49,10 +50,7 @@ public:
 
     const MiniMapModel& model() const { return m_model; }
 
-    // Stops the pin's pulse (reduced motion); other animations keep their timing.
-    void setReduceMotion(bool reduce);
-    bool reduceMotion() const { return m_reduceMotion; }
-    // Scale of the halo and pin now: 1.0 to 1.25.
+    // Scale of the halo and pin now: 1.0 to 1.25; it stands still when motion is reduced.
     qreal pulse() const;
     // The pan and zoom on screen now, which trail the model's while they animate.
     QPointF shownOffset() const { return m_shownOffset; }
@@ -95,7 +93,8 @@ private:
     void placeTargets();
     void placeOverlays();
     void setCard(const std::optional<MiniMapModel::PlacedRoom>& before);
-    void animateViewport(std::chrono::milliseconds duration);
+    void animateViewport(const MotionCurve& curve);
+    void stepViewport(qreal progress);
     void showViewportNow();
     void tap(const QPointF& position);
     void startPulse();
@@ -118,15 +117,20 @@ private:
     qsizetype m_zoneCount = 0;
     qsizetype m_visitedCount = 0;
 
+    struct Viewport {
+        QPointF offset;
+        qreal zoom = 1.0;
+    };
     QPointF m_shownOffset;
     qreal m_shownZoom = 1.0;
-    MapTween* m_viewportTween = nullptr;
+    Viewport m_viewportFrom;
+    Viewport m_viewportTo;
+    Tween* m_viewportTween = nullptr;
     // The card on screen, kept while it fades out.
     std::optional<MiniMapModel::PlacedRoom> m_shownCard;
     qreal m_cardOpacity = 0.0;
-    MapTween* m_cardTween = nullptr;
+    Tween* m_cardTween = nullptr;
 
-    bool m_reduceMotion = false;
     std::optional<qint64> m_pulseStartMs;
     TaskHandle m_pulseTask;
 

@@ -1,11 +1,13 @@
 #include "ui/maps/TilemapView.h"
 
 #include "data/SpriteManager.h"
+#include "ui/kit/MotionCurve.h"
+#include "ui/kit/MotionPreference.h"
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/Tween.h"
 #include "ui/maps/MapCapsuleButton.h"
 #include "ui/maps/MapColors.h"
-#include "ui/maps/MapTween.h"
 #include "ui/maps/TilemapJoystick.h"
 #include "world/WorldState.h"
 
@@ -71,7 +73,13 @@ TilemapView::TilemapView(WorldState* world, TilemapSandbox::Send send, Scheduler
 {
     setObjectName(QStringLiteral("tilemap"));
     setAccessibleName(tr("Tile map sandbox"));
-    m_glideTween = new MapTween(scheduler, this);
+    m_glideTween = new Tween(scheduler, this);
+    connect(m_glideTween, &Tween::valueChanged, this, [this](qreal progress) {
+        m_glide = progress;
+        update();
+    });
+    connect(&MotionPreference::instance(), &MotionPreference::reducesMotionChanged, this,
+            &TilemapView::animateSprites);
     buildControls();
     if (m_world)
         m_world->tilemap.observeStored(this, [this](const std::optional<TilemapState>& map) { syncFrame(map); });
@@ -152,8 +160,7 @@ void TilemapView::enterSandbox()
     m_sandbox.enter(tilemap());
     m_shownAtMs = m_scheduler.clock().monotonicMs();
     m_tickTask = m_scheduler.scheduleRepeating(kTick, this, [this] { onTick(); });
-    if (!m_reduceMotion)
-        m_frameTask = m_scheduler.scheduleRepeating(kSpriteFrame, this, [this] { update(); });
+    animateSprites();
     refresh();
 }
 
@@ -190,12 +197,7 @@ void TilemapView::syncFrame(const std::optional<TilemapState>& map)
         }
         m_peerFrom = std::move(from);
         m_peerTo = std::move(to);
-        m_glide = 0.0;
-        m_glideTween->start(m_reduceMotion ? std::chrono::milliseconds(0) : kPeerGlide, QEasingCurve::Linear,
-                            [this](qreal progress) {
-                                m_glide = progress;
-                                update();
-                            });
+        m_glideTween->start(0.0, 1.0, MotionCurve::linear(kPeerGlide));
     }
     refresh();
 }
@@ -216,12 +218,13 @@ void TilemapView::refresh()
     update();
 }
 
-void TilemapView::setReduceMotion(bool reduce)
+// The figures' idle strips play while the sandbox is open and motion is not reduced.
+void TilemapView::animateSprites()
 {
-    m_reduceMotion = reduce;
-    if (reduce)
+    const bool play = m_entered && !MotionPreference::reduced();
+    if (!play)
         cancelTask(m_scheduler, m_frameTask);
-    else if (m_entered && !m_frameTask.isValid())
+    else if (!m_frameTask.isValid())
         m_frameTask = m_scheduler.scheduleRepeating(kSpriteFrame, this, [this] { update(); });
     update();
 }
@@ -234,7 +237,7 @@ std::optional<QString> TilemapView::figureFile(const QString& key)
 
 qint64 TilemapView::spriteFrame() const
 {
-    if (m_reduceMotion)
+    if (MotionPreference::reduced())
         return 0;
     return (m_scheduler.clock().monotonicMs() - m_shownAtMs) / kSpriteFrame.count();
 }

@@ -10,9 +10,9 @@
 #include <chrono>
 
 class MapCapsuleButton;
-class MapTween;
 class QLabel;
 class TilemapJoystick;
+class Tween;
 class WorldState;
 
 // The tile-map sandbox: the server's grid with the player and the other players on it,
@@ -44,9 +44,6 @@ public:
 
     const TilemapSandbox& sandbox() const { return m_sandbox; }
 
-    // Other players glide without time and sprites stand still (reduced motion).
-    void setReduceMotion(bool reduce);
-
     // Where another player is drawn now, in tiles; none when not on the grid.
     std::optional<QPointF> shownPeerPosition(const QString& id) const;
     // The sprite entry drawn for a players table key, or none for the coloured circle.
@@ -70,6 +67,7 @@ private:
     void onTick();
     void syncFrame(const std::optional<TilemapState>& map);
     void refresh();
+    void animateSprites();
     std::optional<TilemapState> tilemap() const;
     void drawFigure(QPainter& painter, const QPointF& centre, qreal size, const QString& key,
                     const QColor& fallback) const;
@@ -79,7 +77,6 @@ private:
     Scheduler& m_scheduler;
     TilemapSandbox m_sandbox;
     bool m_entered = false;
-    bool m_reduceMotion = false;
     TaskHandle m_tickTask;
     TaskHandle m_frameTask;
     qint64 m_shownAtMs = 0;
@@ -88,7 +85,7 @@ private:
     QHash<QString, QPointF> m_peerFrom;
     QHash<QString, QPointF> m_peerTo;
     qreal m_glide = 1.0;
-    MapTween* m_glideTween = nullptr;
+    Tween* m_glideTween = nullptr;
 
     MapCapsuleButton* m_exit = nullptr;
     QLabel* m_position = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/maps/MiniMapView.h"
 
 #include "support/ScreenTest.h"
+#include "ui/kit/MotionPreference.h"
 #include "ui/maps/MiniMapPainter.h"
 #include "world/AutowalkController.h"
 #include "world/SampleWorld.h"
@@ -23,6 +24,8 @@ using PlacedRoom = MiniMapModel::PlacedRoom;
 // The mini-map over the sample world on a fake clock, shown at the rail's size, with the
 // autowalk controller's moves recorded.
 struct Fixture {
+    // Timing is part of what these tests see, whatever the desktop's setting.
+    MotionPreference::ScopedChoice motionOn {false};
     SampleWorld sample;
     AutowalkController autowalk {sample.scheduler};
     QList<Direction> moves;
@@ -384,9 +387,14 @@ void TestMiniMapView::pinPulses()
     QCOMPARE(f.view.pulse(), 1.25);
     f.sample.scheduler.advance(1000ms);
     QCOMPARE(f.view.pulse(), 1.0);
-    f.view.setReduceMotion(true);
+    f.sample.scheduler.advance(500ms);
+    const MotionPreference::ScopedChoice reduced(true);
+    QCOMPARE(f.view.pulse(), 1.0);
     f.sample.scheduler.advance(1000ms);
     QCOMPARE(f.view.pulse(), 1.0);
+    // Other transitions land at once too.
+    f.view.zoomIn();
+    QCOMPARE(f.view.shownZoom(), 1.35);
 }
 
 void TestMiniMapView::roomsOfTheSampleWorld_data()

@@ -1,6 +1,7 @@
 #include "ui/maps/TilemapView.h"
 
 #include "support/ScreenTest.h"
+#include "ui/kit/MotionPreference.h"
 #include "world/SampleWorld.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,7 @@ TilemapState frame(qint64 x, qint64 y, const QList<TilemapPeer>& others = {})
 // The sandbox over a world model on a fake clock, in a sheet-sized area, with every line
 // it sends recorded.
 struct Fixture {
+    MotionPreference::ScopedChoice motionOn {false};
     SampleWorld sample {{"oskvale"}};
     QStringList sent;
     std::unique_ptr<TilemapView> view;
@@ -135,7 +137,7 @@ void TestTilemapView::framesMoveTheLabelAndPeersGlide()
     QVERIFY(!f.view->shownPeerPosition("nobody"));
 
     // Reduced motion: the glide takes no time.
-    f.view->setReduceMotion(true);
+    const MotionPreference::ScopedChoice reduced(true);
     f.sample.world.tilemap = frame(10, 5, {TilemapPeer {"p1", "Ansel", 9, 9}});
     QCOMPARE(f.view->shownPeerPosition("p1"), QPointF(9, 9));
 
