@@ -3,6 +3,7 @@
 #include "data/SpriteManager.h"
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/Sheet.h"
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
@@ -96,7 +97,7 @@ TilemapView::~TilemapView()
 void TilemapView::buildControls()
 {
     m_exit = new MapCapsuleButton(tr("Exit"), QStringLiteral("tilemap_exit"), this);
-    connect(m_exit, &QAbstractButton::clicked, this, &TilemapView::closeRequested);
+    connect(m_exit, &QAbstractButton::clicked, this, &TilemapView::exit);
 
     m_position = new QLabel(this);
     m_position->setObjectName(QStringLiteral("tilemap_position"));
@@ -133,6 +134,13 @@ void TilemapView::buildControls()
     column->addWidget(topRow);
     column->addStretch(1);
     column->addLayout(bottom);
+}
+
+void TilemapView::exit()
+{
+    Q_EMIT closeRequested();
+    if (Sheet* sheet = Sheet::containing(this))
+        sheet->dismiss();
 }
 
 std::optional<TilemapState> TilemapView::tilemap() const

@@ -20,7 +20,8 @@ class WorldState;
 // screen starts the sandbox on the server and leaving stops it and clears the stored
 // tile map. The rules (what is sent, the predicted position, the geometry) are the
 // sandbox's; this widget ticks on its scheduler, binds the world model's tile map,
-// takes the joystick and draws. Whoever shows it closes it on closeRequested().
+// takes the joystick and draws. "Exit" dismisses the sheet that holds it; shown any
+// other way, its owner closes it on closeRequested().
 class TilemapView final : public QWidget {
     Q_OBJECT
 public:
@@ -52,7 +53,7 @@ public:
     QSize sizeHint() const override { return {640, 480}; }
 
 Q_SIGNALS:
-    // "Exit" was pressed: the sheet that holds the sandbox closes it.
+    // "Exit" was pressed.
     void closeRequested();
 
 protected:
@@ -62,6 +63,7 @@ protected:
 
 private:
     void buildControls();
+    void exit();
     void enterSandbox();
     void leaveSandbox();
     void onTick();

@@ -2,6 +2,7 @@
 
 #include "support/ScreenTest.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/SheetHost.h"
 #include "world/SampleWorld.h"
 
 #include <QAbstractButton>
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void joystickSendsAMovePerTick();
     void framesMoveTheLabelAndPeersGlide();
     void exitAsksToClose();
+    void exitClosesItsSheet();
     void destroyedWhileShownStillStops();
     void racesPickTheirSprites();
     void linesGoThroughTheWorldModelsHook();
@@ -158,6 +160,31 @@ void TestTilemapView::exitAsksToClose()
     QVERIFY(exit->sizeHint().height() >= 44);
     QTest::mouseClick(exit, Qt::LeftButton);
     QCOMPARE(closing.size(), 1);
+}
+
+void TestTilemapView::exitClosesItsSheet()
+{
+    MotionPreference::ScopedChoice motionOn(false);
+    SampleWorld sample {{"oskvale"}};
+    QStringList sent;
+    QWidget screen;
+    screen.resize(800, 600);
+    SheetHost host(&screen, sample.scheduler);
+    screen.show();
+    auto* view = new TilemapView(&sample.world, [&sent](const QString& line) { sent << line; }, sample.scheduler);
+    SheetOptions options;
+    options.identifier = QStringLiteral("tilemap_sheet");
+    options.heights = SheetHeights::Large;
+    host.present(view, options);
+    QCOMPARE(sent, QStringList({"tmove start"}));
+    sample.world.tilemap = frame(3, 3, {TilemapPeer {"p1", "Ansel", 12, 6}});
+    sample.scheduler.advance(1s);
+    QVERIFY(!screentest::writeScreenshot(&screen, "maps", "tilemap_in_sheet").isEmpty());
+
+    QTest::mouseClick(view->findChild<QAbstractButton*>("tilemap_exit"), Qt::LeftButton);
+    QCOMPARE(host.count(), 0);
+    QCOMPARE(sent, QStringList({"tmove start", "tmove stop"}));
+    QVERIFY(!sample.world.tilemap.get());
 }
 
 void TestTilemapView::destroyedWhileShownStillStops()
