@@ -282,6 +282,15 @@ private Q_SLOTS:
         QCOMPARE(field->lineEdit()->echoMode(), QLineEdit::Password);
         QCOMPARE(field->text(), QStringLiteral("s3cret pass"));
         QCOMPARE(secureChanges.count(), 2);
+
+        // Reached by Tab, the toggle shows its ring inside its square and Space flips it.
+        QVERIFY(!reveal->showsFocusRing());
+        QTest::keyClick(field->lineEdit(), Qt::Key_Tab);
+        QVERIFY(reveal->hasFocus());
+        QVERIFY(reveal->showsFocusRing());
+        screentest::writeScreenshot(&gallery, QStringLiteral("kit_signin"), QStringLiteral("field_reveal_keyboard_focus"));
+        QTest::keyClick(reveal, Qt::Key_Space);
+        QCOMPARE(field->lineEdit()->echoMode(), QLineEdit::Normal);
         QVERIFY_ACCESSIBLE(&gallery);
     }
 
