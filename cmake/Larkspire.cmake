@@ -1,9 +1,13 @@
 # One static library per subsystem folder; sources are picked up by glob so that
-# adding a file never needs a CMake edit.
+# adding a file never needs a CMake edit. EXCLUDE names files of the folder that belong
+# elsewhere (an executable's main).
 function(larkspire_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -13,7 +17,8 @@ endfunction()
 # Every Test*.cpp of the calling folder becomes one Qt Test executable registered with CTest.
 # Tests named in KEYRING (file names without extension) run through
 # larkspire_run_with_keyring; tests named in XVFB, which need real windows (activation,
-# keyboard focus), run through larkspire_run_with_xvfb.
+# keyboard focus), run through larkspire_run_with_xvfb; a test named in both gets a
+# private keyring and a private X server.
 function(larkspire_tests area)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
@@ -23,7 +28,9 @@ function(larkspire_tests area)
     add_executable(${target} "${test_source}")
     target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_DEPS})
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-    if(test_name IN_LIST ARG_KEYRING)
+    if(test_name IN_LIST ARG_KEYRING AND test_name IN_LIST ARG_XVFB)
+      larkspire_run_with_keyring_and_xvfb(${target})
+    elseif(test_name IN_LIST ARG_KEYRING)
       larkspire_run_with_keyring(${target})
     elseif(test_name IN_LIST ARG_XVFB)
       larkspire_run_with_xvfb(${target})
@@ -51,5 +58,14 @@ endfunction()
 function(larkspire_run_with_xvfb target)
   add_test(NAME ${target}
            COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh" $<TARGET_FILE:${target}>)
+  set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
+# Both at once: the private session bus and keyring around a private X server, so that a
+# test can start the application itself with real windows and its own keyring.
+function(larkspire_run_with_keyring_and_xvfb target)
+  add_test(NAME ${target}
+           COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-keyring.sh"
+                   "${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh" $<TARGET_FILE:${target}>)
   set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()

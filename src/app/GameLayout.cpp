@@ -1,0 +1,242 @@
+#include "app/GameLayout.h"
+
+#include "app/RightRail.h"
+#include "app/SheetBinding.h"
+#include "app/ShellState.h"
+#include "app/ShellViews.h"
+#include "connection/CommandLink.h"
+#include "core/Logging.h"
+#include "ui/kit/OverlayLayer.h"
+#include "ui/kit/RoundIconButton.h"
+#include "ui/kit/SheetHost.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/ThemePalette.h"
+#include "world/HelpIntentRouter.h"
+#include "world/WorldState.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSplitter>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+SheetOptions sheetOptions(const QString& identifier, SheetHeights heights)
+{
+    SheetOptions options;
+    options.identifier = identifier;
+    options.heights = heights;
+    return options;
+}
+
+// The scheme as written, for the log only: bounded and printable.
+QString loggedScheme(const QString& link)
+{
+    constexpr qsizetype kMaxLoggedScheme = 32;
+    const qsizetype colon = link.indexOf(u':');
+    if (colon <= 0)
+        return QStringLiteral("<none>");
+    QString scheme = link.first(std::min(colon, kMaxLoggedScheme));
+    for (QChar& c : scheme) {
+        if (!c.isPrint())
+            c = u'?';
+    }
+    return scheme;
+}
+
+} // namespace
+
+GameLayout::GameLayout(const GameContext& game, ShellState& state, const ShellViews& views, QWidget* parent)
+    : QWidget(parent)
+    , m_game(game)
+    , m_state(state)
+    , m_views(views)
+    , m_openBrowser([](const QUrl& url) { QDesktopServices::openUrl(url); })
+{
+    setObjectName(QStringLiteral("game_layout"));
+    setMinimumSize(kMinimumWidthPx, kMinimumHeightPx);
+    setPalette(ThemePalette::game());
+    setAutoFillBackground(true);
+    m_game.openLink = [this](const QString& link) { openCommandLink(link); };
+
+    m_roomView = m_views.roomView(m_game);
+    m_roomView->setMinimumWidth(kRoomMinimumWidthPx);
+    m_rail = new RightRail(m_game, m_state, m_views);
+    m_rail->setMinimumHeight(kRailMinimumHeightPx);
+    m_miniMap = m_views.miniMap(m_game);
+    m_miniMap->setMinimumHeight(kMapMinimumHeightPx);
+
+    auto* column = new QSplitter(Qt::Vertical);
+    column->setObjectName(QStringLiteral("mac_rail_column"));
+    column->setChildrenCollapsible(false);
+    column->setMinimumWidth(kRailMinimumWidthPx);
+    column->setMaximumWidth(kRailMaximumWidthPx);
+    column->addWidget(m_rail);
+    column->addWidget(m_miniMap);
+    column->setSizes({kRailIdealHeightPx, kRailIdealHeightPx});
+
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("game_split"));
+    m_split->setChildrenCollapsible(false);
+    m_split->addWidget(m_roomView);
+    m_split->addWidget(column);
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 0);
+    m_split->setSizes({kRoomIdealWidthPx, kRailIdealWidthPx});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildTopBar());
+    layout->addWidget(m_split, 1);
+
+    m_overlays = new OverlayLayer(this);
+    m_sheets = new SheetHost(this);
+    bindSheets();
+    bindRequests();
+}
+
+// The sheets go first: they must not reach a world model whose views are half gone.
+GameLayout::~GameLayout()
+{
+    delete m_sheets;
+}
+
+QSize GameLayout::sizeHint() const
+{
+    return {kRoomIdealWidthPx + kRailIdealWidthPx, kMinimumHeightPx + kTopBarHeightPx * 4};
+}
+
+QWidget* GameLayout::buildTopBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("mac_toolbar"));
+    bar->setFixedHeight(kTopBarHeightPx);
+    QPalette colours = bar->palette();
+    colours.setColor(QPalette::Window, Theme::background());
+    bar->setPalette(colours);
+    bar->setAutoFillBackground(true);
+
+    auto* title = new QLabel(tr("Larkspire"), bar);
+    title->setFont(Theme::subheadlineFont());
+    QPalette titleColours = title->palette();
+    titleColours.setColor(QPalette::WindowText, Theme::gold());
+    title->setPalette(titleColours);
+
+    m_settingsButton = new RoundIconButton(QStringLiteral("gear"), tr("Settings"), bar);
+    m_settingsButton->setObjectName(QStringLiteral("mac_settings"));
+    connect(m_settingsButton, &QAbstractButton::clicked, this, [this] { m_state.showSettings = true; });
+
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(kTopBarSidePaddingPx, 0, kTopBarSidePaddingPx, 0);
+    row->addWidget(title);
+    row->addStretch(1);
+    row->addWidget(m_settingsButton);
+    return bar;
+}
+
+void GameLayout::bindSheets()
+{
+    WorldState& world = m_game.world;
+    const QPointer<WorldState> model(&world);
+    const auto byId = [](const auto& session) { return QVariant(session.id); };
+    new SheetBinding<ReadingSession>(
+        world.readingSession, *m_sheets, sheetOptions(QStringLiteral("reading"), SheetHeights::MediumAndLarge),
+        [this](const ReadingSession& session) { return m_views.readingSheet(session, m_game); }, byId,
+        [model] {
+            if (model)
+                model->dismissReading();
+        },
+        this);
+    new SheetBinding<ExamineSession>(
+        world.examineSession, *m_sheets, sheetOptions(QStringLiteral("examine"), SheetHeights::MediumAndLarge),
+        [this](const ExamineSession& session) { return m_views.examineSheet(session, m_game); }, byId,
+        [model] {
+            if (model)
+                model->dismissExamine();
+        },
+        this);
+    new SheetBinding<FingerSession>(
+        world.fingerSession, *m_sheets, sheetOptions(QStringLiteral("player_info"), SheetHeights::Fitted),
+        [this](const FingerSession& session) { return m_views.playerInfoSheet(session, m_game); }, byId,
+        [model] {
+            if (model)
+                model->dismissFinger();
+        },
+        this);
+    new SheetBinding<ContainerSession>(
+        world.containerSession, *m_sheets, sheetOptions(QStringLiteral("container"), SheetHeights::Fitted),
+        [this](const ContainerSession& session) { return m_views.containerSheet(session, m_game); }, byId,
+        [model] {
+            if (model)
+                model->containerSession = std::nullopt;
+        },
+        this);
+    new SheetBinding<CraftState>(
+        world.craftState, *m_sheets, sheetOptions(QStringLiteral("crafting"), SheetHeights::MediumAndLarge),
+        [this](const CraftState& state) { return m_views.craftingSheet(state, m_game); },
+        [](const CraftState&) { return QVariant(CraftState::id()); },
+        [model] {
+            if (model)
+                model->craftState = std::nullopt;
+        },
+        this);
+    new SheetBinding<WhisperRequest>(
+        m_state.toastWhisperTarget, *m_sheets, sheetOptions(QStringLiteral("whisper"), SheetHeights::Fitted),
+        [this](const WhisperRequest& target) { return m_views.whisperComposer(target, m_game); }, byId, {}, this);
+}
+
+void GameLayout::bindRequests()
+{
+    // Settings: a flag rather than an item, so a small binding of its own.
+    ::bind(m_state.showSettings, this, [this](const bool& show) {
+        if (!show) {
+            if (Sheet* open = std::exchange(m_settingsSheet, nullptr))
+                open->dismiss();
+            return;
+        }
+        if (m_settingsSheet)
+            return;
+        SheetOptions options = sheetOptions(QStringLiteral("settings"), SheetHeights::Large);
+        options.title = tr("Settings");
+        QWidget* content = m_views.settingsSheet(m_game);
+        content->setMinimumWidth(kSettingsMinimumWidthPx);
+        m_settingsSheet = m_sheets->present(content, options);
+        connect(m_settingsSheet, &Sheet::closed, this, [this](SheetCloseReason reason) {
+            m_settingsSheet = nullptr;
+            if (reason != SheetCloseReason::HostDestroyed)
+                m_state.showSettings = false;
+        });
+    });
+    HelpIntentRouter::shared().routePostedIntents(
+        this, [this](HelpRailTab tab) { m_state.selectedTab = static_cast<int>(tab); });
+    m_game.world.pendingMailRecipient.observeStored(this, [this](const std::optional<QString>& recipient) {
+        if (recipient)
+            m_state.selectedTab = ShellState::kSocialTab;
+    });
+}
+
+bool GameLayout::openCommandLink(const QString& link)
+{
+    const QString prefix = kCommandLinkScheme.toString() + u':';
+    if (link.startsWith(prefix)) {
+        const std::optional<QString> command = commandFromURL(link);
+        if (!command) {
+            qCInfo(lcUi).noquote() << "[UI] ignored a malformed command link";
+            return false;
+        }
+        m_game.send(*command);
+        return true;
+    }
+    const QUrl url(link, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https")) {
+        if (m_openBrowser)
+            m_openBrowser(url);
+        return true;
+    }
+    qCInfo(lcUi).noquote() << "[UI] ignored a link with scheme" << loggedScheme(link);
+    return false;
+}
