@@ -1,5 +1,6 @@
 #include "app/GameLayout.h"
 
+#include "app/HairlineSplitter.h"
 #include "app/RightRail.h"
 #include "app/SheetBinding.h"
 #include "app/ShellState.h"
@@ -68,16 +69,22 @@ GameLayout::GameLayout(const GameContext& game, ShellState& state, const ShellVi
     m_miniMap = m_views.miniMap(m_game);
     m_miniMap->setMinimumHeight(kMapMinimumHeightPx);
 
-    auto* column = new QSplitter(Qt::Vertical);
+    // A splitter sets its own size limits from its children, so the rail's width bounds
+    // sit on a plain container around it.
+    auto* column = new QWidget;
     column->setObjectName(QStringLiteral("mac_rail_column"));
-    column->setChildrenCollapsible(false);
     column->setMinimumWidth(kRailMinimumWidthPx);
     column->setMaximumWidth(kRailMaximumWidthPx);
-    column->addWidget(m_rail);
-    column->addWidget(m_miniMap);
-    column->setSizes({kRailIdealHeightPx, kRailIdealHeightPx});
+    auto* stack = new HairlineSplitter(Qt::Vertical, column);
+    stack->setChildrenCollapsible(false);
+    stack->addWidget(m_rail);
+    stack->addWidget(m_miniMap);
+    stack->setSizes({kRailIdealHeightPx, kRailIdealHeightPx});
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->addWidget(stack);
 
-    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split = new HairlineSplitter(Qt::Horizontal, this);
     m_split->setObjectName(QStringLiteral("game_split"));
     m_split->setChildrenCollapsible(false);
     m_split->addWidget(m_roomView);

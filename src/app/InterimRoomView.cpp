@@ -39,6 +39,12 @@ InterimRoomView::InterimRoomView(const GameContext& game, QWidget* parent)
     m_log->setFrameShape(QFrame::NoFrame);
     m_log->setFont(Theme::monoFont());
     m_log->setMaximumBlockCount(static_cast<int>(WorldState::kMaxOutputEntries));
+    m_log->verticalScrollBar()->setObjectName(QStringLiteral("room_log_scroll"));
+    m_log->verticalScrollBar()->setAccessibleName(tr("Scroll the game log"));
+    m_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_log->verticalScrollBar()->setStyleSheet(
+        ThemePalette::slimScrollBarStyleSheet(Theme::withOpacity(Theme::textPrimary(), kScrollHandleOpacity)));
+    m_log->document()->setDocumentMargin(kLogMarginPx);
     QPalette logColours = m_log->palette();
     logColours.setColor(QPalette::Base, Theme::surface());
     logColours.setColor(QPalette::Text, Theme::textPrimary());

@@ -18,6 +18,8 @@ class InterimRoomView final : public QWidget {
 public:
     static constexpr int kPaddingPx = 16;
     static constexpr int kSpacingPx = 8;
+    static constexpr int kLogMarginPx = 12;
+    static constexpr qreal kScrollHandleOpacity = 0.22;
 
     explicit InterimRoomView(const GameContext& game, QWidget* parent = nullptr);
 
