@@ -230,20 +230,21 @@ public:
         }
         if (!continuesParagraph(t))
             flush();
-        m_pending.append(t);
-        m_lastLine = t;
+        joinPending(t);
     }
 
     void joinPending(const QString& text)
     {
         m_pending.append(text);
         m_lastLine = text;
+        m_hasLastLine = true;
     }
 
     void flush()
     {
         flushParagraph(m_pending, m_blocks);
-        m_lastLine.reset();
+        m_lastLine.clear();
+        m_hasLastLine = false;
     }
 
     QList<Block>& blocks() { return m_blocks; }
@@ -270,9 +271,9 @@ private:
     bool continuesParagraph(const QString& t) const
     {
         constexpr int kWrappedLine = 44;
-        if (!m_lastLine)
+        if (!m_hasLastLine)
             return true;
-        return characterCount(*m_lastLine) > kWrappedLine || m_lastLine->endsWith(u',') || m_lastLine->endsWith(u';')
+        return characterCount(m_lastLine) > kWrappedLine || m_lastLine.endsWith(u',') || m_lastLine.endsWith(u';')
             || startsLowerCase(t);
     }
 
@@ -282,7 +283,8 @@ private:
     const QList<bool>& m_headingFlags;
     QList<Block> m_blocks;
     QStringList m_pending;
-    std::optional<QString> m_lastLine;
+    QString m_lastLine;
+    bool m_hasLastLine = false;
     bool m_headingEmitted = false;
 };
 

@@ -54,6 +54,11 @@ qreal RichTextLayout::layout(qreal width)
     if (qFuzzyCompare(width, m_width))
         return m_height;
     m_width = width;
+    // Nothing to show takes no room.
+    if (m_layout->text().isEmpty()) {
+        m_height = 0.0;
+        return m_height;
+    }
     qreal y = 0.0;
     m_layout->beginLayout();
     while (true) {

@@ -132,6 +132,17 @@ void RichTextView::paintEvent(QPaintEvent* /*event*/)
     }
 }
 
+qsizetype RichTextView::linkCount() const
+{
+    return m_layout->linkCount();
+}
+
+QList<QRectF> RichTextView::linkRects(qsizetype link) const
+{
+    m_layout->layout(width());
+    return m_layout->linkRects(link);
+}
+
 qsizetype RichTextView::linkAt(const QPointF& point) const
 {
     m_layout->layout(width());

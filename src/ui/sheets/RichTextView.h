@@ -3,6 +3,8 @@
 #include "ui/sheets/RichText.h"
 
 #include <QFont>
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -35,6 +37,9 @@ public:
 
     // The link that has keyboard focus, -1 when none.
     qsizetype focusedLink() const { return m_focusedLink; }
+    qsizetype linkCount() const;
+    // Where a link is drawn at the current width, one box per line it spans.
+    QList<QRectF> linkRects(qsizetype link) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
