@@ -207,6 +207,7 @@ void TestPreformattedView::commandRowByKeyboard()
 {
     Page page(PreformattedParser::parse(QStringLiteral("> north   Walk north\n> south   Walk south")),
               PreformattedPalette::game(), false);
+    page.host()->resize(420, page.host()->sizeHint().height());
     page.host()->show();
     QVERIFY(QTest::qWaitForWindowActive(page.host()));
     QWidget* second = page.view->blockWidgets().at(1);
@@ -214,6 +215,7 @@ void TestPreformattedView::commandRowByKeyboard()
     QTest::keyClick(second, Qt::Key_Return);
     QTest::keyClick(second, Qt::Key_Space);
     QCOMPARE(page.commands, QStringList({"south", "south"}));
+    QVERIFY(!screentest::writeScreenshot(page.host(), "preformatted", "usage_keyboard_focus").isEmpty());
 }
 
 void TestPreformattedView::signCardOnlyForSigns()

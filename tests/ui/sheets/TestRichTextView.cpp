@@ -87,6 +87,7 @@ class TestRichTextView final : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void clickingALinkEmitsItOnce();
+    void linksAreGoldAndUnderlined();
     void commandLinkRunsItsCommandOnce();
     void linkRouting_data();
     void linkRouting();
@@ -126,6 +127,39 @@ void TestRichTextView::clickingALinkEmitsItOnce()
     view.setMarkup(QStringLiteral("{cy}Just words.{/}"), false);
     QCOMPARE(view.linkCount(), 0);
     QCOMPARE(view.focusPolicy(), Qt::NoFocus);
+}
+
+// The longest run of pixels near the colour on one row of the box, as a share of its width.
+double longestLine(const QImage& image, const QRect& box, const QColor& colour)
+{
+    int longest = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        int run = 0;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int distance = std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                + std::abs(pixel.blue() - colour.blue());
+            run = distance < 40 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return static_cast<double>(longest) / box.width();
+}
+
+void TestRichTextView::linksAreGoldAndUnderlined()
+{
+    RichTextView view(QStringLiteral("{cy}Go to the {cmd:north}northern gate{/cmd} now{/}"), false);
+    view.setAutoFillBackground(true);
+    QPalette colors = view.palette();
+    colors.setColor(QPalette::Window, Theme::roomBackground());
+    view.setPalette(colors);
+    view.resize(500, view.heightForWidth(500));
+    const QImage image = view.grab().toImage();
+    const QRect link = view.linkRects(0).first().toAlignedRect().intersected(image.rect());
+    QVERIFY(longestLine(image, link, Theme::gold()) > 0.9);
+    // The coloured words before it carry no line.
+    const QRect before(0, link.top(), link.left() - 2, link.height());
+    QVERIFY(longestLine(image, before, mudColor(u"cy")) < 0.5);
 }
 
 void TestRichTextView::commandLinkRunsItsCommandOnce()
@@ -196,6 +230,10 @@ void TestRichTextView::linkRouting()
 void TestRichTextView::keyboardWalksTheLinks()
 {
     QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette colors = window.palette();
+    colors.setColor(QPalette::Window, Theme::roomBackground());
+    window.setPalette(colors);
     auto* layout = new QVBoxLayout(&window);
     auto* view = new RichTextView(QStringLiteral("Go {cmd:north}north{/cmd} or {cmd:south}south{/cmd}."), false);
     auto* field = new QLineEdit;
@@ -214,6 +252,10 @@ void TestRichTextView::keyboardWalksTheLinks()
     QTest::keyClick(view, Qt::Key_Return);
     QCOMPARE(activated.count(), 1);
     QCOMPARE(activated.at(0).at(0).toString(), "mud-cmd:south");
+    // The pointer over the first link, the keyboard on the second.
+    QTest::mouseMove(view, centreOfLink(*view, 0));
+    QTRY_COMPARE(view->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!screentest::writeScreenshot(&window, "richtext", "links_hover_and_focus").isEmpty());
     QTest::keyClick(view, Qt::Key_Tab);
     QVERIFY(field->hasFocus());
     QCOMPARE(view->focusedLink(), -1);
