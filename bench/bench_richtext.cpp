@@ -131,17 +131,29 @@ void measureOneEntry(const QList<Line>& lines)
     reportSpread("draw one laid-out entry", draw);
 }
 
-void measureAppends(const QList<Line>& lines)
-{
+// The world model's scrollback and the rendered log that follows it.
+struct Log {
     FakeScheduler scheduler;
     TempSettings settings;
-    WorldState world(scheduler, settings.settings());
-    RichTextEntryCache cache(logFont());
-    for (int i = 0; i < kEntries; ++i)
-        world.appendOutput(lines[i % lines.size()].type, lines[i % lines.size()].html);
-    cache.sync(world.outputLog);
-    for (qsizetype i = 0; i < cache.size(); ++i)
-        cache.layoutAt(i).layout(kLogWidthPx);
+    WorldState world {scheduler, settings.settings()};
+    RichTextEntryCache cache {logFont()};
+
+    // The log view's work for each change of the scrollback: render what is new, lay
+    // out the newest entry at the row width.
+    void follow()
+    {
+        cache.sync(world.outputLog);
+        cache.layoutAt(cache.size() - 1).layout(kLogWidthPx);
+    }
+};
+
+void measureAppends(const QList<Line>& lines)
+{
+    Log log;
+    for (int i = 0; i < kEntries; ++i) {
+        log.world.appendOutput(lines[i % lines.size()].type, lines[i % lines.size()].html);
+        log.follow();
+    }
 
     std::vector<double> follow;
     std::vector<double> total;
@@ -149,13 +161,10 @@ void measureAppends(const QList<Line>& lines)
     total.reserve(kAppends);
     for (int i = 0; i < kAppends; ++i) {
         const Line& line = lines[(i * 7) % lines.size()];
-        const double model = bench::timeMicros([&] { world.appendOutput(line.type, line.html); });
-        const double log = bench::timeMicros([&] {
-            cache.sync(world.outputLog);
-            cache.layoutAt(cache.size() - 1).layout(kLogWidthPx);
-        });
-        follow.push_back(log);
-        total.push_back(model + log);
+        const double model = bench::timeMicros([&] { log.world.appendOutput(line.type, line.html); });
+        const double view = bench::timeMicros([&] { log.follow(); });
+        follow.push_back(view);
+        total.push_back(model + view);
     }
     reportSpread("log follows one append at 500 entries (render, layout, drop oldest)", follow);
     reportSpread("append one line at 500 entries, model and log", total);
@@ -163,18 +172,14 @@ void measureAppends(const QList<Line>& lines)
 
 void measureFlood(const QList<Line>& lines)
 {
-    FakeScheduler scheduler;
-    TempSettings settings;
-    WorldState world(scheduler, settings.settings());
-    RichTextEntryCache cache(logFont());
+    Log log;
     double longest = 0.0;
     const double all = bench::timeMicros([&] {
         for (int i = 0; i < kFlood; ++i) {
             const Line& line = lines[i % lines.size()];
             longest = std::max(longest, bench::timeMicros([&] {
-                world.appendOutput(line.type, line.html);
-                cache.sync(world.outputLog);
-                cache.layoutAt(cache.size() - 1).layout(kLogWidthPx);
+                log.world.appendOutput(line.type, line.html);
+                log.follow();
             }));
         }
     });

@@ -19,6 +19,7 @@ class PreformattedView final : public QWidget {
     Q_OBJECT
 public:
     using CommandCallback = std::function<void(const QString& command)>;
+    using Palette = PreformattedPalette;
 
     PreformattedView(PreformattedDocument document, const PreformattedPalette& palette, CommandCallback onCommand,
                      QWidget* parent = nullptr);

@@ -4,26 +4,6 @@
 
 using richtextclean::EdgeSpace;
 
-namespace {
-
-// A line break at a stretch's edge survives only after the end of a sentence, as it
-// does inside a stretch when lines are joined.
-bool endsSentence(QChar c)
-{
-    switch (c.unicode()) {
-    case u'.':
-    case u'!':
-    case u'?':
-    case u':':
-    case u'\'':
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 void RichTextBuilder::appendStretch(const richtextclean::CleanedStretch& stretch, const QColor& color)
 {
     holdSpace(stretch.leading, color);
@@ -77,7 +57,9 @@ void RichTextBuilder::writeHeldSpace()
     const QChar last = m_runs.last().text.back();
     if (last == u'\n')
         return;
-    const bool lineBreak = held == EdgeSpace::lineBreak && endsSentence(last);
+    // A line break at a stretch's edge survives only after the end of a sentence, as it
+    // does inside a stretch when lines are joined.
+    const bool lineBreak = held == EdgeSpace::lineBreak && richtextclean::endsSentence(last);
     append(lineBreak ? QStringLiteral("\n") : QStringLiteral(" "), m_heldColor);
 }
 

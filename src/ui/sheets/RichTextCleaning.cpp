@@ -16,22 +16,6 @@ bool isUpperAscii(QChar c)
     return c.unicode() >= u'A' && c.unicode() <= u'Z';
 }
 
-// A newline after one of these stays a line break when lines are joined.
-bool keepsLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case u'.':
-    case u'!':
-    case u'?':
-    case u':':
-    case u'\'':
-    case u'\n':
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isLineBreakTag(QStringView tag)
 {
     return tag == u"<br>" || tag == u"<br/>" || tag == u"<br />";
@@ -80,6 +64,20 @@ CleanedStretch splitEdges(const QString& joined)
 }
 
 } // namespace
+
+bool endsSentence(QChar c)
+{
+    switch (c.unicode()) {
+    case u'.':
+    case u'!':
+    case u'?':
+    case u':':
+    case u'\'':
+        return true;
+    default:
+        return false;
+    }
+}
 
 QString spaceAfterSentenceBrace(const QString& text)
 {
@@ -167,7 +165,7 @@ QString joinLines(QStringView text)
     while (i < n) {
         const qsizetype first = characterWidth(collapsed, i);
         const qsizetype newline = i + first;
-        if (!keepsLineBreak(collapsed[i]) && newline + 1 < n && collapsed[newline] == u'\n'
+        if (!endsSentence(collapsed[i]) && collapsed[i] != u'\n' && newline + 1 < n && collapsed[newline] == u'\n'
             && collapsed[newline + 1] != u'\n') {
             const qsizetype last = characterWidth(collapsed, newline + 1);
             out.append(QStringView(collapsed).sliced(i, first));

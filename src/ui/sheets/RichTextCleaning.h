@@ -19,6 +19,9 @@ struct CleanedStretch {
     EdgeSpace trailing = EdgeSpace::none;
 };
 
+// A line break after one of . ! ? : ' stays a line break when lines are joined.
+bool endsSentence(QChar c);
+
 // ([a-z])\.([A-Z]) → "$1. $2".
 QString spaceAfterSentenceBrace(const QString& text);
 // ([a-z])\.((?:<[^>]*>)*)([A-Z]) → "$1. $2$3", except where a line-break tag stands
