@@ -1,6 +1,7 @@
 #include "ui/sheets/PreformattedRows.h"
 
 #include "ui/kit/SymbolIcon.h"
+#include "ui/kit/Theme.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -23,9 +24,10 @@ constexpr int kPairMinimumGap = 12;
 constexpr int kHeadingPadding = 2;
 constexpr int kMonospacePadding = 4;
 constexpr int kIconSize = 15;
-constexpr int kHoverAlpha = 28;
+constexpr qreal kHoverOpacity = 0.11;
+constexpr qreal kPressedOpacity = 0.22;
 constexpr int kScrollBarHeight = 8;
-constexpr float kScrollHandleOpacity = 0.5f;
+constexpr qreal kScrollHandleOpacity = 0.5;
 
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap = true)
 {
@@ -121,8 +123,7 @@ QWidget* listItemRow(const Block& block, const PreformattedPalette& palette, QWi
 // does not get the desktop's light default.
 void styleScrollBar(QScrollBar* bar, const PreformattedPalette& palette)
 {
-    QColor handle = palette.secondary;
-    handle.setAlphaF(handle.alphaF() * kScrollHandleOpacity);
+    const QColor handle = Theme::withOpacity(palette.secondary, palette.secondary.alphaF() * kScrollHandleOpacity);
     const QString rgba = QStringLiteral("rgba(%1, %2, %3, %4)")
                              .arg(handle.red())
                              .arg(handle.green())
@@ -219,9 +220,7 @@ void PreformattedCommandButton::paintEvent(QPaintEvent* /*event*/)
     painter.setBrush(m_palette.rowBackground);
     painter.drawRoundedRect(box, kRowRadius, kRowRadius);
     if (underMouse() || isDown()) {
-        QColor wash = m_palette.accent;
-        wash.setAlpha(isDown() ? 2 * kHoverAlpha : kHoverAlpha);
-        painter.setBrush(wash);
+        painter.setBrush(Theme::withOpacity(m_palette.accent, isDown() ? kPressedOpacity : kHoverOpacity));
         painter.drawRoundedRect(box, kRowRadius, kRowRadius);
     }
     if (hasFocus()) {
