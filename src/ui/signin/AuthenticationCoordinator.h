@@ -184,6 +184,10 @@ private:
     void clearMessages();
 
     // Prompt handling.
+    // The text with the password the coordinator holds (typed or stored) replaced by
+    // "<redacted>"; every log line and notice of server text goes through it.
+    QString redacted(const QString& text) const;
+    void logAuth(const QString& line) const;
     void interceptInGame(const QString& raw, const QString& snippet);
     void clearMessagesFor(const LoginPromptState& state, bool noticeShown);
     void act(const LoginPromptState& state, const QString& raw);
