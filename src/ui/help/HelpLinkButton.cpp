@@ -2,6 +2,7 @@
 
 #include "help/HelpStore.h"
 #include "ui/help/HelpSheet.h"
+#include "ui/kit/SheetHost.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
@@ -32,15 +33,18 @@ void HelpLinkButton::showHelp()
     if (m_sheet)
         return;
     m_sheet = new HelpSheet(&HelpStore::shared(), m_articleId, m_onCommand);
-    present(m_sheet);
+    HelpSheet::presentIn(hostFor(this), m_sheet);
 }
 
-void HelpLinkButton::present(HelpSheet* sheet)
+SheetHost& HelpLinkButton::hostFor(QWidget* widget)
 {
-    // FIXME: show the sheet through the kit's sheet host once it is available; until then
-    // it is a window of its own over this button's window.
-    sheet->setParent(window(), Qt::Dialog);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &HelpSheet::dismissRequested, sheet, &QWidget::close);
-    sheet->show();
+    // The nearest host covering the button: hosts are children of what they cover.
+    for (QWidget* walk = widget; walk; walk = walk->parentWidget()) {
+        if (auto* host = qobject_cast<SheetHost*>(walk))
+            return *host;
+        if (auto* host = walk->findChild<SheetHost*>(QString(), Qt::FindDirectChildrenOnly))
+            return *host;
+    }
+    // A panel shown without a host of its own gets one over its window.
+    return *new SheetHost(widget->window());
 }

@@ -7,10 +7,12 @@
 #include <functional>
 
 class HelpSheet;
+class SheetHost;
 
 // The small question-mark button that panels put in their headers: it opens the help
 // sheet over the shared store, straight at its article (the home page when the manifest
-// lacks it). Commands the player picks in the sheet are handed to onCommand.
+// lacks it), as a card of the nearest sheet host. Commands the player picks in the sheet
+// are handed to onCommand after the sheet has closed.
 class HelpLinkButton final : public QToolButton {
     Q_OBJECT
 public:
@@ -29,7 +31,7 @@ public:
 
 private:
     void showHelp();
-    void present(HelpSheet* sheet);
+    static SheetHost& hostFor(QWidget* widget);
 
     QString m_articleId;
     std::function<void(const QString&)> m_onCommand;

@@ -3,11 +3,15 @@
 #include "help/HelpStore.h"
 #include "ui/help/HelpArticleView.h"
 #include "ui/help/HelpHomeView.h"
+#include "ui/kit/Sheet.h"
+#include "ui/kit/SheetHost.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -35,16 +39,15 @@ HelpSheet::HelpSheet(HelpStore* store, const std::optional<QString>& initialArti
     , m_home(new HelpHomeView(store, m_pages))
 {
     setObjectName(QStringLiteral("help_sheet"));
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Theme::background());
-    setPalette(colours);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildHeader());
+    m_header = buildHeader();
+    layout->addWidget(m_header);
     layout->addWidget(m_pages, 1);
+    // The sheet paints the pages' background itself, rounded inside a card.
+    m_home->setAutoFillBackground(false);
     m_pages->addWidget(m_home);
     connect(m_home, &HelpHomeView::articleChosen, this, &HelpSheet::openArticle);
 
@@ -133,7 +136,9 @@ void HelpSheet::pushPage(const QString& id)
         if (self)
             self->dismiss();
     };
-    m_pages->addWidget(new HelpArticleView(m_store, id, std::move(actions), m_router, m_pages));
+    auto* page = new HelpArticleView(m_store, id, std::move(actions), m_router, m_pages);
+    page->setAutoFillBackground(false);
+    m_pages->addWidget(page);
     showTop();
 }
 
@@ -149,11 +154,36 @@ void HelpSheet::goBack()
     showTop();
 }
 
+QString HelpSheet::navigationTitle() const
+{
+    if (m_navigation.atHome())
+        return tr("Help");
+    const auto* article = qobject_cast<const HelpArticleView*>(m_pages->currentWidget());
+    return article ? article->title() : QString();
+}
+
+void HelpSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath panel;
+    const qreal radius = m_card ? kPanelRadiusPx : 0.0;
+    panel.addRoundedRect(QRectF(rect()), radius, radius);
+    painter.fillPath(panel, Theme::background());
+    const qreal y = m_header->geometry().bottom() + 0.5;
+    painter.setPen(QPen(Theme::hairline(), 1.0));
+    painter.drawLine(QPointF(0, y), QPointF(width(), y));
+}
+
 void HelpSheet::showTop()
 {
     m_pages->setCurrentIndex(m_pages->count() - 1);
     const bool atHome = m_navigation.atHome();
-    m_title->setText(atHome ? tr("Help") : QString());
+    // In a card the title stands in the card's own title row; standalone the header
+    // names only the home page (an article shows its title large on the page).
+    m_title->setText(m_card || !atHome ? QString() : navigationTitle());
+    if (m_card)
+        m_card->setTitle(navigationTitle());
     m_back->setVisible(!atHome);
     if (!atHome) {
         // Back names the page it leads to, like the title that page shows.
@@ -177,4 +207,29 @@ void HelpSheet::dismiss()
         return;
     m_dismissed = true;
     Q_EMIT dismissRequested();
+    // The card deletes itself and this sheet later, never inside this call.
+    if (m_card)
+        m_card->dismiss();
+}
+
+SheetOptions HelpSheet::cardOptions()
+{
+    SheetOptions options;
+    options.identifier = QStringLiteral("help");
+    options.title = tr("Help");
+    options.heights = SheetHeights::MediumAndLarge;
+    options.initialDetent = SheetDetent::Large;
+    options.showsCloseButton = false;
+    options.preferredWidthPx = kPreferredSize.width();
+    return options;
+}
+
+Sheet* HelpSheet::presentIn(SheetHost& host, HelpSheet* sheet)
+{
+    if (!sheet)
+        return nullptr;
+    Sheet* card = host.present(sheet, cardOptions());
+    sheet->m_card = card;
+    sheet->showTop();
+    return card;
 }

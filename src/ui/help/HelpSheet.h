@@ -12,6 +12,9 @@ class HelpHomeView;
 class HelpIntentRouter;
 class HelpStore;
 class QLabel;
+class Sheet;
+class SheetHost;
+struct SheetOptions;
 class QStackedWidget;
 class QToolButton;
 
@@ -19,7 +22,7 @@ class QToolButton;
 // the articles opened from it stacked above it with a way back. "Done" closes the whole
 // sheet from any depth. A game command chosen in an article closes the sheet first and
 // is then handed to whoever opened it. Closing is asked of the host that shows the
-// sheet (dismissRequested); the sheet never deletes itself.
+// sheet (dismissRequested, and the kit card holding it); the sheet never deletes itself.
 class HelpSheet final : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +30,7 @@ public:
     static constexpr int kHeaderPaddingY = 8;
     static constexpr int kBackSymbolPx = 14;
     static constexpr QSize kPreferredSize {520, 700};
+    static constexpr qreal kPanelRadiusPx = 12.0;
 
     // Opens at the initial article when the store knows it, else at the home page.
     HelpSheet(HelpStore* store, const std::optional<QString>& initialArticleId,
@@ -47,12 +51,22 @@ public:
 
     QSize sizeHint() const override { return kPreferredSize; }
 
+    // How the help is shown as a card: both heights, large first, "Done" in place of a
+    // close button, the navigation title in the card's title row.
+    static SheetOptions cardOptions();
+    // Shows the sheet as a card of the host, which owns it from then on.
+    static Sheet* presentIn(SheetHost& host, HelpSheet* sheet);
+
 Q_SIGNALS:
     // The host closes the card; emitted once.
     void dismissRequested();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QWidget* buildHeader();
+    QString navigationTitle() const;
     // Shows the article above the current page, with links acting on this sheet.
     void pushPage(const QString& id);
     void showTop();
@@ -61,10 +75,13 @@ private:
     std::function<void(const QString&)> m_onCommand;
     QPointer<HelpIntentRouter> m_router;
     HelpNavigation m_navigation;
+    QWidget* m_header = nullptr;
     QStackedWidget* m_pages = nullptr;
     HelpHomeView* m_home = nullptr;
     QToolButton* m_back = nullptr;
     QLabel* m_title = nullptr;
+    // The card showing this sheet, once presented by a host.
+    QPointer<Sheet> m_card;
     QToolButton* m_done = nullptr;
     bool m_dismissed = false;
 };

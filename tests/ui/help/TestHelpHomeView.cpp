@@ -4,8 +4,10 @@
 #include "support/ScreenTest.h"
 #include "ui/kit/MUDSectionHeader.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void clearingReturnsToBrowsing_data();
     void clearingReturnsToBrowsing();
     void unavailableWithoutManifest();
+    void scrollingPutsTheSearchFieldAway();
     void shippedHelpScreenshots();
 };
 
@@ -187,6 +190,25 @@ void TestHelpHomeView::unavailableWithoutManifest()
     showAt(view, 360);
     QVERIFY(!screentest::writeScreenshot(&view, "help", "home_unavailable").isEmpty());
     QVERIFY_ACCESSIBLE(&view);
+}
+
+void TestHelpHomeView::scrollingPutsTheSearchFieldAway()
+{
+    HelpStore store;
+    HelpHomeView view(&store);
+    showAt(view, 300);
+    QApplication::setActiveWindow(&view);
+    auto* field = view.findChild<QLineEdit*>("help_search");
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    auto* bar = view.findChild<QScrollBar*>("help_home_scrollbar");
+    QVERIFY(bar->maximum() > 0);
+    // Results that shrink the page move the bar too, but leave the field alone.
+    type(view, "rest");
+    QVERIFY(field->hasFocus());
+    type(view, "");
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QVERIFY(!field->hasFocus());
 }
 
 void TestHelpHomeView::shippedHelpScreenshots()

@@ -1,10 +1,16 @@
 #include "ui/help/HelpSheet.h"
 
 #include "HelpScreenFixture.h"
+#include "connection/AuthTransport.h"
 #include "support/ScreenTest.h"
 #include "ui/help/HelpArticleView.h"
 #include "ui/help/HelpHomeView.h"
 #include "ui/help/HelpLinkButton.h"
+#include "ui/kit/MotionPreference.h"
+#include "ui/kit/Sheet.h"
+#include "ui/kit/SheetHost.h"
+#include "ui/kit/Theme.h"
+#include "world/CommandProcessor.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -41,6 +47,25 @@ struct SheetFixture {
     }
 };
 
+// The game connection's send, recorded.
+class RecordingTransport final : public AuthTransport {
+public:
+    bool isConnected() const override { return true; }
+    void connect() override { }
+    void disconnect(bool) override { }
+    void send(const QString& text) override { sent << text; }
+    QStringList sent;
+};
+
+// A stand-in for the game screen behind the card.
+void paintAsRoom(QWidget& screen)
+{
+    QPalette colours = screen.palette();
+    colours.setColor(QPalette::Window, Theme::roomBackground());
+    screen.setPalette(colours);
+    screen.setAutoFillBackground(true);
+}
+
 } // namespace
 
 class TestHelpSheet final : public QObject {
@@ -58,6 +83,8 @@ private Q_SLOTS:
     void missingArticleNotice();
     void linkButtonOpensTheSharedStoreAtItsArticle();
     void linkButtonWithUnknownArticleOpensHome();
+    void escapeClosesTheCard();
+    void gameScreenHelpSendsCommandsAsThePlayer();
 };
 
 void TestHelpSheet::initTestCase()
@@ -163,40 +190,105 @@ void TestHelpSheet::missingArticleNotice()
 
 void TestHelpSheet::linkButtonOpensTheSharedStoreAtItsArticle()
 {
-    QWidget panel;
+    // A panel with a help button in its header, on a screen with a sheet host.
+    const MotionPreference::ScopedChoice still(true);
+    QWidget screen;
+    screen.resize(800, 720);
+    paintAsRoom(screen);
+    auto* host = new SheetHost(&screen);
+    auto* panel = new QWidget(&screen);
     QStringList commands;
-    auto* button = new HelpLinkButton("crafting", [&commands](const QString& c) { commands << c; }, &panel);
+    auto* button = new HelpLinkButton("crafting", [&commands](const QString& c) { commands << c; }, panel);
+    screen.show();
     QCOMPARE(button->objectName(), QStringLiteral("help_link_crafting"));
     QCOMPARE(button->accessibleName(), QStringLiteral("Help"));
-    QVERIFY(button->width() >= HelpLinkButton::kMinSidePx || button->sizeHint().width() >= HelpLinkButton::kMinSidePx);
-    QVERIFY_ACCESSIBLE(&panel);
+    QVERIFY(button->sizeHint().width() >= HelpLinkButton::kMinSidePx);
+    QVERIFY(button->sizeHint().height() >= HelpLinkButton::kMinSidePx);
+    QVERIFY_ACCESSIBLE(panel);
     QVERIFY(!button->isShowingHelp());
 
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(button->isShowingHelp());
     HelpSheet* sheet = button->sheet();
+    QCOMPARE(host->count(), 1);
+    Sheet* card = host->topSheet();
+    QCOMPARE(card->content(), sheet);
+    QCOMPARE(card->objectName(), QStringLiteral("help"));
+    QVERIFY(card->hasTwoDetents());
+    QCOMPARE(card->detent(), SheetDetent::Large);
     QCOMPARE(sheet->path(), QStringList {"crafting"});
     QVERIFY(sheet->currentPage()->findChild<QWidget*>("help_body"));
+    QVERIFY_ACCESSIBLE(card);
+    QVERIFY(!screentest::writeScreenshot(&screen, "help", "card_crafting").isEmpty());
     // A second tap while it shows opens nothing more.
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(button->sheet(), sheet);
+    QCOMPARE(host->count(), 1);
 
-    // The chip's command reaches the panel's callback after the sheet has closed.
+    // Back to the home page, where the card's title row names it.
+    QCOMPARE(card->title(), QStringLiteral("Crafting"));
+    QVERIFY(clickIdentified(sheet, "help_back"));
+    QCOMPARE(card->title(), QStringLiteral("Help"));
+    QVERIFY(!screentest::writeScreenshot(&screen, "help", "card_home").isEmpty());
+
+    // The chip's command reaches the panel's callback after the card has closed.
+    QVERIFY(clickIdentified(sheet, "help_article_crafting"));
     QVERIFY(clickIdentified(sheet->currentPage(), "help_chip_crafting"));
     QCOMPARE(commands, QStringList {"crafting"});
+    QVERIFY(card->isClosed());
     QTRY_VERIFY(!button->isShowingHelp());
+    QCOMPARE(host->count(), 0);
 }
 
 void TestHelpSheet::linkButtonWithUnknownArticleOpensHome()
 {
+    // Without a host of its own the button brings one over its window.
     QWidget panel;
+    panel.resize(640, 700);
     auto* button = new HelpLinkButton("no-such-article", [](const QString&) { }, &panel);
+    panel.show();
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(button->sheet());
     QVERIFY(button->sheet()->path().isEmpty());
     QVERIFY(button->sheet()->homeView()->isVisibleTo(button->sheet()));
+    QVERIFY(panel.findChild<SheetHost*>());
     QVERIFY(clickIdentified(button->sheet(), "help_done"));
     QTRY_VERIFY(!button->isShowingHelp());
+}
+
+void TestHelpSheet::escapeClosesTheCard()
+{
+    QWidget screen;
+    screen.resize(800, 720);
+    auto* host = new SheetHost(&screen);
+    screen.show();
+    QStringList commands;
+    auto* sheet = new HelpSheet(&HelpStore::shared(), QStringLiteral("groups"), [&commands](const QString& c) { commands << c; });
+    const QPointer<HelpSheet> guard(sheet);
+    Sheet* card = HelpSheet::presentIn(*host, sheet);
+    QVERIFY(card);
+    QTest::keyClick(card, Qt::Key_Escape);
+    QVERIFY(card->isClosed());
+    QTRY_VERIFY(guard.isNull());
+    QVERIFY(commands.isEmpty());
+}
+
+void TestHelpSheet::gameScreenHelpSendsCommandsAsThePlayer()
+{
+    // The room view's help: its own store, the home page, chips sent as the player's.
+    QWidget screen;
+    screen.resize(800, 720);
+    auto* host = new SheetHost(&screen);
+    screen.show();
+    RecordingTransport transport;
+    CommandProcessor processor(&transport, nullptr, nullptr);
+    HelpStore gameStore;
+    Sheet* card = HelpSheet::presentIn(*host, new HelpSheet(&gameStore, std::nullopt, processor.playerSender()));
+    auto* sheet = qobject_cast<HelpSheet*>(card->content());
+    QVERIFY(sheet->path().isEmpty());
+    QVERIFY(clickIdentified(sheet, "help_featured"));
+    QVERIFY(clickIdentified(sheet->currentPage(), "help_chip_look"));
+    QCOMPARE(transport.sent, QStringList {"look"});
+    QVERIFY(card->isClosed());
 }
 
 QTEST_MAIN(TestHelpSheet)
