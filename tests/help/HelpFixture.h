@@ -18,6 +18,16 @@ public:
 
     QString root() const { return m_dir.path(); }
 
+    // The ids of entries, in order.
+    template <typename Entries>
+    static QStringList idsOf(const Entries& entries)
+    {
+        QStringList ids;
+        for (const auto& meta : entries)
+            ids << meta.id;
+        return ids;
+    }
+
     static QJsonObject entry(const QString& id, const QString& title, const QString& category,
                              const QStringList& keywords = {}, const QString& summary = {}, const QString& file = {})
     {

@@ -11,14 +11,6 @@ Q_DECLARE_METATYPE(HelpHome::Content)
 
 namespace {
 
-QStringList idsOf(const QList<HelpArticleMeta>& entries)
-{
-    QStringList ids;
-    for (const HelpArticleMeta& meta : entries)
-        ids << meta.id;
-    return ids;
-}
-
 // "basics" holds only the featured article; "empty" is listed without entries.
 void writeLibrary(const HelpFixture& fixture)
 {
@@ -81,7 +73,7 @@ void TestHelpHome::featuredArticleLeavesItsCategory()
     const HelpStore store(fixture.root());
     QCOMPARE(HelpHome::featured(store)->summary, QStringLiteral("First steps"));
     QVERIFY(HelpHome::visibleArticles(store, "basics").isEmpty());
-    QCOMPARE(idsOf(HelpHome::visibleArticles(store, "combat")), QStringList({"fighting", "fleeing"}));
+    QCOMPARE(HelpFixture::idsOf(HelpHome::visibleArticles(store, "combat")), QStringList({"fighting", "fleeing"}));
 
     const QList<HelpHome::Section> sections = HelpHome::sections(store);
     QStringList titles;
@@ -89,7 +81,7 @@ void TestHelpHome::featuredArticleLeavesItsCategory()
         titles << section.title;
     // "basics" keeps nothing but the featured article; "empty" has no entries at all.
     QCOMPARE(titles, QStringList({"Combat", "Items & Crafting"}));
-    QCOMPARE(idsOf(sections.first().articles), QStringList({"fighting", "fleeing"}));
+    QCOMPARE(HelpFixture::idsOf(sections.first().articles), QStringList({"fighting", "fleeing"}));
 }
 
 void TestHelpHome::searchFindsTheFeaturedArticle()
@@ -97,7 +89,7 @@ void TestHelpHome::searchFindsTheFeaturedArticle()
     HelpFixture fixture;
     writeLibrary(fixture);
     const HelpStore store(fixture.root());
-    QCOMPARE(idsOf(store.search("getting")), QStringList {"getting-started"});
+    QCOMPARE(HelpFixture::idsOf(store.search("getting")), QStringList {"getting-started"});
     QCOMPARE(HelpHome::content(store, "getting"), HelpHome::Content::results);
 }
 

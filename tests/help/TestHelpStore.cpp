@@ -9,14 +9,6 @@ namespace {
 
 const QString kManifestLine = QStringLiteral("HelpStore: help-manifest.json missing or undecodable — help disabled");
 
-QStringList idsOf(const QList<HelpArticleMeta>& entries)
-{
-    QStringList ids;
-    for (const HelpArticleMeta& meta : entries)
-        ids << meta.id;
-    return ids;
-}
-
 // Lines the store wrote (other areas may log too).
 QStringList storeLines(const LogCapture& log)
 {
@@ -109,11 +101,11 @@ void TestHelpStore::lookups()
     LogCapture log;
     HelpStore store(fixture.root());
     QVERIFY(storeLines(log).isEmpty());
-    QCOMPARE(idsOf(store.articles()), QStringList({"fight", "start", "flee", "odd"}));
+    QCOMPARE(HelpFixture::idsOf(store.articles()), QStringList({"fight", "start", "flee", "odd"}));
     QCOMPARE(store.categories(), QStringList({"combat", "unused", "basics"}));
     QCOMPARE(store.categoriesWithArticles(), QStringList({"combat", "basics"}));
-    QCOMPARE(idsOf(store.articlesInCategory("combat")), QStringList({"fight", "flee"}));
-    QCOMPARE(idsOf(store.articlesInCategory("stray")), QStringList {"odd"});
+    QCOMPARE(HelpFixture::idsOf(store.articlesInCategory("combat")), QStringList({"fight", "flee"}));
+    QCOMPARE(HelpFixture::idsOf(store.articlesInCategory("stray")), QStringList {"odd"});
     QVERIFY(store.articlesInCategory("Combat").isEmpty());
     QCOMPARE(store.meta("start")->title, QStringLiteral("Starting"));
     QVERIFY(!store.meta("Start"));
@@ -255,7 +247,7 @@ void TestHelpStore::search()
     HelpFixture fixture;
     writeSearchLibrary(fixture);
     const HelpStore store(fixture.root());
-    QCOMPARE(idsOf(store.search(query)), expected);
+    QCOMPARE(HelpFixture::idsOf(store.search(query)), expected);
 }
 
 void TestHelpStore::scores_data()

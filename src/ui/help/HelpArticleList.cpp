@@ -1,14 +1,12 @@
 #include "ui/help/HelpArticleList.h"
 
 #include "ui/help/HelpCardButton.h"
-#include "ui/help/HelpLabels.h"
-#include "ui/kit/SymbolIcon.h"
+#include "ui/help/HelpLook.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 HelpArticleList::HelpArticleList(bool bordered, bool showSummaries, QWidget* parent)
@@ -45,15 +43,12 @@ HelpCardButton* HelpArticleList::row(const HelpArticleMeta& meta)
     face->setContentsMargins(kRowPaddingX, kRowPaddingY, kRowPaddingX, kRowPaddingY);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(kLineSpacingPx);
-    lines->addWidget(helplabels::text(meta.title, Theme::bodyFont(), Theme::textPrimary()));
+    lines->addWidget(helplook::label(meta.title, Theme::bodyFont(), Theme::textPrimary()));
     if (m_showSummaries && !meta.summary.isEmpty()) {
-        lines->addWidget(helplabels::clamped(meta.summary, Theme::captionFont(), Theme::textSecondary(), 2));
+        lines->addWidget(helplook::clampedLabel(meta.summary, Theme::captionFont(), Theme::textSecondary(), 2));
     }
     face->addLayout(lines, 1);
-    auto* chevron = new QLabel;
-    chevron->setPixmap(SymbolIcon::pixmap(QStringLiteral("chevron.right"), QSize(kChevronPx, kChevronPx),
-                                          Theme::textTertiary(), devicePixelRatioF()));
-    face->addWidget(chevron);
+    face->addWidget(helplook::symbolLabel(QStringLiteral("chevron.right"), kChevronPx, Theme::textTertiary(), this));
 
     const QString id = meta.id;
     connect(button, &QAbstractButton::clicked, this, [this, id] { Q_EMIT articleChosen(id); });
@@ -64,10 +59,8 @@ void HelpArticleList::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(box, kCornerRadiusPx, kCornerRadiusPx);
-    painter.fillPath(shape, Theme::surface());
+    helplook::paintBox(painter, QRectF(rect()), kCornerRadiusPx, Theme::surface(),
+                       m_bordered ? Theme::hairline() : QColor(Qt::transparent));
     // Thin lines between the rows, starting where the text does.
     painter.setPen(QPen(Theme::hairline(), 1.0));
     for (int i = 1; i < m_rows->count(); ++i) {
@@ -76,9 +69,5 @@ void HelpArticleList::paintEvent(QPaintEvent*)
             continue;
         const qreal y = row->geometry().top() - kRowSpacingPx / 2.0;
         painter.drawLine(QPointF(kRowPaddingX, y), QPointF(width(), y));
-    }
-    if (m_bordered) {
-        painter.setPen(QPen(Theme::hairline(), 1.0));
-        painter.drawPath(shape);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "help/HelpStore.h"
 #include "ui/help/HelpFlowLayout.h"
-#include "ui/help/HelpLabels.h"
+#include "ui/help/HelpLook.h"
 #include "ui/help/HelpNotice.h"
 #include "ui/help/HelpPillButton.h"
 #include "ui/help/HelpPreBlock.h"
@@ -39,7 +39,7 @@ QWidget* listView(const HelpBulletList& list, const HelpLinkActions& actions, He
         auto* row = new QHBoxLayout;
         row->setSpacing(HelpArticleView::kListSpacingPx);
         // The bullet shares the words' font and top edge, so it sits on their first baseline.
-        QLabel* bullet = helplabels::text(QStringLiteral("•"), Theme::bodyFont(), Theme::textTertiary());
+        QLabel* bullet = helplook::label(QStringLiteral("•"), Theme::bodyFont(), Theme::textTertiary());
         bullet->setWordWrap(false);
         row->addWidget(bullet, 0, Qt::AlignTop);
         row->addWidget(new HelpSegmentFlow(item, actions, router), 1);
@@ -55,7 +55,7 @@ QWidget* blockView(const HelpBlock& block, const HelpLinkActions& actions, HelpI
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, HelpHeading>) {
                 // Every level looks the same.
-                return paddedAbove(helplabels::text(value.text, Theme::subheadlineFont(), Theme::textPrimary()),
+                return paddedAbove(helplook::label(value.text, Theme::subheadlineFont(), Theme::textPrimary()),
                                    HelpArticleView::kHeadingTopPaddingPx);
             } else if constexpr (std::is_same_v<T, HelpParagraph>) {
                 return new HelpSegmentFlow(value.segments, actions, router);
@@ -107,7 +107,7 @@ QWidget* HelpArticleView::buildArticle(const HelpArticle& article)
 
     QFont titleFont = Theme::displayFont(kTitlePx);
     titleFont.setWeight(QFont::Bold);
-    QLabel* title = helplabels::text(article.title, titleFont, Theme::textPrimary());
+    QLabel* title = helplook::label(article.title, titleFont, Theme::textPrimary());
     title->setObjectName(QStringLiteral("help_article_title"));
     column->addWidget(paddedAbove(title, kTitleTopPaddingPx - kPagePaddingPx));
 

@@ -3,7 +3,7 @@
 #include "help/HelpStore.h"
 #include "ui/help/HelpArticleList.h"
 #include "ui/help/HelpCardButton.h"
-#include "ui/help/HelpLabels.h"
+#include "ui/help/HelpLook.h"
 #include "ui/help/HelpNotice.h"
 #include "ui/help/HelpPillButton.h"
 #include "ui/help/HelpScrollBars.h"
@@ -176,15 +176,12 @@ QWidget* HelpHomeView::buildFeatured(const HelpArticleMeta& meta)
     QFont eyebrowFont = Theme::captionStrongFont();
     eyebrowFont.setPixelSize(kEyebrowPx);
     eyebrowFont.setLetterSpacing(QFont::AbsoluteSpacing, kEyebrowTrackingPx);
-    lines->addWidget(helplabels::text(HelpHome::featuredEyebrow(), eyebrowFont, Theme::gold()));
-    lines->addWidget(helplabels::text(HelpHome::featuredTitle(), Theme::subheadlineFont(), Theme::textPrimary()));
-    lines->addWidget(helplabels::clamped(meta.summary, Theme::captionFont(), Theme::textSecondary(), 2));
+    lines->addWidget(helplook::label(HelpHome::featuredEyebrow(), eyebrowFont, Theme::gold()));
+    lines->addWidget(helplook::label(HelpHome::featuredTitle(), Theme::subheadlineFont(), Theme::textPrimary()));
+    lines->addWidget(helplook::clampedLabel(meta.summary, Theme::captionFont(), Theme::textSecondary(), 2));
     face->addLayout(lines, 1);
 
-    auto* chevron = new QLabel;
-    chevron->setPixmap(SymbolIcon::pixmap(QStringLiteral("chevron.right"), QSize(kChevronPx, kChevronPx),
-                                          Theme::textTertiary(), devicePixelRatioF()));
-    face->addWidget(chevron);
+    face->addWidget(helplook::symbolLabel(QStringLiteral("chevron.right"), kChevronPx, Theme::textTertiary(), this));
 
     const QString id = meta.id;
     connect(card, &QAbstractButton::clicked, this, [this, id] { Q_EMIT articleChosen(id); });

@@ -1,7 +1,6 @@
 #include "ui/help/HelpNotice.h"
 
-#include "ui/help/HelpLabels.h"
-#include "ui/kit/SymbolIcon.h"
+#include "ui/help/HelpLook.h"
 #include "ui/kit/Theme.h"
 
 #include <QLabel>
@@ -14,17 +13,15 @@ HelpNotice::HelpNotice(const QString& symbolName, const QString& title, const QS
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(kSpacingPx);
 
-    auto* symbol = new QLabel(this);
-    symbol->setPixmap(SymbolIcon::pixmap(symbolName, QSize(kSymbolPx, kSymbolPx), Theme::textTertiary(),
-                                         devicePixelRatioF()));
+    QLabel* symbol = helplook::symbolLabel(symbolName, kSymbolPx, Theme::textTertiary(), this);
     symbol->setAlignment(Qt::AlignHCenter);
     m_layout->addWidget(symbol);
 
-    m_title = helplabels::text(title, Theme::subheadlineFont(), Theme::textPrimary(), this);
+    m_title = helplook::label(title, Theme::subheadlineFont(), Theme::textPrimary(), this);
     m_title->setAlignment(Qt::AlignHCenter);
     m_layout->addWidget(m_title);
     if (!body.isEmpty()) {
-        m_body = helplabels::text(body, Theme::calloutFont(), Theme::textSecondary(), this);
+        m_body = helplook::label(body, Theme::calloutFont(), Theme::textSecondary(), this);
         m_body->setAlignment(Qt::AlignHCenter);
         m_layout->addWidget(m_body);
     }

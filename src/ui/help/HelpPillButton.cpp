@@ -3,7 +3,6 @@
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,15 +44,13 @@ QColor textFor(HelpPillButton::Look look)
 } // namespace
 
 HelpPillButton::HelpPillButton(Look look, const QString& label, const QString& symbolName, QWidget* parent)
-    : QAbstractButton(parent)
+    : HelpButton(parent)
     , m_look(look)
     , m_symbolName(symbolName)
 {
     setText(label);
     setAccessibleName(label);
     setFont(Theme::calloutFont());
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (!m_symbolName.isEmpty())
         m_icon = SymbolIcon::icon(m_symbolName, textFor(m_look));
@@ -115,29 +112,6 @@ bool HelpPillButton::hitButton(const QPoint& pos) const
     return capsuleRect().contains(pos);
 }
 
-void HelpPillButton::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void HelpPillButton::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void HelpPillButton::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void HelpPillButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -148,7 +122,7 @@ void HelpPillButton::paintEvent(QPaintEvent*)
     QColor fill = fillFor(m_look);
     if (isDown())
         fill = lightened(fill, kPressedLighten);
-    else if (m_hovered)
+    else if (isHovered())
         fill = lightened(fill, kHoverLighten);
     QPainterPath shape;
     shape.addRoundedRect(capsule, radius, radius);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/help/HelpButton.h"
+
 #include <QIcon>
 #include <QString>
 
@@ -8,7 +9,7 @@
 // article and composer links), a quiet pill for related articles, or a gold accent
 // button. Punctuation that follows a link in running text is drawn after the capsule;
 // only the capsule takes clicks, and the punctuation is not part of the spoken name.
-class HelpPillButton final : public QAbstractButton {
+class HelpPillButton final : public HelpButton {
     Q_OBJECT
 public:
     enum class Look { link, related, accent };
@@ -29,9 +30,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QSize capsuleSize() const;
@@ -42,5 +40,4 @@ private:
     QString m_symbolName;
     QIcon m_icon;
     QString m_trailing;
-    bool m_hovered = false;
 };

@@ -1,11 +1,11 @@
 #include "ui/help/HelpPreBlock.h"
 
+#include "ui/help/HelpLook.h"
 #include "ui/help/HelpScrollBars.h"
 #include "ui/kit/Theme.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -77,7 +77,5 @@ void HelpPreBlock::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), kCornerRadiusPx, kCornerRadiusPx);
-    painter.fillPath(shape, Theme::surface());
+    helplook::paintBox(painter, QRectF(rect()), kCornerRadiusPx, Theme::surface(), Qt::transparent);
 }

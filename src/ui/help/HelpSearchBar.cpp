@@ -1,6 +1,7 @@
 #include "ui/help/HelpSearchBar.h"
 
 #include "help/HelpHome.h"
+#include "ui/help/HelpLook.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 
 HelpSearchBar::HelpSearchBar(QWidget* parent)
@@ -21,10 +21,7 @@ HelpSearchBar::HelpSearchBar(QWidget* parent)
     row->setContentsMargins(kPaddingPx, kPaddingPx, kPaddingPx, kPaddingPx);
     row->setSpacing(kSpacingPx);
 
-    auto* magnifier = new QLabel(this);
-    magnifier->setPixmap(SymbolIcon::pixmap(QStringLiteral("magnifyingglass"), QSize(kSymbolPx, kSymbolPx),
-                                            Theme::textTertiary(), devicePixelRatioF()));
-    row->addWidget(magnifier);
+    row->addWidget(helplook::symbolLabel(QStringLiteral("magnifyingglass"), kSymbolPx, Theme::textTertiary(), this));
 
     m_field->setObjectName(QStringLiteral("help_search"));
     m_field->setAccessibleName(tr("Search help"));
@@ -79,10 +76,6 @@ void HelpSearchBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(box, kCornerRadiusPx, kCornerRadiusPx);
-    painter.fillPath(shape, Theme::surface());
-    painter.setPen(QPen(m_field->hasFocus() ? Theme::gold() : Theme::hairline(), 1.0));
-    painter.drawPath(shape);
+    helplook::paintBox(painter, QRectF(rect()), kCornerRadiusPx, Theme::surface(),
+                       m_field->hasFocus() ? Theme::gold() : Theme::hairline());
 }
