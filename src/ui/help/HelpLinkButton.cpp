@@ -30,10 +30,18 @@ QSize HelpLinkButton::sizeHint() const
 
 void HelpLinkButton::showHelp()
 {
-    if (m_sheet)
-        return;
-    m_sheet = new HelpSheet(&HelpStore::shared(), m_articleId, m_onCommand);
-    HelpSheet::presentIn(hostFor(this), m_sheet);
+    if (!m_sheet)
+        m_sheet = openHelp(this, m_articleId, m_onCommand);
+}
+
+HelpSheet* HelpLinkButton::openHelp(QWidget* from, const QString& articleId,
+                                    std::function<void(const QString&)> onCommand)
+{
+    if (!from)
+        return nullptr;
+    auto* sheet = new HelpSheet(&HelpStore::shared(), articleId, std::move(onCommand));
+    HelpSheet::presentIn(hostFor(from), sheet);
+    return sheet;
 }
 
 SheetHost& HelpLinkButton::hostFor(QWidget* widget)

@@ -29,6 +29,12 @@ public:
 
     QSize sizeHint() const override;
 
+    // Opens the help over the shared store at an article, as a card of the sheet host
+    // nearest to `from`: what this button does, for views that carry a help button of
+    // their own (the mini-map's helpRequested).
+    static HelpSheet* openHelp(QWidget* from, const QString& articleId,
+                               std::function<void(const QString& command)> onCommand);
+
 private:
     void showHelp();
     static SheetHost& hostFor(QWidget* widget);

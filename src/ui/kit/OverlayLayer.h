@@ -32,7 +32,8 @@ enum class OverlayHit { PassThrough, Interactive };
 //   covered widget or an item re-lays the regions out.
 // - The layer owns added items. remove() deletes one later; an item deleted by anyone
 //   simply leaves its region. Items animate themselves (see Tween).
-// - Sheets of a SheetHost on the same widget open above the overlays.
+// - A sheet presented by a SheetHost on the same widget covers the overlays; an item
+//   added while a sheet is open shows above it (a toast stays readable).
 class OverlayLayer final : public QObject {
     Q_OBJECT
 public:

@@ -10,10 +10,9 @@ Tween::Tween(Scheduler& scheduler, QObject* parent)
 {
 }
 
-Tween::~Tween()
-{
-    stopFrames();
-}
+// No cancel on destruction: frames are bound to the tween and die with it, so a
+// destroyed tween never touches its scheduler.
+Tween::~Tween() = default;
 
 void Tween::start(qreal from, qreal to, const MotionCurve& curve)
 {

@@ -257,15 +257,18 @@ void TestHelpSheet::linkButtonWithUnknownArticleOpensHome()
 
 void TestHelpSheet::escapeClosesTheCard()
 {
+    // Also how a view with a help button of its own (the mini-map) opens the help.
     QWidget screen;
     screen.resize(800, 720);
     auto* host = new SheetHost(&screen);
     screen.show();
     QStringList commands;
-    auto* sheet = new HelpSheet(&HelpStore::shared(), QStringLiteral("groups"), [&commands](const QString& c) { commands << c; });
+    HelpSheet* sheet = HelpLinkButton::openHelp(&screen, QStringLiteral("the-world"),
+                                                [&commands](const QString& c) { commands << c; });
     const QPointer<HelpSheet> guard(sheet);
-    Sheet* card = HelpSheet::presentIn(*host, sheet);
-    QVERIFY(card);
+    QCOMPARE(sheet->path(), QStringList {"the-world"});
+    Sheet* card = host->topSheet();
+    QCOMPARE(card->content(), sheet);
     QTest::keyClick(card, Qt::Key_Escape);
     QVERIFY(card->isClosed());
     QTRY_VERIFY(guard.isNull());
