@@ -49,6 +49,159 @@ private Q_SLOTS:
         QCOMPARE(mapTileColor(SectorType::ice).alphaF(), 1.0f);
     }
 
+    // The constant tables, one row per case with every column: a consistent swap of two
+    // names (or colours) between cases would still read back, so each is pinned here.
+    void itemTypeTable_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("raw");
+        QTest::addRow("light") << 0 << int(ItemType::light) << QStringLiteral("ITEM_LIGHT");
+        QTest::addRow("scroll") << 1 << int(ItemType::scroll) << QStringLiteral("ITEM_SCROLL");
+        QTest::addRow("wand") << 2 << int(ItemType::wand) << QStringLiteral("ITEM_WAND");
+        QTest::addRow("staff") << 3 << int(ItemType::staff) << QStringLiteral("ITEM_STAFF");
+        QTest::addRow("weapon") << 4 << int(ItemType::weapon) << QStringLiteral("ITEM_WEAPON");
+        QTest::addRow("treasure") << 5 << int(ItemType::treasure) << QStringLiteral("ITEM_TREASURE");
+        QTest::addRow("armor") << 6 << int(ItemType::armor) << QStringLiteral("ITEM_ARMOR");
+        QTest::addRow("potion") << 7 << int(ItemType::potion) << QStringLiteral("ITEM_POTION");
+        QTest::addRow("worn") << 8 << int(ItemType::worn) << QStringLiteral("ITEM_WORN");
+        QTest::addRow("other") << 9 << int(ItemType::other) << QStringLiteral("ITEM_OTHER");
+        QTest::addRow("trash") << 10 << int(ItemType::trash) << QStringLiteral("ITEM_TRASH");
+        QTest::addRow("container") << 11 << int(ItemType::container) << QStringLiteral("ITEM_CONTAINER");
+        QTest::addRow("note") << 12 << int(ItemType::note) << QStringLiteral("ITEM_NOTE");
+        QTest::addRow("drinkContainer") << 13 << int(ItemType::drinkContainer) << QStringLiteral("ITEM_DRINKCON");
+        QTest::addRow("key") << 14 << int(ItemType::key) << QStringLiteral("ITEM_KEY");
+        QTest::addRow("food") << 15 << int(ItemType::food) << QStringLiteral("ITEM_FOOD");
+        QTest::addRow("money") << 16 << int(ItemType::money) << QStringLiteral("ITEM_MONEY");
+        QTest::addRow("boat") << 17 << int(ItemType::boat) << QStringLiteral("ITEM_BOAT");
+        QTest::addRow("shield") << 18 << int(ItemType::shield) << QStringLiteral("ITEM_SHIELD");
+        QTest::addRow("skin") << 19 << int(ItemType::skin) << QStringLiteral("ITEM_SKIN");
+        QTest::addRow("board") << 20 << int(ItemType::board) << QStringLiteral("ITEM_BOARD");
+        QTest::addRow("spell") << 21 << int(ItemType::spell) << QStringLiteral("ITEM_SPELL");
+        QTest::addRow("fireweapon") << 22 << int(ItemType::fireweapon) << QStringLiteral("ITEM_FIREWEAPON");
+        QTest::addRow("ammo") << 23 << int(ItemType::ammo) << QStringLiteral("ITEM_AMMO");
+        QTest::addRow("plant") << 24 << int(ItemType::plant) << QStringLiteral("ITEM_PLANT");
+        QTest::addRow("pipe") << 25 << int(ItemType::pipe) << QStringLiteral("ITEM_PIPE");
+        QTest::addRow("unknown") << 26 << int(ItemType::unknown) << QStringLiteral("unknown");
+    }
+    void itemTypeTable()
+    {
+        QFETCH(int, position);
+        QFETCH(int, value);
+        QFETCH(QString, raw);
+        QCOMPARE(value, position);
+        QCOMPARE(rawValue(ItemType(value)), raw);
+        QCOMPARE(itemTypeFromRawValue(raw), std::optional<ItemType>(ItemType(value)));
+        QCOMPARE(toJson(ItemType(value)), QJsonValue(raw));
+    }
+
+    void unitFlagTable_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("raw");
+        QTest::addRow("noMob") << 0 << int(RoomFlag::noMob) << QStringLiteral("UNIT_FL_NO_MOB");
+        QTest::addRow("noWeather") << 1 << int(RoomFlag::noWeather) << QStringLiteral("UNIT_FL_NO_WEATHER");
+        QTest::addRow("noTeleport") << 2 << int(RoomFlag::noTeleport) << QStringLiteral("UNIT_FL_NO_TELEPORT");
+        QTest::addRow("indoors") << 3 << int(RoomFlag::indoors) << QStringLiteral("UNIT_FL_INDOORS");
+        QTest::addRow("noBury") << 4 << int(RoomFlag::noBury) << QStringLiteral("UNIT_FL_NO_BURY");
+        QTest::addRow("sacred") << 5 << int(RoomFlag::sacred) << QStringLiteral("UNIT_FL_SACRED");
+        QTest::addRow("noSummon") << 6 << int(RoomFlag::noSummon) << QStringLiteral("UNIT_FL_NO_SUMMON");
+        QTest::addRow("lawful") << 7 << int(RoomFlag::lawful) << QStringLiteral("UNIT_FL_LAWFUL");
+        QTest::addRow("noAttack") << 8 << int(RoomFlag::noAttack) << QStringLiteral("UNIT_FL_NO_ATTACK");
+        QTest::addRow("pcNoEnter") << 9 << int(RoomFlag::pcNoEnter) << QStringLiteral("UNIT_FL_PC_NO_ENTER");
+        QTest::addRow("npcNoEnter") << 10 << int(RoomFlag::npcNoEnter) << QStringLiteral("UNIT_FL_NPC_NO_ENTER");
+        QTest::addRow("transTo") << 11 << int(RoomFlag::transTo) << QStringLiteral("UNIT_FL_TRANS_TO");
+        QTest::addRow("magic") << 12 << int(RoomFlag::magic) << QStringLiteral("UNIT_FL_MAGIC");
+    }
+    void unitFlagTable()
+    {
+        QFETCH(int, position);
+        QFETCH(int, value);
+        QFETCH(QString, raw);
+        QCOMPARE(int(allRoomFlags().at(position)), value);
+        QCOMPARE(rawValue(RoomFlag(value)), raw);
+        QCOMPARE(roomFlagFromRawValue(raw), std::optional<RoomFlag>(RoomFlag(value)));
+    }
+
+    void exitFlagTable_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("raw");
+        QTest::addRow("openClose") << 0 << int(ExitFlag::openClose) << QStringLiteral("EX_OPEN_CLOSE");
+        QTest::addRow("closed") << 1 << int(ExitFlag::closed) << QStringLiteral("EX_CLOSED");
+        QTest::addRow("locked") << 2 << int(ExitFlag::locked) << QStringLiteral("EX_LOCKED");
+        QTest::addRow("pickProof") << 3 << int(ExitFlag::pickProof) << QStringLiteral("EX_PICK_PROOF");
+        QTest::addRow("hidden") << 4 << int(ExitFlag::hidden) << QStringLiteral("EX_HIDDEN");
+    }
+    void exitFlagTable()
+    {
+        QFETCH(int, position);
+        QFETCH(int, value);
+        QFETCH(QString, raw);
+        QCOMPARE(int(allExitFlags().at(position)), value);
+        QCOMPARE(rawValue(ExitFlag(value)), raw);
+        QCOMPARE(exitFlagFromRawValue(raw), std::optional<ExitFlag>(ExitFlag(value)));
+    }
+
+    void sectorTable_data()
+    {
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("constant");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("backdrop");
+        QTest::addColumn<QColor>("colour");
+        QTest::addRow("inside") << 0 << int(SectorType::inside) << QStringLiteral("SECT_INSIDE") << QStringLiteral("Inside") << QStringLiteral("inside")
+                           << QColor::fromRgbF(0.6f, 0.6f, 0.65f);
+        QTest::addRow("city") << 1 << int(SectorType::city) << QStringLiteral("SECT_CITY") << QStringLiteral("City") << QStringLiteral("city")
+                           << QColor::fromRgbF(0.7f, 0.65f, 0.5f);
+        QTest::addRow("field") << 2 << int(SectorType::field) << QStringLiteral("SECT_FIELD") << QStringLiteral("Field") << QStringLiteral("field")
+                           << QColor::fromRgbF(0.5f, 0.75f, 0.3f);
+        QTest::addRow("forest") << 3 << int(SectorType::forest) << QStringLiteral("SECT_FOREST") << QStringLiteral("Forest") << QStringLiteral("forest")
+                           << QColor::fromRgbF(0.15f, 0.5f, 0.15f);
+        QTest::addRow("hills") << 4 << int(SectorType::hills) << QStringLiteral("SECT_HILLS") << QStringLiteral("Hills") << QStringLiteral("hills")
+                           << QColor::fromRgbF(0.55f, 0.7f, 0.35f);
+        QTest::addRow("mountains") << 5 << int(SectorType::mountains) << QStringLiteral("SECT_MOUNTAIN") << QStringLiteral("Mountains") << QStringLiteral("mountains")
+                           << QColor::fromRgbF(0.55f, 0.5f, 0.45f);
+        QTest::addRow("desert") << 6 << int(SectorType::desert) << QStringLiteral("SECT_DESERT") << QStringLiteral("Desert") << QStringLiteral("desert")
+                           << QColor::fromRgbF(0.85f, 0.75f, 0.45f);
+        QTest::addRow("swamp") << 7 << int(SectorType::swamp) << QStringLiteral("SECT_SWAMP") << QStringLiteral("Swamp") << QStringLiteral("swamp")
+                           << QColor::fromRgbF(0.35f, 0.45f, 0.25f);
+        QTest::addRow("swim") << 8 << int(SectorType::swim) << QStringLiteral("SECT_WATER_SWIM") << QStringLiteral("Water (Swim)") << QStringLiteral("water_swim")
+                           << QColor::fromRgbF(0.3f, 0.5f, 0.85f);
+        QTest::addRow("sail") << 9 << int(SectorType::sail) << QStringLiteral("SECT_WATER_SAIL") << QStringLiteral("Water (Sail)") << QStringLiteral("water_sail")
+                           << QColor::fromRgbF(0.2f, 0.4f, 0.8f);
+        QTest::addRow("underwater") << 10 << int(SectorType::underwater) << QStringLiteral("SECT_UNDER_WATER") << QStringLiteral("Underwater") << QStringLiteral("underwater")
+                           << QColor::fromRgbF(0.15f, 0.3f, 0.6f);
+        QTest::addRow("snow") << 11 << int(SectorType::snow) << QStringLiteral("SECT_SNOW") << QStringLiteral("Snow") << QStringLiteral("snow")
+                           << QColor::fromRgbF(0.9f, 0.9f, 0.95f);
+        QTest::addRow("slush") << 12 << int(SectorType::slush) << QStringLiteral("SECT_SLUSH") << QStringLiteral("Slush") << QStringLiteral("slush")
+                           << QColor::fromRgbF(0.7f, 0.75f, 0.8f);
+        QTest::addRow("ice") << 13 << int(SectorType::ice) << QStringLiteral("SECT_ICE") << QStringLiteral("Ice") << QStringLiteral("ice")
+                           << QColor::fromRgbF(0.75f, 0.9f, 0.95f);
+    }
+    void sectorTable()
+    {
+        QFETCH(int, raw);
+        QFETCH(int, value);
+        QFETCH(QString, constant);
+        QFETCH(QString, name);
+        QFETCH(QString, backdrop);
+        QFETCH(QColor, colour);
+        const SectorType sector = SectorType(value);
+        QCOMPARE(allSectorTypes().at(raw), sector);
+        QCOMPARE(rawValue(sector), raw);
+        QCOMPARE(sectorTypeFromRawValue(raw), std::optional<SectorType>(sector));
+        QCOMPARE(zoneConstant(sector), constant);
+        QCOMPARE(sectorTypeFromZoneConstant(constant), std::optional<SectorType>(sector));
+        QCOMPARE(::displayName(sector), name);
+        QCOMPARE(backdropKey(sector), backdrop);
+        QCOMPARE(mapTileColor(sector), colour);
+        QCOMPARE(mapTileColor(sector).alphaF(), 1.0f);
+    }
+
     void jsonCoding()
     {
         QCOMPARE(toJson(ItemType::drinkContainer), QJsonValue(QStringLiteral("ITEM_DRINKCON")));
