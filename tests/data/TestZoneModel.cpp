@@ -51,98 +51,78 @@ private Q_SLOTS:
 
     // The constant tables, one row per case with every column: a consistent swap of two
     // names (or colours) between cases would still read back, so each is pinned here.
-    void itemTypeTable_data()
+    void namedCaseTables_data()
     {
+        QTest::addColumn<QString>("table");
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("raw");
-        QTest::addRow("light") << 0 << int(ItemType::light) << QStringLiteral("ITEM_LIGHT");
-        QTest::addRow("scroll") << 1 << int(ItemType::scroll) << QStringLiteral("ITEM_SCROLL");
-        QTest::addRow("wand") << 2 << int(ItemType::wand) << QStringLiteral("ITEM_WAND");
-        QTest::addRow("staff") << 3 << int(ItemType::staff) << QStringLiteral("ITEM_STAFF");
-        QTest::addRow("weapon") << 4 << int(ItemType::weapon) << QStringLiteral("ITEM_WEAPON");
-        QTest::addRow("treasure") << 5 << int(ItemType::treasure) << QStringLiteral("ITEM_TREASURE");
-        QTest::addRow("armor") << 6 << int(ItemType::armor) << QStringLiteral("ITEM_ARMOR");
-        QTest::addRow("potion") << 7 << int(ItemType::potion) << QStringLiteral("ITEM_POTION");
-        QTest::addRow("worn") << 8 << int(ItemType::worn) << QStringLiteral("ITEM_WORN");
-        QTest::addRow("other") << 9 << int(ItemType::other) << QStringLiteral("ITEM_OTHER");
-        QTest::addRow("trash") << 10 << int(ItemType::trash) << QStringLiteral("ITEM_TRASH");
-        QTest::addRow("container") << 11 << int(ItemType::container) << QStringLiteral("ITEM_CONTAINER");
-        QTest::addRow("note") << 12 << int(ItemType::note) << QStringLiteral("ITEM_NOTE");
-        QTest::addRow("drinkContainer") << 13 << int(ItemType::drinkContainer) << QStringLiteral("ITEM_DRINKCON");
-        QTest::addRow("key") << 14 << int(ItemType::key) << QStringLiteral("ITEM_KEY");
-        QTest::addRow("food") << 15 << int(ItemType::food) << QStringLiteral("ITEM_FOOD");
-        QTest::addRow("money") << 16 << int(ItemType::money) << QStringLiteral("ITEM_MONEY");
-        QTest::addRow("boat") << 17 << int(ItemType::boat) << QStringLiteral("ITEM_BOAT");
-        QTest::addRow("shield") << 18 << int(ItemType::shield) << QStringLiteral("ITEM_SHIELD");
-        QTest::addRow("skin") << 19 << int(ItemType::skin) << QStringLiteral("ITEM_SKIN");
-        QTest::addRow("board") << 20 << int(ItemType::board) << QStringLiteral("ITEM_BOARD");
-        QTest::addRow("spell") << 21 << int(ItemType::spell) << QStringLiteral("ITEM_SPELL");
-        QTest::addRow("fireweapon") << 22 << int(ItemType::fireweapon) << QStringLiteral("ITEM_FIREWEAPON");
-        QTest::addRow("ammo") << 23 << int(ItemType::ammo) << QStringLiteral("ITEM_AMMO");
-        QTest::addRow("plant") << 24 << int(ItemType::plant) << QStringLiteral("ITEM_PLANT");
-        QTest::addRow("pipe") << 25 << int(ItemType::pipe) << QStringLiteral("ITEM_PIPE");
-        QTest::addRow("unknown") << 26 << int(ItemType::unknown) << QStringLiteral("unknown");
+        QTest::addRow("item light") << "item" << 0 << int(ItemType::light) << QStringLiteral("ITEM_LIGHT");
+        QTest::addRow("item scroll") << "item" << 1 << int(ItemType::scroll) << QStringLiteral("ITEM_SCROLL");
+        QTest::addRow("item wand") << "item" << 2 << int(ItemType::wand) << QStringLiteral("ITEM_WAND");
+        QTest::addRow("item staff") << "item" << 3 << int(ItemType::staff) << QStringLiteral("ITEM_STAFF");
+        QTest::addRow("item weapon") << "item" << 4 << int(ItemType::weapon) << QStringLiteral("ITEM_WEAPON");
+        QTest::addRow("item treasure") << "item" << 5 << int(ItemType::treasure) << QStringLiteral("ITEM_TREASURE");
+        QTest::addRow("item armor") << "item" << 6 << int(ItemType::armor) << QStringLiteral("ITEM_ARMOR");
+        QTest::addRow("item potion") << "item" << 7 << int(ItemType::potion) << QStringLiteral("ITEM_POTION");
+        QTest::addRow("item worn") << "item" << 8 << int(ItemType::worn) << QStringLiteral("ITEM_WORN");
+        QTest::addRow("item other") << "item" << 9 << int(ItemType::other) << QStringLiteral("ITEM_OTHER");
+        QTest::addRow("item trash") << "item" << 10 << int(ItemType::trash) << QStringLiteral("ITEM_TRASH");
+        QTest::addRow("item container") << "item" << 11 << int(ItemType::container) << QStringLiteral("ITEM_CONTAINER");
+        QTest::addRow("item note") << "item" << 12 << int(ItemType::note) << QStringLiteral("ITEM_NOTE");
+        QTest::addRow("item drinkContainer") << "item" << 13 << int(ItemType::drinkContainer) << QStringLiteral("ITEM_DRINKCON");
+        QTest::addRow("item key") << "item" << 14 << int(ItemType::key) << QStringLiteral("ITEM_KEY");
+        QTest::addRow("item food") << "item" << 15 << int(ItemType::food) << QStringLiteral("ITEM_FOOD");
+        QTest::addRow("item money") << "item" << 16 << int(ItemType::money) << QStringLiteral("ITEM_MONEY");
+        QTest::addRow("item boat") << "item" << 17 << int(ItemType::boat) << QStringLiteral("ITEM_BOAT");
+        QTest::addRow("item shield") << "item" << 18 << int(ItemType::shield) << QStringLiteral("ITEM_SHIELD");
+        QTest::addRow("item skin") << "item" << 19 << int(ItemType::skin) << QStringLiteral("ITEM_SKIN");
+        QTest::addRow("item board") << "item" << 20 << int(ItemType::board) << QStringLiteral("ITEM_BOARD");
+        QTest::addRow("item spell") << "item" << 21 << int(ItemType::spell) << QStringLiteral("ITEM_SPELL");
+        QTest::addRow("item fireweapon") << "item" << 22 << int(ItemType::fireweapon) << QStringLiteral("ITEM_FIREWEAPON");
+        QTest::addRow("item ammo") << "item" << 23 << int(ItemType::ammo) << QStringLiteral("ITEM_AMMO");
+        QTest::addRow("item plant") << "item" << 24 << int(ItemType::plant) << QStringLiteral("ITEM_PLANT");
+        QTest::addRow("item pipe") << "item" << 25 << int(ItemType::pipe) << QStringLiteral("ITEM_PIPE");
+        QTest::addRow("item unknown") << "item" << 26 << int(ItemType::unknown) << QStringLiteral("unknown");
+        QTest::addRow("unit noMob") << "unit" << 0 << int(RoomFlag::noMob) << QStringLiteral("UNIT_FL_NO_MOB");
+        QTest::addRow("unit noWeather") << "unit" << 1 << int(RoomFlag::noWeather) << QStringLiteral("UNIT_FL_NO_WEATHER");
+        QTest::addRow("unit noTeleport") << "unit" << 2 << int(RoomFlag::noTeleport) << QStringLiteral("UNIT_FL_NO_TELEPORT");
+        QTest::addRow("unit indoors") << "unit" << 3 << int(RoomFlag::indoors) << QStringLiteral("UNIT_FL_INDOORS");
+        QTest::addRow("unit noBury") << "unit" << 4 << int(RoomFlag::noBury) << QStringLiteral("UNIT_FL_NO_BURY");
+        QTest::addRow("unit sacred") << "unit" << 5 << int(RoomFlag::sacred) << QStringLiteral("UNIT_FL_SACRED");
+        QTest::addRow("unit noSummon") << "unit" << 6 << int(RoomFlag::noSummon) << QStringLiteral("UNIT_FL_NO_SUMMON");
+        QTest::addRow("unit lawful") << "unit" << 7 << int(RoomFlag::lawful) << QStringLiteral("UNIT_FL_LAWFUL");
+        QTest::addRow("unit noAttack") << "unit" << 8 << int(RoomFlag::noAttack) << QStringLiteral("UNIT_FL_NO_ATTACK");
+        QTest::addRow("unit pcNoEnter") << "unit" << 9 << int(RoomFlag::pcNoEnter) << QStringLiteral("UNIT_FL_PC_NO_ENTER");
+        QTest::addRow("unit npcNoEnter") << "unit" << 10 << int(RoomFlag::npcNoEnter) << QStringLiteral("UNIT_FL_NPC_NO_ENTER");
+        QTest::addRow("unit transTo") << "unit" << 11 << int(RoomFlag::transTo) << QStringLiteral("UNIT_FL_TRANS_TO");
+        QTest::addRow("unit magic") << "unit" << 12 << int(RoomFlag::magic) << QStringLiteral("UNIT_FL_MAGIC");
+        QTest::addRow("exit openClose") << "exit" << 0 << int(ExitFlag::openClose) << QStringLiteral("EX_OPEN_CLOSE");
+        QTest::addRow("exit closed") << "exit" << 1 << int(ExitFlag::closed) << QStringLiteral("EX_CLOSED");
+        QTest::addRow("exit locked") << "exit" << 2 << int(ExitFlag::locked) << QStringLiteral("EX_LOCKED");
+        QTest::addRow("exit pickProof") << "exit" << 3 << int(ExitFlag::pickProof) << QStringLiteral("EX_PICK_PROOF");
+        QTest::addRow("exit hidden") << "exit" << 4 << int(ExitFlag::hidden) << QStringLiteral("EX_HIDDEN");
     }
-    void itemTypeTable()
+    void namedCaseTables()
     {
+        QFETCH(QString, table);
         QFETCH(int, position);
         QFETCH(int, value);
         QFETCH(QString, raw);
-        QCOMPARE(value, position);
-        QCOMPARE(rawValue(ItemType(value)), raw);
-        QCOMPARE(itemTypeFromRawValue(raw), std::optional<ItemType>(ItemType(value)));
-        QCOMPARE(toJson(ItemType(value)), QJsonValue(raw));
-    }
-
-    void unitFlagTable_data()
-    {
-        QTest::addColumn<int>("position");
-        QTest::addColumn<int>("value");
-        QTest::addColumn<QString>("raw");
-        QTest::addRow("noMob") << 0 << int(RoomFlag::noMob) << QStringLiteral("UNIT_FL_NO_MOB");
-        QTest::addRow("noWeather") << 1 << int(RoomFlag::noWeather) << QStringLiteral("UNIT_FL_NO_WEATHER");
-        QTest::addRow("noTeleport") << 2 << int(RoomFlag::noTeleport) << QStringLiteral("UNIT_FL_NO_TELEPORT");
-        QTest::addRow("indoors") << 3 << int(RoomFlag::indoors) << QStringLiteral("UNIT_FL_INDOORS");
-        QTest::addRow("noBury") << 4 << int(RoomFlag::noBury) << QStringLiteral("UNIT_FL_NO_BURY");
-        QTest::addRow("sacred") << 5 << int(RoomFlag::sacred) << QStringLiteral("UNIT_FL_SACRED");
-        QTest::addRow("noSummon") << 6 << int(RoomFlag::noSummon) << QStringLiteral("UNIT_FL_NO_SUMMON");
-        QTest::addRow("lawful") << 7 << int(RoomFlag::lawful) << QStringLiteral("UNIT_FL_LAWFUL");
-        QTest::addRow("noAttack") << 8 << int(RoomFlag::noAttack) << QStringLiteral("UNIT_FL_NO_ATTACK");
-        QTest::addRow("pcNoEnter") << 9 << int(RoomFlag::pcNoEnter) << QStringLiteral("UNIT_FL_PC_NO_ENTER");
-        QTest::addRow("npcNoEnter") << 10 << int(RoomFlag::npcNoEnter) << QStringLiteral("UNIT_FL_NPC_NO_ENTER");
-        QTest::addRow("transTo") << 11 << int(RoomFlag::transTo) << QStringLiteral("UNIT_FL_TRANS_TO");
-        QTest::addRow("magic") << 12 << int(RoomFlag::magic) << QStringLiteral("UNIT_FL_MAGIC");
-    }
-    void unitFlagTable()
-    {
-        QFETCH(int, position);
-        QFETCH(int, value);
-        QFETCH(QString, raw);
-        QCOMPARE(int(allRoomFlags().at(position)), value);
-        QCOMPARE(rawValue(RoomFlag(value)), raw);
-        QCOMPARE(roomFlagFromRawValue(raw), std::optional<RoomFlag>(RoomFlag(value)));
-    }
-
-    void exitFlagTable_data()
-    {
-        QTest::addColumn<int>("position");
-        QTest::addColumn<int>("value");
-        QTest::addColumn<QString>("raw");
-        QTest::addRow("openClose") << 0 << int(ExitFlag::openClose) << QStringLiteral("EX_OPEN_CLOSE");
-        QTest::addRow("closed") << 1 << int(ExitFlag::closed) << QStringLiteral("EX_CLOSED");
-        QTest::addRow("locked") << 2 << int(ExitFlag::locked) << QStringLiteral("EX_LOCKED");
-        QTest::addRow("pickProof") << 3 << int(ExitFlag::pickProof) << QStringLiteral("EX_PICK_PROOF");
-        QTest::addRow("hidden") << 4 << int(ExitFlag::hidden) << QStringLiteral("EX_HIDDEN");
-    }
-    void exitFlagTable()
-    {
-        QFETCH(int, position);
-        QFETCH(int, value);
-        QFETCH(QString, raw);
-        QCOMPARE(int(allExitFlags().at(position)), value);
-        QCOMPARE(rawValue(ExitFlag(value)), raw);
-        QCOMPARE(exitFlagFromRawValue(raw), std::optional<ExitFlag>(ExitFlag(value)));
+        if (table == "item") {
+            QCOMPARE(value, position);
+            QCOMPARE(rawValue(ItemType(value)), raw);
+            QCOMPARE(itemTypeFromRawValue(raw), std::optional<ItemType>(ItemType(value)));
+            QCOMPARE(toJson(ItemType(value)), QJsonValue(raw));
+        } else if (table == "unit") {
+            QCOMPARE(int(allRoomFlags().at(position)), value);
+            QCOMPARE(rawValue(RoomFlag(value)), raw);
+            QCOMPARE(roomFlagFromRawValue(raw), std::optional<RoomFlag>(RoomFlag(value)));
+        } else {
+            QCOMPARE(int(allExitFlags().at(position)), value);
+            QCOMPARE(rawValue(ExitFlag(value)), raw);
+            QCOMPARE(exitFlagFromRawValue(raw), std::optional<ExitFlag>(ExitFlag(value)));
+        }
     }
 
     void sectorTable_data()
