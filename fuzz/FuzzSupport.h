@@ -6,6 +6,7 @@
 #include "connection/AuthTransport.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QList>
 #include <QSettings>
 #include <QString>
@@ -41,6 +42,16 @@ inline void require(bool condition, const char* what)
         std::fprintf(stderr, "broken invariant: %s\n", what);
         std::abort();
     }
+}
+
+// Drops every log line: printing them would cost more than the run itself.
+inline void silenceLogs()
+{
+    static const bool installed = [] {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        return true;
+    }();
+    (void)installed;
 }
 
 // A connection that accepts everything and sends nowhere.

@@ -74,6 +74,7 @@ void checkRoutes(const RoomGraph& graph, const QByteArray& picks)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::silenceLogs();
     QList<QByteArray> steps = fuzz::steps(data, size);
     const QByteArray picks = steps.takeLast();
 

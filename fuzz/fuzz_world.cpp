@@ -73,6 +73,7 @@ void readLikeTheViews(WorldState& world, const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::silenceLogs();
     QSettings& settings = fuzz::scratchSettings();
     settings.clear();
     FakeScheduler scheduler;
