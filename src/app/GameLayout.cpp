@@ -5,13 +5,12 @@
 #include "app/SheetBinding.h"
 #include "app/ShellState.h"
 #include "app/ShellViews.h"
-#include "connection/CommandLink.h"
-#include "core/Logging.h"
 #include "ui/kit/OverlayLayer.h"
 #include "ui/kit/RoundIconButton.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemePalette.h"
+#include "ui/sheets/LinkRouter.h"
 #include "world/HelpIntentRouter.h"
 #include "world/WorldState.h"
 
@@ -30,21 +29,6 @@ SheetOptions sheetOptions(const QString& identifier, SheetHeights heights)
     options.identifier = identifier;
     options.heights = heights;
     return options;
-}
-
-// The scheme as written, for the log only: bounded and printable.
-QString loggedScheme(const QString& link)
-{
-    constexpr qsizetype kMaxLoggedScheme = 32;
-    const qsizetype colon = link.indexOf(u':');
-    if (colon <= 0)
-        return QStringLiteral("<none>");
-    QString scheme = link.first(std::min(colon, kMaxLoggedScheme));
-    for (QChar& c : scheme) {
-        if (!c.isPrint())
-            c = u'?';
-    }
-    return scheme;
 }
 
 } // namespace
@@ -100,6 +84,11 @@ GameLayout::GameLayout(const GameContext& game, ShellState& state, const ShellVi
     layout->addWidget(m_split, 1);
 
     m_overlays = new OverlayLayer(this);
+    if (m_views.socialToasts) {
+        m_views.socialToasts(m_game, *m_overlays, [this](const QString& peer) {
+            m_state.toastWhisperTarget = WhisperRequest::to(peer);
+        });
+    }
     m_sheets = new SheetHost(this);
     bindSheets();
     bindRequests();
@@ -227,23 +216,10 @@ void GameLayout::bindRequests()
 
 bool GameLayout::openCommandLink(const QString& link)
 {
-    const QString prefix = kCommandLinkScheme.toString() + u':';
-    if (link.startsWith(prefix)) {
-        const std::optional<QString> command = commandFromURL(link);
-        if (!command) {
-            qCInfo(lcUi).noquote() << "[UI] ignored a malformed command link";
-            return false;
-        }
-        m_game.send(*command);
-        return true;
-    }
-    const QUrl url(link, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https")) {
-        if (m_openBrowser)
-            m_openBrowser(url);
-        return true;
-    }
-    qCInfo(lcUi).noquote() << "[UI] ignored a link with scheme" << loggedScheme(link);
-    return false;
+    const LinkRouter router([this](const QString& command) { m_game.send(command); },
+                            [this](const QUrl& url) {
+                                if (m_openBrowser)
+                                    m_openBrowser(url);
+                            });
+    return router.open(link) != LinkRouter::Outcome::ignored;
 }

@@ -47,9 +47,9 @@ public:
     GameLayout(const GameContext& game, ShellState& state, const ShellViews& views, QWidget* parent = nullptr);
     ~GameLayout() override;
 
-    // Follows a link activated in rendered server text: a "mud-cmd:" link sends its
-    // command as the player's, an http or https link opens in the browser, anything else
-    // is dropped and logged. Returns whether the link was taken.
+    // Follows a link activated in rendered server text (LinkRouter): a "mud-cmd:" link
+    // sends its command as the player's, an http or https link opens in the browser,
+    // anything else is dropped and logged. Returns whether the link was taken.
     bool openCommandLink(const QString& link);
     // Where http and https links go; the desktop's browser unless a test replaces it.
     void setBrowserOpener(BrowserOpener opener) { m_openBrowser = std::move(opener); }

@@ -4,6 +4,8 @@
 #include "app/LoadingPlaceholder.h"
 #include "app/PanePlaceholder.h"
 #include "app/SignInPlaceholder.h"
+#include "ui/help/HelpLinkButton.h"
+#include "ui/help/HelpSheet.h"
 #include "ui/maps/MiniMapView.h"
 
 #include <QCoreApplication>
@@ -77,7 +79,13 @@ ShellViews ShellViews::standard()
     views.socialPane = [](const GameContext&) {
         return new PanePlaceholder(tr("Social"), QStringLiteral("social_pane_placeholder"));
     };
-    views.miniMap = [](const GameContext& game) { return new MiniMapView(&game.world, &game.autowalk); };
+    views.miniMap = [](const GameContext& game) {
+        auto* map = new MiniMapView(&game.world, &game.autowalk);
+        QObject::connect(map, &MiniMapView::helpRequested, map, [map, game](const QString& article) {
+            HelpLinkButton::openHelp(map, article, [game](const QString& command) { game.send(command); });
+        });
+        return map;
+    };
     views.settingsSheet = [](const GameContext&) {
         return new PanePlaceholder(tr("Settings"), QStringLiteral("settings_placeholder"));
     };

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class OverlayLayer;
 class QWidget;
 
 // A sheet's content and how it follows its session when the world model changes the
@@ -36,6 +37,13 @@ struct ShellViews {
     std::function<QWidget*(const GameContext& game)> socialPane;
     std::function<QWidget*(const GameContext& game)> miniMap;
     std::function<QWidget*(const GameContext& game)> settingsSheet;
+
+    // The social toasts over the game (private messages, friends coming online, social
+    // moments), placed on the layout's overlay layer; onWhisper opens the private-message
+    // composer for a peer. Nothing until the social panels land.
+    std::function<void(const GameContext& game, OverlayLayer& overlays,
+                       std::function<void(const QString& peer)> onWhisper)>
+        socialToasts;
 
     // Sheets opened by the world model's sessions and by a social toast.
     std::function<SheetView<ReadingSession>(const ReadingSession& session, const GameContext& game)> readingSheet;

@@ -42,6 +42,9 @@ struct Game {
     {
         sample.standIn(QStringLiteral("square@oskvale"));
         processor = SessionWiring::makeCommandProcessor(transport, sample.world, autowalk, &owner);
+        views.socialToasts = [this](const GameContext&, OverlayLayer&, std::function<void(const QString&)> whisper) {
+            onWhisper = std::move(whisper);
+        };
     }
 
     GameLayout& make()
@@ -80,6 +83,8 @@ struct Game {
     ShellState state;
     ShellViews views = ShellViews::standard();
     QStringList opened;
+    // What the social toasts were given to open a conversation with.
+    std::function<void(const QString&)> onWhisper;
     std::unique_ptr<GameLayout> layout;
 };
 
@@ -381,7 +386,8 @@ void TestGameLayout::closingSheetsClearsTheirSessions()
     game.layout->sheetHost()->topSheet()->close(SheetCloseReason::CloseButton);
     QCOMPARE(world.craftState.get(), std::nullopt);
 
-    game.state.toastWhisperTarget = WhisperRequest::to(QStringLiteral("Mara"));
+    // A tap on a private-message toast opens the composer for that peer.
+    game.onWhisper(QStringLiteral("Mara"));
     QCOMPARE(game.topSheetTitle(), QStringLiteral("Mara"));
     game.layout->sheetHost()->topSheet()->close(SheetCloseReason::CloseButton);
     QCOMPARE(game.state.toastWhisperTarget.get(), std::nullopt);

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void screensFollowTheSessionAndThePhase();
     void inGameWithoutAConnectionShowsLoading();
     void storeFixtureReplacesEverything();
+    void badServerOverrideFailsWithAnError_data();
+    void badServerOverrideFailsWithAnError();
     void enteringAndLeavingTheGame();
     void inGameFixtureEntersWithoutAsking();
 };
@@ -188,6 +190,35 @@ void TestRootView::storeFixtureReplacesEverything()
     root.coordinator().setPhase(AuthPhaseState::of(AuthPhase::inGame));
     QCOMPARE(root.rootScreen(), RootScreen::storeFixture);
     QCOMPARE(shell.server.connectionCount(), 0);
+}
+
+// S8: a host or port from the launch arguments that cannot form a URL is an error the
+// player sees, never a port moved into range; nothing is saved under the override.
+void TestRootView::badServerOverrideFailsWithAnError_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addRow("port above the range") << "127.0.0.1" << "70000";
+    QTest::addRow("port of 2^32 + 1 kept as far out") << "127.0.0.1" << "4294967297";
+    QTest::addRow("negative port below -1") << "127.0.0.1" << "-5";
+    QTest::addRow("host with a blank") << "bad host" << "4280";
+    QTest::addRow("host with a path") << "example.org/evil" << "4280";
+}
+
+void TestRootView::badServerOverrideFailsWithAnError()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    ShellFixture shell;
+    shell.flags = LaunchFlags({QStringLiteral("larkspire"), QStringLiteral("--uitest-host"), host,
+                               QStringLiteral("--uitest-port"), port});
+    ContentView& root = shell.make();
+    root.startUp();
+    QCOMPARE(root.connectionState().lastError(), std::optional(QStringLiteral("Invalid URL")));
+    QCOMPARE(root.connectionState().status(), ConnectionStatus::disconnected);
+    QCOMPARE(root.rootScreen(), RootScreen::signIn);
+    QVERIFY(!shell.settings->contains(QStringLiteral("mud_host")));
+    QVERIFY(!shell.settings->contains(QStringLiteral("mud_port")));
 }
 
 // Each entry binds the character and asks for the block list once; leaving stamps the
