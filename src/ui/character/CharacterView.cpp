@@ -2,10 +2,11 @@
 
 #include "ui/character/EquipmentSection.h"
 #include "ui/character/InventorySection.h"
+#include "ui/help/HelpLinkButton.h"
+#include "ui/help/HelpSheet.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/SectionPages.h"
-#include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "world/WorldState.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QShowEvent>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 CharacterView::CharacterView(WorldState* world, CommandProcessor* commands, HelpIntentRouter* router,
@@ -62,18 +62,9 @@ QWidget* CharacterView::buildHeader()
     row->addWidget(title);
     row->addStretch(1);
 
-    // Stands in for the help library's link button until it is wired: it asks for the
-    // article, and the sheet's commands come back through sendHelpCommand().
-    m_help = new QToolButton(header);
-    m_help->setObjectName(QStringLiteral("help_link_") + kHelpArticle);
-    m_help->setAccessibleName(tr("Help"));
-    m_help->setToolTip(tr("Help"));
-    m_help->setAutoRaise(true);
-    m_help->setCursor(Qt::PointingHandCursor);
-    m_help->setIcon(SymbolIcon::icon(QStringLiteral("questionmark.circle"), Theme::textSecondary()));
-    m_help->setIconSize(QSize(kHelpSymbolPx, kHelpSymbolPx));
-    m_help->setFixedSize(kHelpSidePx, kHelpSidePx);
-    connect(m_help, &QToolButton::clicked, this, [this] { Q_EMIT helpRequested(kHelpArticle); });
+    // The help sheet's commands go out as the player's.
+    m_help = new HelpLinkButton(kHelpArticle, [this](const QString& command) { m_model->sendAsPlayer(command); },
+                                header);
     row->addWidget(m_help);
     return header;
 }
@@ -153,11 +144,6 @@ void CharacterView::showSection(CharacterSection section)
 {
     m_picker->setSelection(static_cast<int>(section));
     m_sections->setCurrentIndex(static_cast<int>(section));
-}
-
-void CharacterView::sendHelpCommand(const QString& command)
-{
-    m_model->sendAsPlayer(command);
 }
 
 void CharacterView::showEvent(QShowEvent* event)

@@ -9,16 +9,17 @@
 class CommandProcessor;
 class EquipmentSection;
 class HelpIntentRouter;
+class HelpLinkButton;
 class InventorySection;
 class MUDSegmentedControl;
 class QStackedWidget;
-class QToolButton;
 class SectionPages;
 class WorldState;
 
 // The character panel of the game layout's right rail: a header with the help link, a
 // picker of five sections (Inventory, Equipment, Score, Skills, Awards) and the chosen
-// section, drawn from the world model's frames. It asks for a section's frame only when
+// section, drawn from the world model's frames. The help link opens the help sheet at
+// "score-and-stats" over the nearest sheet host. It asks for a section's frame only when
 // the world model lacks it (CharacterViewModel) and sends every action through the one
 // command processor.
 class CharacterView final : public QWidget {
@@ -29,8 +30,6 @@ public:
     static constexpr int kHeaderTopPx = 12;
     static constexpr int kHeaderBottomPx = 8;
     static constexpr int kPickerBottomPx = 8;
-    static constexpr int kHelpSymbolPx = 15;
-    static constexpr int kHelpSidePx = 30;
 
     // The rail's view over the one world model, command processor and help router.
     CharacterView(WorldState* world, CommandProcessor* commands, HelpIntentRouter* router = &HelpIntentRouter::shared(),
@@ -43,19 +42,11 @@ public:
     CharacterSection selectedSection() const { return m_model->selectedSection(); }
     void selectSection(CharacterSection section) { m_model->select(section); }
 
+    HelpLinkButton* helpButton() const { return m_help; }
     InventorySection* inventorySection() const { return m_inventory; }
     EquipmentSection* equipmentSection() const { return m_equipment; }
     // The page on show for a section.
     QWidget* sectionPage(CharacterSection section) const;
-
-public Q_SLOTS:
-    // A command the player chose in the help sheet: sent as the player's.
-    void sendHelpCommand(const QString& command);
-
-Q_SIGNALS:
-    // The header's help button was pressed; the help sheet opens the article and hands
-    // its commands back through sendHelpCommand().
-    void helpRequested(const QString& articleId);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,7 +63,7 @@ private:
 
     QPointer<WorldState> m_world;
     CharacterViewModel* m_model = nullptr;
-    QToolButton* m_help = nullptr;
+    HelpLinkButton* m_help = nullptr;
     MUDSegmentedControl* m_picker = nullptr;
     QStackedWidget* m_sections = nullptr;
     InventorySection* m_inventory = nullptr;

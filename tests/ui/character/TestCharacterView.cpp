@@ -3,6 +3,8 @@
 #include "CharacterFixture.h"
 #include "ItemRecords.h"
 #include "support/ScreenTest.h"
+#include "ui/help/HelpLinkButton.h"
+#include "ui/help/HelpSheet.h"
 #include "ui/character/EquipmentSection.h"
 #include "ui/character/InventorySection.h"
 #include "ui/kit/MUDSectionHeader.h"
@@ -19,9 +21,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
 
 using namespace items;
 using Page = SectionPages::Page;
@@ -200,16 +200,18 @@ void TestCharacterView::helpRequestPickedBeforeTheView()
 void TestCharacterView::helpButton()
 {
     ViewFixture f;
-    auto* help = f.child<QToolButton>("help_link_score-and-stats");
-    QVERIFY(help);
+    f.view.show();
+    f.sent.clear();
+    HelpLinkButton* help = f.view.helpButton();
+    QCOMPARE(help, f.child<HelpLinkButton>("help_link_score-and-stats"));
     QCOMPARE(help->accessibleName(), "Help");
-    QCOMPARE(help->toolTip(), "Help");
-    QSignalSpy asked(&f.view, &CharacterView::helpRequested);
+    QCOMPARE(help->articleId(), "score-and-stats");
     help->click();
-    QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked.constFirst().constFirst().toString(), "score-and-stats");
-    // The sheet's commands come back as the player's.
-    f.view.sendHelpCommand("score");
+    QVERIFY(help->isShowingHelp());
+    f.scheduler.advance(std::chrono::seconds(1));
+    f.shoot("help_open");
+    // A command chosen in the help goes out as the player's.
+    help->sheet()->runCommand("score");
     QCOMPARE(f.sent, QStringList {"score player"});
 }
 
