@@ -87,8 +87,9 @@ void PanelRow::addStretch()
 void PanelRow::setHasActions(bool hasActions)
 {
     m_hasActions = hasActions;
+    // The menu opens on a right click or from the keyboard; a plain click does nothing,
+    // so the pointer stays an arrow.
     setFocusPolicy(hasActions ? Qt::StrongFocus : Qt::NoFocus);
-    setCursor(hasActions ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
 }
 

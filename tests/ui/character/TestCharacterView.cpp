@@ -162,6 +162,7 @@ void TestCharacterView::pickerSwitchesAndAsks()
     f.shoot("score_loading");
 
     f.tapSegment("Skills");
+    f.shoot("skills_loading");
     f.tapSegment("Awards");
     QCOMPARE(f.sent, (QStringList {"score automatic", "skills player", "achievements player"}));
     QCOMPARE(f.view.sectionPage(CharacterSection::achievements), f.view.findChild<QStackedWidget*>()->currentWidget());
@@ -170,6 +171,7 @@ void TestCharacterView::pickerSwitchesAndAsks()
     // A frame that arrives replaces the spinner; dropped, it is asked for again.
     f.world.characterAchievements = CharacterAchievements {};
     QCOMPARE(f.pages(CharacterSection::achievements)->page(), Page::empty);
+    f.shoot("awards_pending");
     f.world.characterAchievements = std::nullopt;
     QCOMPARE(f.pages(CharacterSection::achievements)->page(), Page::loading);
     QCOMPARE(f.sent.last(), "achievements player");

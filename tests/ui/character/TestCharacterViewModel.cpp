@@ -1,6 +1,8 @@
 #include "ui/character/CharacterViewModel.h"
 
 #include "CharacterFixture.h"
+#include "ItemRecords.h"
+#include "ui/character/InventoryRules.h"
 #include "connection/AuthTransport.h"
 #include "world/AutowalkController.h"
 #include "world/CommandProcessor.h"
@@ -204,6 +206,11 @@ void TestCharacterViewModel::scoreGoesOutAsABackgroundRefresh()
     QCOMPARE(transport.lines, QStringList {"score"});
     QCOMPARE(pendingIntents, 0);
     model.select(CharacterSection::skills);
+    QCOMPARE(transport.lines, (QStringList {"score", "skills"}));
+
+    // A keyword from the server cannot smuggle a second command: the line is refused.
+    model.sendAsPlayer(InventoryRules::commands(ItemAction::drop, items::carried("bread", "bread\nquit"), std::nullopt)
+                           .constFirst());
     QCOMPARE(transport.lines, (QStringList {"score", "skills"}));
 }
 
