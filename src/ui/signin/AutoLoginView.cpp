@@ -49,7 +49,6 @@ AutoLoginView::AutoLoginView(const QString& username, const SignInScreenContext&
     m_spinner = new ProgressSpinner(StandardColor::white(), kSpinnerDiameterPx, this, context.scheduler);
     m_progress = plainLine(QStringLiteral("autologin_progress"), Theme::bodyFont(), StandardColor::gray(), this);
     m_error = plainLine(QStringLiteral("autologin_error"), Theme::calloutFont(), StandardColor::red(), this);
-    m_error->setContentsMargins(kSideMarginPx, 0, kSideMarginPx, 0);
 
     m_switch = new LinkButton(tr("Use Different Account"), QString(), Theme::bodyFont(), StandardColor::blue(), this);
     m_switch->setObjectName(QStringLiteral("autologin_switch"));
@@ -61,7 +60,8 @@ AutoLoginView::AutoLoginView(const QString& username, const SignInScreenContext&
     progress->addWidget(m_progress);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, kBottomGapPx);
+    // The standard margin keeps every line off the window's edges.
+    column->setContentsMargins(kSideMarginPx, 0, kSideMarginPx, kBottomGapPx);
     column->setSpacing(kSpacingPx);
     column->addStretch(1);
     column->addWidget(m_title);

@@ -44,6 +44,20 @@ void setTextColour(QLabel* label, const QColor& colour)
 
 constexpr int kCentredStretch = 1000;
 
+// A wrapping line that asks for the width of its whole text first, so that beside the
+// spinner it stays on one line while there is room and wraps only in a narrow window.
+class StatusText final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(text()) + 1, heightForWidth(metrics.horizontalAdvance(text()) + 1)};
+    }
+    QSize minimumSizeHint() const override { return {0, QFontMetrics(font()).height()}; }
+};
+
 QSpacerItem* flexibleSpace(int minimumPx)
 {
     return new QSpacerItem(0, minimumPx, QSizePolicy::Minimum, QSizePolicy::Expanding);
@@ -153,7 +167,10 @@ QWidget* ForkView::buildStatusLine()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kStatusSpacingPx);
     m_statusSpinner = new ProgressSpinner(Theme::signInAccent(), kStatusSpinnerPx, m_status, m_context.scheduler);
-    m_statusText = textLine(QString(), Theme::captionFont(), Theme::signInMuted(), m_status);
+    m_statusText = new StatusText(m_status);
+    m_statusText->setTextFormat(Qt::PlainText);
+    m_statusText->setWordWrap(true);
+    m_statusText->setAlignment(Qt::AlignCenter);
     m_statusText->setObjectName(QStringLiteral("fork_status_text"));
     row->addStretch(1);
     row->addWidget(m_statusSpinner, 0, Qt::AlignVCenter);

@@ -132,6 +132,7 @@ QWidget* SignInView::buildOfferCreate()
     auto* column = bodyColumn(m_offer);
     m_offerText = centredText(QStringLiteral("signin_offer_create"), Theme::bodyFont(), Theme::signInText(), m_offer);
     column->addWidget(m_offerText);
+    column->addSpacing(kQuestionGapPx);
     m_offerAccept = namedButton<SpireButton>(QString(), QStringLiteral("signin_offer_accept"), m_offer);
     connect(m_offerAccept, &SpireButton::clicked, this, [this] { m_context.coordinator.acceptCreateInstead(); });
     column->addWidget(m_offerAccept);
@@ -151,6 +152,7 @@ QWidget* SignInView::buildTakeover()
         centredText(QStringLiteral("signin_takeover_detail"), Theme::captionFont(), Theme::signInMuted(), m_takeover);
     consequence->setText(tr("Moving the session here will disconnect the other one."));
     column->addWidget(consequence);
+    column->addSpacing(kQuestionGapPx);
     auto* accept = namedButton<SpireButton>(tr("Move it here"), QStringLiteral("signin_takeover_accept"), m_takeover);
     // The question closes at once; the form shows again while the server answers.
     connect(accept, &SpireButton::clicked, this, [this] { m_context.coordinator.confirmTakeover(); });

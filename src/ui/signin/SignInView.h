@@ -21,6 +21,8 @@ class SignInView final : public SignInPage {
 public:
     static constexpr int kColumnWidthPx = 560;
     static constexpr int kBodySpacingPx = 12;
+    // Sets a question apart from the buttons that answer it.
+    static constexpr int kQuestionGapPx = 8;
     static constexpr int kSpinnerDiameterPx = 22;
 
     explicit SignInView(const SignInScreenContext& context, QWidget* parent = nullptr);

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "AuthFixture.h"
+#include "support/ScreenTest.h"
+#include "ui/kit/FinishAnimations.h"
 #include "ui/signin/SignInScreenContext.h"
 #include "world/SceneClock.h"
 
+#include <QCoreApplication>
+#include <QWidget>
+#include <QEvent>
 #include <QSize>
 
 // A coordinator over a recording transport (AuthFixture) with what the sign-in screens
@@ -14,3 +19,20 @@ struct ScreenFixture : authtest::AuthFixture {
     SceneClock sceneClock {scheduler.clock().now()};
     SignInScreenContext context {coordinator, state, scheduler, sceneClock};
 };
+
+// Runs one turn of the event loop, as the window would before it paints: layouts and
+// scroll bars then show the current state. Timed behaviour runs on the fake scheduler,
+// so no test step depends on this turn.
+inline void settleLayouts()
+{
+    QCoreApplication::processEvents();
+}
+
+// A settled picture of a sign-in screen in screenshots/signin/<state>.png: layouts done
+// and every fade at its end.
+inline bool shoot(QWidget* widget, const QString& state)
+{
+    finishAnimations(widget);
+    settleLayouts();
+    return !screentest::writeScreenshot(widget, QStringLiteral("signin"), state).isEmpty();
+}

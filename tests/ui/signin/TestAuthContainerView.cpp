@@ -113,9 +113,7 @@ void TestAuthContainerView::everyPhaseShowsItsScreen()
     fresh.setUp(setup);
     fresh.build(false);
     QCOMPARE(fresh.screenName(), identifier);
-    QVERIFY(!screentest::writeScreenshot(fresh.view.get(), QStringLiteral("signin"),
-                                         QStringLiteral("flow_") + QString::fromLatin1(QTest::currentDataTag()))
-                 .isEmpty());
+    QVERIFY(shoot(fresh.view.get(), QStringLiteral("flow_") + QString::fromLatin1(QTest::currentDataTag())));
 }
 
 void TestAuthContainerView::theScreenStaysWhileOnlyThePayloadChanges()
@@ -187,8 +185,7 @@ void TestAuthContainerView::aCaseChangeCrossFadesOverHalfASecond()
     // Eased out: more than half of the way after half of the time.
     QVERIFY2(flow.view->outgoingOpacity() > 0 && flow.view->outgoingOpacity() < 0.5,
              qPrintable(QString::number(flow.view->outgoingOpacity())));
-    QVERIFY(!screentest::writeScreenshot(flow.view.get(), QStringLiteral("signin"), QStringLiteral("flow_crossfade"))
-                 .isEmpty());
+    QVERIFY(shoot(flow.view.get(), QStringLiteral("flow_crossfade")));
     flow.scheduler.advance(std::chrono::milliseconds(250));
     QVERIFY(!flow.view->isCrossFading());
     QCOMPARE(flow.view->outgoingOpacity(), 0.0);
@@ -225,8 +222,7 @@ void TestAuthContainerView::loadingCannotBeTapped()
     LoadingScreen initializing(QStringLiteral("Initializing\u2026"), nullptr, flow.scheduler);
     initializing.resize(ScreenFixture::kWindow);
     QCOMPARE(initializing.messageLabel()->text(), QStringLiteral("Initializing\u2026"));
-    QVERIFY(!screentest::writeScreenshot(&initializing, QStringLiteral("signin"), QStringLiteral("loading_initializing"))
-                 .isEmpty());
+    QVERIFY(shoot(&initializing, QStringLiteral("loading_initializing")));
 }
 
 void TestAuthContainerView::theGameLeavesAnEmptyWindow()
