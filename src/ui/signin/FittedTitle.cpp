@@ -1,5 +1,8 @@
 #include "ui/signin/FittedTitle.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -10,9 +13,14 @@ namespace {
 
 int pixelSizeOf(const QFont& font)
 {
-    if (font.pixelSize() > 0)
-        return font.pixelSize();
-    return std::max(1, static_cast<int>(std::lround(QFontMetricsF(font).height())));
+    return std::max(1, font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize());
+}
+
+QAccessibleInterface* headingFactory(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("FittedTitle") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
+    return nullptr;
 }
 
 } // namespace
@@ -23,6 +31,11 @@ FittedTitle::FittedTitle(const QString& text, const QFont& font, qreal minScale,
     , m_colour(palette().color(QPalette::WindowText))
     , m_minScale(std::clamp<qreal>(minScale, 0.1, 1.0))
 {
+    static const bool s_factoryInstalled = [] {
+        QAccessible::installFactory(headingFactory);
+        return true;
+    }();
+    Q_UNUSED(s_factoryInstalled);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setText(text);
 }

@@ -10,6 +10,7 @@
 #include "ui/signin/ForkView.h"
 #include "ui/signin/SpireRune.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
@@ -223,6 +224,11 @@ void TestForkView::worldNameStaysOnOneLine()
     const int shown = title->shownFont().pixelSize();
     QVERIFY2(shown < ForkView::kWorldNamePx && shown >= qCeil(0.6 * ForkView::kWorldNamePx), qPrintable(QString::number(shown)));
     QCOMPARE(title->height(), title->sizeHint().height());
+    // Read as the screen's heading.
+    QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(title);
+    QVERIFY(heading);
+    QCOMPARE(heading->role(), QAccessible::Heading);
+    QCOMPARE(heading->text(QAccessible::Name), QStringLiteral("Larkspire"));
     QVERIFY(shoot(start.view.get(), QStringLiteral("fork_narrow")));
 }
 
