@@ -1,5 +1,6 @@
 #include "ui/kit/ProgressSpinner.h"
 
+#include "ui/kit/FrameTimer.h"
 #include "ui/kit/Theme.h"
 
 #include <QPainter>
@@ -27,6 +28,12 @@ ProgressSpinner::ProgressSpinner(const QColor& tint, int diameterPx, QWidget* pa
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(tr("In progress"));
+    m_frames = new FrameTimer(this, scheduler, kFrameInterval);
+}
+
+bool ProgressSpinner::isTurning() const
+{
+    return m_frames->isRunning();
 }
 
 void ProgressSpinner::setTint(const QColor& tint)
@@ -57,30 +64,6 @@ QSize ProgressSpinner::sizeHint() const
 QSize ProgressSpinner::minimumSizeHint() const
 {
     return sizeHint();
-}
-
-void ProgressSpinner::updateFrames()
-{
-    const bool run = isVisible();
-    if (run == isTurning())
-        return;
-    if (!run) {
-        cancelTask(m_scheduler, m_frames);
-        return;
-    }
-    m_frames = m_scheduler.scheduleRepeating(kFrameInterval, this, [this] { update(); });
-}
-
-void ProgressSpinner::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    updateFrames();
-}
-
-void ProgressSpinner::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    updateFrames();
 }
 
 void ProgressSpinner::paintEvent(QPaintEvent*)

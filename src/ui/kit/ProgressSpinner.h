@@ -11,6 +11,8 @@
 // It turns only while it is visible, on the injected scheduler, and takes no clicks or
 // focus. Waiting is information rather than decoration, so it keeps turning under
 // reduced motion, as the desktop's own indicators do.
+class FrameTimer;
+
 class ProgressSpinner final : public QWidget {
     Q_OBJECT
 public:
@@ -28,7 +30,7 @@ public:
     void setDiameter(int diameterPx);
 
     // Whether its frame timer runs (only while shown).
-    bool isTurning() const { return m_frames.isValid(); }
+    bool isTurning() const;
     // The arc's leading angle in degrees, 0…360, at the scheduler's time.
     qreal angle() const;
 
@@ -37,14 +39,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    void updateFrames();
-
     Scheduler& m_scheduler;
     QColor m_tint;
     int m_diameter;
-    TaskHandle m_frames;
+    FrameTimer* m_frames = nullptr;
 };

@@ -47,8 +47,7 @@ private:
 AuthContainerView::AuthContainerView(AuthenticationCoordinator& coordinator, ConnectionState& connectionState,
                                      const SignInFlowOptions& options, QWidget* parent)
     : QWidget(parent)
-    , m_context {coordinator, connectionState,
-                 options.scheduler ? *options.scheduler : TimerScheduler::instance(),
+    , m_context {coordinator, connectionState, options.scheduler ? *options.scheduler : TimerScheduler::instance(),
                  options.sceneClock ? *options.sceneClock : SceneClock::shared()}
 {
     setObjectName(QStringLiteral("signin_flow"));

@@ -1,5 +1,6 @@
 #include "ui/signin/AutoLoginView.h"
 
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/Theme.h"
@@ -13,20 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* plainLine(const QString& identifier, const QFont& font, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(identifier);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
-}
 
 QFont titleFont()
 {
@@ -47,8 +34,10 @@ AutoLoginView::AutoLoginView(const QString& username, const SignInScreenContext&
     m_title->setColor(StandardColor::white());
 
     m_spinner = new ProgressSpinner(StandardColor::white(), kSpinnerDiameterPx, this, context.scheduler);
-    m_progress = plainLine(QStringLiteral("autologin_progress"), Theme::bodyFont(), StandardColor::gray(), this);
-    m_error = plainLine(QStringLiteral("autologin_error"), Theme::calloutFont(), StandardColor::red(), this);
+    m_progress = makePlainLabel(QString(), Theme::bodyFont(), StandardColor::gray(), this);
+    m_progress->setObjectName(QStringLiteral("autologin_progress"));
+    m_error = makePlainLabel(QString(), Theme::calloutFont(), StandardColor::red(), this);
+    m_error->setObjectName(QStringLiteral("autologin_error"));
 
     m_switch = new LinkButton(tr("Use Different Account"), QString(), Theme::bodyFont(), StandardColor::blue(), this);
     m_switch->setObjectName(QStringLiteral("autologin_switch"));
@@ -73,9 +62,8 @@ AutoLoginView::AutoLoginView(const QString& username, const SignInScreenContext&
     m_username = username;
     m_progress->setText(progressText(username));
     m_progress->setAccessibleName(m_progress->text());
-    context.coordinator.observeErrorMessageStored(this, [this](const std::optional<QString>& error) {
-        showError(error);
-    });
+    context.coordinator.observeErrorMessageStored(this,
+                                                  [this](const std::optional<QString>& error) { showError(error); });
     showError(context.coordinator.errorMessage());
 }
 

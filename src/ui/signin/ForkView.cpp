@@ -1,5 +1,6 @@
 #include "ui/signin/ForkView.h"
 
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
@@ -21,26 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* textLine(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
-}
-
-void setTextColour(QLabel* label, const QColor& colour)
-{
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-}
 
 constexpr int kCentredStretch = 1000;
 
@@ -125,7 +106,7 @@ QWidget* ForkView::buildHeader()
     world->setColor(Theme::signInText());
     column->addWidget(world);
 
-    column->addWidget(textLine(tr("the world is alive."), Theme::calloutFont(), Theme::signInMuted(), header));
+    column->addWidget(makePlainLabel(tr("the world is alive."), Theme::calloutFont(), Theme::signInMuted(), header));
     return header;
 }
 
@@ -191,7 +172,7 @@ void ForkView::showState()
     m_statusText->setText(m_state.statusText);
     m_statusText->setAccessibleName(m_state.statusText);
     m_statusText->setFont(reconnecting ? Theme::captionFont() : Theme::calloutFont());
-    setTextColour(m_statusText, reconnecting ? Theme::signInMuted() : Theme::danger());
+    setLabelColour(m_statusText, reconnecting ? Theme::signInMuted() : Theme::danger());
 
     m_create->setEnabled(m_state.choicesEnabled);
     m_create->setStyleEnabled(m_state.choicesEnabled);

@@ -1,5 +1,6 @@
 #include "ui/signin/LoadingScreen.h"
 
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/Theme.h"
 #include "ui/signin/SignInScreenIds.h"
@@ -15,15 +16,8 @@ LoadingScreen::LoadingScreen(const QString& message, QWidget* parent, Scheduler&
     m_spinner = new ProgressSpinner(Theme::signInAccent(), kSpinnerDiameterPx, this, scheduler);
     m_spinner->setObjectName(QStringLiteral("loading_spinner"));
 
-    m_message = new QLabel(this);
+    m_message = makePlainLabel(QString(), Theme::calloutFont(), Theme::signInMuted(), this);
     m_message->setObjectName(QStringLiteral("loading_message"));
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setAlignment(Qt::AlignHCenter);
-    m_message->setWordWrap(true);
-    m_message->setFont(Theme::calloutFont());
-    QPalette colours = m_message->palette();
-    colours.setColor(QPalette::WindowText, Theme::signInMuted());
-    m_message->setPalette(colours);
     setMessage(message);
 
     auto* column = new QVBoxLayout(this);

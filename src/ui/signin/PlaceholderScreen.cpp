@@ -41,9 +41,8 @@ PlaceholderScreen::PlaceholderScreen(AuthPhase phase, const QString& title, cons
     connect(startOver, &QuietButton::clicked, this, [&auth] { auth.startOver(); });
     m_frame->addContent(startOver);
 
-    auth.observeErrorMessageStored(this, [this](const std::optional<QString>& error) {
-        m_frame->setErrorMessage(error);
-    });
+    auth.observeErrorMessageStored(this,
+                                   [this](const std::optional<QString>& error) { m_frame->setErrorMessage(error); });
     m_frame->setErrorMessage(auth.errorMessage());
 
     auto* page = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "connection/ConnectionState.h"
 #include "ui/kit/MUDSectionHeader.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
@@ -47,18 +48,6 @@ protected:
     }
 };
 
-QLabel* captionLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
-}
-
 QLineEdit* rowField(const QString& identifier, const QString& name, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
@@ -90,15 +79,16 @@ ServerSettingsSheet::ServerSettingsSheet(ConnectionState& connectionState, QWidg
     column->addSpacing(kHeaderGapPx);
     column->addWidget(buildFields(connectionState));
 
-    m_portError = captionLabel(tr("A port is a number from 0 to 65535."), Theme::captionFont(), Theme::danger(), this);
+    m_portError = makePlainLabel(tr("A port is a number from 0 to 65535."), Theme::captionFont(), Theme::danger(), this,
+                                 Qt::AlignLeft | Qt::AlignTop);
     m_portError->setObjectName(QStringLiteral("login_server_port_error"));
     m_portError->hide();
     column->addSpacing(kSectionGapPx);
     column->addWidget(m_portError);
 
     if (connectionState.serverOverride()) {
-        auto* note = captionLabel(tr("A launch option chose this server: changes last until the client quits."),
-                                  Theme::captionFont(), Theme::textTertiary(), this);
+        auto* note = makePlainLabel(tr("A launch option chose this server: changes last until the client quits."),
+                                    Theme::captionFont(), Theme::textTertiary(), this, Qt::AlignLeft | Qt::AlignTop);
         note->setObjectName(QStringLiteral("login_server_override_note"));
         column->addSpacing(kSectionGapPx);
         column->addWidget(note);
@@ -134,7 +124,8 @@ QWidget* ServerSettingsSheet::buildFields(ConnectionState& connectionState)
     m_port->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
     const auto label = [group](const QString& text) {
-        QLabel* row = captionLabel(text, Theme::bodyFont(), Theme::textSecondary(), group);
+        QLabel* row =
+            makePlainLabel(text, Theme::bodyFont(), Theme::textSecondary(), group, Qt::AlignLeft | Qt::AlignVCenter);
         row->setMinimumWidth(kLabelWidthPx);
         return row;
     };

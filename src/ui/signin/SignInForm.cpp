@@ -22,8 +22,10 @@ SignInForm::Body SignInForm::bodyFor(const std::optional<SignInPrompt>& prompt)
     if (!prompt)
         return Body::form;
     switch (prompt->kind) {
-    case SignInPrompt::Kind::offerCreate: return Body::offerCreate;
-    case SignInPrompt::Kind::confirmTakeover: return Body::takeover;
+    case SignInPrompt::Kind::offerCreate:
+        return Body::offerCreate;
+    case SignInPrompt::Kind::confirmTakeover:
+        return Body::takeover;
     }
     return Body::form;
 }

@@ -29,17 +29,28 @@ QString SignInScreenFactory::loadingMessage()
 SignInPage* SignInScreenFactory::build(const SignInScreenContext& context, const AuthPhaseState& phase)
 {
     switch (phase.kind) {
-    case AuthPhase::checking: return new LoadingScreen(loadingMessage(), nullptr, context.scheduler);
-    case AuthPhase::autoLogin: return new AutoLoginView(phase.name, context);
-    case AuthPhase::fork: return new ForkView(context);
-    case AuthPhase::signIn: return new SignInView(context);
-    case AuthPhase::name: return buildNameScreen(context);
-    case AuthPhase::password: return buildPasswordScreen(context, phase.name);
-    case AuthPhase::creationMenu: return buildCreationMenuScreen(context, phase.menu.value_or(CreationMenu()));
-    case AuthPhase::serverMenu: return buildServerMenuScreen(context, phase.html);
-    case AuthPhase::ageGate: return buildAgeGateScreen(context, phase.step.value_or(AgeGateStep::dob));
-    case AuthPhase::entering: return buildEnteringScreen(context, kEnteringPatience);
-    case AuthPhase::inGame: return blankScreen();
+    case AuthPhase::checking:
+        return new LoadingScreen(loadingMessage(), nullptr, context.scheduler);
+    case AuthPhase::autoLogin:
+        return new AutoLoginView(phase.name, context);
+    case AuthPhase::fork:
+        return new ForkView(context);
+    case AuthPhase::signIn:
+        return new SignInView(context);
+    case AuthPhase::name:
+        return buildNameScreen(context);
+    case AuthPhase::password:
+        return buildPasswordScreen(context, phase.name);
+    case AuthPhase::creationMenu:
+        return buildCreationMenuScreen(context, phase.menu.value_or(CreationMenu()));
+    case AuthPhase::serverMenu:
+        return buildServerMenuScreen(context, phase.html);
+    case AuthPhase::ageGate:
+        return buildAgeGateScreen(context, phase.step.value_or(AgeGateStep::dob));
+    case AuthPhase::entering:
+        return buildEnteringScreen(context, kEnteringPatience);
+    case AuthPhase::inGame:
+        return blankScreen();
     }
     return blankScreen();
 }

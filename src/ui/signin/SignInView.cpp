@@ -2,6 +2,7 @@
 
 #include "ui/kit/AuthScreen.h"
 #include "ui/kit/AuthTextField.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/SignInButton.h"
 #include "ui/kit/Theme.h"
@@ -19,15 +20,8 @@ namespace {
 
 QLabel* centredText(const QString& identifier, const QFont& font, const QColor& colour, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    QLabel* label = makePlainLabel(QString(), font, colour, parent);
     label->setObjectName(identifier);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
     return label;
 }
 
@@ -39,8 +33,7 @@ QVBoxLayout* bodyColumn(QWidget* body)
     return column;
 }
 
-template <typename Button>
-Button* namedButton(const QString& text, const QString& identifier, QWidget* parent)
+template <typename Button> Button* namedButton(const QString& text, const QString& identifier, QWidget* parent)
 {
     auto* button = new Button(text, parent);
     button->setObjectName(identifier);
@@ -83,12 +76,10 @@ SignInView::SignInView(const SignInScreenContext& context, QWidget* parent)
     followMotionPreference(this);
 
     AuthenticationCoordinator& auth = context.coordinator;
-    auth.observeErrorMessageStored(this, [this](const std::optional<QString>& error) {
-        m_frame->setErrorMessage(error);
-    });
-    auth.observeNoticeMessageStored(this, [this](const std::optional<QString>& notice) {
-        m_frame->setNoticeMessage(notice);
-    });
+    auth.observeErrorMessageStored(this,
+                                   [this](const std::optional<QString>& error) { m_frame->setErrorMessage(error); });
+    auth.observeNoticeMessageStored(
+        this, [this](const std::optional<QString>& notice) { m_frame->setNoticeMessage(notice); });
     auth.observeSignInPromptStored(this, [this](const std::optional<SignInPrompt>& prompt) { showPrompt(prompt); });
     auth.observeIsSubmittingStored(this, [this](const bool&) { showSubmitState(); });
     m_frame->setErrorMessage(auth.errorMessage());
@@ -136,7 +127,8 @@ QWidget* SignInView::buildOfferCreate()
     m_offerAccept = namedButton<SpireButton>(QString(), QStringLiteral("signin_offer_accept"), m_offer);
     connect(m_offerAccept, &SpireButton::clicked, this, [this] { m_context.coordinator.acceptCreateInstead(); });
     column->addWidget(m_offerAccept);
-    auto* decline = namedButton<QuietButton>(tr("Try a different name"), QStringLiteral("signin_offer_decline"), m_offer);
+    auto* decline =
+        namedButton<QuietButton>(tr("Try a different name"), QStringLiteral("signin_offer_decline"), m_offer);
     connect(decline, &QuietButton::clicked, this, &SignInView::tryDifferentName);
     column->addWidget(decline);
     return m_offer;
@@ -213,7 +205,8 @@ void SignInView::showEvent(QShowEvent* event)
 
 void SignInView::appear()
 {
-    const SignInForm::Appearance start = SignInForm::appear(m_username->text(), m_context.coordinator.currentUsername());
+    const SignInForm::Appearance start =
+        SignInForm::appear(m_username->text(), m_context.coordinator.currentUsername());
     m_username->setText(start.username);
     if (m_body != SignInForm::Body::form)
         return;

@@ -1,5 +1,6 @@
 #include "ui/signin/SpireRune.h"
 
+#include "ui/kit/FrameTimer.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/Theme.h"
 #include "world/SceneClock.h"
@@ -61,12 +62,18 @@ SpireRune::SpireRune(int size, QWidget* parent, Scheduler* scheduler, SceneClock
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    m_timeline = new FrameTimer(this, m_scheduler, kFrameInterval, [this] { return isBreathing(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { setActive(state == Qt::ApplicationActive); });
     connect(&MotionPreference::instance(), &MotionPreference::reducesMotionChanged, this, [this] {
-        updateTimeline();
+        m_timeline->refresh();
         update();
     });
+}
+
+bool SpireRune::isRunning() const
+{
+    return m_timeline->isRunning();
 }
 
 void SpireRune::setActive(bool active)
@@ -74,7 +81,7 @@ void SpireRune::setActive(bool active)
     if (active == m_active)
         return;
     m_active = active;
-    updateTimeline();
+    m_timeline->refresh();
     update();
 }
 
@@ -111,35 +118,6 @@ QSize SpireRune::minimumSizeHint() const
     return sizeHint();
 }
 
-void SpireRune::updateTimeline()
-{
-    const bool run = isBreathing() && isVisible();
-    if (run == isRunning())
-        return;
-    if (!run) {
-        cancelTask(m_scheduler, m_tick);
-        return;
-    }
-    m_tick = m_scheduler.scheduleRepeating(kFrameInterval, this, [this] {
-        // The preference is asked on every frame; a change stops the timeline here too.
-        if (!isBreathing())
-            updateTimeline();
-        update();
-    });
-}
-
-void SpireRune::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    updateTimeline();
-}
-
-void SpireRune::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    updateTimeline();
-}
-
 void SpireRune::paintEvent(QPaintEvent*)
 {
     const Glow now = currentGlow();
@@ -155,8 +133,8 @@ void SpireRune::paintEvent(QPaintEvent*)
     const qreal layerOpacity = 1 - std::pow(1 - std::clamp<qreal>(now.shadow, 0, 1), 1.0 / kHaloLayers);
     for (int layer = kHaloLayers; layer >= 1; --layer) {
         const qreal width = accentWidth + 2 * radius * layer / kHaloLayers;
-        painter.setPen(QPen(Theme::withOpacity(accent, layerOpacity), width, Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
+        painter.setPen(
+            QPen(Theme::withOpacity(accent, layerOpacity), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(path);
     }
     QPen stroke(Theme::withOpacity(accent, now.glow), accentWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+class FrameTimer;
 class SceneClock;
 
 // The brand rune of the start and entering screens: a kite with a stem, stroked in the
@@ -41,9 +42,10 @@ public:
     // Whether the window is in front; follows the application's state by itself.
     bool isActive() const { return m_active; }
     void setActive(bool active);
-    // Whether it breathes now: active, motion allowed (asked on every frame) and shown.
+    // Whether it breathes: active, and motion allowed (asked on every frame); it redraws
+    // only while it breathes and is shown.
     bool isBreathing() const;
-    bool isRunning() const { return m_tick.isValid(); }
+    bool isRunning() const;
     Glow currentGlow() const;
     // Where the rune itself is drawn, inside the margin its halo needs.
     QRectF runeRect() const;
@@ -53,16 +55,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    void updateTimeline();
     int margin() const;
 
     Scheduler& m_scheduler;
     SceneClock& m_sceneClock;
     int m_size;
     bool m_active = true;
-    TaskHandle m_tick;
+    FrameTimer* m_timeline = nullptr;
 };

@@ -28,7 +28,8 @@ private Q_SLOTS:
         scheduler.advance(ProgressSpinner::kPeriod / 2);
         QCOMPARE(spinner->angle(), 0.0);
         QCOMPARE(spinner->sizeHint(), QSize(28, 28));
-        QVERIFY(!screentest::writeScreenshot(&gallery, QStringLiteral("kit_spinner"), QStringLiteral("turning")).isEmpty());
+        QVERIFY(
+            !screentest::writeScreenshot(&gallery, QStringLiteral("kit_spinner"), QStringLiteral("turning")).isEmpty());
 
         spinner->hide();
         QVERIFY(!spinner->isTurning());

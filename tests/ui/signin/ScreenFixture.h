@@ -7,9 +7,9 @@
 #include "world/SceneClock.h"
 
 #include <QCoreApplication>
-#include <QWidget>
 #include <QEvent>
 #include <QSize>
+#include <QWidget>
 
 // A coordinator over a recording transport (AuthFixture) with what the sign-in screens
 // are built over: scene time on the same fake clock, and the context they share.

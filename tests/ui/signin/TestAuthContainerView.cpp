@@ -29,8 +29,7 @@ struct Flow : ScreenFixture {
 
     void build(bool shown = true)
     {
-        view = std::make_unique<AuthContainerView>(coordinator, state,
-                                                   SignInFlowOptions {&scheduler, &sceneClock});
+        view = std::make_unique<AuthContainerView>(coordinator, state, SignInFlowOptions {&scheduler, &sceneClock});
         view->resize(kWindow);
         if (shown)
             view->show();
@@ -38,11 +37,7 @@ struct Flow : ScreenFixture {
 
     SignInPage* screen() const { return view->currentScreen(); }
     QString screenName() const { return screen() ? screen()->objectName() : QString(); }
-    template <typename T = QWidget>
-    T* find(const QString& identifier) const
-    {
-        return view->findChild<T*>(identifier);
-    }
+    template <typename T = QWidget> T* find(const QString& identifier) const { return view->findChild<T*>(identifier); }
     // Screens that left go on the next turn of the event loop.
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };

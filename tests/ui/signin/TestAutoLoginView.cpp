@@ -46,7 +46,8 @@ void TestAutoLoginView::saysWhoseSignInIsRunning()
     AutoLogin screen;
     QCOMPARE(screen.view->username(), QStringLiteral("Ann"));
     QCOMPARE(screen.progress()->text(), QStringLiteral("Signing in as Ann..."));
-    QCOMPARE(screen.view->findChild<FittedTitle*>(QStringLiteral("autologin_title"))->text(), QStringLiteral("Larkspire"));
+    QCOMPARE(screen.view->findChild<FittedTitle*>(QStringLiteral("autologin_title"))->text(),
+             QStringLiteral("Larkspire"));
     QVERIFY_ACCESSIBLE(screen.view.get());
     QVERIFY(shoot(screen.view.get(), QStringLiteral("autologin")));
 
@@ -98,7 +99,8 @@ void TestAutoLoginView::longNamesWrapAndTheTitleShrinks()
     QVERIFY(screen.progress()->height() > screen.progress()->fontMetrics().height());
     auto* title = screen.view->findChild<FittedTitle*>(QStringLiteral("autologin_title"));
     const int shown = title->shownFont().pixelSize();
-    QVERIFY2(shown < AutoLoginView::kTitlePx && shown >= AutoLoginView::kTitlePx / 2, qPrintable(QString::number(shown)));
+    QVERIFY2(shown < AutoLoginView::kTitlePx && shown >= AutoLoginView::kTitlePx / 2,
+             qPrintable(QString::number(shown)));
     QVERIFY(shoot(screen.view.get(), QStringLiteral("autologin_narrow_long_name")));
 }
 

@@ -37,11 +37,7 @@ struct Start : ScreenFixture {
         view->show();
     }
 
-    template <typename T = QWidget>
-    T* find(const QString& identifier) const
-    {
-        return view->findChild<T*>(identifier);
-    }
+    template <typename T = QWidget> T* find(const QString& identifier) const { return view->findChild<T*>(identifier); }
     bool shows(const QString& identifier) const
     {
         const QWidget* widget = find(identifier);
@@ -88,8 +84,8 @@ void TestForkView::statusLineAndChoices_data()
     QTest::addRow("reconnecting") << ConnectionStatus::reconnecting
                                   << std::optional(QStringLiteral("Reconnecting (attempt 3 of 10)…"))
                                   << QStringLiteral("Reconnecting (attempt 3 of 10)…") << true << true << false;
-    QTest::addRow("reconnecting silently") << ConnectionStatus::reconnecting << none
-                                           << QStringLiteral("Reconnecting\u2026") << true << true << false;
+    QTest::addRow("reconnecting silently")
+        << ConnectionStatus::reconnecting << none << QStringLiteral("Reconnecting\u2026") << true << true << false;
     QTest::addRow("connecting") << ConnectionStatus::connecting << none << QString() << false << true << false;
     QTest::addRow("connected") << ConnectionStatus::connected << none << QString() << false << true << false;
 }
@@ -222,7 +218,8 @@ void TestForkView::worldNameStaysOnOneLine()
     QCOMPARE(title->titleFont().pixelSize(), ForkView::kWorldNamePx);
     settleLayouts();
     const int shown = title->shownFont().pixelSize();
-    QVERIFY2(shown < ForkView::kWorldNamePx && shown >= qCeil(0.6 * ForkView::kWorldNamePx), qPrintable(QString::number(shown)));
+    QVERIFY2(shown < ForkView::kWorldNamePx && shown >= qCeil(0.6 * ForkView::kWorldNamePx),
+             qPrintable(QString::number(shown)));
     QCOMPARE(title->height(), title->sizeHint().height());
     // Read as the screen's heading.
     QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(title);

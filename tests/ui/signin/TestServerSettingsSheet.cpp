@@ -3,8 +3,8 @@
 #include "support/ScreenTest.h"
 #include "support/TempSettings.h"
 #include "ui/kit/Sheet.h"
-#include "ui/kit/Theme.h"
 #include "ui/kit/SheetHost.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/ThemedButton.h"
 #include "ui/signin/ServerSettingsSheet.h"
 

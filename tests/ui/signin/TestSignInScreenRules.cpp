@@ -53,18 +53,17 @@ void TestSignInScreenRules::startScreenFollowsTheConnection_data()
     const QString cannotReach = QStringLiteral("Can't reach the world right now.");
     QTest::addRow("disconnected with an error") << ConnectionStatus::disconnected << std::optional(kUnreachable)
                                                 << Line::unreachable << cannotReach << false << true;
-    QTest::addRow("disconnected with an empty error")
-        << ConnectionStatus::disconnected << std::optional(QString()) << Line::unreachable << cannotReach << false
-        << true;
-    QTest::addRow("disconnected by the player") << ConnectionStatus::disconnected << none << Line::none << QString()
-                                                << true << false;
+    QTest::addRow("disconnected with an empty error") << ConnectionStatus::disconnected << std::optional(QString())
+                                                      << Line::unreachable << cannotReach << false << true;
+    QTest::addRow("disconnected by the player")
+        << ConnectionStatus::disconnected << none << Line::none << QString() << true << false;
     QTest::addRow("reconnecting with the attempt")
         << ConnectionStatus::reconnecting << std::optional(QStringLiteral("Reconnecting (attempt 2 of 10)…"))
         << Line::reconnecting << QStringLiteral("Reconnecting (attempt 2 of 10)…") << true << false;
     QTest::addRow("reconnecting without a text") << ConnectionStatus::reconnecting << none << Line::reconnecting
                                                  << QStringLiteral("Reconnecting\u2026") << true << false;
-    QTest::addRow("connecting after a failure") << ConnectionStatus::connecting << std::optional(kUnreachable)
-                                                << Line::none << QString() << true << false;
+    QTest::addRow("connecting after a failure")
+        << ConnectionStatus::connecting << std::optional(kUnreachable) << Line::none << QString() << true << false;
     QTest::addRow("connected") << ConnectionStatus::connected << none << Line::none << QString() << true << false;
 }
 
@@ -87,16 +86,25 @@ void TestSignInScreenRules::signInCanBeSent_data()
     QTest::addColumn<bool>("submitting");
     QTest::addColumn<bool>("canSubmit");
 
-    QTest::addRow("name and password") << "Ann" << "secret" << false << true;
-    QTest::addRow("spaces-only name") << "   " << "secret" << false << false;
-    QTest::addRow("tabs and spaces name") << " \t " << "secret" << false << false;
-    QTest::addRow("name with spaces around") << "  Ann " << "secret" << false << true;
+    QTest::addRow("name and password") << "Ann"
+                                       << "secret" << false << true;
+    QTest::addRow("spaces-only name") << "   "
+                                      << "secret" << false << false;
+    QTest::addRow("tabs and spaces name") << " \t "
+                                          << "secret" << false << false;
+    QTest::addRow("name with spaces around") << "  Ann "
+                                             << "secret" << false << true;
     // Line breaks are not trimmed: they are something.
-    QTest::addRow("line break name") << "\n" << "secret" << false << true;
-    QTest::addRow("one-space password") << "Ann" << " " << false << true;
-    QTest::addRow("empty password") << "Ann" << "" << false << false;
-    QTest::addRow("empty name") << "" << "secret" << false << false;
-    QTest::addRow("while submitting") << "Ann" << "secret" << true << false;
+    QTest::addRow("line break name") << "\n"
+                                     << "secret" << false << true;
+    QTest::addRow("one-space password") << "Ann"
+                                        << " " << false << true;
+    QTest::addRow("empty password") << "Ann"
+                                    << "" << false << false;
+    QTest::addRow("empty name") << ""
+                                << "secret" << false << false;
+    QTest::addRow("while submitting") << "Ann"
+                                      << "secret" << true << false;
 }
 
 void TestSignInScreenRules::signInCanBeSent()
@@ -114,10 +122,18 @@ void TestSignInScreenRules::formAppearsWithTheKnownName_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<SignInForm::Field>("focus");
 
-    QTest::addRow("nothing known") << "" << "" << "" << SignInForm::Field::username;
-    QTest::addRow("a known name") << "" << "Ann" << "Ann" << SignInForm::Field::password;
-    QTest::addRow("typed name kept") << "Bo" << "Ann" << "Bo" << SignInForm::Field::password;
-    QTest::addRow("typed name, none known") << "Bo" << "" << "Bo" << SignInForm::Field::password;
+    QTest::addRow("nothing known") << ""
+                                   << ""
+                                   << "" << SignInForm::Field::username;
+    QTest::addRow("a known name") << ""
+                                  << "Ann"
+                                  << "Ann" << SignInForm::Field::password;
+    QTest::addRow("typed name kept") << "Bo"
+                                     << "Ann"
+                                     << "Bo" << SignInForm::Field::password;
+    QTest::addRow("typed name, none known") << "Bo"
+                                            << ""
+                                            << "Bo" << SignInForm::Field::password;
 }
 
 void TestSignInScreenRules::formAppearsWithTheKnownName()

@@ -1,3 +1,4 @@
+#include "LoginScript.h"
 #include "connection/ConnectionState.h"
 #include "connection/CredentialManager.h"
 #include "connection/KeyringSecretStore.h"
@@ -13,11 +14,11 @@
 #include "ui/signin/AuthContainerView.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/SignInPage.h"
+#include "ui/signin/SignInWiring.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTest>
 
 #include <algorithm>
@@ -25,47 +26,28 @@
 
 namespace {
 
-const QString kHost = QStringLiteral("127.0.0.1");
 const QString kStoredPassword = QStringLiteral("st0red-Secret!");
 const QString kTypedPassword = QStringLiteral("typ3d-Secret!");
 const QStringList kSecrets {kStoredPassword, kTypedPassword};
 
-const QString kNameQuestion =
-    QStringLiteral("<mud-init version='1'></mud-init>Welcome to Larkspire!<br>By what name do you wish to be known?");
-const QString kWelcomeBack = QStringLiteral("Welcome back Ann, please enter your password: ");
-const QString kPasswordAccepted = QStringLiteral(
-    "<script>PasswordOff('Ann','Larkspire')</script>Welcome back! The harbour flooded since you last visited.");
-const QString kFirstGameMessage = QStringLiteral(
-    "The temple bells ring as you arrive.<br><span class='prompt' bars='20/20 80/80 100/100'>&gt;</span>");
+using namespace loginscript;
 
 // The application's sign-in as the root view wires it, over a loopback socket to the
 // scripted server and the private keyring, with the real screens in a real window.
 struct Session {
-    Session()
-    {
-        server.greetWith({ScriptedMessage::text(kNameQuestion)});
-    }
+    Session() { server.greetWith({ScriptedMessage::text(kNameQuestion)}); }
 
     CredentialManager credentials() { return CredentialManager(CredentialManager::applicationPrefix(), keyring); }
     std::optional<Credentials> stored() { return credentials().load(kHost, server.port()); }
 
-    // Connection, the coordinator's transport and state, its interceptor, keep-alive in
-    // the game only, reconnection; then the sign-in flow in the window; then start.
+    // The connection wired to the sign-in and the game's handler, then the sign-in flow
+    // in the window; then start.
     bool start()
     {
         connection = std::make_unique<MUDConnection>(*state, TimerScheduler::instance());
         connection->setJitterSource([] { return 0.0; });
-        coordinator.setConnection(connection.get());
-        coordinator.setConnectionState(state.get());
-        coordinator.observeConnectionState();
-        connection->addInterceptor(&coordinator);
-        const QPointer<AuthenticationCoordinator> auth(&coordinator);
-        connection->setIsKeepAliveSafe([auth] { return auth && auth->phase().is(AuthPhase::inGame); });
+        connectSignIn(*connection, coordinator, *state);
         connection->setOnServerEvent([this](const QList<ServerEvent>& events) { gameMessages += events.size(); });
-        connection->setOnReconnect([auth] {
-            if (auth)
-                auth->handleReconnect();
-        });
         flow = std::make_unique<AuthContainerView>(coordinator, *state);
         if (!windowtest::showActive(flow.get(), QSize(720, 640)))
             return false;
@@ -74,11 +56,7 @@ struct Session {
     }
 
     QString screen() const { return flow->currentScreen() ? flow->currentScreen()->objectName() : QString(); }
-    template <typename T = QWidget>
-    T* find(const QString& identifier) const
-    {
-        return flow->findChild<T*>(identifier);
-    }
+    template <typename T = QWidget> T* find(const QString& identifier) const { return flow->findChild<T*>(identifier); }
     QStringList linesSent() const
     {
         QStringList lines = server.receivedTexts();
@@ -147,7 +125,8 @@ void TestSignInScreensEndToEnd::typedSignInFromTheStartScreenIntoTheGame()
     Session s;
     QVERIFY(s.listened);
     s.server.answer(QStringLiteral("Ann"), {ScriptedMessage::text(kWelcomeBack)});
-    s.server.answer(kTypedPassword, {ScriptedMessage::text(kPasswordAccepted), ScriptedMessage::text(kFirstGameMessage)});
+    s.server.answer(kTypedPassword,
+                    {ScriptedMessage::text(kPasswordAccepted), ScriptedMessage::text(kFirstGameMessage)});
     QVERIFY(s.start());
     QCOMPARE(s.screen(), QStringLiteral("fork_screen"));
     // Connected: no status line, both choices open.

@@ -29,11 +29,7 @@ struct Form : ScreenFixture {
         view->show();
     }
 
-    template <typename T = QWidget>
-    T* find(const QString& identifier) const
-    {
-        return view->findChild<T*>(identifier);
-    }
+    template <typename T = QWidget> T* find(const QString& identifier) const { return view->findChild<T*>(identifier); }
     QLineEdit* name() const { return find<QLineEdit>(QStringLiteral("login_username")); }
     QLineEdit* password() const { return find<QLineEdit>(QStringLiteral("login_password")); }
     QWidget* submit() const { return find(QStringLiteral("login_submit")); }
@@ -119,7 +115,8 @@ void TestSignInView::submittingShowsTheSpinnerAndKeepsTheFields()
     QVERIFY(form.submit()->isEnabled());
     QVERIFY(!form.view->submitSpinner()->isVisibleTo(form.view.get()));
     QCOMPARE(form.find<SpireButton>(QStringLiteral("login_submit"))->text(), QStringLiteral("Sign in"));
-    QCOMPARE(form.find<QLabel>(QStringLiteral("auth_error"))->text(), QStringLiteral("The world didn't answer. Try again."));
+    QCOMPARE(form.find<QLabel>(QStringLiteral("auth_error"))->text(),
+             QStringLiteral("The world didn't answer. Try again."));
 }
 
 void TestSignInView::returnInThePasswordSendsOnlyWhenAllowed()
@@ -183,7 +180,8 @@ void TestSignInView::anUnknownNameOffersToCreateIt()
     QCOMPARE(form.view->body(), SignInForm::Body::offerCreate);
     QVERIFY(!form.shows(QStringLiteral("login_username")));
     QVERIFY(!form.shows(QStringLiteral("login_password")));
-    QCOMPARE(form.find<QLabel>(QStringLiteral("signin_offer_create"))->text(), QStringLiteral("No character named Anne yet."));
+    QCOMPARE(form.find<QLabel>(QStringLiteral("signin_offer_create"))->text(),
+             QStringLiteral("No character named Anne yet."));
     QCOMPARE(form.find<SpireButton>(QStringLiteral("signin_offer_accept"))->text(), QStringLiteral("Create Anne"));
     QCOMPARE(form.find(QStringLiteral("signin_offer_accept"))->accessibleName(), QStringLiteral("Create Anne"));
     QVERIFY(form.shows(QStringLiteral("signin_offer_decline")));
@@ -222,7 +220,8 @@ void TestSignInView::moveItHereClosesTheQuestionAndSendsY()
     QTest::mouseClick(form.submit(), Qt::LeftButton);
     form.coordinator.intercept(QStringLiteral("Already playing! Disconnect the other (Y/N)?"));
     QCOMPARE(form.view->body(), SignInForm::Body::takeover);
-    QCOMPARE(form.find<QLabel>(QStringLiteral("signin_takeover"))->text(), QStringLiteral("Ann is connected somewhere else."));
+    QCOMPARE(form.find<QLabel>(QStringLiteral("signin_takeover"))->text(),
+             QStringLiteral("Ann is connected somewhere else."));
     QCOMPARE(form.find<QLabel>(QStringLiteral("signin_takeover_detail"))->text(),
              QStringLiteral("Moving the session here will disconnect the other one."));
     QVERIFY_ACCESSIBLE(form.view.get());
