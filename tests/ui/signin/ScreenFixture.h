@@ -34,5 +34,7 @@ inline bool shoot(QWidget* widget, const QString& state)
 {
     finishAnimations(widget);
     settleLayouts();
-    return !screentest::writeScreenshot(widget, QStringLiteral("signin"), state).isEmpty();
+    QString file = state;
+    file.replace(u' ', u'_');
+    return !screentest::writeScreenshot(widget, QStringLiteral("signin"), file).isEmpty();
 }
