@@ -1,15 +1,16 @@
 #include "ui/kit/AuthIconButton.h"
 
-#include "ui/kit/FocusRing.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace {
 
 constexpr qreal kPressedOpacity = 0.55;
 constexpr qreal kHoverWashOpacity = 0.06;
+constexpr qreal kRingWidthPx = 2;
 
 } // namespace
 
@@ -26,7 +27,14 @@ AuthIconButton::AuthIconButton(const QString& symbol, int symbolPx, const QColor
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setFixedSize(kTargetPx, kTargetPx);
-    FocusRing::attach(this, kCornerRadius);
+}
+
+void AuthIconButton::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 void AuthIconButton::setSymbol(const QString& symbol)
@@ -56,6 +64,12 @@ void AuthIconButton::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::withOpacity(Theme::signInText(), kHoverWashOpacity));
         painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    }
+    if (showsFocusRing()) {
+        const qreal inset = kRingWidthPx / 2;
+        painter.setPen(QPen(Theme::signInAccent(), kRingWidthPx));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
     }
     if (isDown() || !isEnabled())
         painter.setOpacity(kPressedOpacity);

@@ -6,7 +6,8 @@
 
 // A symbol in a 44 × 44 target on a sign-in screen: the back chevron, a field's reveal
 // toggle, the name die. The whole square takes the click; it dims while pressed,
-// brightens under the pointer, and shows the focus ring when reached by keyboard.
+// brightens under the pointer, and shows a ring inside its square when reached by
+// keyboard (inside, because it often sits in a bar or a field no taller than itself).
 class AuthIconButton final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -23,12 +24,15 @@ public:
     void setLabel(const QString& accessibleName);
 
     QSize sizeHint() const override;
+    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QString m_symbol;
     int m_symbolPx;
     QColor m_tint;
+    bool m_keyboardFocus = false;
 };

@@ -1,11 +1,11 @@
 #include "ui/kit/AuthMessageSlot.h"
 
+#include "ui/kit/MotionCurve.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/Tween.h"
 
-#include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,39 +23,32 @@ QLabel* messageLabel(const QString& identifier, const QFont& font, const QColor&
     colours.setColor(QPalette::WindowText, colour);
     label->setPalette(colours);
     label->hide();
-
-    auto* opacity = new QGraphicsOpacityEffect; // the label takes it over
-    opacity->setEnabled(false);
-    label->setGraphicsEffect(opacity);
     return label;
 }
 
-void fadeIn(QLabel* label)
+// The fade of one line: an opacity effect that is on only while the line fades in.
+Tween* fadeFor(QLabel* label, Scheduler& scheduler)
 {
-    auto* opacity = static_cast<QGraphicsOpacityEffect*>(label->graphicsEffect());
-    auto* fade = label->findChild<QPropertyAnimation*>();
-    if (!fade) {
-        fade = new QPropertyAnimation(opacity, "opacity", label);
-        fade->setDuration(static_cast<int>(AuthMessageSlot::kFadeDuration.count()));
-        fade->setEasingCurve(QEasingCurve::InOutQuad);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        // Drawn plainly once the fade is over.
-        QObject::connect(fade, &QPropertyAnimation::finished, opacity, [opacity] { opacity->setEnabled(false); });
-    }
-    fade->stop();
-    opacity->setOpacity(0.0);
-    opacity->setEnabled(true);
-    fade->start();
+    auto* opacity = new QGraphicsOpacityEffect; // the label takes it over
+    opacity->setEnabled(false);
+    label->setGraphicsEffect(opacity);
+    auto* fade = new Tween(scheduler, label);
+    fade->jumpTo(1);
+    QObject::connect(fade, &Tween::valueChanged, opacity, [opacity](qreal value) { opacity->setOpacity(value); });
+    // Drawn plainly once the fade is over.
+    QObject::connect(fade, &Tween::finished, opacity, [opacity] { opacity->setEnabled(false); });
+    return fade;
 }
 
 } // namespace
 
-AuthMessageSlot::AuthMessageSlot(QWidget* parent)
+AuthMessageSlot::AuthMessageSlot(QWidget* parent, Scheduler& scheduler)
     : QWidget(parent)
 {
     m_errorLabel = messageLabel(QStringLiteral("auth_error"), Theme::calloutFont(), Theme::danger(), this);
     m_noticeLabel = messageLabel(QStringLiteral("auth_notice"), Theme::captionFont(), Theme::signInMuted(), this);
+    m_errorFade = fadeFor(m_errorLabel, scheduler);
+    m_noticeFade = fadeFor(m_noticeLabel, scheduler);
     auto* lines = new QVBoxLayout(this);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(kSpacingPx);
@@ -69,24 +62,38 @@ void AuthMessageSlot::setErrorMessage(const std::optional<QString>& message)
 {
     const bool changed = message != m_error;
     m_error = message;
-    showLine(m_errorLabel, message, changed);
+    showLine(m_errorLabel, m_errorFade, message, changed);
 }
 
 void AuthMessageSlot::setNoticeMessage(const std::optional<QString>& message)
 {
     const bool changed = message != m_notice;
     m_notice = message;
-    showLine(m_noticeLabel, message, changed);
+    showLine(m_noticeLabel, m_noticeFade, message, changed);
 }
 
-void AuthMessageSlot::showLine(QLabel* label, const std::optional<QString>& message, bool changed)
+qreal AuthMessageSlot::errorOpacity() const
+{
+    return m_errorFade->value();
+}
+
+qreal AuthMessageSlot::noticeOpacity() const
+{
+    return m_noticeFade->value();
+}
+
+void AuthMessageSlot::showLine(QLabel* label, Tween* fade, const std::optional<QString>& message, bool changed)
 {
     if (changed) {
         label->setText(message.value_or(QString()));
         label->setAccessibleName(message.value_or(QString()));
         label->setVisible(message.has_value());
-        if (message)
-            fadeIn(label);
+        if (message) {
+            label->graphicsEffect()->setEnabled(true);
+            fade->start(0, 1, MotionCurve::appear());
+        } else {
+            fade->jumpTo(1);
+        }
     }
     // With neither line the slot folds away, spacing and all.
     setVisible(m_error || m_notice);

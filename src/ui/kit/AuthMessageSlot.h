@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/Clock.h"
+
 #include <QWidget>
 
-#include <chrono>
 #include <optional>
 
 class QLabel;
+class Tween;
 
 // The error and notice lines under a sign-in screen's title: the error in red above the
 // notice in muted text, both at once when both are set. A line fades in over 0.3 s when
@@ -14,9 +16,8 @@ class AuthMessageSlot final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSpacingPx = 4;
-    static constexpr std::chrono::milliseconds kFadeDuration {300};
 
-    explicit AuthMessageSlot(QWidget* parent = nullptr);
+    explicit AuthMessageSlot(QWidget* parent = nullptr, Scheduler& scheduler = TimerScheduler::instance());
 
     const std::optional<QString>& errorMessage() const { return m_error; }
     const std::optional<QString>& noticeMessage() const { return m_notice; }
@@ -25,12 +26,17 @@ public:
 
     QLabel* errorLabel() const { return m_errorLabel; }
     QLabel* noticeLabel() const { return m_noticeLabel; }
+    // How far a line has faded in (1: fully shown).
+    qreal errorOpacity() const;
+    qreal noticeOpacity() const;
 
 private:
-    void showLine(QLabel* label, const std::optional<QString>& message, bool changed);
+    void showLine(QLabel* label, Tween* fade, const std::optional<QString>& message, bool changed);
 
     QLabel* m_errorLabel = nullptr;
     QLabel* m_noticeLabel = nullptr;
+    Tween* m_errorFade = nullptr;
+    Tween* m_noticeFade = nullptr;
     std::optional<QString> m_error;
     std::optional<QString> m_notice;
 };

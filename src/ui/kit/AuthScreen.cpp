@@ -1,10 +1,12 @@
 #include "ui/kit/AuthScreen.h"
 
+#include "core/Clock.h"
 #include "ui/kit/AuthIconButton.h"
 #include "ui/kit/AuthMessageSlot.h"
 #include "ui/kit/AuthTitle.h"
 #include "ui/kit/SpireThread.h"
 #include "ui/kit/Theme.h"
+#include "world/SceneClock.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -44,9 +46,10 @@ AuthScreen::AuthScreen(const QString& title, TitleFace face, const Options& opti
 {
     applyPalette();
     // Created first, so it stays below the column.
-    m_thread = new SpireThread(this, options.scheduler, options.sceneClock);
+    Scheduler& scheduler = options.scheduler ? *options.scheduler : TimerScheduler::instance();
+    m_thread = new SpireThread(this, scheduler, options.sceneClock ? *options.sceneClock : SceneClock::shared());
 
-    QWidget* column = buildColumn(options.columnWidth);
+    QWidget* column = buildColumn(options.columnWidth, scheduler);
     auto* page = new QWidget;
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +90,7 @@ AuthScreen::AuthScreen(const QString& title, TitleFace face, const Options& opti
             [this](Qt::ApplicationState state) { setSceneActive(state == Qt::ApplicationActive); });
 }
 
-QWidget* AuthScreen::buildColumn(int columnWidth)
+QWidget* AuthScreen::buildColumn(int columnWidth, Scheduler& scheduler)
 {
     m_column = new QWidget;
     m_column->setMaximumWidth(std::max(columnWidth, 0));
@@ -111,7 +114,7 @@ QWidget* AuthScreen::buildColumn(int columnWidth)
     titleBlock->addWidget(m_title);
     titleBlock->addWidget(m_subtitle);
 
-    m_messages = new AuthMessageSlot(m_column);
+    m_messages = new AuthMessageSlot(m_column, scheduler);
 
     m_columnLayout = new QVBoxLayout(m_column);
     m_columnLayout->setContentsMargins(kColumnSidePaddingPx, kColumnTopPaddingPx, kColumnSidePaddingPx, 0);
@@ -211,11 +214,6 @@ void AuthScreen::addContentLayout(QLayout* layout)
 void AuthScreen::setSceneActive(bool active)
 {
     m_thread->setActive(active);
-}
-
-void AuthScreen::setReduceMotion(bool reduce)
-{
-    m_thread->setReduceMotion(reduce);
 }
 
 void AuthScreen::resizeEvent(QResizeEvent* event)

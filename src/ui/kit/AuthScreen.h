@@ -30,7 +30,8 @@ public:
         // The column sits in a vertical scroll area.
         bool scrolls = false;
         int columnWidth = 560;
-        // The glow's timer and time; the application's own when none.
+        // The timers and time of the glow and the message fades; the application's
+        // own when none.
         Scheduler* scheduler = nullptr;
         SceneClock* sceneClock = nullptr;
     };
@@ -66,8 +67,6 @@ public:
     // Whether the window is in front; the glow stands still while it is not. Follows the
     // application's state by itself.
     void setSceneActive(bool active);
-    // Reduced motion: the glow stands still.
-    void setReduceMotion(bool reduce);
 
     SpireThread* thread() const { return m_thread; }
     AuthMessageSlot* messageSlot() const { return m_messages; }
@@ -87,7 +86,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* buildColumn(int columnWidth);
+    QWidget* buildColumn(int columnWidth, Scheduler& scheduler);
     QWidget* buildTopBar();
     void applyPalette();
 

@@ -1,7 +1,9 @@
 #include "ui/kit/GhostHealthBar.h"
 
+#include "ui/kit/MotionCurve.h"
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/Tween.h"
 
 #include <QPainter>
 
@@ -31,24 +33,18 @@ qint64 GhostHealthBar::shownPercent(std::optional<qint64> percent)
     return percent ? std::clamp(*percent, qint64(0), kFull) : 0;
 }
 
-qreal GhostHealthBar::Tween::valueAt(qint64 nowMs) const
-{
-    if (durationMs <= 0 || isDoneAt(nowMs))
-        return to;
-    const qreal progress = static_cast<qreal>(std::max<qint64>(nowMs - startMs, 0)) / static_cast<qreal>(durationMs);
-    return from + (to - from) * QEasingCurve(curve).valueForProgress(progress);
-}
-
 GhostHealthBar::GhostHealthBar(std::optional<qint64> percent, int width, int height, QWidget* parent,
-                               Scheduler* scheduler)
+                               Scheduler& scheduler)
     : QWidget(parent)
-    , m_scheduler(scheduler ? *scheduler : TimerScheduler::instance())
     , m_percent(percent)
+    , m_fill(new Tween(scheduler, this))
+    , m_ghost(new Tween(scheduler, this))
 {
-    const qreal p = static_cast<qreal>(shownPercent(percent));
     m_drain.ghost = shownPercent(percent);
-    m_fill.from = m_fill.to = p;
-    m_ghost.from = m_ghost.to = p;
+    m_fill->jumpTo(static_cast<qreal>(m_drain.ghost));
+    m_ghost->jumpTo(static_cast<qreal>(m_drain.ghost));
+    connect(m_fill, &Tween::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_ghost, &Tween::valueChanged, this, qOverload<>(&QWidget::update));
     setFixedSize(std::max(width, 0), std::max(height, 0));
     describe();
 }
@@ -62,46 +58,31 @@ void GhostHealthBar::setPercent(std::optional<qint64> percent)
     update();
     if (value == before)
         return;
-    animate(m_fill, static_cast<qreal>(value), kFillDuration, QEasingCurve::OutCubic);
+    m_fill->startFromCurrent(static_cast<qreal>(value), MotionCurve::easeOut(kFillDuration));
     if (value < m_drain.ghost) {
         // The ghost slides down behind the fill that already shrank.
         m_drain.ghost = value;
-        animate(m_ghost, static_cast<qreal>(value), kDrainDuration, QEasingCurve::InOutCubic);
+        m_ghost->startFromCurrent(static_cast<qreal>(value), MotionCurve::easeInOut(kDrainDuration));
     } else if (value > m_drain.ghost) {
         // A rise: the ghost is at the new value at once, ahead of the growing fill.
         m_drain.ghost = value;
-        animate(m_ghost, static_cast<qreal>(value), std::chrono::milliseconds(0), QEasingCurve::Linear);
+        m_ghost->jumpTo(static_cast<qreal>(value));
     }
-}
-
-void GhostHealthBar::animate(Tween& tween, qreal to, std::chrono::milliseconds duration, QEasingCurve::Type curve)
-{
-    const qint64 now = m_scheduler.clock().monotonicMs();
-    tween.from = tween.valueAt(now);
-    tween.to = to;
-    tween.startMs = now;
-    tween.durationMs = duration.count();
-    tween.curve = curve;
-    if (!m_tick.isValid() && duration.count() > 0)
-        m_tick = m_scheduler.scheduleRepeating(kFrameInterval, this, [this] { tick(); });
-}
-
-void GhostHealthBar::tick()
-{
-    const qint64 now = m_scheduler.clock().monotonicMs();
-    if (m_fill.isDoneAt(now) && m_ghost.isDoneAt(now))
-        cancelTask(m_scheduler, m_tick);
-    update();
 }
 
 qreal GhostHealthBar::shownFill() const
 {
-    return m_fill.valueAt(m_scheduler.clock().monotonicMs());
+    return m_fill->value();
 }
 
 qreal GhostHealthBar::shownGhost() const
 {
-    return m_ghost.valueAt(m_scheduler.clock().monotonicMs());
+    return m_ghost->value();
+}
+
+bool GhostHealthBar::isAnimating() const
+{
+    return m_fill->isRunning() || m_ghost->isRunning();
 }
 
 void GhostHealthBar::describe()

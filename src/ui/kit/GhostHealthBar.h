@@ -3,11 +3,12 @@
 #include "core/Clock.h"
 #include "world/CombatJuice.h"
 
-#include <QEasingCurve>
 #include <QWidget>
 
 #include <chrono>
 #include <optional>
+
+class Tween;
 
 // The small health bar under figures: when health drops the coloured fill shrinks at
 // once while a pale ghost behind it drains down to the new value, so the player sees what
@@ -17,16 +18,15 @@ class GhostHealthBar final : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kFillDuration {100};
     static constexpr std::chrono::milliseconds kDrainDuration {600};
-    static constexpr std::chrono::milliseconds kFrameInterval {16};
 
     // Green from 51, yellow from 21, red below and without a value; from the unclamped value.
     static QColor fillColor(std::optional<qint64> percent);
     // 0 without a value, else the value clamped to 0…100.
     static qint64 shownPercent(std::optional<qint64> percent);
 
-    // A new bar shows no ghost beyond its fill. Without a scheduler the application's is used.
+    // A new bar shows no ghost beyond its fill.
     GhostHealthBar(std::optional<qint64> percent, int width, int height, QWidget* parent = nullptr,
-                   Scheduler* scheduler = nullptr);
+                   Scheduler& scheduler = TimerScheduler::instance());
 
     std::optional<qint64> percent() const { return m_percent; }
     void setPercent(std::optional<qint64> percent);
@@ -35,7 +35,7 @@ public:
     // The widths drawn now, in percent of the bar, with the animations where they stand.
     qreal shownFill() const;
     qreal shownGhost() const;
-    bool isAnimating() const { return m_tick.isValid(); }
+    bool isAnimating() const;
 
     QSize sizeHint() const override;
 
@@ -43,26 +43,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // One value easing from `from` to `to` over a duration on the scheduler's clock.
-    struct Tween {
-        qreal from = 0;
-        qreal to = 0;
-        qint64 startMs = 0;
-        qint64 durationMs = 0;
-        QEasingCurve::Type curve = QEasingCurve::Linear;
-
-        qreal valueAt(qint64 nowMs) const;
-        bool isDoneAt(qint64 nowMs) const { return nowMs - startMs >= durationMs; }
-    };
-
-    void animate(Tween& tween, qreal to, std::chrono::milliseconds duration, QEasingCurve::Type curve);
-    void tick();
     void describe();
 
-    Scheduler& m_scheduler;
     std::optional<qint64> m_percent;
     CombatJuice::GhostDrain m_drain;
-    Tween m_fill;
-    Tween m_ghost;
-    TaskHandle m_tick;
+    Tween* m_fill = nullptr;
+    Tween* m_ghost = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "ui/kit/NameSuggestRow.h"
 
+#include "ui/kit/MotionCurve.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/Tween.h"
 
 #include <QAbstractButton>
 #include <QFocusEvent>
@@ -8,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -107,9 +108,10 @@ private:
 
 } // namespace
 
-NameSuggestRow::NameSuggestRow(const QString& field, QWidget* parent)
+NameSuggestRow::NameSuggestRow(const QString& field, QWidget* parent, Scheduler& scheduler)
     : QWidget(parent)
     , m_field(field)
+    , m_fade(new Tween(scheduler, this))
 {
     m_strip = new QWidget;
     m_chips = new QHBoxLayout(m_strip);
@@ -139,13 +141,16 @@ NameSuggestRow::NameSuggestRow(const QString& field, QWidget* parent)
     m_opacity = new QGraphicsOpacityEffect; // the row takes it over
     m_opacity->setEnabled(false);
     setGraphicsEffect(m_opacity);
-    m_fade = new QPropertyAnimation(m_opacity, "opacity", this);
-    m_fade->setDuration(static_cast<int>(kFadeDuration.count()));
-    m_fade->setEasingCurve(QEasingCurve::InOutQuad);
-    m_fade->setStartValue(0.0);
-    m_fade->setEndValue(1.0);
-    connect(m_fade, &QPropertyAnimation::finished, m_opacity, [this] { m_opacity->setEnabled(false); });
+    m_fade->jumpTo(1);
+    connect(m_fade, &Tween::valueChanged, m_opacity, &QGraphicsOpacityEffect::setOpacity);
+    // Drawn plainly once the fade is over.
+    connect(m_fade, &Tween::finished, m_opacity, [this] { m_opacity->setEnabled(false); });
     hide();
+}
+
+qreal NameSuggestRow::opacity() const
+{
+    return m_fade->value();
 }
 
 QString NameSuggestRow::chipIdentifier(const QString& field, const QString& name)
@@ -166,11 +171,9 @@ void NameSuggestRow::setCandidates(const QList<NameSuggest::Candidate>& candidat
     m_candidates = candidates;
     rebuildChips();
     setVisible(!m_candidates.isEmpty());
-    if (appearing && !m_reduceMotion) {
-        m_fade->stop();
-        m_opacity->setOpacity(0.0);
+    if (appearing) {
         m_opacity->setEnabled(true);
-        m_fade->start();
+        m_fade->start(0, 1, MotionCurve::appear());
     }
 }
 

@@ -1,31 +1,30 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "ui/kit/NameSuggest.h"
 
 #include <QWidget>
 
-#include <chrono>
-
-class QAbstractButton;
 class QGraphicsOpacityEffect;
 class QHBoxLayout;
-class QPropertyAnimation;
 class QScrollArea;
+class Tween;
 
 // The row of name chips under a "which player?" field. Each chip carries the name (a gold
 // dot when the player is online) and hands it to pickRequested when clicked; the panel
-// decides what a pick does. Without candidates the row takes no room.
+// decides what a pick does. The row fades in when it appears; without candidates it
+// takes no room.
 class NameSuggestRow final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kChipSpacingPx = 8;
     static constexpr int kRowPaddingPx = 16;
     static constexpr int kChipHeightPx = 44;
-    static constexpr std::chrono::milliseconds kFadeDuration {300};
 
     // `field` is the panel's short key for its field ("friends", "mail_to", "guild_invite");
     // it names the chips.
-    explicit NameSuggestRow(const QString& field, QWidget* parent = nullptr);
+    explicit NameSuggestRow(const QString& field, QWidget* parent = nullptr,
+                            Scheduler& scheduler = TimerScheduler::instance());
 
     const QString& field() const { return m_field; }
     const QList<NameSuggest::Candidate>& candidates() const { return m_candidates; }
@@ -36,8 +35,8 @@ public:
     // What a chip says to assistive technology: the name, and ", online" when online.
     static QString chipAccessibleName(const NameSuggest::Candidate& candidate);
 
-    // Reduced motion: the row appears without fading in.
-    void setReduceMotion(bool reduce) { m_reduceMotion = reduce; }
+    // How far the row has faded in (1: fully shown).
+    qreal opacity() const;
 
 Q_SIGNALS:
     void pickRequested(const QString& name);
@@ -51,6 +50,5 @@ private:
     QWidget* m_strip = nullptr;
     QHBoxLayout* m_chips = nullptr;
     QGraphicsOpacityEffect* m_opacity = nullptr;
-    QPropertyAnimation* m_fade = nullptr;
-    bool m_reduceMotion = false;
+    Tween* m_fade = nullptr;
 };

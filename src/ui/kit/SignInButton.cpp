@@ -1,13 +1,15 @@
 #include "ui/kit/SignInButton.h"
 
 #include "ui/kit/FocusRing.h"
+#include "ui/kit/MotionCurve.h"
+#include "ui/kit/MotionPreference.h"
+#include "ui/kit/Tween.h"
 
-#include <QEasingCurve>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -16,10 +18,11 @@ constexpr int kMinLabelWidthPx = 120;
 } // namespace
 
 SignInButton::SignInButton(const QString& text, qreal cornerRadius, int minHeight, const QFont& font,
-                           QWidget* parent)
+                           QWidget* parent, Scheduler& scheduler)
     : QAbstractButton(parent)
     , m_cornerRadius(cornerRadius)
     , m_minHeight(minHeight)
+    , m_press(new Tween(scheduler, this))
 {
     setText(text);
     setFont(font);
@@ -28,16 +31,10 @@ SignInButton::SignInButton(const QString& text, qreal cornerRadius, int minHeigh
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
 
-    m_press = new QVariantAnimation(this);
-    m_press->setDuration(static_cast<int>(kPressDuration.count()));
-    m_press->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_press, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_pressProgress = value.toReal();
-        applyGlow();
-        update();
-    });
-    connect(this, &QAbstractButton::pressed, this, [this] { animatePress(true); });
-    connect(this, &QAbstractButton::released, this, [this] { animatePress(false); });
+    connect(m_press, &Tween::valueChanged, this, &SignInButton::restyle);
+    connect(this, &QAbstractButton::pressed, this, [this] { m_press->startFromCurrent(1, MotionCurve::press()); });
+    connect(this, &QAbstractButton::released, this, [this] { m_press->startFromCurrent(0, MotionCurve::press()); });
+    connect(&MotionPreference::instance(), &MotionPreference::reducesMotionChanged, this, &SignInButton::restyle);
 
     FocusRing::attach(this, cornerRadius);
 }
@@ -54,37 +51,15 @@ QSize SignInButton::minimumSizeHint() const
     return {kMinLabelWidthPx, sizeHint().height()};
 }
 
-void SignInButton::setReduceMotion(bool reduce)
-{
-    if (reduce == m_reduceMotion)
-        return;
-    m_reduceMotion = reduce;
-    restyle();
-}
-
 ButtonLook SignInButton::currentLook() const
 {
-    return mixLooks(lookFor(false), lookFor(true), m_pressProgress);
+    return mixLooks(lookFor(false), lookFor(true), m_press->value());
 }
 
 void SignInButton::restyle()
 {
     applyGlow();
     update();
-}
-
-void SignInButton::animatePress(bool pressed)
-{
-    const qreal target = pressed ? 1.0 : 0.0;
-    m_press->stop();
-    if (m_reduceMotion) {
-        m_pressProgress = target;
-        restyle();
-        return;
-    }
-    m_press->setStartValue(m_pressProgress);
-    m_press->setEndValue(target);
-    m_press->start();
 }
 
 void SignInButton::applyGlow()
@@ -114,6 +89,16 @@ void SignInButton::changeEvent(QEvent* event)
     QAbstractButton::changeEvent(event);
 }
 
+void SignInButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void SignInButton::paintEvent(QPaintEvent*)
 {
     const ButtonLook look = currentLook();
@@ -138,9 +123,9 @@ void SignInButton::paintEvent(QPaintEvent*)
     painter.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
 
-SpireButton::SpireButton(const QString& text, QWidget* parent)
+SpireButton::SpireButton(const QString& text, QWidget* parent, Scheduler& scheduler)
     : SignInButton(text, SpireButtonStyle::kCornerRadius, SpireButtonStyle::kMinHeight, SpireButtonStyle::font(),
-                   parent)
+                   parent, scheduler)
 {
     restyle();
 }
@@ -155,12 +140,12 @@ void SpireButton::setStyleEnabled(bool enabled)
 
 ButtonLook SpireButton::lookFor(bool pressed) const
 {
-    return SpireButtonStyle::look(m_styleEnabled, pressed, reduceMotion());
+    return SpireButtonStyle::look(m_styleEnabled, pressed, MotionPreference::reduced());
 }
 
-QuietButton::QuietButton(const QString& text, QWidget* parent)
+QuietButton::QuietButton(const QString& text, QWidget* parent, Scheduler& scheduler)
     : SignInButton(text, QuietButtonStyle::kCornerRadius, QuietButtonStyle::kMinHeight, QuietButtonStyle::font(),
-                   parent)
+                   parent, scheduler)
 {
     restyle();
 }

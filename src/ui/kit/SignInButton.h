@@ -1,34 +1,31 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "ui/kit/SignInButtonStyle.h"
 
 #include <QAbstractButton>
 
-#include <chrono>
-
 class QGraphicsDropShadowEffect;
-class QVariantAnimation;
+class Tween;
 
 // A full-width sign-in button drawn from a ButtonLook. The press eases in and out over
-// 0.15 s; keyboard focus shows a ring around it and leaves its look alone.
+// 0.15 s on the scheduler's clock; keyboard focus shows a ring around it and leaves its
+// look alone. Return and Enter click it like Space does. Reduced motion (MotionPreference)
+// makes presses switch at once and takes the primary button's glow away.
 class SignInButton : public QAbstractButton {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kPressDuration {150};
     static constexpr int kLabelPaddingPx = 20;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // Reduced motion: presses switch at once and the primary button has no glow.
-    void setReduceMotion(bool reduce);
-    bool reduceMotion() const { return m_reduceMotion; }
-
-    // The look drawn now, with the press animation where it stands.
+    // The look drawn now, with the press where it stands.
     ButtonLook currentLook() const;
 
 protected:
-    SignInButton(const QString& text, qreal cornerRadius, int minHeight, const QFont& font, QWidget* parent);
+    SignInButton(const QString& text, qreal cornerRadius, int minHeight, const QFont& font, QWidget* parent,
+                 Scheduler& scheduler);
 
     virtual ButtonLook lookFor(bool pressed) const = 0;
     // Called when anything the look depends on changed.
@@ -36,16 +33,14 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void animatePress(bool pressed);
     void applyGlow();
 
     qreal m_cornerRadius;
     int m_minHeight;
-    qreal m_pressProgress = 0;
-    bool m_reduceMotion = false;
-    QVariantAnimation* m_press = nullptr;
+    Tween* m_press = nullptr;
     QGraphicsDropShadowEffect* m_glow = nullptr;
 };
 
@@ -53,7 +48,8 @@ private:
 class SpireButton final : public SignInButton {
     Q_OBJECT
 public:
-    explicit SpireButton(const QString& text = QString(), QWidget* parent = nullptr);
+    explicit SpireButton(const QString& text = QString(), QWidget* parent = nullptr,
+                         Scheduler& scheduler = TimerScheduler::instance());
 
     // Only the look: the faint disabled card. Disable the button itself with setEnabled.
     void setStyleEnabled(bool enabled);
@@ -70,7 +66,8 @@ private:
 class QuietButton final : public SignInButton {
     Q_OBJECT
 public:
-    explicit QuietButton(const QString& text = QString(), QWidget* parent = nullptr);
+    explicit QuietButton(const QString& text = QString(), QWidget* parent = nullptr,
+                         Scheduler& scheduler = TimerScheduler::instance());
 
 protected:
     ButtonLook lookFor(bool pressed) const override;

@@ -1,5 +1,6 @@
 #include "ui/kit/SignInButtonStyle.h"
 
+#include "ui/kit/MotionCurve.h"
 #include "ui/kit/Theme.h"
 
 namespace {
@@ -14,13 +15,6 @@ constexpr qreal kQuietTextPressed = 0.6;
 constexpr qreal kQuietBorder = 0.22;
 constexpr qreal kQuietDisabledFactor = 0.45;
 
-QColor mixColours(const QColor& a, const QColor& b, qreal t)
-{
-    const auto mix = [t](float x, float y) { return static_cast<float>(x + (y - x) * t); };
-    return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
-                            mix(a.alphaF(), b.alphaF()));
-}
-
 } // namespace
 
 ButtonLook mixLooks(const ButtonLook& a, const ButtonLook& b, qreal t)
@@ -30,12 +24,12 @@ ButtonLook mixLooks(const ButtonLook& a, const ButtonLook& b, qreal t)
     if (t >= 1)
         return b;
     ButtonLook out;
-    out.text = mixColours(a.text, b.text, t);
-    out.fill = mixColours(a.fill, b.fill, t);
-    out.border = mixColours(a.border, b.border, t);
-    out.borderWidth = a.borderWidth + (b.borderWidth - a.borderWidth) * t;
-    out.glow = mixColours(a.glow, b.glow, t);
-    out.glowRadius = a.glowRadius + (b.glowRadius - a.glowRadius) * t;
+    out.text = motion::lerp(a.text, b.text, t);
+    out.fill = motion::lerp(a.fill, b.fill, t);
+    out.border = motion::lerp(a.border, b.border, t);
+    out.borderWidth = motion::lerp(a.borderWidth, b.borderWidth, t);
+    out.glow = motion::lerp(a.glow, b.glow, t);
+    out.glowRadius = motion::lerp(a.glowRadius, b.glowRadius, t);
     return out;
 }
 

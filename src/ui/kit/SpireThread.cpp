@@ -1,7 +1,7 @@
 #include "ui/kit/SpireThread.h"
 
+#include "ui/kit/MotionPreference.h"
 #include "ui/kit/Theme.h"
-#include "world/SceneClock.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -31,14 +31,18 @@ SpireThread::Levels SpireThread::levels(double sceneSeconds, bool active, bool r
     return {middle, edge};
 }
 
-SpireThread::SpireThread(QWidget* parent, Scheduler* scheduler, SceneClock* sceneClock)
+SpireThread::SpireThread(QWidget* parent, Scheduler& scheduler, SceneClock& sceneClock)
     : QWidget(parent)
-    , m_scheduler(scheduler ? *scheduler : TimerScheduler::instance())
-    , m_sceneClock(sceneClock ? *sceneClock : SceneClock::shared())
+    , m_scheduler(scheduler)
+    , m_sceneClock(sceneClock)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    connect(&MotionPreference::instance(), &MotionPreference::reducesMotionChanged, this, [this] {
+        updateTimeline();
+        update();
+    });
 }
 
 void SpireThread::setActive(bool active)
@@ -50,25 +54,16 @@ void SpireThread::setActive(bool active)
     update();
 }
 
-void SpireThread::setReduceMotion(bool reduce)
-{
-    if (reduce == m_reduceMotion)
-        return;
-    m_reduceMotion = reduce;
-    updateTimeline();
-    update();
-}
-
 SpireThread::Levels SpireThread::currentLevels() const
 {
-    if (!m_active || m_reduceMotion)
+    if (!m_active || MotionPreference::reduced())
         return levels(0, false, true);
     return levels(m_sceneClock.now(m_scheduler.clock().now()), true, false);
 }
 
 void SpireThread::updateTimeline()
 {
-    const bool run = m_active && !m_reduceMotion && isVisible();
+    const bool run = m_active && !MotionPreference::reduced() && isVisible();
     if (run == isRunning())
         return;
     if (!run) {

@@ -1,18 +1,16 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "world/SceneClock.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
 
-class SceneClock;
-
 // The slowly breathing orange glow along the bottom of the sign-in screens. It follows
 // scene time, redraws at most 20 times a second while it breathes, and stands still at
-// its middle brightness while the window is inactive or motion is reduced. It never
-// takes a click.
+// its middle brightness while the window is inactive or motion is reduced
+// (MotionPreference). It never takes a click.
 class SpireThread final : public QWidget {
     Q_OBJECT
 public:
@@ -32,13 +30,11 @@ public:
     // The levels at a scene time; fixed at (0.5, 0.205) unless active with motion allowed.
     static Levels levels(double sceneSeconds, bool active, bool reduceMotion);
 
-    // Without a scheduler or clock the application's own are used.
-    explicit SpireThread(QWidget* parent = nullptr, Scheduler* scheduler = nullptr, SceneClock* sceneClock = nullptr);
+    explicit SpireThread(QWidget* parent = nullptr, Scheduler& scheduler = TimerScheduler::instance(),
+                         SceneClock& sceneClock = SceneClock::shared());
 
     bool isActive() const { return m_active; }
     void setActive(bool active);
-    bool reduceMotion() const { return m_reduceMotion; }
-    void setReduceMotion(bool reduce);
 
     // Whether the glow is breathing (its redraw timer runs).
     bool isRunning() const { return m_tick.isValid(); }
@@ -57,5 +53,4 @@ private:
     SceneClock& m_sceneClock;
     TaskHandle m_tick;
     bool m_active = true;
-    bool m_reduceMotion = false;
 };

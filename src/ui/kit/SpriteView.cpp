@@ -2,7 +2,6 @@
 
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/Theme.h"
-#include "world/SceneClock.h"
 #include "world/SceneLayout.h"
 
 #include <QPainter>
@@ -67,11 +66,11 @@ QRectF SpriteView::fittedRect(const QSizeF& image, const QRectF& bounds)
             size.height()};
 }
 
-SpriteView::SpriteView(QWidget* parent, SpriteManager* sprites, Scheduler* scheduler, SceneClock* sceneClock)
+SpriteView::SpriteView(QWidget* parent, SpriteManager& sprites, Scheduler& scheduler, SceneClock& sceneClock)
     : QWidget(parent)
-    , m_sprites(sprites ? *sprites : SpriteManager::shared())
-    , m_scheduler(scheduler ? *scheduler : TimerScheduler::instance())
-    , m_sceneClock(sceneClock ? *sceneClock : SceneClock::shared())
+    , m_sprites(sprites)
+    , m_scheduler(scheduler)
+    , m_sceneClock(sceneClock)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }

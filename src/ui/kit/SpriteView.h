@@ -2,13 +2,12 @@
 
 #include "core/Clock.h"
 #include "data/SpriteManager.h"
+#include "world/SceneClock.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <chrono>
-
-class SceneClock;
 
 // Which way a figure looks.
 enum class Facing { east, west };
@@ -38,9 +37,9 @@ public:
     // The largest rectangle of the image's shape that fits, centred, inside bounds.
     static QRectF fittedRect(const QSizeF& image, const QRectF& bounds);
 
-    // Without a catalogue, scheduler or clock the application's own are used.
-    explicit SpriteView(QWidget* parent = nullptr, SpriteManager* sprites = nullptr, Scheduler* scheduler = nullptr,
-                        SceneClock* sceneClock = nullptr);
+    explicit SpriteView(QWidget* parent = nullptr, SpriteManager& sprites = SpriteManager::shared(),
+                        Scheduler& scheduler = TimerScheduler::instance(),
+                        SceneClock& sceneClock = SceneClock::shared());
 
     void setSpriteInfo(const SpriteManager::SpriteInfo& info);
     const SpriteManager::SpriteInfo& spriteInfo() const { return m_info; }

@@ -1,4 +1,3 @@
-#include "FinishAnimations.h"
 #include "core/FakeClock.h"
 #include "support/ScreenTest.h"
 #include "ui/kit/AuthIconButton.h"
@@ -6,6 +5,7 @@
 #include "ui/kit/AuthScreen.h"
 #include "ui/kit/AuthTextField.h"
 #include "ui/kit/AuthTitle.h"
+#include "ui/kit/MotionPreference.h"
 #include "ui/kit/SignInButton.h"
 #include "ui/kit/SpireThread.h"
 #include "ui/kit/Theme.h"
@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -129,7 +131,7 @@ private Q_SLOTS:
         sample.screen->setNoticeMessage(notice ? std::optional(noticeText) : std::nullopt);
         sample.screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(sample.screen.get()));
-        finishAnimations(sample.screen.get());
+        sample.scheduler.advance(300ms);
 
         auto* errorLine = sample.screen->findChild<QLabel*>(QStringLiteral("auth_error"));
         auto* noticeLine = sample.screen->findChild<QLabel*>(QStringLiteral("auth_notice"));
@@ -165,12 +167,26 @@ private Q_SLOTS:
         QVERIFY_ACCESSIBLE(sample.screen.get());
     }
 
-    void messagesChangeAndClear()
+    void messagesFadeInChangeAndClear()
     {
-        AuthMessageSlot slot;
+        const MotionPreference::ScopedChoice motionOn(false);
+        FakeScheduler scheduler;
+        AuthMessageSlot slot(nullptr, scheduler);
         slot.setErrorMessage(QStringLiteral("No such character."));
+        QCOMPARE(slot.errorOpacity(), 0.0);
+        scheduler.advance(150ms);
+        QVERIFY(slot.errorOpacity() > 0.3 && slot.errorOpacity() < 0.7);
         slot.setNoticeMessage(QStringLiteral("Check the spelling."));
-        QVERIFY(slot.isVisibleTo(nullptr) || !slot.isHidden());
+        scheduler.advance(150ms);
+        QCOMPARE(slot.errorOpacity(), 1.0);
+        QVERIFY(slot.noticeOpacity() < 1);
+        QVERIFY(!slot.errorLabel()->graphicsEffect()->isEnabled());
+        scheduler.advance(150ms);
+        QCOMPARE(slot.noticeOpacity(), 1.0);
+        // The same text again is no change: nothing fades.
+        slot.setErrorMessage(QStringLiteral("No such character."));
+        QCOMPARE(slot.errorOpacity(), 1.0);
+        QVERIFY(!slot.isHidden());
         slot.setErrorMessage(std::nullopt);
         QVERIFY(slot.errorLabel()->isHidden());
         QVERIFY(!slot.noticeLabel()->isHidden());
@@ -180,6 +196,10 @@ private Q_SLOTS:
         // An empty message is still a message: the line shows, empty.
         slot.setErrorMessage(QString());
         QVERIFY(!slot.errorLabel()->isHidden());
+        // Reduced motion: a line shows at once.
+        const MotionPreference::ScopedChoice reduced(true);
+        slot.setNoticeMessage(QStringLiteral("Welcome."));
+        QCOMPARE(slot.noticeOpacity(), 1.0);
     }
 
     void titleFaces()
@@ -293,6 +313,7 @@ private Q_SLOTS:
 
     void glowFollowsTheApplicationState()
     {
+        const MotionPreference::ScopedChoice motionOn(false);
         SampleScreen sample(QStringLiteral("Sign in"));
         sample.screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(sample.screen.get()));
@@ -306,7 +327,7 @@ private Q_SLOTS:
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QVERIFY(thread->isActive());
         QVERIFY(thread->isRunning());
-        sample.screen->setReduceMotion(true);
+        const MotionPreference::ScopedChoice reduced(true);
         QVERIFY(!thread->isRunning());
         QCOMPARE(thread->currentLevels(), SpireThread::levels(0, false, true));
     }

@@ -1,10 +1,11 @@
 #include "core/FakeClock.h"
 #include "support/ScreenTest.h"
 #include "ui/kit/GhostHealthBar.h"
+#include "ui/kit/MotionCurve.h"
+#include "ui/kit/MotionPreference.h"
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/Theme.h"
 
-#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QTest>
 #include <QVBoxLayout>
@@ -69,22 +70,23 @@ private Q_SLOTS:
     void aNewBarShowsNoGhost()
     {
         FakeScheduler scheduler;
-        GhostHealthBar bar(70, kWidth, kHeight, nullptr, &scheduler);
+        GhostHealthBar bar(70, kWidth, kHeight, nullptr, scheduler);
         QCOMPARE(bar.size(), QSize(kWidth, kHeight));
         QCOMPARE(bar.drain().ghost, 70);
         QCOMPARE(bar.shownFill(), 70.0);
         QCOMPARE(bar.shownGhost(), 70.0);
         QVERIFY(!bar.isAnimating());
         QCOMPARE(bar.accessibleDescription(), QStringLiteral("70 percent"));
-        GhostHealthBar empty(std::nullopt, kWidth, kHeight, nullptr, &scheduler);
+        GhostHealthBar empty(std::nullopt, kWidth, kHeight, nullptr, scheduler);
         QCOMPARE(empty.shownFill(), 0.0);
         QCOMPARE(empty.shownGhost(), 0.0);
     }
 
     void aDropDrainsTheGhost()
     {
+        const MotionPreference::ScopedChoice motionOn(false);
         FakeScheduler scheduler;
-        GhostHealthBar bar(80, kWidth, kHeight, nullptr, &scheduler);
+        GhostHealthBar bar(80, kWidth, kHeight, nullptr, scheduler);
         bar.setPercent(30);
         QCOMPARE(bar.drain().ghost, 30);
         QCOMPARE(GhostHealthBar::fillColor(bar.percent()), StandardColor::yellow());
@@ -93,13 +95,13 @@ private Q_SLOTS:
 
         // The fill has shrunk after 0.1 s, ease-out; the ghost is still on its way.
         scheduler.advance(50ms);
-        const qreal eased = 80 - 50 * QEasingCurve(QEasingCurve::OutCubic).valueForProgress(0.5);
+        const qreal eased = 80 - 50 * MotionCurve::easeOut(GhostHealthBar::kFillDuration).valueAt(0.5);
         QVERIFY(near(bar.shownFill(), eased));
         scheduler.advance(50ms);
         QCOMPARE(bar.shownFill(), 30.0);
         QVERIFY(bar.shownGhost() > 70);
         scheduler.advance(200ms);
-        const qreal halfway = 80 - 50 * QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(0.5);
+        const qreal halfway = 80 - 50 * MotionCurve::easeInOut(GhostHealthBar::kDrainDuration).valueAt(0.5);
         QVERIFY(near(bar.shownGhost(), halfway));
         QVERIFY(near(halfway, 55));
 
@@ -112,8 +114,9 @@ private Q_SLOTS:
 
     void aRiseMovesTheGhostAtOnce()
     {
+        const MotionPreference::ScopedChoice motionOn(false);
         FakeScheduler scheduler;
-        GhostHealthBar bar(30, kWidth, kHeight, nullptr, &scheduler);
+        GhostHealthBar bar(30, kWidth, kHeight, nullptr, scheduler);
         bar.setPercent(60);
         QCOMPARE(bar.drain().ghost, 60);
         QCOMPARE(bar.shownGhost(), 60.0);
@@ -125,8 +128,9 @@ private Q_SLOTS:
 
     void aRiseDuringADrain()
     {
+        const MotionPreference::ScopedChoice motionOn(false);
         FakeScheduler scheduler;
-        GhostHealthBar bar(90, kWidth, kHeight, nullptr, &scheduler);
+        GhostHealthBar bar(90, kWidth, kHeight, nullptr, scheduler);
         bar.setPercent(10);
         scheduler.advance(300ms);
         bar.setPercent(50);
@@ -143,10 +147,22 @@ private Q_SLOTS:
         QVERIFY(!bar.isAnimating());
     }
 
+    void reducedMotionShowsTheNewValueAtOnce()
+    {
+        const MotionPreference::ScopedChoice reduced(true);
+        FakeScheduler scheduler;
+        GhostHealthBar bar(80, kWidth, kHeight, nullptr, scheduler);
+        bar.setPercent(30);
+        QCOMPARE(bar.shownFill(), 30.0);
+        QCOMPARE(bar.shownGhost(), 30.0);
+        QVERIFY(!bar.isAnimating());
+    }
+
     void drawsFillOverGhostOverTrack()
     {
+        const MotionPreference::ScopedChoice motionOn(false);
         FakeScheduler scheduler;
-        GhostHealthBar bar(80, kWidth, kHeight, nullptr, &scheduler);
+        GhostHealthBar bar(80, kWidth, kHeight, nullptr, scheduler);
         bar.setPercent(30);
         scheduler.advance(100ms);
         const QImage picture = bar.grab().toImage();
@@ -164,6 +180,7 @@ private Q_SLOTS:
 
     void screenshots()
     {
+        const MotionPreference::ScopedChoice motionOn(false);
         FakeScheduler scheduler;
         QWidget gallery;
         gallery.setAutoFillBackground(true);
@@ -175,9 +192,9 @@ private Q_SLOTS:
         column->setSpacing(10);
         for (const std::optional<qint64> percent : {std::optional<qint64>(), std::optional<qint64>(100),
                                                     std::optional<qint64>(50), std::optional<qint64>(15)}) {
-            column->addWidget(new GhostHealthBar(percent, 120, 10, &gallery, &scheduler));
+            column->addWidget(new GhostHealthBar(percent, 120, 10, &gallery, scheduler));
         }
-        auto* hit = new GhostHealthBar(80, 120, 10, &gallery, &scheduler);
+        auto* hit = new GhostHealthBar(80, 120, 10, &gallery, scheduler);
         column->addWidget(hit);
         hit->setPercent(30);
         scheduler.advance(200ms);

@@ -1,7 +1,8 @@
-#include "FinishAnimations.h"
+#include "core/FakeClock.h"
 #include "connection/SocialRecords.h"
 #include "support/ScreenTest.h"
 #include "ui/kit/NameSuggest.h"
+#include "ui/kit/MotionPreference.h"
 #include "ui/kit/NameSuggestRow.h"
 #include "ui/kit/Theme.h"
 #include "world/SceneFigures.h"
@@ -11,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+using namespace std::chrono_literals;
 
 using Candidate = NameSuggest::Candidate;
 using Candidates = QList<Candidate>;
@@ -200,6 +203,8 @@ private Q_SLOTS:
 
     void screenshots()
     {
+        const MotionPreference::ScopedChoice motionOn(false);
+        FakeScheduler scheduler;
         QWidget panel;
         panel.setAutoFillBackground(true);
         QPalette colours = panel.palette();
@@ -207,7 +212,7 @@ private Q_SLOTS:
         panel.setPalette(colours);
         auto* column = new QVBoxLayout(&panel);
         column->setContentsMargins(0, 16, 0, 16);
-        auto* row = new NameSuggestRow(QStringLiteral("guild_invite"), &panel);
+        auto* row = new NameSuggestRow(QStringLiteral("guild_invite"), &panel, scheduler);
         column->addWidget(row);
         row->setCandidates({online(QStringLiteral("albrecht")), offline(QStringLiteral("alys")),
                             online(QStringLiteral("aldo")), offline(QStringLiteral("alfred")),
@@ -215,7 +220,10 @@ private Q_SLOTS:
         panel.resize(560, panel.sizeHint().height());
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        finishAnimations(&panel);
+        // The row fades in as it appears.
+        QCOMPARE(row->opacity(), 0.0);
+        scheduler.advance(300ms);
+        QCOMPARE(row->opacity(), 1.0);
         screentest::writeScreenshot(&panel, QStringLiteral("kit_names"), QStringLiteral("five_chips"));
         QVERIFY_ACCESSIBLE(&panel);
 

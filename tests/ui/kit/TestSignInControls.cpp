@@ -1,10 +1,11 @@
-#include "FinishAnimations.h"
 #include "SignInGallery.h"
 #include "core/FakeClock.h"
 #include "support/ScreenTest.h"
 #include "ui/kit/AuthIconButton.h"
 #include "ui/kit/AuthTextField.h"
 #include "ui/kit/FocusRing.h"
+#include "ui/kit/MotionCurve.h"
+#include "ui/kit/MotionPreference.h"
 #include "ui/kit/SignInButton.h"
 #include "ui/kit/SignInButtonStyle.h"
 #include "ui/kit/SpireThread.h"
@@ -118,8 +119,10 @@ private Q_SLOTS:
 
     void spireButtonPressesAndGlows()
     {
+        const MotionPreference::ScopedChoice motionOn(false);
+        FakeScheduler scheduler;
         SignInGallery gallery;
-        auto* button = gallery.add(new SpireButton(QStringLiteral("Sign in")));
+        auto* button = gallery.add(new SpireButton(QStringLiteral("Sign in"), nullptr, scheduler));
         button->setObjectName(QStringLiteral("login_submit"));
         button->setAccessibleName(QStringLiteral("Sign in"));
         gallery.show();
@@ -135,16 +138,22 @@ private Q_SLOTS:
         QCOMPARE(glow->offset(), QPointF(0, 0));
         screentest::writeScreenshot(&gallery, QStringLiteral("kit_signin"), QStringLiteral("spire_enabled"));
 
+        // The press eases out over 0.15 s.
         QTest::mousePress(button, Qt::LeftButton);
-        finishAnimations(button);
+        scheduler.advance(75ms);
+        const qreal halfway = MotionCurve::press().valueAt(0.5);
+        QVERIFY(halfway > 0.5 && halfway < 1);
+        compareLooks(button->currentLook(), mixLooks(SpireButtonStyle::look(true, false, false),
+                                                     SpireButtonStyle::look(true, true, false), halfway));
+        scheduler.advance(75ms);
         compareLooks(button->currentLook(), SpireButtonStyle::look(true, true, false));
         QCOMPARE(glow->blurRadius(), 8.0);
         screentest::writeScreenshot(&gallery, QStringLiteral("kit_signin"), QStringLiteral("spire_pressed"));
         QTest::mouseRelease(button, Qt::LeftButton);
-        finishAnimations(button);
+        scheduler.advance(150ms);
         compareLooks(button->currentLook(), SpireButtonStyle::look(true, false, false));
 
-        button->setReduceMotion(true);
+        const MotionPreference::ScopedChoice reduced(true);
         QVERIFY(!glow->isEnabled());
         screentest::writeScreenshot(&gallery, QStringLiteral("kit_signin"), QStringLiteral("spire_reduced_motion"));
         // Under reduced motion a press shows at once.
@@ -156,8 +165,10 @@ private Q_SLOTS:
 
     void spireStyleEnabledIsOnlyTheLook()
     {
+        const MotionPreference::ScopedChoice motionOn(false);
+        FakeScheduler scheduler;
         SignInGallery gallery;
-        auto* button = gallery.add(new SpireButton(QStringLiteral("Continue")));
+        auto* button = gallery.add(new SpireButton(QStringLiteral("Continue"), nullptr, scheduler));
         button->setObjectName(QStringLiteral("name_submit"));
         button->setAccessibleName(QStringLiteral("Continue"));
         button->setStyleEnabled(false);
@@ -166,7 +177,7 @@ private Q_SLOTS:
         // Still a button that acts: the caller disables it when it must not.
         QVERIFY(button->isEnabled());
         QTest::mousePress(button, Qt::LeftButton);
-        finishAnimations(button);
+        scheduler.advance(150ms);
         compareLooks(button->currentLook(), SpireButtonStyle::look(false, true, false));
         QVERIFY(!button->graphicsEffect() || !button->graphicsEffect()->isEnabled());
         QTest::mouseRelease(button, Qt::LeftButton);
@@ -176,8 +187,10 @@ private Q_SLOTS:
 
     void quietButtonStates()
     {
+        const MotionPreference::ScopedChoice motionOn(false);
+        FakeScheduler scheduler;
         SignInGallery gallery;
-        auto* button = gallery.add(new QuietButton(QStringLiteral("Try a different name")));
+        auto* button = gallery.add(new QuietButton(QStringLiteral("Try a different name"), nullptr, scheduler));
         button->setObjectName(QStringLiteral("signin_offer_decline"));
         button->setAccessibleName(QStringLiteral("Try a different name"));
         gallery.show();
@@ -186,11 +199,11 @@ private Q_SLOTS:
         QVERIFY(!button->graphicsEffect());
         screentest::writeScreenshot(&gallery, QStringLiteral("kit_signin"), QStringLiteral("quiet_enabled"));
         QTest::mousePress(button, Qt::LeftButton);
-        finishAnimations(button);
+        scheduler.advance(150ms);
         compareLooks(button->currentLook(), QuietButtonStyle::look(true));
         screentest::writeScreenshot(&gallery, QStringLiteral("kit_signin"), QStringLiteral("quiet_pressed"));
         QTest::mouseRelease(button, Qt::LeftButton);
-        finishAnimations(button);
+        scheduler.advance(150ms);
         button->setEnabled(false);
         compareLooks(button->currentLook(), QuietButtonStyle::look(false, false));
         screentest::writeScreenshot(&gallery, QStringLiteral("kit_signin"), QStringLiteral("quiet_disabled"));
@@ -226,6 +239,14 @@ private Q_SLOTS:
         for (FocusRing* each : gallery.findChildren<FocusRing*>())
             QVERIFY(!each->isShowingRing());
         QCOMPARE(secondary->currentLook(), QuietButtonStyle::look(false));
+
+        // Return and Enter click a focused button, as Space does.
+        QSignalSpy clicks(primary, &QAbstractButton::clicked);
+        primary->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(primary, Qt::Key_Return);
+        QTest::keyClick(primary, Qt::Key_Enter);
+        QTest::keyClick(primary, Qt::Key_Space);
+        QCOMPARE(clicks.count(), 3);
     }
 
     void revealToggleKeepsTheText()
@@ -261,6 +282,15 @@ private Q_SLOTS:
         QCOMPARE(field->lineEdit()->echoMode(), QLineEdit::Password);
         QCOMPARE(field->text(), QStringLiteral("s3cret pass"));
         QCOMPARE(secureChanges.count(), 2);
+
+        // Reached by Tab, the toggle shows its ring inside its square and Space flips it.
+        QVERIFY(!reveal->showsFocusRing());
+        QTest::keyClick(field->lineEdit(), Qt::Key_Tab);
+        QVERIFY(reveal->hasFocus());
+        QVERIFY(reveal->showsFocusRing());
+        screentest::writeScreenshot(&gallery, QStringLiteral("kit_signin"), QStringLiteral("field_reveal_keyboard_focus"));
+        QTest::keyClick(reveal, Qt::Key_Space);
+        QCOMPARE(field->lineEdit()->echoMode(), QLineEdit::Normal);
         QVERIFY_ACCESSIBLE(&gallery);
     }
 
@@ -337,9 +367,10 @@ private Q_SLOTS:
 
     void glowBreathesOnSceneTimeAndStandsStill()
     {
+        const MotionPreference::ScopedChoice motionOn(false);
         FakeScheduler scheduler;
         SceneClock sceneClock(scheduler.clock().now());
-        SpireThread thread(nullptr, &scheduler, &sceneClock);
+        SpireThread thread(nullptr, scheduler, sceneClock);
         QVERIFY(thread.testAttribute(Qt::WA_TransparentForMouseEvents));
         QVERIFY(!thread.isRunning()); // not shown yet
         thread.resize(400, 300);
@@ -369,10 +400,14 @@ private Q_SLOTS:
 
         thread.setActive(true);
         QVERIFY(thread.isRunning());
-        thread.setReduceMotion(true);
-        QVERIFY(!thread.isRunning());
-        QCOMPARE(thread.currentLevels(), still);
-        thread.setReduceMotion(false);
+        {
+            const MotionPreference::ScopedChoice reduced(true);
+            QVERIFY(!thread.isRunning());
+            QCOMPARE(thread.currentLevels(), still);
+            scheduler.advance(1000ms);
+            QCOMPARE(thread.currentLevels(), still);
+        }
+        QVERIFY(thread.isRunning());
         thread.hide();
         QVERIFY(!thread.isRunning());
         QCOMPARE(scheduler.pendingCount(), 0);
@@ -384,7 +419,7 @@ private Q_SLOTS:
         SceneClock sceneClock(scheduler.clock().now());
         SignInGallery gallery(400);
         gallery.setFixedHeight(300);
-        auto* thread = new SpireThread(&gallery, &scheduler, &sceneClock);
+        auto* thread = new SpireThread(&gallery, scheduler, sceneClock);
         thread->setGeometry(gallery.rect());
         thread->setActive(false);
         const QImage picture = gallery.grab().toImage();

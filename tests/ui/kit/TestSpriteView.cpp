@@ -74,7 +74,7 @@ struct SpriteBench {
 
     std::unique_ptr<SpriteView> view(double speed = 0.25)
     {
-        auto view = std::make_unique<SpriteView>(nullptr, sprites, &scheduler, &sceneClock);
+        auto view = std::make_unique<SpriteView>(nullptr, *sprites, scheduler, sceneClock);
         view->setSpriteInfo(testSprite());
         view->setAnimationSpeed(speed);
         view->resize(4 * kFramePx, 4 * kFramePx);
@@ -384,7 +384,7 @@ private Q_SLOTS:
         row->setContentsMargins(16, 16, 16, 16);
         row->setSpacing(16);
         const auto add = [&](auto&& configure) {
-            auto* view = new SpriteView(&gallery, &sprites, &scheduler, &sceneClock);
+            auto* view = new SpriteView(&gallery, sprites, scheduler, sceneClock);
             view->setSpriteInfo(*hero);
             view->setFixedSize(96, 96);
             configure(*view);
