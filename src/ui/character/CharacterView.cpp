@@ -6,6 +6,7 @@
 #include "ui/help/HelpSheet.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/PanelStyle.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/SectionPages.h"
 #include "ui/kit/Theme.h"
 #include "world/WorldState.h"
@@ -56,7 +57,8 @@ QWidget* CharacterView::buildHeader()
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(kSideMarginPx, kHeaderTopPx, kSideMarginPx, kHeaderBottomPx);
-    QLabel* title = panelstyle::plainLabel(tr("Character"), Theme::headlineFont(), Theme::textPrimary(), header);
+    QLabel* title = makePlainLabel(tr("Character"), Theme::headlineFont(), Theme::textPrimary(), header,
+                                   Qt::AlignLeft | Qt::AlignVCenter);
     title->setObjectName(QStringLiteral("character_title"));
     title->setAccessibleName(tr("Character"));
     row->addWidget(title);

@@ -1,6 +1,6 @@
 #include "ui/kit/CapsuleBadge.h"
 
-#include "ui/kit/PanelStyle.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QPainter>
@@ -11,7 +11,7 @@ CapsuleBadge::CapsuleBadge(const QString& text, QWidget* parent)
     setTextFormat(Qt::PlainText);
     setText(text);
     setFont(Theme::labelFont());
-    panelstyle::setTextColour(this, Theme::textSecondary());
+    setLabelColour(this, Theme::textSecondary());
     setAlignment(Qt::AlignCenter);
     setContentsMargins(kHorizontalPaddingPx, kVerticalPaddingPx, kHorizontalPaddingPx, kVerticalPaddingPx);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

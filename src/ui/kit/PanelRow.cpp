@@ -2,6 +2,7 @@
 
 #include "ui/kit/CapsuleBadge.h"
 #include "ui/kit/PanelStyle.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QContextMenuEvent>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr qreal kFocusRingWidthPx = 1.5;
+constexpr Qt::Alignment kTextAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
 } // namespace
 
@@ -38,14 +40,14 @@ QLabel* PanelRow::addSymbol(const QString& symbolName, const QColor& tint, int f
 
 QLabel* PanelRow::addText(const QString& text, const QFont& font, const QColor& colour, int stretch)
 {
-    QLabel* label = panelstyle::wrappingLabel(text, font, colour, this);
+    QLabel* label = makePlainLabel(text, font, colour, this, kTextAlignment);
     m_content->addWidget(label, stretch, Qt::AlignVCenter);
     return label;
 }
 
 QLabel* PanelRow::addFixedText(const QString& text, const QFont& font, const QColor& colour, int width)
 {
-    QLabel* label = panelstyle::wrappingLabel(text, font, colour, this);
+    QLabel* label = makePlainLabel(text, font, colour, this, kTextAlignment);
     label->setFixedWidth(width);
     m_content->addWidget(label, 0, Qt::AlignVCenter);
     return label;
@@ -57,7 +59,7 @@ QLabel* PanelRow::addTitle(const QString& text, const QFont& font, const QColor&
     m_titleColumn = new QVBoxLayout(column);
     m_titleColumn->setContentsMargins(0, 0, 0, 0);
     m_titleColumn->setSpacing(kDetailSpacingPx);
-    QLabel* title = panelstyle::wrappingLabel(text, font, colour, column);
+    QLabel* title = makePlainLabel(text, font, colour, column, kTextAlignment);
     m_titleColumn->addWidget(title);
     m_content->addWidget(column, 1, Qt::AlignVCenter);
     return title;
@@ -67,7 +69,7 @@ QLabel* PanelRow::addDetail(const QString& text, const QFont& font, const QColor
 {
     if (!m_titleColumn)
         addTitle(QString(), font, colour)->hide();
-    QLabel* detail = panelstyle::wrappingLabel(text, font, colour, m_titleColumn->parentWidget());
+    QLabel* detail = makePlainLabel(text, font, colour, m_titleColumn->parentWidget(), kTextAlignment);
     m_titleColumn->addWidget(detail);
     return detail;
 }

@@ -1,6 +1,7 @@
 #include "ui/kit/SectionEmptyState.h"
 
 #include "ui/kit/PanelStyle.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
@@ -10,12 +11,11 @@
 SectionEmptyState::SectionEmptyState(const QString& message, const QString& symbolName, QWidget* parent)
     : QWidget(parent)
     , m_symbol(new QLabel(this))
-    , m_message(panelstyle::wrappingLabel(QString(), Theme::bodyFont(), Theme::textSecondary(), this))
+    , m_message(makePlainLabel(QString(), Theme::bodyFont(), Theme::textSecondary(), this))
 {
     panelstyle::fillBackground(this, Theme::background());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_symbol->setAlignment(Qt::AlignCenter);
-    m_message->setAlignment(Qt::AlignCenter);
 
     auto* column = new QVBoxLayout(this);
     column->setSpacing(kSpacingPx);

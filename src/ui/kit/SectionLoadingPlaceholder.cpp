@@ -1,7 +1,8 @@
 #include "ui/kit/SectionLoadingPlaceholder.h"
 
-#include "ui/kit/LoadingSpinner.h"
 #include "ui/kit/PanelStyle.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/Theme.h"
 
 #include <QLabel>
@@ -9,12 +10,11 @@
 
 SectionLoadingPlaceholder::SectionLoadingPlaceholder(const QString& caption, QWidget* parent, Scheduler& scheduler)
     : QWidget(parent)
-    , m_spinner(new LoadingSpinner(this, scheduler))
-    , m_caption(panelstyle::wrappingLabel(caption, Theme::calloutFont(), Theme::textSecondary(), this))
+    , m_spinner(new ProgressSpinner(Theme::gold(), kSpinnerPx, this, scheduler))
+    , m_caption(makePlainLabel(caption, Theme::calloutFont(), Theme::textSecondary(), this))
 {
     panelstyle::fillBackground(this, Theme::background());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_caption->setAlignment(Qt::AlignCenter);
     setAccessibleName(caption);
 
     auto* column = new QVBoxLayout(this);

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class LoadingSpinner;
+class ProgressSpinner;
 class QLabel;
 
 // What a panel section shows while its data has not arrived: a gold spinner over a
@@ -13,15 +13,16 @@ class SectionLoadingPlaceholder final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSpacingPx = 12;
+    static constexpr int kSpinnerPx = 28;
 
     explicit SectionLoadingPlaceholder(const QString& caption, QWidget* parent = nullptr,
                                        Scheduler& scheduler = TimerScheduler::instance());
 
     QString caption() const;
     void setCaption(const QString& caption);
-    LoadingSpinner* spinner() const { return m_spinner; }
+    ProgressSpinner* spinner() const { return m_spinner; }
 
 private:
-    LoadingSpinner* m_spinner = nullptr;
+    ProgressSpinner* m_spinner = nullptr;
     QLabel* m_caption = nullptr;
 };

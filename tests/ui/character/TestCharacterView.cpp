@@ -118,7 +118,7 @@ private:
 void TestCharacterView::initTestCase()
 {
     screentest::useStableFonts();
-    // Pictures show the spinner standing still.
+    // Pictures show the picker's pill where it lands, not on its way.
     m_still.emplace(true);
 }
 

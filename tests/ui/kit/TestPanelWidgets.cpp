@@ -1,13 +1,12 @@
 #include "core/FakeClock.h"
 #include "support/ScreenTest.h"
 #include "ui/kit/CapsuleBadge.h"
-#include "ui/kit/LoadingSpinner.h"
 #include "ui/kit/MUDSectionHeader.h"
 #include "ui/kit/MUDSegmentedControl.h"
-#include "ui/kit/MotionPreference.h"
 #include "ui/kit/PanelGroup.h"
 #include "ui/kit/PanelList.h"
 #include "ui/kit/PanelRow.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/SectionEmptyState.h"
 #include "ui/kit/SectionLoadingPlaceholder.h"
 #include "ui/kit/SectionPages.h"
@@ -61,7 +60,6 @@ private Q_SLOTS:
 
     void loadingPlaceholder_data();
     void loadingPlaceholder();
-    void spinnerTurnsOnlyWhileShownAndMoving();
     void emptyState_data();
     void emptyState();
     void sectionPages();
@@ -82,38 +80,20 @@ void TestPanelWidgets::loadingPlaceholder_data()
 void TestPanelWidgets::loadingPlaceholder()
 {
     QFETCH(QString, caption);
-    const MotionPreference::ScopedChoice still(true);
-    SectionLoadingPlaceholder placeholder(caption);
+    FakeScheduler scheduler;
+    SectionLoadingPlaceholder placeholder(caption, nullptr, scheduler);
+    placeholder.resize(320, 240);
     QCOMPARE(placeholder.caption(), caption);
+    QCOMPARE(placeholder.spinner()->tint(), Theme::gold());
+    placeholder.show();
+    QVERIFY(placeholder.spinner()->isTurning());
+    scheduler.advance(std::chrono::milliseconds(200));
     QCOMPARE(placeholder.accessibleName(), caption);
     QCOMPARE(placeholder.findChild<QLabel*>()->textFormat(), Qt::PlainText);
     QCOMPARE(placeholder.palette().color(QPalette::Window), Theme::background());
-    placeholder.resize(320, 240);
     QVERIFY_ACCESSIBLE(&placeholder);
     QVERIFY(!screentest::writeScreenshot(&placeholder, "kit", "section_loading_" + QString(QTest::currentDataTag()))
                  .isEmpty());
-}
-
-void TestPanelWidgets::spinnerTurnsOnlyWhileShownAndMoving()
-{
-    const MotionPreference::ScopedChoice moving(false);
-    FakeScheduler scheduler;
-    LoadingSpinner spinner(nullptr, scheduler);
-    QVERIFY(!spinner.isTurning());
-    spinner.show();
-    QVERIFY(spinner.isTurning());
-    scheduler.advance(std::chrono::milliseconds(LoadingSpinner::kTurnMs / 4));
-    QCOMPARE(spinner.angle(), 90.0);
-    spinner.hide();
-    QVERIFY(!spinner.isTurning());
-    QCOMPARE(scheduler.pendingCount(), 0);
-
-    MotionPreference::instance().setChoice(true);
-    spinner.show();
-    QVERIFY(!spinner.isTurning());
-    QCOMPARE(spinner.angle(), 0.0);
-    MotionPreference::instance().setChoice(false);
-    QVERIFY(spinner.isTurning());
 }
 
 void TestPanelWidgets::emptyState_data()
