@@ -64,9 +64,16 @@ QWidget* CharacterView::buildHeader()
     row->addWidget(title);
     row->addStretch(1);
 
-    // The help sheet's commands go out as the player's.
-    m_help = new HelpLinkButton(kHelpArticle, [this](const QString& command) { m_model->sendAsPlayer(command); },
-                                header);
+    // The help sheet's commands go out as the player's. The sheet belongs to its host
+    // and may outlive this view, so the view is held weakly.
+    const QPointer<CharacterView> self(this);
+    m_help = new HelpLinkButton(
+        kHelpArticle,
+        [self](const QString& command) {
+            if (self)
+                self->m_model->sendAsPlayer(command);
+        },
+        header);
     row->addWidget(m_help);
     return header;
 }

@@ -31,11 +31,13 @@ PanelList::PanelList(QWidget* parent)
 
 void PanelList::clear()
 {
-    // Rows may be clearing the list from inside their own signal: leave later.
+    // Rows may be clearing the list from inside their own signal: they leave the tree
+    // now (no search finds them any more) and are deleted later.
     while (m_column->count() > 1) {
         QLayoutItem* item = m_column->takeAt(0);
         if (QWidget* widget = item->widget()) {
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;

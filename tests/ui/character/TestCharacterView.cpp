@@ -215,6 +215,16 @@ void TestCharacterView::helpButton()
     // A command chosen in the help goes out as the player's.
     help->sheet()->runCommand("score");
     QCOMPARE(f.sent, QStringList {"score player"});
+
+    // A sheet left open after its panel is gone sends nothing and breaks nothing.
+    auto view = std::make_unique<CharacterView>(&f.world, f.sender(), &f.router, &f.view, f.scheduler);
+    view->helpButton()->click();
+    const QPointer<HelpSheet> orphan = view->helpButton()->sheet();
+    QVERIFY(orphan);
+    view.reset();
+    QVERIFY(orphan);
+    orphan->runCommand("look");
+    QCOMPARE(f.sent, QStringList {"score player"});
 }
 
 void TestCharacterView::purse_data()
