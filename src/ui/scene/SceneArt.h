@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/SpriteManager.h"
+
+#include <QCache>
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// The scene's prepared pictures, kept between frames so that painting a frame is mostly
+// copying: the backdrop scaled to the scene with its shade, symbols, sprite frames and
+// shadowed text. Bounded by size; everything can be made again from its key.
+class SceneArt final {
+public:
+    static constexpr qint64 kCacheBytes = 48LL * 1024 * 1024;
+    // How much larger than the scene the backdrop is drawn, so its slide never shows an edge.
+    static constexpr double kBackdropZoom = 1.15;
+
+    explicit SceneArt(SpriteManager& sprites);
+
+    // The backdrop art covering (zoomed) a scene of `size`, shaded; null when it does not load.
+    QPixmap backdrop(const SpriteManager::SpriteInfo& sprite, const QSize& size, qreal scale);
+    // The night-blue gradient shown when a room has no art.
+    QPixmap fallback(const QSize& size, qreal scale);
+    QPixmap symbol(const QString& name, double side, const QColor& tint, qreal scale);
+    // One frame of a sprite framed in a square of `side` points, drawn without smoothing.
+    QPixmap spriteFrame(const SpriteManager::SpriteInfo& sprite, qint64 frame, double side, qreal scale);
+    // Lines of text over a soft shadow; the shadow's margin surrounds the text.
+    struct TextPicture {
+        QPixmap pixmap;
+        double margin = 0; // points between the pixmap's edge and the text
+    };
+    TextPicture shadowedText(const QStringList& lines, const QFont& font, const QColor& color, double shadowRadius,
+                             double shadowOffsetY, double shadowAlpha, qreal scale);
+
+private:
+    template <typename Make>
+    QPixmap cached(const QString& key, Make&& make);
+
+    SpriteManager& m_sprites;
+    QCache<QString, QPixmap> m_cache;
+};

@@ -1,0 +1,28 @@
+#include "ui/scene/SceneState.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename T>
+qint64 endOf(const Animated<T>& value)
+{
+    return value.repeats() ? 0 : value.endsAtMs();
+}
+
+} // namespace
+
+qint64 SceneState::settlesAtMs() const
+{
+    qint64 latest = std::max({endOf(playerSlot), endOf(playerScale), endOf(shakeOffset), endOf(playerFacingTurn),
+                              endOf(projectilePosition), endOf(sceneShake), endOf(sceneOpacity),
+                              endOf(coachPulseLevel), endOf(parallaxProgress), endOf(dangerLevel),
+                              endOf(rainLevel), endOf(skyTint)});
+    for (const Animated<SceneSlot>& position : npcAnimatedPositions)
+        latest = std::max(latest, endOf(position));
+    for (const Animated<SceneSlot>& position : peerAnimatedPositions)
+        latest = std::max(latest, endOf(position));
+    for (const DepartingPeer& peer : departingPeers)
+        latest = std::max(latest, endOf(peer.slot));
+    return latest;
+}

@@ -1,0 +1,303 @@
+#include "ui/scene/SceneView.h"
+
+#include "ui/scene/RoomRoster.h"
+#include "ui/scene/RoomRosterSheet.h"
+#include "ui/scene/SceneDirector.h"
+#include "ui/scene/SceneHotspotControl.h"
+#include "ui/scene/SceneModifiers.h"
+#include "ui/scene/ScenePainter.h"
+#include "ui/scene/SceneTimeline.h"
+#include "core/Text.h"
+#include "data/SpriteManager.h"
+#include "world/SceneClock.h"
+#include "world/WorldState.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+Scheduler& schedulerOf(const SceneServices& services)
+{
+    return services.scheduler ? *services.scheduler : TimerScheduler::instance();
+}
+
+SpriteManager& spritesOf(const SceneServices& services)
+{
+    return services.sprites ? *services.sprites : SpriteManager::shared();
+}
+
+// A named, announced-only place over the scene (the time badge, the banner).
+QWidget* announcement(QWidget* parent)
+{
+    auto* widget = new QWidget(parent);
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setFocusPolicy(Qt::NoFocus);
+    return widget;
+}
+
+} // namespace
+
+SceneView::SceneView(WorldState& world, SceneInputs inputs, QWidget* parent, SceneServices services)
+    : QWidget(parent)
+    , m_world(world)
+    , m_sprites(spritesOf(services))
+    , m_director(new SceneDirector(world, std::move(inputs), schedulerOf(services),
+                                   services.sceneClock ? *services.sceneClock : SceneClock::shared(), this))
+    , m_timeline(new SceneTimeline(schedulerOf(services), this))
+    , m_art(m_sprites)
+    , m_composer(*m_director, m_sprites)
+{
+    setObjectName(QStringLiteral("room_scene"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);
+    m_director->setCelebrationMapper([this](const SceneSlot& slot) { return celebrationPoint(slot.x, slot.y); });
+
+    connect(m_director, &SceneDirector::changed, this, &SceneView::refresh);
+    connect(m_timeline, &SceneTimeline::frame, this, &SceneView::refresh);
+    connect(m_timeline, &SceneTimeline::housekeeping, m_director, &SceneDirector::tick);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (m_followsApplicationState)
+                m_timeline->setActive(state == Qt::ApplicationActive);
+        });
+        m_timeline->setActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
+    }
+}
+
+SceneView::~SceneView()
+{
+    // The roster may live in a host elsewhere; it leaves with its scene.
+    delete m_roster.data();
+}
+
+void SceneView::setReduceMotion(bool reduce)
+{
+    m_director->setReduceMotion(reduce);
+    m_timeline->setMotionAllowed(!reduce);
+}
+
+void SceneView::setApplicationActive(bool active)
+{
+    m_followsApplicationState = false;
+    m_timeline->setActive(active);
+}
+
+void SceneView::setCoachHighlight(OnboardingHighlight highlight)
+{
+    m_director->setCoachHighlight(highlight);
+}
+
+void SceneView::setChoreography(SceneChoreography* choreography)
+{
+    m_director->setChoreography(choreography);
+}
+
+void SceneView::setCelebrations(SceneCelebrations* celebrations, QWidget* space)
+{
+    m_director->setCelebrations(celebrations);
+    m_celebrationSpace = space;
+}
+
+QPointF SceneView::celebrationPoint(double x, double y) const
+{
+    const QPointF local(x * width(), y * height());
+    if (!m_celebrationSpace)
+        return local;
+    return m_celebrationSpace->mapFromGlobal(mapToGlobal(local));
+}
+
+QString SceneView::spokenSummary() const
+{
+    const CombatState& combat = m_world.combatState;
+    std::optional<QString> targetTitle;
+    std::optional<qint64> targetHealth;
+    if (combat.targetKeyword && !combat.targetKeyword->isEmpty()) {
+        const QString target = text::lowercased(*combat.targetKeyword);
+        for (const SceneNPC& npc : m_world.sceneNPCs.get()) {
+            if (npc.matches(target)) {
+                targetTitle = npc.title;
+                targetHealth = npc.hpPercent;
+                break;
+            }
+        }
+    }
+    return SceneModifiers::sceneSummary(m_world.currentRoomTitle, m_world.otherPlayers->size(),
+                                        m_world.sceneNPCs->size(), combat.isInCombat, targetTitle, targetHealth);
+}
+
+void SceneView::refresh()
+{
+    m_timeline->settleBy(m_director->state().settlesAtMs());
+    const SceneComposer::Moment moment {m_director->sceneNow(), m_director->nowMs()};
+    m_frame = m_composer.compose(QSizeF(size()), moment);
+    syncHotspots();
+    syncRoster();
+    const QString summary = spokenSummary();
+    if (summary != m_summary) {
+        m_summary = summary;
+        setAccessibleName(summary);
+    }
+    update();
+}
+
+void SceneView::syncHotspots()
+{
+    QSet<QString> present;
+    for (const SceneHotspot& hotspot : m_frame.hotspots) {
+        present.insert(hotspot.identifier);
+        QWidget* control = m_hotspots.value(hotspot.identifier);
+        if (!control) {
+            control = hotspot.interactive ? new SceneHotspotControl(this) : announcement(this);
+            control->setObjectName(hotspot.identifier);
+            control->installEventFilter(this);
+            m_hotspots.insert(hotspot.identifier, control);
+            control->show();
+            if (m_roster && m_roster->parentWidget() == this)
+                m_roster->raise();
+        }
+        if (auto* button = qobject_cast<SceneHotspotControl*>(control)) {
+            button->apply(hotspot);
+        } else {
+            control->setGeometry(hotspot.rect.toAlignedRect());
+            if (control->accessibleName() != hotspot.accessibleName)
+                control->setAccessibleName(hotspot.accessibleName);
+        }
+    }
+    for (auto it = m_hotspots.begin(); it != m_hotspots.end();) {
+        if (present.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        it.value()->deleteLater();
+        it = m_hotspots.erase(it);
+    }
+}
+
+void SceneView::syncRoster()
+{
+    const bool show = m_director->state().showRoster;
+    if (!show) {
+        if (m_roster)
+            m_roster->deleteLater();
+        m_roster.clear();
+        return;
+    }
+    const std::optional<RoomActions>& actions = m_world.roomActions.get();
+    const QList<RoomRoster::Section> sections =
+        RoomRoster::sections(m_world.sceneNPCs, m_world.otherPlayers, actions ? actions->objects : QList<RoomObject>());
+    if (!m_roster) {
+        m_roster = new RoomRosterSheet;
+        connect(m_roster, &RoomRosterSheet::dismissRequested, m_director, [this] { m_director->setShowRoster(false); });
+        connect(m_roster, &RoomRosterSheet::examineRequested, m_director,
+                [this](const QString& keyword) { m_director->examineFromRoster(keyword); });
+        m_roster->setRoster(sections);
+        if (m_presentSheet) {
+            m_presentSheet(m_roster);
+        } else {
+            m_roster->setParent(this);
+            m_roster->show();
+            m_roster->raise();
+            m_roster->setFocus();
+        }
+    }
+    m_roster->setRoster(sections);
+    if (m_roster->parentWidget() == this) {
+        const QSize hint = m_roster->sizeHint().boundedTo(size());
+        m_roster->setGeometry(QRect(QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), hint));
+    }
+}
+
+QSize SceneView::sizeHint() const
+{
+    return {kPreferredWidth, kPreferredHeight};
+}
+
+QSize SceneView::minimumSizeHint() const
+{
+    return {0, kMinimumHeight};
+}
+
+void SceneView::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    ScenePainter::paint(painter, m_frame, m_art);
+}
+
+void SceneView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+void SceneView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_timeline->setShown(true);
+    m_director->appear();
+    refresh();
+}
+
+void SceneView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_timeline->setShown(false);
+    m_drag.cancel();
+}
+
+bool SceneView::trackDrag(QEvent* event, const QPointF& scenePosition)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_drag.press(scenePosition);
+        return false;
+    case QEvent::MouseMove:
+        m_drag.move(scenePosition);
+        return false;
+    case QEvent::MouseButtonRelease: {
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        const std::optional<QPointF> swipe = m_drag.release(scenePosition);
+        if (!swipe)
+            return false;
+        m_director->handleSwipe(*swipe);
+        return true; // a swipe is no tap on what it started over
+    }
+    default:
+        return false;
+    }
+}
+
+void SceneView::mousePressEvent(QMouseEvent* event)
+{
+    trackDrag(event, event->position());
+}
+
+void SceneView::mouseMoveEvent(QMouseEvent* event)
+{
+    trackDrag(event, event->position());
+}
+
+void SceneView::mouseReleaseEvent(QMouseEvent* event)
+{
+    trackDrag(event, event->position());
+}
+
+bool SceneView::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (!control || control->parentWidget() != this)
+        return QWidget::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const QPointF at = control->mapTo(this, static_cast<QMouseEvent*>(event)->position());
+    if (trackDrag(event, at)) {
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setDown(false);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
