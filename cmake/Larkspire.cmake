@@ -12,9 +12,10 @@ endfunction()
 
 # Every Test*.cpp of the calling folder becomes one Qt Test executable registered with CTest.
 # Tests named in KEYRING (file names without extension) run through
-# larkspire_run_with_keyring.
+# larkspire_run_with_keyring; tests named in XVFB, which need real windows (activation,
+# keyboard focus), run through larkspire_run_with_xvfb.
 function(larkspire_tests area)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
   foreach(test_source IN LISTS tests)
     get_filename_component(test_name "${test_source}" NAME_WE)
@@ -24,6 +25,8 @@ function(larkspire_tests area)
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     if(test_name IN_LIST ARG_KEYRING)
       larkspire_run_with_keyring(${target})
+    elseif(test_name IN_LIST ARG_XVFB)
+      larkspire_run_with_xvfb(${target})
     else()
       add_test(NAME ${target} COMMAND ${target})
     endif()
@@ -39,5 +42,14 @@ endfunction()
 function(larkspire_run_with_keyring target)
   add_test(NAME ${target}
            COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-keyring.sh" $<TARGET_FILE:${target}>)
+  set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
+# Registers the test executable `target` to run on a private X server
+# (tests/support/with-xvfb.sh), which switches the platform from offscreen to xcb.
+# Without xvfb-run the test is reported as skipped.
+function(larkspire_run_with_xvfb target)
+  add_test(NAME ${target}
+           COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh" $<TARGET_FILE:${target}>)
   set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()

@@ -174,3 +174,30 @@ void ConnectionState::observeLastRecoveredAt(QObject* context,
 {
     m_lastRecoveredAt.observe(context, std::move(observer));
 }
+
+void ConnectionState::observeStatusStored(QObject* context, std::function<void(const ConnectionStatus&)> observer)
+{
+    m_status.observeStored(context, std::move(observer));
+}
+
+void ConnectionState::observeHostStored(QObject* context, std::function<void(const QString&)> observer)
+{
+    m_host.observeStored(context, std::move(observer));
+}
+
+void ConnectionState::observePortStored(QObject* context, std::function<void(const int&)> observer)
+{
+    m_port.observeStored(context, std::move(observer));
+}
+
+void ConnectionState::observeLastErrorStored(QObject* context,
+                                             std::function<void(const std::optional<QString>&)> observer)
+{
+    m_lastError.observeStored(context, std::move(observer));
+}
+
+void ConnectionState::observeLastRecoveredAtStored(QObject* context,
+                                                   std::function<void(const std::optional<QDateTime>&)> observer)
+{
+    m_lastRecoveredAt.observeStored(context, std::move(observer));
+}

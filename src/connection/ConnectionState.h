@@ -86,12 +86,20 @@ public:
     // The WebSocket URL; nothing when host and port cannot form one.
     std::optional<QUrl> url() const { return ServerEndpoint::webSocketUrl(m_host, m_port); }
 
-    // Observers run on every assignment until the context object is destroyed.
+    // Observers run on every assignment until the context object is destroyed: these
+    // before the value is stored (the model's own rules)…
     void observeStatus(QObject* context, std::function<void(const ConnectionStatus&)> observer);
     void observeHost(QObject* context, std::function<void(const QString&)> observer);
     void observePort(QObject* context, std::function<void(const int&)> observer);
     void observeLastError(QObject* context, std::function<void(const std::optional<QString>&)> observer);
     void observeLastRecoveredAt(QObject* context, std::function<void(const std::optional<QDateTime>&)> observer);
+    // …and these after it is stored, as views and other objects observe.
+    void observeStatusStored(QObject* context, std::function<void(const ConnectionStatus&)> observer);
+    void observeHostStored(QObject* context, std::function<void(const QString&)> observer);
+    void observePortStored(QObject* context, std::function<void(const int&)> observer);
+    void observeLastErrorStored(QObject* context, std::function<void(const std::optional<QString>&)> observer);
+    void observeLastRecoveredAtStored(QObject* context,
+                                      std::function<void(const std::optional<QDateTime>&)> observer);
 
 private:
     void migrateCredentials(SecretStore& secrets);

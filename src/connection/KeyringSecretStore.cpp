@@ -148,31 +148,26 @@ bool KeyringSecretStore::store(const QString& service, const QString& account, c
     // The password calls store text; anything else would come back cut or not at all.
     if (!isText(secret))
         return false;
-    {
-        const Attributes attributes(service, account);
-        const QByteArray label = QStringLiteral("Larkspire (%1)").arg(service).toUtf8();
-        ErrorSlot error;
-        // An item with the same attributes is replaced in place.
-        if (!secret_password_storev_sync(credentialSchema(), attributes.table(), SECRET_COLLECTION_DEFAULT,
-                                         label.constData(), secret.constData(), nullptr, error.out())
-            || error.failed())
-            return false;
-    }
-    // One item per service: drop the ones kept under another account.
-    const std::optional<QList<QByteArray>> accounts = accountsOf(service);
-    if (!accounts)
-        return false;
-    const QByteArray current = account.toUtf8();
-    for (const QByteArray& other : *accounts) {
-        if (other == current)
-            continue;
-        const Attributes attributes(service, QString::fromUtf8(other));
-        ErrorSlot error;
-        secret_password_clearv_sync(credentialSchema(), attributes.table(), nullptr, error.out());
-        if (error.failed())
-            return false;
-    }
-    return true;
+    return replaceServiceItem(*this, service, account, secret);
+}
+
+bool KeyringSecretStore::storeItem(const QString& service, const QString& account, const QByteArray& secret)
+{
+    const Attributes attributes(service, account);
+    const QByteArray label = QStringLiteral("Larkspire (%1)").arg(service).toUtf8();
+    ErrorSlot error;
+    // An item with the same attributes is replaced in place.
+    return secret_password_storev_sync(credentialSchema(), attributes.table(), SECRET_COLLECTION_DEFAULT,
+                                       label.constData(), secret.constData(), nullptr, error.out())
+        && !error.failed();
+}
+
+bool KeyringSecretStore::clearItem(const QString& service, const QString& account)
+{
+    const Attributes attributes(service, account);
+    ErrorSlot error;
+    secret_password_clearv_sync(credentialSchema(), attributes.table(), nullptr, error.out());
+    return !error.failed();
 }
 
 SecretStore::RemoveResult KeyringSecretStore::remove(const QString& service)

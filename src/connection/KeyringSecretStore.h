@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection/KeyringItems.h"
 #include "connection/SecretStore.h"
 
 #include <QStringList>
@@ -7,7 +8,7 @@
 // Secrets in the desktop keyring through the Secret Service (libsecret's synchronous
 // calls on the session bus). Items carry the attributes "service" and "account";
 // without a session bus or keyring every call fails at once.
-class KeyringSecretStore final : public SecretStore {
+class KeyringSecretStore final : public SecretStore, private KeyringItems {
 public:
     std::optional<QByteArray> lookup(const QString& service) override;
     bool exists(const QString& service) override;
@@ -20,4 +21,9 @@ public:
 
     // The application's store.
     static KeyringSecretStore& instance();
+
+private:
+    std::optional<QStringList> itemAccounts(const QString& service) override { return accounts(service); }
+    bool storeItem(const QString& service, const QString& account, const QByteArray& secret) override;
+    bool clearItem(const QString& service, const QString& account) override;
 };

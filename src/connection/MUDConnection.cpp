@@ -69,12 +69,14 @@ void MUDConnection::connect()
     socket->open(*url);
     send(QString());
     startKeepAlive();
+    watchOpening(m_socketGeneration);
 }
 
 void MUDConnection::disconnect(bool userInitiated)
 {
     ++m_socketGeneration;
     cancelTask(m_scheduler, m_keepAliveTask);
+    cancelTask(m_scheduler, m_openDeadline);
     stopPongWatch();
     if (QWebSocket* socket = m_socket) {
         m_socket = nullptr;
@@ -122,7 +124,7 @@ void MUDConnection::checkConnection()
     const quint64 generation = m_socketGeneration;
     m_pongDeadline = m_scheduler.schedule(kPongTimeout, this, [this, generation] {
         m_pongDeadline = {};
-        handleFailure(generation, tr("Connection lost while in the background."));
+        handleFailure(generation, backgroundLossText());
     });
 }
 
@@ -138,6 +140,11 @@ std::chrono::milliseconds MUDConnection::reconnectDelay(int attempt, double jitt
     const std::chrono::milliseconds base = std::min(kFirstReconnectDelay * (1 << doublings), kMaxReconnectDelay);
     const double jitter = std::clamp(std::isfinite(jitterSeconds) ? jitterSeconds : 0.0, 0.0, 1.0);
     return base + std::chrono::milliseconds(std::llround(jitter * 1000.0));
+}
+
+QString MUDConnection::backgroundLossText()
+{
+    return tr("Connection lost while in the background.");
 }
 
 QString MUDConnection::reconnectingText(int attempt)
@@ -170,10 +177,13 @@ void MUDConnection::onSocketConnected(quint64 generation)
 
 void MUDConnection::onSocketEnded(quint64 generation, QWebSocket* socket)
 {
-    const QString message = socket->error() != QAbstractSocket::UnknownSocketError
+    const bool current = socket == m_socket;
+    QString message = socket->error() != QAbstractSocket::UnknownSocketError
         ? socket->errorString()
         : tr("The server closed the connection.");
-    const bool current = socket == m_socket;
+    // The background check's ping failed: the player is told why in its words.
+    if (current && m_scheduler.isPending(m_pongDeadline))
+        message = backgroundLossText();
     handleFailure(generation, message);
     if (!current) {
         // A closed or replaced socket reports its end once, then goes.
@@ -211,6 +221,7 @@ void MUDConnection::handleMessage(const QString& raw)
     // Hooks and interceptors may reconnect, disconnect or even drop this connection.
     const QPointer<MUDConnection> self(this);
     if (m_state.status() == ConnectionStatus::connecting) {
+        cancelTask(m_scheduler, m_openDeadline);
         m_state.setStatus(ConnectionStatus::connected);
         m_reconnectAttempts = 0;
         if (m_isReconnecting) {
@@ -310,6 +321,7 @@ void MUDConnection::scheduleReconnect()
 void MUDConnection::releaseSocket()
 {
     stopPongWatch();
+    cancelTask(m_scheduler, m_openDeadline);
     m_outbox.clear();
     QWebSocket* socket = m_socket;
     m_socket = nullptr;
@@ -324,4 +336,16 @@ void MUDConnection::releaseSocket()
 void MUDConnection::stopPongWatch()
 {
     cancelTask(m_scheduler, m_pongDeadline);
+}
+
+void MUDConnection::watchOpening(quint64 generation)
+{
+    // A server that accepts and never answers would otherwise leave us connecting for
+    // ever: Qt's socket has no time limit of its own here.
+    cancelTask(m_scheduler, m_openDeadline);
+    m_openDeadline = m_scheduler.schedule(kOpenTimeout, this, [this, generation] {
+        m_openDeadline = {};
+        if (m_state.status() == ConnectionStatus::connecting)
+            handleFailure(generation, tr("The server did not answer."));
+    });
 }

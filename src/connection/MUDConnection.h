@@ -33,6 +33,8 @@ public:
     static constexpr std::chrono::seconds kKeepAliveInterval {60};
     // How long a ping may go unanswered before the link counts as lost.
     static constexpr std::chrono::seconds kPongTimeout {10};
+    // How long a new socket may stay without a first message before the attempt fails.
+    static constexpr std::chrono::seconds kOpenTimeout {30};
 
     using ServerEventHandler = std::function<void(const QList<ServerEvent>&)>;
     using RawTextHandler = std::function<void(const QString&)>;
@@ -83,6 +85,8 @@ public:
     static std::chrono::milliseconds reconnectDelay(int attempt, double jitterSeconds);
     // "Reconnecting (n/10)..."
     static QString reconnectingText(int attempt);
+    // What the player reads when the background check finds the link gone.
+    static QString backgroundLossText();
 
 private:
     struct InterceptorEntry {
@@ -104,6 +108,7 @@ private:
     void scheduleReconnect();
     void releaseSocket();
     void stopPongWatch();
+    void watchOpening(quint64 generation);
 
     ConnectionState& m_state;
     Scheduler& m_scheduler;
@@ -112,6 +117,8 @@ private:
     QStringList m_outbox;
     TaskHandle m_keepAliveTask;
     TaskHandle m_pongDeadline;
+    // Armed by connect for its socket's generation; the first message ends it.
+    TaskHandle m_openDeadline;
     int m_reconnectAttempts = 0;
     ServerEventHandler m_onServerEvent;
     RawTextHandler m_onRawHTML;

@@ -62,13 +62,24 @@ public:
         return *this;
     }
 
-    // Applies an in-place change to a copy and publishes it as one assignment.
+    // Publishes an in-place change as one assignment. Before-store observers must see
+    // the new value while get() still gives the old one, so with any of them the change
+    // is made to a copy; without them (the usual case: views observe after the store) the
+    // value is changed where it lies, and a long list costs no copy per change.
     template <typename Mutation>
     void mutate(Mutation&& mutation)
     {
-        T copy = m_value;
-        std::forward<Mutation>(mutation)(copy);
-        set(std::move(copy));
+        std::erase_if(m_observers, [](const Entry& e) { return e.context.isNull(); });
+        if (!m_observers.empty()) {
+            T copy = m_value;
+            std::forward<Mutation>(mutation)(copy);
+            set(std::move(copy));
+            return;
+        }
+        if (m_owner)
+            Q_EMIT m_owner->willChange();
+        std::forward<Mutation>(mutation)(m_value);
+        notifyStored();
     }
 
     // The observer runs on every assignment until the context object is destroyed.

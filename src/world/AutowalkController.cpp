@@ -38,6 +38,11 @@ void AutowalkController::observeStatus(QObject* context, std::function<void(cons
     m_status.observe(context, std::move(observer));
 }
 
+void AutowalkController::observeStatusStored(QObject* context, std::function<void(const Status&)> observer)
+{
+    m_status.observeStored(context, std::move(observer));
+}
+
 void AutowalkController::attach(WorldState* world, MoveCallback sendMove)
 {
     if (m_world) {
@@ -52,8 +57,9 @@ void AutowalkController::attach(WorldState* world, MoveCallback sendMove)
         return;
     connect(world, &WorldState::roomArrivals, m_subscriptions,
             [this](const QString& roomKey) { handleArrival(roomKey); });
-    world->combatState.observe(m_subscriptions,
-                               [this](const CombatState& state) { handleCombatChange(state.isInCombat); });
+    // After the store: whoever reacts to the walk's failure reads the combat already begun.
+    world->combatState.observeStored(m_subscriptions,
+                                     [this](const CombatState& state) { handleCombatChange(state.isInCombat); });
     handleCombatChange(world->combatState->isInCombat);
 }
 

@@ -81,7 +81,10 @@ public:
     explicit AutowalkController(QObject* parent = nullptr);
 
     const Status& status() const { return m_status; }
+    // Before the store, for the model's own rules.
     void observeStatus(QObject* context, std::function<void(const Status&)> observer);
+    // After the store: what views use; status() is already the new value.
+    void observeStatusStored(QObject* context, std::function<void(const Status&)> observer);
 
     std::chrono::milliseconds stepTimeout() const { return m_stepTimeout; }
     void setStepTimeout(std::chrono::milliseconds timeout) { m_stepTimeout = timeout; }

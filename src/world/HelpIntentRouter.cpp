@@ -94,6 +94,58 @@ void HelpIntentRouter::observeComposerSeed(QObject* context, std::function<void(
     m_composerSeed.observe(context, std::move(observer));
 }
 
+void HelpIntentRouter::observePendingIntentStored(QObject* context,
+                                                  std::function<void(const std::optional<HelpUIIntent>&)> observer)
+{
+    m_pendingIntent.observeStored(context, std::move(observer));
+}
+
+void HelpIntentRouter::observeCharacterSectionStored(QObject* context,
+                                                     std::function<void(const std::optional<HelpUIIntent>&)> observer)
+{
+    m_characterSection.observeStored(context, std::move(observer));
+}
+
+void HelpIntentRouter::observeSocialSectionStored(QObject* context,
+                                                  std::function<void(const std::optional<HelpUIIntent>&)> observer)
+{
+    m_socialSection.observeStored(context, std::move(observer));
+}
+
+void HelpIntentRouter::observeQuestLogRequestedStored(QObject* context, std::function<void(const bool&)> observer)
+{
+    m_questLogRequested.observeStored(context, std::move(observer));
+}
+
+void HelpIntentRouter::observeGroupPanelRequestedStored(QObject* context, std::function<void(const bool&)> observer)
+{
+    m_groupPanelRequested.observeStored(context, std::move(observer));
+}
+
+void HelpIntentRouter::observeBlockedListRequestedStored(QObject* context, std::function<void(const bool&)> observer)
+{
+    m_blockedListRequested.observeStored(context, std::move(observer));
+}
+
+void HelpIntentRouter::observeComposerSeedStored(QObject* context,
+                                                 std::function<void(const std::optional<QString>&)> observer)
+{
+    m_composerSeed.observeStored(context, std::move(observer));
+}
+
+void HelpIntentRouter::routePostedIntents(QObject* context, std::function<void(HelpRailTab)> bringToFront)
+{
+    // After the store: route() reads the intent just posted, and its own clearing of the
+    // pending intent is a nested assignment that later observers see instead.
+    bind(m_pendingIntent, context, [this, bringToFront = std::move(bringToFront)](const std::optional<HelpUIIntent>& intent) {
+        if (!intent)
+            return;
+        const std::optional<HelpRailTab> tab = route();
+        if (tab && bringToFront)
+            bringToFront(*tab);
+    });
+}
+
 std::optional<HelpRailTab> HelpIntentRouter::route()
 {
     const std::optional<HelpUIIntent> pending = m_pendingIntent.get();

@@ -69,6 +69,8 @@ public:
     void setBlockedListRequested(bool requested) { m_blockedListRequested = requested; }
     void setComposerSeed(std::optional<QString> seed) { m_composerSeed = std::move(seed); }
 
+    // Before-store observers (the value is not stored yet when they run); kept for the
+    // model's own rules. Readers that act and reset use the Stored variants below.
     void observePendingIntent(QObject* context, std::function<void(const std::optional<HelpUIIntent>&)> observer);
     void observeCharacterSection(QObject* context, std::function<void(const std::optional<HelpUIIntent>&)> observer);
     void observeSocialSection(QObject* context, std::function<void(const std::optional<HelpUIIntent>&)> observer);
@@ -77,11 +79,28 @@ public:
     void observeBlockedListRequested(QObject* context, std::function<void(const bool&)> observer);
     void observeComposerSeed(QObject* context, std::function<void(const std::optional<QString>&)> observer);
 
+
+    // After-store observers: inside the reaction the getters already give the new value,
+    // and a reader may reset its field there without losing the reset.
+    void observePendingIntentStored(QObject* context, std::function<void(const std::optional<HelpUIIntent>&)> observer);
+    void observeCharacterSectionStored(QObject* context,
+                                       std::function<void(const std::optional<HelpUIIntent>&)> observer);
+    void observeSocialSectionStored(QObject* context, std::function<void(const std::optional<HelpUIIntent>&)> observer);
+    void observeQuestLogRequestedStored(QObject* context, std::function<void(const bool&)> observer);
+    void observeGroupPanelRequestedStored(QObject* context, std::function<void(const bool&)> observer);
+    void observeBlockedListRequestedStored(QObject* context, std::function<void(const bool&)> observer);
+    void observeComposerSeedStored(QObject* context, std::function<void(const std::optional<QString>&)> observer);
+
     // The root view's routing of the pending intent: writes the request for the view
     // that owns the panel, then clears the pending intent (requests first, so a reader
     // never sees a request without its cause gone). Returns the rail tab to bring to the
     // front, if any. Without a pending intent nothing happens.
     std::optional<HelpRailTab> route();
+
+    // The root view's subscription: routes the pending intent now and each time one is
+    // posted, after it is stored, until the context dies; bringToFront gets the rail tab
+    // of each routed intent that has one.
+    void routePostedIntents(QObject* context, std::function<void(HelpRailTab)> bringToFront);
 
 private:
     Published<std::optional<HelpUIIntent>> m_pendingIntent {this, std::nullopt};

@@ -73,6 +73,22 @@ void OnboardingCoach::observeServerStep(QObject* context,
     m_serverStep.observe(context, std::move(observer));
 }
 
+void OnboardingCoach::observeStepStored(QObject* context, std::function<void(const Step&)> observer)
+{
+    m_step.observeStored(context, std::move(observer));
+}
+
+void OnboardingCoach::observeActiveStored(QObject* context, std::function<void(const bool&)> observer)
+{
+    m_isActive.observeStored(context, std::move(observer));
+}
+
+void OnboardingCoach::observeServerStepStored(QObject* context,
+                                              std::function<void(const std::optional<TutorialStep>&)> observer)
+{
+    m_serverStep.observeStored(context, std::move(observer));
+}
+
 bool OnboardingCoach::isServerDriven() const
 {
     return m_serverStep->has_value() && m_step.get() != Step::welcome;

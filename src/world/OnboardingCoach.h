@@ -46,9 +46,14 @@ public:
     // The game screen's Skip sets it, then calls finish().
     void setDismissed(bool dismissed) { m_dismissed = dismissed; }
 
+    // Before the store, for the model's own rules; views use the Stored variants, which
+    // run once the new value is stored.
     void observeStep(QObject* context, std::function<void(const Step&)> observer);
     void observeActive(QObject* context, std::function<void(const bool&)> observer);
     void observeServerStep(QObject* context, std::function<void(const std::optional<TutorialStep>&)> observer);
+    void observeStepStored(QObject* context, std::function<void(const Step&)> observer);
+    void observeActiveStored(QObject* context, std::function<void(const bool&)> observer);
+    void observeServerStepStored(QObject* context, std::function<void(const std::optional<TutorialStep>&)> observer);
 
     bool isServerDriven() const;
     OnboardingHighlight highlight() const;

@@ -400,9 +400,7 @@ void WorldState::Dispatch::communication(WorldState& w, const CommunicationEvent
         // A speaker with no figure in the scene gets no bubble and uses no number.
         if (const std::optional<SpokenLine> spoken = splitSpeech(event.html)) {
             if (const std::optional<QString> target = w.bubbleTargetId(spoken->speaker)) {
-                ++w.m_chatSeqId;
-                w.lastChatBubble =
-                    ChatBubbleEvent {*target, spoken->text, w.m_chatSeqId, isOneOf(event.type, kPrivateChannels)};
+                w.postChatBubble(*target, spoken->text, isOneOf(event.type, kPrivateChannels));
             }
         }
     }

@@ -1,5 +1,6 @@
 // The world model's scene figures and objects: rebuilt from room-actions frames,
-// merged with figures still walking in or out, and joined with the zone files.
+// merged with figures still walking in or out, and joined with the zone files; and the
+// scene's own writes (travel notes it takes, bubbles it posts).
 
 #include "world/WorldState.h"
 
@@ -13,6 +14,12 @@
 namespace {
 
 constexpr qint64 kPendingHitLifetimeMs = 2000;
+
+// Travel notes are stamped in seconds of the model's clock.
+double secondsOf(const QDateTime& time)
+{
+    return static_cast<double>(time.toMSecsSinceEpoch()) / 1000.0;
+}
 
 QString pairKey(const QString& keyword, const QString& title)
 {
@@ -227,4 +234,19 @@ QList<SceneObject> WorldState::sceneObjects() const
         }
     }
     return result;
+}
+
+std::optional<Direction> WorldState::takePeerArrival(const QString& name)
+{
+    return m_peerArrivals.take(name, secondsOf(m_scheduler.clock().now()));
+}
+
+std::optional<Direction> WorldState::takePeerDeparture(const QString& name)
+{
+    return m_peerDepartures.take(name, secondsOf(m_scheduler.clock().now()));
+}
+
+void WorldState::postChatBubble(const QString& targetId, const QString& text, bool isPrivate)
+{
+    lastChatBubble = ChatBubbleEvent {targetId, text, advanceChatSeqId(), isPrivate};
 }

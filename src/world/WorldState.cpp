@@ -7,6 +7,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 WorldState::WorldState(QObject* parent)
     : WorldState(TimerScheduler::instance(), settings::userSettings(), parent)
 {
@@ -30,13 +32,46 @@ WorldState::~WorldState()
         cancelTask(m_scheduler, task);
 }
 
+namespace {
+
+qsizetype textBytes(const QString& text)
+{
+    return text.size() * qsizetype(sizeof(QChar));
+}
+
+// The text cut to at most `maxBytes`, never inside a surrogate pair.
+QString cutText(const QString& text, qsizetype maxBytes)
+{
+    qsizetype units = maxBytes / qsizetype(sizeof(QChar));
+    if (text.size() <= units)
+        return text;
+    if (units > 0 && text.at(units - 1).isHighSurrogate())
+        --units;
+    return text.left(units);
+}
+
+} // namespace
+
 void WorldState::appendOutput(const OutputType& type, const QString& html)
 {
-    OutputEntry entry {m_nextOutputId, type, html, m_scheduler.clock().now()};
+    OutputEntry entry {m_nextOutputId, type, cutText(html, kMaxOutputEntryBytes), m_scheduler.clock().now()};
     ++m_nextOutputId;
+    m_outputBytes += textBytes(entry.html);
+    // Both changes are made in place: a full log costs no copy of itself per line.
     outputLog.mutate([&entry](QList<OutputEntry>& log) { log.append(std::move(entry)); });
-    if (outputLog->size() > kMaxOutputEntries)
-        outputLog = outputLog->mid(outputLog->size() - kMaxOutputEntries);
+
+    const QList<OutputEntry>& log = outputLog.get();
+    qsizetype drop = std::max<qsizetype>(0, log.size() - kMaxOutputEntries);
+    qsizetype bytes = m_outputBytes;
+    for (qsizetype i = 0; i < drop; ++i)
+        bytes -= textBytes(log.at(i).html);
+    // The newest line always stays; on its own it is far below the bound.
+    while (bytes > kMaxOutputBytes && drop < log.size() - 1)
+        bytes -= textBytes(log.at(drop++).html);
+    if (drop == 0)
+        return;
+    m_outputBytes = bytes;
+    outputLog.mutate([drop](QList<OutputEntry>& entries) { entries.remove(0, drop); });
 }
 
 void WorldState::resetForLogout()
@@ -49,6 +84,7 @@ void WorldState::resetForLogout()
     isPitchBlack = false;
     visitedRooms = {};
     outputLog = {};
+    m_outputBytes = 0;
     // Vitals
     hp = 0;
     maxHp = 0;

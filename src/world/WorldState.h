@@ -60,6 +60,9 @@ public:
     using SendCommand = std::function<void(const QString& line)>;
 
     static constexpr qsizetype kMaxOutputEntries = 500;
+    // Text sizes are what the text takes in memory (two bytes per UTF-16 unit).
+    static constexpr qsizetype kMaxOutputEntryBytes = 64 * 1024;
+    static constexpr qsizetype kMaxOutputBytes = 8 * 1024 * 1024;
 
     // The application's model: the process-wide scheduler and the user's settings.
     explicit WorldState(QObject* parent = nullptr);
@@ -95,7 +98,8 @@ public:
 
     // Visited-room keys: zone id, ":", room id.
     Published<QSet<QString>> visitedRooms {this, {}};
-    // Oldest first, at most kMaxOutputEntries.
+    // Oldest first, at most kMaxOutputEntries holding at most kMaxOutputBytes of text;
+    // written only by appendOutput and the logout reset.
     Published<QList<OutputEntry>> outputLog {this, {}};
 
     // Vitals
@@ -267,7 +271,8 @@ public:
 
     // --- Scrollback, reset and notice queues ---
 
-    // Appends one line stamped now; beyond kMaxOutputEntries the oldest lines go.
+    // Appends one line stamped now, its text cut at kMaxOutputEntryBytes; beyond
+    // kMaxOutputEntries or kMaxOutputBytes the oldest lines go (a second notification).
     void appendOutput(const OutputType& type, const QString& html);
     // Returns the per-character state to its initial values for the next sign-in.
     void resetForLogout();
@@ -402,6 +407,16 @@ public:
     std::optional<QString> bubbleTargetId(const QString& speaker) const;
     // The objects to draw, recomputed on every read.
     QList<SceneObject> sceneObjects() const;
+    // The scene walks a player in or out by the exit noted for the name, which it takes
+    // out of the log; notes older than 5 s are gone (the model's clock is the time).
+    std::optional<Direction> takePeerArrival(const QString& name);
+    std::optional<Direction> takePeerDeparture(const QString& name);
+    // Adds 1 to the chat bubble counter and returns it: the sequence id of a bubble that
+    // the game screen or a fixture posts itself.
+    qint64 advanceChatSeqId() { return ++m_chatSeqId; }
+    // Publishes a bubble on the figure with a fresh sequence id (an ambient line, a
+    // fixture's bubble, a spoken line).
+    void postChatBubble(const QString& targetId, const QString& text, bool isPrivate = false);
     // Object ids of the zone-file room that the room-actions frame confirms.
     QStringList presentObjectIds() const;
 
@@ -474,6 +489,7 @@ private:
     std::optional<QString> m_roomActionsRoomKey;
     // Scrollback
     qint64 m_nextOutputId = 0;
+    qsizetype m_outputBytes = 0; // text bytes held by outputLog
     // Scene and combat
     PeerTravelLog m_peerArrivals;
     PeerTravelLog m_peerDepartures;

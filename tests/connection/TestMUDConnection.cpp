@@ -503,6 +503,91 @@ private Q_SLOTS:
         // The abandoned socket is closed.
         QTRY_COMPARE(h.server.openConnectionCount(), 0);
     }
+
+    // A socket error while the background ping waits is the background loss the player
+    // is told about, not the socket's own words.
+    void checkConnectionSocketErrorDuringThePing()
+    {
+        Harness h;
+        QVERIFY(h.connectAndGreet());
+        h.server.setSilent(true);
+        h.connection->checkConnection();
+        QTRY_COMPARE(h.server.pingCount(), 1);
+        h.errors.clear();
+        QVERIFY(h.server.dropConnection());
+        QTRY_COMPARE(h.state->status(), ConnectionStatus::reconnecting);
+        QCOMPARE(h.errors, (QStringList {MUDConnection::backgroundLossText(), MUDConnection::reconnectingText(1)}));
+
+        // Without a ping in flight a drop shows the socket's own text.
+        h.server.setSilent(false);
+        h.scheduler.advance(1s);
+        QTRY_COMPARE(h.state->status(), ConnectionStatus::connected);
+        h.errors.clear();
+        QVERIFY(h.server.dropConnection());
+        QTRY_COMPARE(h.state->status(), ConnectionStatus::reconnecting);
+        QCOMPARE(h.errors.size(), 2);
+        QVERIFY(h.errors.first() != MUDConnection::backgroundLossText());
+    }
+
+    // A server that accepts and then stays silent, before or after the handshake: after
+    // 30 s without a first message the attempt fails and the reconnection begins.
+    void openingTimesOut_data()
+    {
+        QTest::addColumn<bool>("handshake");
+        QTest::addRow("silent before the handshake") << false;
+        QTest::addRow("silent after the handshake") << true;
+    }
+    void openingTimesOut()
+    {
+        QFETCH(bool, handshake);
+        Harness h;
+        h.server.setStalling(!handshake);
+        h.server.setSilent(handshake);
+        h.connection->connect();
+        QTRY_COMPARE(h.server.acceptedCount(), 1);
+        if (handshake)
+            QTRY_COMPARE(h.server.receivedTexts(), QStringList {QString()});
+        h.scheduler.advance(MUDConnection::kOpenTimeout - 1ms);
+        QCOMPARE(h.state->status(), ConnectionStatus::connecting);
+        h.errors.clear();
+        h.scheduler.advance(1ms);
+        QCOMPARE(h.state->status(), ConnectionStatus::reconnecting);
+        QCOMPARE(h.errors, (QStringList {QStringLiteral("The server did not answer."), MUDConnection::reconnectingText(1)}));
+        QCOMPARE(h.connection->reconnectAttempts(), 1);
+
+        // The reconnection reaches a server that answers now.
+        h.server.setStalling(false);
+        h.server.setSilent(false);
+        h.server.greetWith({ScriptedMessage::text(QStringLiteral("welcome"))});
+        h.scheduler.advance(MUDConnection::reconnectDelay(0, 0));
+        QTRY_COMPARE(h.state->status(), ConnectionStatus::connected);
+        QCOMPARE(h.connection->reconnectAttempts(), 0);
+    }
+
+    // The limit belongs to its socket: the first message, a disconnect or a newer
+    // connect ends it.
+    void openingLimitEndsWithItsSocket()
+    {
+        Harness h;
+        QVERIFY(h.connectAndGreet());
+        h.scheduler.advance(MUDConnection::kOpenTimeout * 2);
+        QCOMPARE(h.state->status(), ConnectionStatus::connected);
+
+        h.server.setSilent(true);
+        h.connection->connect();
+        h.connection->disconnect(true);
+        h.scheduler.advance(MUDConnection::kOpenTimeout * 2);
+        QCOMPARE(h.state->status(), ConnectionStatus::disconnected);
+        QCOMPARE(h.state->lastError(), std::nullopt);
+
+        h.connection->connect();
+        h.scheduler.advance(20s);
+        h.connection->connect();
+        h.scheduler.advance(20s);
+        QCOMPARE(h.state->status(), ConnectionStatus::connecting);
+        h.scheduler.advance(10s);
+        QCOMPARE(h.state->status(), ConnectionStatus::reconnecting);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMUDConnection)

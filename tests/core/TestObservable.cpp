@@ -5,6 +5,26 @@
 #include <QTest>
 
 namespace {
+// Counts how often it is copied.
+struct Tally {
+    static inline int copies = 0;
+    QList<int> items;
+    Tally() = default;
+    Tally(const Tally& other)
+        : items(other.items)
+    {
+        ++copies;
+    }
+    Tally(Tally&&) = default;
+    Tally& operator=(const Tally& other)
+    {
+        items = other.items;
+        ++copies;
+        return *this;
+    }
+    Tally& operator=(Tally&&) = default;
+};
+
 class Model final : public ObservableObject {
 public:
     Published<int> count {this, 0};
@@ -107,6 +127,35 @@ private Q_SLOTS:
         QCOMPARE(will.count(), 1);
         QCOMPARE(seen, (QList<QStringList> {{QStringLiteral("b")}}));
         QCOMPARE(model.names.get(), QStringList {QStringLiteral("b")});
+    }
+
+    // Without before-store observers a collection is changed where it lies; with one,
+    // that observer still sees the new value while get() gives the old one.
+    void mutationCopiesOnlyForBeforeStoreObservers()
+    {
+        Published<Tally> tally {nullptr, {}};
+        QObject view;
+        QList<int> stored;
+        tally.observeStored(&view, [&](const Tally& t) { stored << int(t.items.size()); });
+        Tally::copies = 0;
+        tally.mutate([](Tally& t) { t.items << 1; });
+        tally.mutate([](Tally& t) { t.items << 2; });
+        QCOMPARE(Tally::copies, 0);
+        QCOMPARE(stored, (QList<int> {1, 2}));
+
+        {
+            QObject rule;
+            tally.observe(&rule, [&](const Tally& t) {
+                QCOMPARE(t.items.size(), 3);
+                QCOMPARE(tally.get().items.size(), 2);
+            });
+            tally.mutate([](Tally& t) { t.items << 3; });
+            QCOMPARE(Tally::copies, 1);
+        }
+        // The before-store observer is gone with its context: in place again.
+        tally.mutate([](Tally& t) { t.items << 4; });
+        QCOMPARE(Tally::copies, 1);
+        QCOMPARE(tally.get().items, (QList<int> {1, 2, 3, 4}));
     }
 
     void observerDiesWithContext()

@@ -163,6 +163,7 @@ void ScriptedServer::acceptPending()
     while (m_server.hasPendingConnections()) {
         QTcpSocket* socket = m_server.nextPendingConnection();
         socket->setParent(this);
+        ++m_accepted;
         auto peer = std::make_unique<Peer>();
         peer->socket = socket;
         Peer* raw = peer.get();
@@ -181,6 +182,8 @@ void ScriptedServer::readFrom(Peer& peer)
     if (peer.gone || !peer.socket)
         return;
     peer.buffer.append(peer.socket->readAll());
+    if (!peer.open && m_stalling)
+        return;
     if (!peer.open && !readHandshake(peer))
         return;
     while (!peer.gone && peer.socket) {

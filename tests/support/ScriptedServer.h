@@ -56,6 +56,8 @@ public:
     // answers, no pongs. It still answers a close frame, which ends the connection.
     void setSilent(bool silent);
     bool isSilent() const { return m_silent; }
+    // A stalling server accepts TCP connections but never answers their handshake.
+    void setStalling(bool stalling) { m_stalling = stalling; }
 
     // Actions on the newest open connection; false when there is none. A fragment
     // size above 0 splits the text into continuation frames of at most that many bytes.
@@ -71,6 +73,8 @@ public:
     QStringList requestPaths() const { return m_paths; }
     // Completed handshakes since listen().
     int connectionCount() const { return m_handshakes; }
+    // Accepted TCP connections since listen(), handshake or not.
+    int acceptedCount() const { return m_accepted; }
     int openConnectionCount() const;
     int pingCount() const { return m_pings; }
     // The code of the last close frame a client sent (1005 when it had none).
@@ -104,6 +108,7 @@ private:
     quint16 m_port = 0;
     bool m_refusing = false;
     bool m_silent = false;
+    bool m_stalling = false;
     QList<ScriptedMessage> m_greetings;
     QList<Answer> m_answers;
     std::vector<std::unique_ptr<Peer>> m_peers;
@@ -112,6 +117,7 @@ private:
     QList<QByteArray> m_binaries;
     QStringList m_paths;
     int m_handshakes = 0;
+    int m_accepted = 0;
     int m_pings = 0;
     std::optional<quint16> m_lastCloseCode;
 };

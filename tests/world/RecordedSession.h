@@ -20,6 +20,11 @@ struct Message {
 
 inline QString path()
 {
+    // CTest names the source tree; __FILE__ may be relative to the build (ccache's
+    // base directory), which only holds from the build folder itself.
+    const QString sourceDir = qEnvironmentVariable("LARKSPIRE_SOURCE_DIR");
+    if (!sourceDir.isEmpty())
+        return QDir(sourceDir).filePath(QStringLiteral("tests/world/ingame.session"));
     return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("ingame.session"));
 }
 

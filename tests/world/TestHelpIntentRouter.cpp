@@ -13,6 +13,10 @@ private Q_SLOTS:
     void routing();
     void routingClearsPendingAfterWritingTheRequest();
     void routingWithoutPendingIntentDoesNothing();
+    void routingFromReactions_data() { routing_data(); }
+    void routingFromReactions();
+    void laterObserversNeverSeeTheRoutedIntent();
+    void composerSeedReaderKeepsItsReset();
 };
 
 void TestHelpIntentRouter::rawValues()
@@ -119,6 +123,106 @@ void TestHelpIntentRouter::routingWithoutPendingIntentDoesNothing()
     connect(&router, &ObservableObject::willChange, this, [&changes] { ++changes; });
     QCOMPARE(router.route(), std::nullopt);
     QCOMPARE(changes, 0);
+}
+
+// The root view routes from its reaction to the posted intent and each reader resets
+// its request from its own reaction: every reset holds, and each reader acts once.
+void TestHelpIntentRouter::routingFromReactions()
+{
+    QFETCH(QString, intent);
+    QFETCH(int, tab);
+    QFETCH(QString, request);
+
+    HelpIntentRouter router;
+    QObject rootView;
+    QObject readers;
+    QList<int> fronts;
+    QStringList acted;
+    router.routePostedIntents(&rootView, [&](HelpRailTab front) { fronts << int(front); });
+    router.observeCharacterSectionStored(&readers, [&](const std::optional<HelpUIIntent>& section) {
+        if (!section)
+            return;
+        acted << "characterSection=" + helpUIIntentRawValue(*section);
+        router.setCharacterSection(std::nullopt);
+    });
+    router.observeSocialSectionStored(&readers, [&](const std::optional<HelpUIIntent>& section) {
+        if (!section)
+            return;
+        acted << "socialSection=" + helpUIIntentRawValue(*section);
+        router.setSocialSection(std::nullopt);
+    });
+    const auto flagReader = [&](const char* name, void (HelpIntentRouter::*reset)(bool)) {
+        return [&, name, reset](const bool& requested) {
+            if (!requested)
+                return;
+            acted << QString::fromLatin1(name);
+            (router.*reset)(false);
+        };
+    };
+    router.observeQuestLogRequestedStored(&readers, flagReader("questLog", &HelpIntentRouter::setQuestLogRequested));
+    router.observeGroupPanelRequestedStored(&readers,
+                                            flagReader("groupPanel", &HelpIntentRouter::setGroupPanelRequested));
+    router.observeBlockedListRequestedStored(&readers,
+                                             flagReader("blockedList", &HelpIntentRouter::setBlockedListRequested));
+
+    router.setPendingIntent(*helpUIIntentFromRawValue(intent));
+
+    QCOMPARE(fronts, tab ? QList<int> {tab} : QList<int> {});
+    QStringList expected;
+    if (request.endsWith("Section"))
+        expected << request + "=" + intent;
+    else if (!request.isEmpty())
+        expected << request;
+    QCOMPARE(acted, expected);
+    QCOMPARE(router.pendingIntent(), std::nullopt);
+    QCOMPARE(router.characterSection(), std::nullopt);
+    QCOMPARE(router.socialSection(), std::nullopt);
+    QVERIFY(!router.questLogRequested());
+    QVERIFY(!router.groupPanelRequested());
+    QVERIFY(!router.blockedListRequested());
+}
+
+// Observers told after the routing reaction see the intent already cleared, never the
+// value the reaction has just consumed; an intent posted before the root view subscribes
+// is routed at once.
+void TestHelpIntentRouter::laterObserversNeverSeeTheRoutedIntent()
+{
+    HelpIntentRouter router;
+    router.setPendingIntent(HelpUIIntent::guild);
+    QObject rootView;
+    QList<int> fronts;
+    router.routePostedIntents(&rootView, [&](HelpRailTab front) { fronts << int(front); });
+    QCOMPARE(fronts, QList<int> {4});
+    QCOMPARE(router.socialSection(), std::optional(HelpUIIntent::guild));
+    QCOMPARE(router.pendingIntent(), std::nullopt);
+
+    QObject later;
+    QStringList seen;
+    router.observePendingIntentStored(&later, [&](const std::optional<HelpUIIntent>& intent) {
+        seen << (intent ? helpUIIntentRawValue(*intent) : QStringLiteral("none"));
+        QCOMPARE(router.pendingIntent(), intent);
+    });
+    router.setPendingIntent(HelpUIIntent::score);
+    QCOMPARE(seen, QStringList {"none"});
+    QCOMPARE(router.characterSection(), std::optional(HelpUIIntent::score));
+    QCOMPARE(fronts, (QList<int> {4, 1}));
+}
+
+// The game screen puts the seed into its field and clears it from its reaction.
+void TestHelpIntentRouter::composerSeedReaderKeepsItsReset()
+{
+    HelpIntentRouter router;
+    QObject gameScreen;
+    QStringList field;
+    router.observeComposerSeedStored(&gameScreen, [&](const std::optional<QString>& seed) {
+        if (!seed)
+            return;
+        field << *seed + " ";
+        router.setComposerSeed(std::nullopt);
+    });
+    router.setComposerSeed(QStringLiteral("guild invite"));
+    QCOMPARE(field, QStringList {"guild invite "});
+    QCOMPARE(router.composerSeed(), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestHelpIntentRouter)

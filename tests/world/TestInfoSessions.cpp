@@ -369,6 +369,11 @@ private Q_SLOTS:
         QTest::addRow("tags and entities")
             << "<b>Ann</b><br><i>Says &quot;hi&quot;</i>" << "bob" << QStringList {"Ann", "Says \"hi\""};
         QTest::addRow("line feeds too") << "Bob\n\n  Offline.  \n" << "Bob" << QStringList {"Offline."};
+        QTest::addRow("CR LF line ends") << "Bob\r\nLevel 5\r\nOffline.\r\n" << "bob"
+                                         << QStringList {"Level 5", "Offline."};
+        QTest::addRow("lone CR, form feed, NEL and separators")
+            << QString::fromUtf8("Bob\rLevel 5\fElf\u0085Human\u2028Dwarf\u2029Offline.") << "bob"
+            << QStringList {"Level 5", "Elf", "Human", "Dwarf", "Offline."};
         QTest::addRow("empty") << "<br><br>" << "bob" << QStringList {};
     }
 
@@ -396,6 +401,13 @@ private Q_SLOTS:
         QTest::addRow("whole lines only") << QStringList {"Offline. Back soon"} << FingerPresence::undetermined;
         QTest::addRow("case matters") << QStringList {"offline."} << FingerPresence::undetermined;
         QTest::addRow("no lines") << QStringList {} << FingerPresence::undetermined;
+    }
+
+    // The verdict on a whole reply with CR LF line ends, as some servers send them.
+    void fingerVerdictOfACrLfReply()
+    {
+        QCOMPARE(fingerPresence(fingerLines(QStringLiteral("Bob\r\nLevel 5 elf\r\nOffline.\r\n"), "bob")),
+                 FingerPresence::offline);
     }
 
     void fingerPresenceVerdicts()

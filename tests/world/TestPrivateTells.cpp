@@ -105,6 +105,35 @@ private Q_SLOTS:
         QCOMPARE(f.world.activeTellPeer(), std::nullopt);
     }
 
+    // A badge that recounts inside its reaction sees the message just counted.
+    void unreadCountIsCurrentInsideAReaction()
+    {
+        Fixture f;
+        QObject badge;
+        QList<qint64> counts;
+        bind(f.world.tellUnread, &badge, [&](const QMap<QString, qint64>&) { counts << f.world.unreadTellCount(); });
+        f.world.handleTellLine(kIn, from(QStringLiteral("Ann"), QStringLiteral("one")));
+        QCOMPARE(counts, (QList<qint64> {0, 1}));
+    }
+
+    // The open conversation marks a new message read from its reaction: the mark holds,
+    // and a badge told after it never sees the count it has just cleared.
+    void aThreadMarkedReadInAReactionStaysRead()
+    {
+        Fixture f;
+        QObject openThread;
+        f.world.tellUnread.observeStored(&openThread, [&](const QMap<QString, qint64>& unread) {
+            if (unread.contains(QStringLiteral("ann")))
+                f.world.openTellConversation(QStringLiteral("ann"));
+        });
+        QObject badge;
+        QList<qint64> counts;
+        f.world.tellUnread.observeStored(&badge, [&](const QMap<QString, qint64>&) { counts << f.world.unreadTellCount(); });
+        f.world.handleTellLine(kIn, from(QStringLiteral("Ann"), QStringLiteral("one")));
+        QCOMPARE(f.world.unreadTellCount(), 0);
+        QCOMPARE(counts, QList<qint64> {0});
+    }
+
     void theToastShowsTheFirstWrittenName()
     {
         Fixture f;

@@ -1,5 +1,10 @@
 #include "world/RegenEstimator.h"
 
+#include "core/FakeClock.h"
+#include "support/TempSettings.h"
+#include "world/PlannedNudge.h"
+#include "world/WorldState.h"
+
 #include <QTest>
 
 namespace {
@@ -95,6 +100,22 @@ private Q_SLOTS:
         RegenEstimator regen;
         regen.hpPerSecond = rate;
         QCOMPARE(regen.secondsUntilFull(hp, maxHp), expected);
+    }
+
+    // The shell's wounds reminder takes the estimate as its delay.
+    void aWoundsNudgeFiresWhenHealed()
+    {
+        FakeScheduler scheduler;
+        TempSettings settings;
+        WorldState world {scheduler, settings.settings()};
+        world.handle({PromptEvent {80, 500, 0, 0, 0, 0}});
+        scheduler.advance(std::chrono::seconds(10));
+        world.handle({PromptEvent {100, 500, 0, 0, 0, 0}});
+        const std::optional<double> after = world.secondsUntilFullHealth();
+        QVERIFY(after);
+        const PlannedNudge wounds {QStringLiteral("wounds"), QStringLiteral("Your wounds have healed."), *after};
+        QCOMPARE(wounds, (PlannedNudge {"wounds", "Your wounds have healed.", 200.0}));
+        QVERIFY(!(wounds == PlannedNudge {"wounds", "Your wounds have healed.", 60.0}));
     }
 };
 

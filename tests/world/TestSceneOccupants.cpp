@@ -376,6 +376,42 @@ private Q_SLOTS:
         log.note(QStringLiteral("Cid"), Direction::east, 205); // drops Bob's note, 5 s old
         QCOMPARE(log.notes.keys(), QStringList {"cid"});
     }
+
+    // The scene takes the notes that the server's movement lines left, on the model's clock.
+    void theSceneTakesTravelNotes()
+    {
+        Fixture f;
+        f.world.applyPlainText(QStringLiteral("Rolf has arrived from above."));
+        f.world.applyPlainText(QStringLiteral("Ann leaves west."));
+        f.scheduler.advance(4900ms);
+        QCOMPARE(f.world.takePeerArrival(QStringLiteral(" ROLF")), std::optional<Direction>(Direction::up));
+        QCOMPARE(f.world.takePeerArrival(QStringLiteral("rolf")), std::optional<Direction>());
+        QVERIFY(f.world.peerArrivals().notes.isEmpty());
+        f.scheduler.advance(100ms);
+        QCOMPARE(f.world.takePeerDeparture(QStringLiteral("Ann")), std::optional<Direction>());
+        QVERIFY(f.world.peerDepartures().notes.isEmpty());
+
+        f.world.applyPlainText(QStringLiteral("Ann leaves west."));
+        QCOMPARE(f.world.takePeerDeparture(QStringLiteral("ann")), std::optional<Direction>(Direction::west));
+    }
+
+    // An ambient line posts its own bubble between the server's: every bubble gets the
+    // next number, whoever posts it.
+    void postedBubblesShareTheSequence()
+    {
+        Fixture f;
+        f.world.sceneNPCs = {figure("ra-guard-0", "guard", "A guard")};
+        f.world.handle({CommunicationEvent {QStringLiteral("say_other"), QStringLiteral("A guard says 'Halt.'")}});
+        QCOMPARE(f.world.lastChatBubble.get(), std::optional(ChatBubbleEvent {"ra-guard-0", "Halt.", 1, false}));
+
+        f.world.postChatBubble(QStringLiteral("ra-guard-0"), QStringLiteral("Nice weather."));
+        QCOMPARE(f.world.lastChatBubble.get(), std::optional(ChatBubbleEvent {"ra-guard-0", "Nice weather.", 2, false}));
+        QCOMPARE(f.world.advanceChatSeqId(), 3);
+        QCOMPARE(f.world.chatSeqId(), 3);
+
+        f.world.handle({CommunicationEvent {QStringLiteral("say_other"), QStringLiteral("A guard says 'Move on.'")}});
+        QCOMPARE(f.world.lastChatBubble->value().sequenceId, 4);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSceneOccupants)

@@ -130,6 +130,50 @@ private Q_SLOTS:
         QCOMPARE(w.outputLog->last().html, QStringLiteral("500"));
     }
 
+    // Huge server lines are cut, and the whole scrollback stays within its size bound
+    // however few lines it holds; the append and the trim stay two notifications.
+    void scrollbackIsBoundedBySize()
+    {
+        Fixture f;
+        WorldState& w = f.world;
+        const qsizetype entryUnits = WorldState::kMaxOutputEntryBytes / 2;
+        const QString huge(3 * entryUnits, QLatin1Char('x'));
+        QSignalSpy will(&w, &ObservableObject::willChange);
+        const int lines = 200;
+        for (int i = 0; i < lines; ++i)
+            w.appendOutput(OutputType::plain(), huge);
+
+        const qsizetype kept = WorldState::kMaxOutputBytes / WorldState::kMaxOutputEntryBytes;
+        QCOMPARE(w.outputLog->size(), kept);
+        QCOMPARE(w.outputLog->first().id, lines - kept);
+        QCOMPARE(w.outputLog->last().id, lines - 1);
+        qsizetype bytes = 0;
+        for (const OutputEntry& entry : w.outputLog.get()) {
+            QCOMPARE(entry.html.size(), entryUnits);
+            bytes += entry.html.size() * 2;
+        }
+        QVERIFY(bytes <= WorldState::kMaxOutputBytes);
+        QCOMPARE(will.count(), kept + 2 * (lines - kept));
+
+        // After a reset the bound counts afresh.
+        w.resetForLogout();
+        for (int i = 0; i < kept; ++i)
+            w.appendOutput(OutputType::plain(), huge);
+        QCOMPARE(w.outputLog->size(), kept);
+    }
+
+    // A cut never splits a character made of two UTF-16 units.
+    void aLongLineIsCutAtACharacterBoundary()
+    {
+        Fixture f;
+        const qsizetype entryUnits = WorldState::kMaxOutputEntryBytes / 2;
+        const QString clef = QString::fromUcs4(U"\U0001D11E");
+        f.world.appendOutput(OutputType::plain(), QString(entryUnits - 1, QLatin1Char('a')) + clef + QStringLiteral("b"));
+        QCOMPARE(f.world.outputLog->first().html, QString(entryUnits - 1, QLatin1Char('a')));
+        f.world.appendOutput(OutputType::plain(), QString(entryUnits - 2, QLatin1Char('a')) + clef + QStringLiteral("b"));
+        QCOMPARE(f.world.outputLog->last().html, QString(entryUnits - 2, QLatin1Char('a')) + clef);
+    }
+
     void resetOnAFreshModelSignalsEveryAssignment()
     {
         Fixture f;

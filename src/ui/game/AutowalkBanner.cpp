@@ -118,7 +118,7 @@ AutowalkBanner::AutowalkBanner(AutowalkController* autowalk, QWidget* parent)
     connect(m_cancel, &QToolButton::clicked, this, &AutowalkBanner::cancelWalk);
 
     if (autowalk) {
-        autowalk->observeStatus(this, [this](const Status& status) { applyStatus(status); });
+        autowalk->observeStatusStored(this, [this](const Status& status) { applyStatus(status); });
         applyStatus(autowalk->status());
     } else {
         applyStatus(Status::idle());

@@ -104,6 +104,18 @@ void CompactInputView::setFocusSignal(bool requested)
     Q_EMIT focusSignalChanged(false);
 }
 
+void CompactInputView::followFocusSignal(Published<bool>& signal)
+{
+    // After the store, so that the reset below is the flag's last word; the flag only
+    // tells its own observers, so the reference is never used once it is gone.
+    signal.observeStored(this, [this, &signal](const bool& requested) {
+        if (!requested)
+            return;
+        setFocusSignal(true);
+        signal = false;
+    });
+}
+
 void CompactInputView::setPasswordMode(bool on)
 {
     m_passwordMode = on;
@@ -114,8 +126,7 @@ void CompactInputView::followPasswordMode(WorldState* world)
 {
     if (!world)
         return;
-    setPasswordMode(world->passwordMode);
-    world->passwordMode.observe(this, [this](const bool& on) { setPasswordMode(on); });
+    bind(world->passwordMode, this, [this](const bool& on) { setPasswordMode(on); });
 }
 
 void CompactInputView::submit()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Observable.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -28,6 +30,10 @@ public:
     // the focus and sets it back to false at once.
     bool focusSignal() const { return m_focusSignal; }
     void setFocusSignal(bool requested);
+    // Binds the request to the host's flag: each time the host stores true the field
+    // takes the focus and the flag is stored false again. The value the flag holds when
+    // bound does not count as a request.
+    void followFocusSignal(Published<bool>& signal);
 
     bool isInputFocused() const { return m_inputFocused; }
 

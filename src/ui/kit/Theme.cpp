@@ -259,6 +259,13 @@ const QFont& Theme::monoDisplayFont()
     return s_font;
 }
 
+QColor Theme::withOpacity(const QColor& colour, qreal opacity)
+{
+    QColor out = colour;
+    out.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
+    return out;
+}
+
 bool Theme::hasDisplayFont()
 {
     static const bool s_has = !displayFamily().isEmpty();

@@ -54,6 +54,9 @@ public:
     // the resources is registered on the first check.
     static inline const QString kDisplayFaceName = QStringLiteral("LarkspireDisplay-Regular");
 
+    // The colour at an opacity (0…1, clamped): "the accent at opacity 0.22".
+    static QColor withOpacity(const QColor& colour, qreal opacity);
+
     // Whether the title face is available; decided once, on the first read.
     static bool hasDisplayFont();
     // The title face at a pixel size, or the system serif semibold when it is missing.

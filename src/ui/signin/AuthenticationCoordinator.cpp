@@ -124,7 +124,7 @@ void AuthenticationCoordinator::observeConnectionState()
     // and its pending deliveries.
     m_statusSubscription = std::make_unique<QObject>();
     QObject* subscription = m_statusSubscription.get();
-    m_connectionState->observeStatus(subscription, [this, subscription](const ConnectionStatus& status) {
+    m_connectionState->observeStatusStored(subscription, [this, subscription](const ConnectionStatus& status) {
         // Delivered on a later turn of the event loop, by when the connection has
         // also set the message that goes with the status.
         m_scheduler.schedule(std::chrono::milliseconds(0), subscription, [this, status] { reactToStatus(status); });

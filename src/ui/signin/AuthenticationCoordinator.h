@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -104,10 +105,56 @@ public:
     // Runs the submission watchdog like every other assignment.
     void setIsSubmitting(bool submitting) { m_isSubmitting = submitting; }
 
-    // Observers run on every assignment, before the value is stored.
+    // Observers run on every assignment, before the value is stored: for the
+    // coordinator's own rules and its tests.
     void observePhase(QObject* context, std::function<void(const AuthPhaseState&)> observer);
     void observeErrorMessage(QObject* context, std::function<void(const std::optional<QString>&)> observer);
     void observeIsSubmitting(QObject* context, std::function<void(const bool&)> observer);
+
+    // After-store observers, what the screens use: the getters already give the new
+    // value, and a reaction may call the coordinator again.
+    template <typename T>
+    using StoredObserver = std::function<void(const T&)>;
+    void observePhaseStored(QObject* context, StoredObserver<AuthPhaseState> observer)
+    {
+        m_phase.observeStored(context, std::move(observer));
+    }
+    void observeErrorMessageStored(QObject* context, StoredObserver<std::optional<QString>> observer)
+    {
+        m_errorMessage.observeStored(context, std::move(observer));
+    }
+    void observeNoticeMessageStored(QObject* context, StoredObserver<std::optional<QString>> observer)
+    {
+        m_noticeMessage.observeStored(context, std::move(observer));
+    }
+    void observeServerHTMLStored(QObject* context, StoredObserver<QString> observer)
+    {
+        m_serverHTML.observeStored(context, std::move(observer));
+    }
+    void observeCurrentUsernameStored(QObject* context, StoredObserver<QString> observer)
+    {
+        m_currentUsername.observeStored(context, std::move(observer));
+    }
+    void observeHelpTextStored(QObject* context, StoredObserver<std::optional<QString>> observer)
+    {
+        m_helpText.observeStored(context, std::move(observer));
+    }
+    void observeAgeGateErrorStored(QObject* context, StoredObserver<std::optional<QString>> observer)
+    {
+        m_ageGateError.observeStored(context, std::move(observer));
+    }
+    void observeNameCheckStored(QObject* context, StoredObserver<NameCheckState> observer)
+    {
+        m_nameCheck.observeStored(context, std::move(observer));
+    }
+    void observeSignInPromptStored(QObject* context, StoredObserver<std::optional<SignInPrompt>> observer)
+    {
+        m_signInPrompt.observeStored(context, std::move(observer));
+    }
+    void observeIsSubmittingStored(QObject* context, StoredObserver<bool> observer)
+    {
+        m_isSubmitting.observeStored(context, std::move(observer));
+    }
 
     // The dialogue's own state, read by tests and the screens' logic.
     Intent intent() const { return m_intent; }
@@ -137,6 +184,10 @@ private:
     void clearMessages();
 
     // Prompt handling.
+    // The text with the password the coordinator holds (typed or stored) replaced by
+    // "<redacted>"; every log line and notice of server text goes through it.
+    QString redacted(const QString& text) const;
+    void logAuth(const QString& line) const;
     void interceptInGame(const QString& raw, const QString& snippet);
     void clearMessagesFor(const LoginPromptState& state, bool noticeShown);
     void act(const LoginPromptState& state, const QString& raw);

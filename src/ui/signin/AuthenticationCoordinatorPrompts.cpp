@@ -11,11 +11,6 @@
 
 namespace {
 
-void logAuth(const QString& line)
-{
-    qCInfo(lcAuth).noquote() << line;
-}
-
 QString oneLine(QString text)
 {
     text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
@@ -29,9 +24,30 @@ QString lengthOf(const QString& text)
 
 } // namespace
 
+QString AuthenticationCoordinator::redacted(const QString& text) const
+{
+    if (m_pendingPassword.isEmpty())
+        return text;
+    const QString mark = QStringLiteral("<redacted>");
+    QString out = text;
+    out.replace(m_pendingPassword, mark);
+    // A server that escapes what it echoes writes "&lt;" for "<" and so on.
+    const QString escaped = m_pendingPassword.toHtmlEscaped();
+    if (escaped != m_pendingPassword)
+        out.replace(escaped, mark);
+    return out;
+}
+
+void AuthenticationCoordinator::logAuth(const QString& line) const
+{
+    // A server may echo the password in any text it sends during sign-in.
+    qCInfo(lcAuth).noquote() << redacted(line);
+}
+
 void AuthenticationCoordinator::intercept(const QString& raw)
 {
-    const QString snippet = signin::logSnippet(raw);
+    // Redacted before it is cut, so that no piece of the password survives the cut.
+    const QString snippet = signin::logSnippet(redacted(raw));
     if (m_phase->is(AuthPhase::inGame)) {
         interceptInGame(raw, snippet);
         return;
@@ -387,6 +403,8 @@ void AuthenticationCoordinator::handleGameEntered()
 void AuthenticationCoordinator::handleUnrecognizedText(const QString& raw)
 {
     const QString plain = signin::visibleText(raw);
+    // What is logged or shown of the text, cut only after the password is taken out.
+    const QString shown = redacted(plain);
     if (plain.isEmpty()) {
         logAuth(QStringLiteral("[Auth] handleUnrecognizedText IGNORED invisible html in phase=")
                 + m_phase->description());
@@ -405,7 +423,7 @@ void AuthenticationCoordinator::handleUnrecognizedText(const QString& raw)
 
     if (m_detector.isLoginDialogueText(plain)) {
         logAuth(QStringLiteral("[Auth] handleUnrecognizedText BENIGN in phase=") + m_phase->description()
-                + QStringLiteral(": ") + oneLine(signin::leftCharacters(plain, 80)));
+                + QStringLiteral(": ") + oneLine(signin::leftCharacters(shown, 80)));
         return;
     }
 
@@ -436,13 +454,13 @@ void AuthenticationCoordinator::handleUnrecognizedText(const QString& raw)
     case AuthPhase::fork:
     case AuthPhase::name:
     case AuthPhase::signIn:
-        m_noticeMessage = signin::leftCharacters(plain, kNoticeLength);
+        m_noticeMessage = signin::leftCharacters(shown, kNoticeLength);
         logAuth(QStringLiteral("[Auth] handleUnrecognizedText → neutral notice in phase=") + m_phase->description()
-                + QStringLiteral(": ") + oneLine(signin::leftCharacters(plain, kLoggedLength)));
+                + QStringLiteral(": ") + oneLine(signin::leftCharacters(shown, kLoggedLength)));
         return;
     default:
         break;
     }
     logAuth(QStringLiteral("[Auth] handleUnrecognizedText transitional-drop in phase=") + m_phase->description()
-            + QStringLiteral(": ") + oneLine(signin::leftCharacters(plain, kLoggedLength)));
+            + QStringLiteral(": ") + oneLine(signin::leftCharacters(shown, kLoggedLength)));
 }

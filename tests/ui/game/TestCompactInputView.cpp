@@ -44,6 +44,7 @@ private Q_SLOTS:
     void submit();
     void typingAndReturn();
     void focusRequestsAndReports();
+    void hostFlagIsResetAfterTheFocusMoves();
     void passwordModeMasks();
     void followsTheWorldsPasswordMode();
 };
@@ -136,6 +137,34 @@ void TestCompactInputView::focusRequestsAndReports()
     QTRY_COMPARE(focus.size(), 2);
     QCOMPARE(focus.last().first().toBool(), false);
     QVERIFY(!f.view->isInputFocused());
+}
+
+// The host's flag, bound to the view: the view's reset must survive the host's store,
+// and an observer of the host told after the view sees only the reset.
+void TestCompactInputView::hostFlagIsResetAfterTheFocusMoves()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.elsewhere->setFocus();
+    QTRY_VERIFY(f.elsewhere->hasFocus());
+
+    Published<bool> composeFocus {nullptr, true};
+    f.view->followFocusSignal(composeFocus);
+    // Set before binding: not a request.
+    QVERIFY(f.elsewhere->hasFocus());
+
+    QObject host;
+    QList<bool> hostSaw;
+    composeFocus.observeStored(&host, [&](const bool& value) { hostSaw << value; });
+    composeFocus = true;
+    QCOMPARE(composeFocus.get(), false);
+    QCOMPARE(hostSaw, QList<bool> {false});
+    QTRY_VERIFY(f.field->hasFocus());
+    QVERIFY(f.view->isInputFocused());
+
+    composeFocus = false;
+    QCOMPARE(hostSaw, (QList<bool> {false, false}));
+    QVERIFY(f.field->hasFocus());
 }
 
 // While the server asks for a password the field shows no clear text.

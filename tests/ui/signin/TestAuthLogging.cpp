@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace authtest;
 
 // The sign-in writes its prescribed "[Auth]" lines, and never a password: not the
@@ -13,6 +15,8 @@ private Q_SLOTS:
     void noPasswordInAnyLogLine();
     void prescribedLines();
     void gameTextStaysOutOfTheLog();
+    void anEchoedPasswordIsRedacted_data();
+    void anEchoedPasswordIsRedacted();
 
 private:
     static void verifyNoSecret(const LogCapture& log, const QStringList& secrets);
@@ -128,6 +132,47 @@ void TestAuthLogging::gameTextStaysOutOfTheLog()
     f.coordinator.intercept(QStringLiteral("Bo tells you 'Wrong password, Ann'"));
     QCOMPARE(log.lines(), (QStringList {QStringLiteral("[Auth] phase=inGame | unrecognized"),
                                         QStringLiteral("[Auth] phase=inGame | detected=wrongPassword | ignored in game")}));
+}
+
+// A server that repeats the password in what it sends before the game: every log line
+// and notice carries "<redacted>" in its place, also where the text is cut or escaped.
+void TestAuthLogging::anEchoedPasswordIsRedacted_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("echo");
+    QTest::addColumn<bool>("stored");
+    const QString odd = QStringLiteral("p<ss&W0rd");
+    QTest::addRow("typed, echoed as the line") << kTypedPassword << kTypedPassword << false;
+    QTest::addRow("typed, inside a sentence") << kTypedPassword << "You said " + kTypedPassword + "? Odd." << false;
+    QTest::addRow("stored, echoed") << kStoredPassword << "<b>" + kStoredPassword + "</b>" << true;
+    QTest::addRow("escaped by the server") << odd << QStringLiteral("You said p&lt;ss&amp;W0rd") << false;
+    QTest::addRow("across the snippet's end") << kTypedPassword << QString(195, QLatin1Char('.')) + kTypedPassword
+                                              << false;
+}
+
+void TestAuthLogging::anEchoedPasswordIsRedacted()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, echo);
+    QFETCH(bool, stored);
+    LogCapture log;
+    AuthFixture f;
+    if (stored) {
+        f.setUp(Setup::autoLogin);
+    } else {
+        f.setUp(Setup::signInForm);
+        f.coordinator.signIn(QStringLiteral("Ann"), password);
+    }
+    log.clear();
+    f.coordinator.intercept(echo);
+    QVERIFY(!log.lines().isEmpty());
+    QVERIFY(std::ranges::any_of(log.lines(), [](const QString& line) { return line.contains("<reda"); }));
+    for (const QString& line : log.lines()) {
+        QVERIFY2(!line.contains(password.left(6)), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("p&lt;ss")), qPrintable(line));
+    }
+    QVERIFY(!f.coordinator.noticeMessage().value_or(QString()).contains(password.left(6)));
+    QVERIFY(f.coordinator.hasPendingPassword());
 }
 
 QTEST_GUILESS_MAIN(TestAuthLogging)

@@ -176,6 +176,7 @@ private Q_SLOTS:
     void keepAliveOnlyInTheGame();
     void droppedInTheGameSignsInAgainOnTheNewSocket();
     void signInSubmittedWhileReconnectingKeepsItsPassword();
+    void aServerEchoingThePasswordLeavesItOutOfTheLog();
 
 private:
     // Runs the stored sign-in of "Ann" up to the game.
@@ -451,6 +452,25 @@ void TestSignInEndToEnd::signInSubmittedWhileReconnectingKeepsItsPassword()
     QCOMPARE(s.stored(), (Credentials {QStringLiteral("Bo"), kTypedPassword}));
     QCOMPARE(s.server.connectionCount(), 3);
     QCOMPARE(s.delivered, QStringList {kFirstGameEvents});
+}
+
+// A server that repeats each line it receives, the password included (the cleanup
+// checks every log line for it).
+void TestSignInEndToEnd::aServerEchoingThePasswordLeavesItOutOfTheLog()
+{
+    SignInSession s(Time::real);
+    QVERIFY(s.listened);
+    QVERIFY(s.store(QStringLiteral("Ann"), kStoredPassword));
+    s.dialogue.expect(QStringLiteral("Ann"), {QStringLiteral("Ann<br>") + kWelcomeBack});
+    s.dialogue.expect(kStoredPassword, {kStoredPassword + QStringLiteral("<br>"),
+                                        QStringLiteral("You typed '") + kStoredPassword + QStringLiteral("'."),
+                                        kPasswordAccepted, kFirstGameMessage});
+    s.start();
+    QVERIFY(s.waitForPhase(AuthPhase::inGame));
+    QCOMPARE(s.linesSent(), (QStringList {QStringLiteral("Ann"), kStoredPassword}));
+    QVERIFY(std::ranges::any_of(m_log->lines(), [](const QString& line) {
+        return line.startsWith(QLatin1String("[Auth] ")) && line.contains(QLatin1String("<redacted>"));
+    }));
 }
 
 QTEST_GUILESS_MAIN(TestSignInEndToEnd)

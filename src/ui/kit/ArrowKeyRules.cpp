@@ -1,0 +1,46 @@
+#include "ui/kit/ArrowKeyRules.h"
+
+namespace arrowkeys {
+
+std::optional<Direction> directionFor(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool alt = modifiers & Qt::AltModifier;
+    switch (key) {
+    case Qt::Key_Left:
+        return Direction(Direction::west);
+    case Qt::Key_Right:
+        return Direction(Direction::east);
+    case Qt::Key_Down:
+        return Direction(alt ? Direction::down : Direction::south);
+    case Qt::Key_Up:
+        return Direction(alt ? Direction::up : Direction::north);
+    default:
+        return std::nullopt;
+    }
+}
+
+ArrowKeyDecision decide(const ArrowKeyPress& press, const std::function<bool(Direction)>& canMove)
+{
+    if (press.sheetOpen)
+        return {};
+    // Keypad and other flags are ignored; Alt is the climbing modifier.
+    if (press.modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return {};
+    if (press.key == Qt::Key_Escape) {
+        if (press.focusedText)
+            return {ArrowKeyAction::ReleaseFocus, std::nullopt};
+        return {};
+    }
+    const std::optional<Direction> direction = directionFor(press.key, press.modifiers);
+    if (!direction)
+        return {};
+    if (press.focusedText && !(press.focusedText->isEmpty() && press.commandFieldFocused))
+        return {};
+    if (press.autoRepeat)
+        return {ArrowKeyAction::Swallow, direction};
+    if (canMove && canMove(*direction))
+        return {ArrowKeyAction::Move, direction};
+    return {ArrowKeyAction::Beep, direction};
+}
+
+} // namespace arrowkeys

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "connection/Direction.h"
+
+#include <QString>
+#include <Qt>
+
+#include <functional>
+#include <optional>
+
+// One key press as the arrow-key rules see it.
+struct ArrowKeyPress {
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat = false;
+    // The text of the focused text field; none when no text field has the focus.
+    std::optional<QString> focusedText;
+    bool commandFieldFocused = false;
+    // An in-window sheet is open: its own controls own the keys.
+    bool sheetOpen = false;
+};
+
+enum class ArrowKeyAction {
+    PassThrough,  // the key goes on to the focused control as usual
+    ReleaseFocus, // Escape in a text field: the field loses the focus, the key is used up
+    Swallow,      // an auto-repeated arrow: used up without a move
+    Move,         // walk in `direction`
+    Beep,         // the walk is not possible: a beep, nothing sent
+};
+
+struct ArrowKeyDecision {
+    ArrowKeyAction action = ArrowKeyAction::PassThrough;
+    std::optional<Direction> direction;
+};
+
+// The rules of walking with the arrow keys, without widgets: an arrow walks when no
+// text field has the focus, or when the focused field is the empty command field; a
+// field with text keeps its arrows. Shift, Control and Meta leave every key alone; Alt
+// turns up and down arrows into up and down. Holding a key walks once.
+namespace arrowkeys {
+
+// Left, right, down, up as west, east, south, north; with Alt, down and up climb.
+std::optional<Direction> directionFor(int key, Qt::KeyboardModifiers modifiers);
+
+// `canMove` is asked only for an arrow that would walk.
+ArrowKeyDecision decide(const ArrowKeyPress& press, const std::function<bool(Direction)>& canMove);
+
+} // namespace arrowkeys

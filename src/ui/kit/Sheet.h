@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+class RoundIconButton;
+
+// The heights a sheet may take. Fitted follows its content (up to the large height);
+// MediumAndLarge offers both detents with a toggle.
+enum class SheetHeights { Fitted, Medium, Large, MediumAndLarge };
+enum class SheetDetent { Medium, Large };
+// Bottom cards rise from the bottom edge and carry a grabber; centred cards are alerts.
+enum class SheetPlacement { Bottom, Centre };
+// How a sheet came to close; every sheet reports exactly one.
+enum class SheetCloseReason { Dismissed, CloseButton, Escape, Backdrop, HostDestroyed };
+
+struct SheetOptions {
+    // The card's objectName; its controls are "<identifier>_close" and "<identifier>_detent".
+    QString identifier = QStringLiteral("sheet");
+    // Shown plain in the title row; empty leaves the row to the close button alone.
+    QString title;
+    SheetHeights heights = SheetHeights::Fitted;
+    SheetDetent initialDetent = SheetDetent::Medium;
+    SheetPlacement placement = SheetPlacement::Bottom;
+    bool showsCloseButton = true;
+    bool dismissOnEscape = true;
+    bool dismissOnBackdrop = true;
+    int preferredWidthPx = 560;
+};
+
+// One in-window card presented by a SheetHost: grabber, title row, close button, the
+// content below. It owns its content; closing a sheet destroys both, so every task or
+// reply bound to the content dies with it. Content closes its own sheet with
+// Sheet::containing(this)->dismiss().
+class Sheet final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCornerRadiusPx = 16;
+    static constexpr int kGrabberWidthPx = 36;
+    static constexpr int kGrabberHeightPx = 5;
+
+    Sheet(QWidget* content, const SheetOptions& options, QWidget* parent = nullptr);
+    ~Sheet() override;
+
+    // The sheet holding `widget` (the widget itself or an ancestor), or none.
+    static Sheet* containing(const QWidget* widget);
+
+    QWidget* content() const { return m_content; }
+    const SheetOptions& options() const { return m_options; }
+
+    QString title() const { return m_options.title; }
+    void setTitle(const QString& title);
+
+    bool hasTwoDetents() const { return m_options.heights == SheetHeights::MediumAndLarge; }
+    SheetDetent detent() const { return m_detent; }
+    // Ignored unless the sheet offers both heights.
+    void setDetent(SheetDetent detent);
+    void toggleDetent();
+
+    // Only the top sheet of a host answers Escape; the host keeps this current.
+    bool isOnTop() const { return m_onTop; }
+    void setOnTop(bool onTop) { m_onTop = onTop; }
+
+    bool isClosed() const { return m_closed; }
+    // Closes the sheet (reason Dismissed); does nothing once closed.
+    void dismiss() { close(SheetCloseReason::Dismissed); }
+    void close(SheetCloseReason reason);
+
+    // The widget that gets the focus when the sheet comes on top: the one focused last
+    // inside it, else the content's first tab stop, else the card itself.
+    QWidget* focusTarget() const;
+    void rememberFocus(QWidget* widget);
+
+    // The area of the grabber, in the card's coordinates (empty for centred cards).
+    QRect grabberRect() const;
+
+Q_SIGNALS:
+    // Emitted once, before the sheet leaves the stack and is deleted later.
+    void closed(SheetCloseReason reason);
+    void detentChanged(SheetDetent detent);
+    // The card wants another height (its detent or its content's size changed).
+    void geometryWanted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* event) override;
+
+private:
+    void buildHeader(QVBoxLayout* column);
+    QList<QWidget*> tabStops() const;
+    void updateDetentButton();
+
+    SheetOptions m_options;
+    QPointer<QWidget> m_content;
+    QLabel* m_title = nullptr;
+    RoundIconButton* m_close = nullptr;
+    RoundIconButton* m_detentButton = nullptr;
+    QPointer<QWidget> m_lastFocus;
+    SheetDetent m_detent = SheetDetent::Medium;
+    bool m_onTop = true;
+    bool m_closed = false;
+};

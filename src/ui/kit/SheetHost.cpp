@@ -1,0 +1,190 @@
+#include "ui/kit/SheetHost.h"
+
+#include "ui/kit/SheetLayer.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace {
+
+// Every live host, so a window-level key handler can ask whether a sheet is open.
+QList<SheetHost*>& liveHosts()
+{
+    static QList<SheetHost*> s_hosts;
+    return s_hosts;
+}
+
+} // namespace
+
+SheetHost::SheetHost(QWidget* covered, Scheduler& scheduler)
+    : QWidget(covered)
+    , m_covered(covered)
+    , m_scheduler(scheduler)
+{
+    setObjectName(QStringLiteral("sheet_host"));
+    liveHosts().append(this);
+    hide();
+    if (covered) {
+        covered->installEventFilter(this);
+        setGeometry(covered->rect());
+    }
+    connect(qApp, &QApplication::focusChanged, this, &SheetHost::onFocusChanged);
+}
+
+SheetHost::~SheetHost()
+{
+    liveHosts().removeAll(this);
+    // The sheets still tell their own listeners (HostDestroyed), but nothing may call
+    // back into this half-destroyed host, and focus moving away must not either.
+    disconnect(qApp, nullptr, this, nullptr);
+    const QList<SheetLayer*> layers = m_layers;
+    m_layers.clear();
+    for (SheetLayer* layer : layers) {
+        if (Sheet* sheet = layer->sheet())
+            disconnect(sheet, nullptr, this, nullptr);
+    }
+    qDeleteAll(layers);
+}
+
+Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
+{
+    if (!content)
+        return nullptr;
+    if (m_layers.isEmpty()) {
+        QWidget* focus = QApplication::focusWidget();
+        m_focusBefore = (focus && focus->window() == window() && !isAncestorOf(focus)) ? focus : nullptr;
+    }
+    auto* layer = new SheetLayer(content, options, !m_layers.isEmpty(), m_scheduler, this);
+    Sheet* sheet = layer->sheet();
+    const QPointer<SheetLayer> guard(layer);
+    connect(sheet, &Sheet::closed, this, [this, guard](SheetCloseReason reason) {
+        if (guard)
+            onSheetClosed(guard, reason);
+    });
+    m_layers.append(layer);
+    restack();
+    if (m_covered)
+        setGeometry(m_covered->rect());
+    show();
+    raise();
+    layer->appear();
+    layer->raise();
+    sheet->focusTarget()->setFocus(Qt::OtherFocusReason);
+    Q_EMIT sheetPresented(sheet);
+    Q_EMIT countChanged(count());
+    return sheet;
+}
+
+Sheet* SheetHost::topSheet() const
+{
+    return m_layers.isEmpty() ? nullptr : m_layers.constLast()->sheet();
+}
+
+QList<Sheet*> SheetHost::sheets() const
+{
+    QList<Sheet*> result;
+    for (const SheetLayer* layer : m_layers)
+        result << layer->sheet();
+    return result;
+}
+
+void SheetHost::dismissTop()
+{
+    if (Sheet* top = topSheet())
+        top->dismiss();
+}
+
+void SheetHost::dismissAll()
+{
+    while (Sheet* top = topSheet())
+        top->dismiss();
+}
+
+QRect SheetHost::restingCardRect(const Sheet* sheet) const
+{
+    const SheetLayer* layer = layerOf(sheet);
+    return layer ? layer->restingCardRect() : QRect();
+}
+
+bool SheetHost::isSheetOpenIn(const QWidget* window)
+{
+    if (!window)
+        return false;
+    for (const SheetHost* host : liveHosts()) {
+        if (host->hasSheets() && host->window() == window)
+            return true;
+    }
+    return false;
+}
+
+SheetLayer* SheetHost::layerOf(const Sheet* sheet) const
+{
+    for (SheetLayer* layer : m_layers) {
+        if (layer->sheet() == sheet)
+            return layer;
+    }
+    return nullptr;
+}
+
+void SheetHost::onSheetClosed(SheetLayer* layer, SheetCloseReason reason)
+{
+    if (!m_layers.removeOne(layer))
+        return;
+    Sheet* sheet = layer->sheet();
+    if (sheet)
+        sheet->setOnTop(false);
+    restack();
+    layer->hide();
+    // Later, not now: the close may come from a click inside the card itself.
+    layer->deleteLater();
+    if (m_layers.isEmpty())
+        hide();
+    restoreFocus();
+    Q_EMIT sheetClosed(sheet, reason);
+    Q_EMIT countChanged(count());
+}
+
+void SheetHost::restoreFocus()
+{
+    if (Sheet* top = topSheet()) {
+        top->focusTarget()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    m_focusBefore = nullptr;
+}
+
+void SheetHost::restack()
+{
+    for (int i = 0; i < m_layers.size(); ++i) {
+        if (Sheet* sheet = m_layers.at(i)->sheet())
+            sheet->setOnTop(i == m_layers.size() - 1);
+    }
+}
+
+void SheetHost::onFocusChanged(QWidget*, QWidget* now)
+{
+    Sheet* top = topSheet();
+    if (!top || !now || now->window() != window())
+        return;
+    if (now == top || top->isAncestorOf(now)) {
+        top->rememberFocus(now);
+        return;
+    }
+    // Focus wandered below the open sheet (a click, a shortcut, code): bring it back.
+    top->focusTarget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool SheetHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_covered && event->type() == QEvent::Resize)
+        setGeometry(m_covered->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void SheetHost::resizeEvent(QResizeEvent*)
+{
+    for (SheetLayer* layer : m_layers)
+        layer->setGeometry(rect());
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "ui/kit/Sheet.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class SheetLayer;
+
+// Presents sheets as in-window cards over a dimmed backdrop. One host covers the widget
+// it is given (the game layout or any screen) and stays hidden, letting every click
+// through, until a sheet is open.
+//
+// Usage:
+//     auto* host = new SheetHost(screen);                  // once per screen or layout
+//     SheetOptions options;
+//     options.identifier = QStringLiteral("examine");      // card, examine_close, examine_detent
+//     options.title = tr("Examine");
+//     options.heights = SheetHeights::MediumAndLarge;      // or Fitted, Medium, Large
+//     Sheet* sheet = host->present(new ExamineView(model), options);
+//     connect(sheet, &Sheet::closed, this, [](SheetCloseReason reason) { … });
+//
+// - The host owns the content from then on. Closing a sheet (close button, Escape,
+//   backdrop click, dismiss()) destroys card and content, so timers, tasks and replies
+//   bound to the content (S9) die with it: bind them to the content, not the caller.
+// - Content closes its own sheet with Sheet::containing(this)->dismiss().
+// - A second present() stacks a sheet over the first; Escape and the backdrop close
+//   only the top one. Focus stays inside the top card (Tab cycles within it) and goes
+//   back to where it was when the last sheet closes.
+// - Every sheet reports closed() exactly once, with its reason; a host destroyed with
+//   sheets open reports HostDestroyed.
+// - isSheetOpenIn(window) tells window-level key handlers (arrow keys) to stand back.
+class SheetHost final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SheetHost(QWidget* covered, Scheduler& scheduler = TimerScheduler::instance());
+    ~SheetHost() override;
+
+    // Takes ownership of `content` and shows it in a new card on top; none for no content.
+    Sheet* present(QWidget* content, const SheetOptions& options = {});
+
+    int count() const { return static_cast<int>(m_layers.size()); }
+    bool hasSheets() const { return !m_layers.isEmpty(); }
+    Sheet* topSheet() const;
+    // Bottom first.
+    QList<Sheet*> sheets() const;
+
+    void dismissTop();
+    void dismissAll();
+
+    // Where the sheet's card rests in this host, ignoring any entrance motion.
+    QRect restingCardRect(const Sheet* sheet) const;
+
+    // Whether a sheet is open in any host inside `window`.
+    static bool isSheetOpenIn(const QWidget* window);
+
+Q_SIGNALS:
+    void sheetPresented(Sheet* sheet);
+    // After the sheet left the stack; it is deleted on the next event-loop turn.
+    void sheetClosed(Sheet* sheet, SheetCloseReason reason);
+    void countChanged(int count);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void onSheetClosed(SheetLayer* layer, SheetCloseReason reason);
+    void onFocusChanged(QWidget* old, QWidget* now);
+    void restack();
+    void restoreFocus();
+    SheetLayer* layerOf(const Sheet* sheet) const;
+
+    QPointer<QWidget> m_covered;
+    Scheduler& m_scheduler;
+    QList<SheetLayer*> m_layers;
+    QPointer<QWidget> m_focusBefore;
+};

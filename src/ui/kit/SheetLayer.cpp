@@ -1,0 +1,125 @@
+#include "ui/kit/SheetLayer.h"
+
+#include "ui/kit/Sheet.h"
+#include "ui/kit/Tween.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMinCardWidthPx = 280;
+constexpr int kBottomSlidePx = 48;
+constexpr int kCentreSlidePx = 16;
+// The shadow is a stack of widening rounded outlines fading out.
+constexpr int kShadowSpreadPx = 18;
+constexpr int kShadowDropPx = 6;
+constexpr qreal kShadowOpacity = 0.22;
+
+MotionCurve entranceCurve()
+{
+    return MotionCurve::spring(std::chrono::milliseconds(450), 0.9);
+}
+
+} // namespace
+
+SheetLayer::SheetLayer(QWidget* content, const SheetOptions& options, bool stacked, Scheduler& scheduler,
+                       QWidget* host)
+    : QWidget(host)
+    , m_sheet(new Sheet(content, options, this))
+    , m_entrance(new Tween(scheduler, this))
+    , m_stacked(stacked)
+{
+    setObjectName(m_sheet->objectName() + QStringLiteral("_layer"));
+    m_entrance->jumpTo(0);
+    connect(m_entrance, &Tween::valueChanged, this, &SheetLayer::relayout);
+    connect(m_sheet, &Sheet::geometryWanted, this, &SheetLayer::relayout);
+    setGeometry(host->rect());
+}
+
+void SheetLayer::appear()
+{
+    show();
+    m_sheet->show();
+    m_entrance->start(0, 1, entranceCurve());
+    relayout();
+}
+
+qreal SheetLayer::shown() const
+{
+    return m_entrance->value();
+}
+
+QRect SheetLayer::restingCardRect() const
+{
+    if (!m_sheet)
+        return {};
+    const SheetOptions& options = m_sheet->options();
+    const int availableWidth = std::max(0, width() - 2 * kSideMarginPx);
+    const int cardWidth = std::min(std::max(options.preferredWidthPx, kMinCardWidthPx), availableWidth);
+    const int largest = std::max(0, height() - kTopGapPx - kBottomMarginPx);
+
+    int cardHeight = largest;
+    const bool fitted = options.heights == SheetHeights::Fitted || options.placement == SheetPlacement::Centre;
+    if (fitted) {
+        const int wanted = m_sheet->hasHeightForWidth() ? m_sheet->heightForWidth(cardWidth)
+                                                         : m_sheet->sizeHint().height();
+        cardHeight = std::clamp(std::max(wanted, m_sheet->minimumSizeHint().height()), 0, largest);
+    } else if (m_sheet->detent() == SheetDetent::Medium) {
+        cardHeight = std::min(largest, static_cast<int>(height() * kMediumShare));
+    }
+
+    const int x = (width() - cardWidth) / 2;
+    const int y = options.placement == SheetPlacement::Centre ? (height() - cardHeight) / 2
+                                                              : height() - kBottomMarginPx - cardHeight;
+    return QRect(x, y, cardWidth, cardHeight);
+}
+
+void SheetLayer::relayout()
+{
+    if (!m_sheet)
+        return;
+    QRect card = restingCardRect();
+    const int slide = m_sheet->options().placement == SheetPlacement::Centre ? kCentreSlidePx : kBottomSlidePx;
+    card.translate(0, qRound((1 - shown()) * slide));
+    m_sheet->setGeometry(card);
+    update();
+}
+
+void SheetLayer::resizeEvent(QResizeEvent*)
+{
+    relayout();
+}
+
+void SheetLayer::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const qreal presence = std::clamp(shown(), 0.0, 1.0);
+    const qreal dim = (m_stacked ? kStackedBackdropOpacity : kBackdropOpacity) * presence;
+    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(dim)));
+    if (!m_sheet)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(m_sheet->geometry()).translated(0, kShadowDropPx);
+    painter.setBrush(Qt::NoBrush);
+    for (int spread = 1; spread <= kShadowSpreadPx; ++spread) {
+        const qreal fade = 1.0 - static_cast<qreal>(spread) / (kShadowSpreadPx + 1);
+        const qreal alpha = kShadowOpacity * presence * fade * fade / kShadowSpreadPx * 3;
+        painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha)), 1));
+        const qreal radius = Sheet::kCornerRadiusPx + spread;
+        painter.drawRoundedRect(card.adjusted(-spread, -spread, spread, spread), radius, radius);
+    }
+}
+
+void SheetLayer::mousePressEvent(QMouseEvent* event)
+{
+    // The backdrop swallows every click; outside the card it may close the top sheet.
+    event->accept();
+    if (!m_sheet || m_sheet->geometry().contains(event->position().toPoint()))
+        return;
+    if (m_sheet->isOnTop() && m_sheet->options().dismissOnBackdrop)
+        m_sheet->close(SheetCloseReason::Backdrop);
+}

@@ -1,0 +1,568 @@
+#include "ui/maps/MiniMapView.h"
+
+#include "ui/kit/MotionCurve.h"
+#include "ui/kit/MotionPreference.h"
+#include "ui/kit/SymbolIcon.h"
+#include "ui/kit/Tween.h"
+#include "ui/kit/Theme.h"
+#include "ui/maps/MapChipLabel.h"
+#include "ui/maps/MapHitTarget.h"
+#include "ui/maps/MapRoundButton.h"
+#include "ui/maps/MiniMapEmptyState.h"
+#include "ui/maps/MiniMapLegend.h"
+#include "ui/maps/MiniMapPainter.h"
+#include "world/AutowalkController.h"
+#include "world/WorldState.h"
+
+#include <QGestureEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPinchGesture>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+using PlacedRoom = MiniMapModel::PlacedRoom;
+
+constexpr qreal kCornerRadius = 10.0;
+constexpr int kOverlayPaddingPx = 8;
+constexpr int kOverlaySpacingPx = 4;
+constexpr int kHelpSidePx = 30;
+constexpr int kHelpSymbolPx = 15;
+constexpr qreal kWheelNotch = 120.0;
+constexpr QSize kPreferredSize {300, 240};
+constexpr int kMinimumWidthPx = 160;
+const QString kWalkHereIdentifier = QStringLiteral("minimap_walk_here");
+
+QPointF lerp(const QPointF& from, const QPointF& to, qreal progress)
+{
+    return from + (to - from) * progress;
+}
+
+bool sameRoom(const std::optional<PlacedRoom>& a, const std::optional<PlacedRoom>& b)
+{
+    return a.has_value() == b.has_value() && (!a || a->id() == b->id());
+}
+
+} // namespace
+
+MiniMapView::MiniMapView(WorldState* world, AutowalkController* autowalk, QWidget* parent)
+    : MiniMapView(world, autowalk, TimerScheduler::instance(), parent)
+{
+}
+
+MiniMapView::MiniMapView(WorldState* world, AutowalkController* autowalk, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent)
+    , m_world(world)
+    , m_autowalk(autowalk)
+    , m_scheduler(scheduler)
+{
+    setObjectName(QStringLiteral("minimap"));
+    setAccessibleName(tr("Map"));
+    setMinimumHeight(kMinimumHeightPx);
+    grabGesture(Qt::PinchGesture);
+    m_viewportTween = new Tween(scheduler, this);
+    connect(m_viewportTween, &Tween::valueChanged, this, &MiniMapView::stepViewport);
+    m_cardTween = new Tween(scheduler, this);
+    connect(m_cardTween, &Tween::valueChanged, this, [this](qreal opacity) {
+        m_cardOpacity = opacity;
+        update();
+    });
+    connect(m_cardTween, &Tween::finished, this, [this] {
+        if (m_cardTween->target() <= 0.0)
+            m_shownCard.reset();
+    });
+    connect(&MotionPreference::instance(), &MotionPreference::reducesMotionChanged, this, [this](bool reduce) {
+        reduce ? stopPulse() : startPulse();
+        update();
+    });
+    buildChildren();
+    bindWorld();
+    rebuild();
+}
+
+MiniMapView::~MiniMapView()
+{
+    stopPulse();
+}
+
+void MiniMapView::buildChildren()
+{
+    m_empty = new MiniMapEmptyState(this);
+    m_zoneChip = new MapChipLabel(this);
+    m_zoneChip->setObjectName(QStringLiteral("minimap_zone_name"));
+    m_legend = new MiniMapLegend(this);
+
+    m_zoomIn = new MapRoundButton(QStringLiteral("plus"), QStringLiteral("minimap_zoom_in"), tr("Zoom in"), this);
+    m_zoomOut = new MapRoundButton(QStringLiteral("minus"), QStringLiteral("minimap_zoom_out"), tr("Zoom out"), this);
+    m_recenter = new MapRoundButton(QStringLiteral("location.fill"), QStringLiteral("minimap_recenter"), tr("Recenter"),
+                                    this);
+    connect(m_zoomIn, &QAbstractButton::clicked, this, &MiniMapView::zoomIn);
+    connect(m_zoomOut, &QAbstractButton::clicked, this, &MiniMapView::zoomOut);
+    connect(m_recenter, &QAbstractButton::clicked, this, &MiniMapView::recenter);
+
+    // Stands in for the help link button until help is wired: it asks for the article.
+    m_help = new QToolButton(this);
+    m_help->setObjectName(QStringLiteral("help_link_") + kHelpArticle);
+    m_help->setAccessibleName(tr("Help"));
+    m_help->setToolTip(tr("Help"));
+    m_help->setAutoRaise(true);
+    m_help->setCursor(Qt::PointingHandCursor);
+    m_help->setIcon(SymbolIcon::icon(QStringLiteral("questionmark.circle"), Theme::textSecondary()));
+    m_help->setIconSize(QSize(kHelpSymbolPx, kHelpSymbolPx));
+    m_help->setFixedSize(kHelpSidePx, kHelpSidePx);
+    connect(m_help, &QToolButton::clicked, this, [this] { Q_EMIT helpRequested(kHelpArticle); });
+
+    m_walkTarget = new MapHitTarget(this);
+    m_walkTarget->setObjectName(kWalkHereIdentifier);
+    m_walkTarget->setAccessibleName(tr("Walk here"));
+    m_walkTarget->setText(tr("Walk here"));
+    connect(m_walkTarget, &QAbstractButton::clicked, this, &MiniMapView::walkHere);
+}
+
+void MiniMapView::bindWorld()
+{
+    if (!m_world)
+        return;
+    m_roomKey = MiniMapModel::roomKeyText(m_world->currentLocalRoom.get());
+    m_zoneCount = m_world->zones->size();
+    m_visitedCount = m_world->visitedRooms->size();
+    m_world->currentLocalRoom.observeStored(this, [this](const std::optional<Room>& room) {
+        const QString key = MiniMapModel::roomKeyText(room);
+        if (key == m_roomKey)
+            return;
+        m_roomKey = key;
+        roomChanged();
+    });
+    m_world->zones.observeStored(this, [this](const ZoneMap& zones) {
+        if (zones.size() == m_zoneCount)
+            return;
+        m_zoneCount = zones.size();
+        rebuild();
+    });
+    m_world->visitedRooms.observeStored(this, [this](const QSet<QString>& visited) {
+        if (visited.size() == m_visitedCount)
+            return;
+        m_visitedCount = visited.size();
+        rebuild();
+    });
+    m_world->otherPlayers.observeStored(this, [this](const QList<ScenePC>&) {
+        syncTargets();
+        update();
+    });
+}
+
+void MiniMapView::rebuild()
+{
+    const std::optional<PlacedRoom> before = m_model.cardRoom();
+    if (m_world)
+        m_model.rebuild(m_world->currentLocalRoom.get(), m_world->visitedRooms.get(), m_world->zones.get());
+    else
+        m_model.rebuild(std::nullopt, {}, {});
+    setCard(before);
+    refresh();
+}
+
+void MiniMapView::roomChanged()
+{
+    const std::optional<PlacedRoom> before = m_model.cardRoom();
+    if (m_world)
+        m_model.enterRoom(m_world->currentLocalRoom.get(), m_world->visitedRooms.get(), m_world->zones.get());
+    setCard(before);
+    refresh();
+    animateViewport(MotionCurve::easeInOut(kSlideAnimation));
+}
+
+void MiniMapView::refresh()
+{
+    const bool empty = m_model.isEmpty();
+    m_empty->setVisible(empty);
+    const QString zone = m_world ? MiniMapModel::zoneName(m_world->currentLocalRoom.get(), m_world->zones.get())
+                                 : QString();
+    m_zoneChip->setText(zone);
+    m_zoneChip->setAccessibleName(zone);
+    m_zoneChip->setVisible(!empty && !zone.isEmpty());
+    m_legend->setVisible(!empty);
+    for (QWidget* button : {static_cast<QWidget*>(m_zoomIn), static_cast<QWidget*>(m_zoomOut),
+                            static_cast<QWidget*>(m_recenter)})
+        button->setVisible(!empty);
+    syncTargets();
+    placeOverlays();
+    placeTargets();
+    update();
+}
+
+qsizetype MiniMapView::otherPlayerCount() const
+{
+    return m_world ? m_world->otherPlayers->size() : 0;
+}
+
+// One target per room, reused across rebuilds; the keyboard focus follows its room.
+void MiniMapView::syncTargets()
+{
+    const QString focused = focusedIdentifier();
+    const QList<PlacedRoom>& rooms = m_model.layout().rooms;
+    while (m_cellTargets.size() > rooms.size()) {
+        // Later, not now: a rebuild may run inside the click of the target it drops.
+        MapHitTarget* spare = m_cellTargets.takeLast();
+        spare->hide();
+        spare->setObjectName(QString());
+        spare->deleteLater();
+    }
+    while (m_cellTargets.size() < rooms.size()) {
+        const qsizetype index = m_cellTargets.size();
+        auto* target = new MapHitTarget(this);
+        connect(target, &QAbstractButton::clicked, this, [this, index] {
+            if (index < m_model.layout().rooms.size())
+                toggleSelection(m_model.layout().rooms.at(index));
+        });
+        target->stackUnder(m_walkTarget);
+        m_cellTargets.append(target);
+    }
+    const QString badge = MiniMapModel::badgeLabel(otherPlayerCount());
+    for (qsizetype i = 0; i < rooms.size(); ++i) {
+        MapHitTarget* target = m_cellTargets.at(i);
+        const PlacedRoom& room = rooms.at(i);
+        target->setObjectName(MiniMapModel::cellIdentifier(room));
+        target->setAccessibleName(MiniMapModel::cellLabel(room));
+        target->setAccessibleDescription(room.isCurrent ? badge : QString());
+        target->setText(MiniMapModel::cellLabel(room));
+        target->show();
+        if (!focused.isEmpty() && target->objectName() == focused)
+            target->setFocus();
+    }
+    const std::optional<PlacedRoom> card = m_model.cardRoom();
+    m_walkTarget->setVisible(card && !card->isCurrent);
+}
+
+void MiniMapView::placeTargets()
+{
+    const QTransform transform = shownTransform();
+    const QList<PlacedRoom>& rooms = m_model.layout().rooms;
+    for (qsizetype i = 0; i < rooms.size() && i < m_cellTargets.size(); ++i)
+        m_cellTargets.at(i)->setGeometry(
+            transform.mapRect(MiniMapPainter::cellSquare(rooms.at(i).cell, area())).toAlignedRect());
+    if (const std::optional<PlacedRoom> card = m_model.cardRoom()) {
+        const MiniMapPainter::CardGeometry geometry = MiniMapPainter::cardGeometry(*card, area());
+        const QTransform cardTransform = MiniMapPainter::cardTransform(card->cell, area(), transform);
+        if (geometry.walk)
+            m_walkTarget->setGeometry(cardTransform.mapRect(*geometry.walk).toAlignedRect());
+    }
+}
+
+void MiniMapView::placeOverlays()
+{
+    m_empty->setGeometry(rect());
+    int top = kOverlayPaddingPx;
+    if (m_zoneChip->isVisibleTo(this)) {
+        const QSize chip = m_zoneChip->sizeHint().boundedTo(QSize(width() - 2 * kOverlayPaddingPx, height()));
+        m_zoneChip->setGeometry(QRect(QPoint(kOverlayPaddingPx, top), chip));
+        top += chip.height() + kOverlaySpacingPx;
+    }
+    m_legend->setGeometry(QRect(QPoint(kOverlayPaddingPx, top), m_legend->sizeHint()));
+
+    // The controls' column, bottom-right: zoom in, zoom out, recenter, then help.
+    const int centreX = width() - kOverlayPaddingPx - MapRoundButton::kSidePx / 2;
+    int bottom = height() - kOverlayPaddingPx;
+    m_help->move(centreX - kHelpSidePx / 2, bottom - kHelpSidePx);
+    bottom -= kHelpSidePx + kOverlaySpacingPx;
+    for (QWidget* button : {static_cast<QWidget*>(m_recenter), static_cast<QWidget*>(m_zoomOut),
+                            static_cast<QWidget*>(m_zoomIn)}) {
+        button->move(centreX - MapRoundButton::kSidePx / 2, bottom - MapRoundButton::kSidePx);
+        bottom -= MapRoundButton::kSidePx + kOverlaySpacingPx;
+    }
+    m_help->raise();
+}
+
+// The card on screen follows the model's selection: a new card fades in, a closed one
+// fades out from wherever it stands.
+void MiniMapView::setCard(const std::optional<PlacedRoom>& before)
+{
+    const std::optional<PlacedRoom> after = m_model.cardRoom();
+    if (sameRoom(before, after)) {
+        if (after)
+            m_shownCard = after;
+        return;
+    }
+    if (after) {
+        m_shownCard = after;
+        m_cardTween->start(0.0, 1.0, MotionCurve::easeOut(kQuickAnimation));
+    } else {
+        m_cardTween->startFromCurrent(0.0, MotionCurve::easeOut(kQuickAnimation));
+    }
+}
+
+// The pan and zoom on screen travel from where they are to the model's.
+void MiniMapView::animateViewport(const MotionCurve& curve)
+{
+    m_viewportFrom = {m_shownOffset, m_shownZoom};
+    m_viewportTo = {m_model.offset(), m_model.scale()};
+    m_viewportTween->start(0.0, 1.0, curve);
+}
+
+void MiniMapView::stepViewport(qreal progress)
+{
+    m_shownOffset = lerp(m_viewportFrom.offset, m_viewportTo.offset, progress);
+    m_shownZoom = motion::lerp(m_viewportFrom.zoom, m_viewportTo.zoom, progress);
+    placeTargets();
+    update();
+}
+
+void MiniMapView::showViewportNow()
+{
+    m_viewportFrom = m_viewportTo = {m_model.offset(), m_model.scale()};
+    m_viewportTween->jumpTo(1.0);
+}
+
+void MiniMapView::zoomIn()
+{
+    m_model.zoomIn();
+    animateViewport(MotionCurve::easeOut(kQuickAnimation));
+}
+
+void MiniMapView::zoomOut()
+{
+    m_model.zoomOut();
+    animateViewport(MotionCurve::easeOut(kQuickAnimation));
+}
+
+void MiniMapView::recenter()
+{
+    const std::optional<PlacedRoom> before = m_model.cardRoom();
+    m_model.recenter();
+    setCard(before);
+    syncTargets();
+    animateViewport(MotionCurve::easeInOut(kSlideAnimation));
+}
+
+void MiniMapView::toggleSelection(const PlacedRoom& room)
+{
+    const std::optional<PlacedRoom> before = m_model.cardRoom();
+    m_model.toggleSelection(room);
+    setCard(before);
+    syncTargets();
+    placeTargets();
+    update();
+}
+
+void MiniMapView::walkHere()
+{
+    const std::optional<PlacedRoom> before = m_model.cardRoom();
+    const std::optional<QString> goal = m_model.walkHere();
+    setCard(before);
+    syncTargets();
+    update();
+    if (goal && m_autowalk)
+        m_autowalk->walk(*goal, false);
+}
+
+qreal MiniMapView::pulse() const
+{
+    if (MotionPreference::reduced() || !m_pulseStartMs)
+        return 1.0;
+    const qint64 half = kPulseHalfPeriod.count();
+    const qint64 elapsed = std::max<qint64>(m_scheduler.clock().monotonicMs() - *m_pulseStartMs, 0);
+    const qreal phase = qreal(elapsed % (2 * half)) / qreal(half);
+    const qreal swell = phase <= 1.0 ? phase : 2.0 - phase;
+    return motion::lerp(1.0, kPulseScale, MotionCurve::easeInOut(kPulseHalfPeriod).valueAt(swell));
+}
+
+void MiniMapView::startPulse()
+{
+    if (MotionPreference::reduced() || m_pulseTask.isValid() || !isVisible())
+        return;
+    if (!m_pulseStartMs)
+        m_pulseStartMs = m_scheduler.clock().monotonicMs();
+    m_pulseTask = m_scheduler.scheduleRepeating(kPulseFrame, this, [this] { updatePulseArea(); });
+}
+
+void MiniMapView::stopPulse()
+{
+    cancelTask(m_scheduler, m_pulseTask);
+}
+
+// Only the halo and the pin move: repaint just around the current room.
+void MiniMapView::updatePulseArea()
+{
+    if (m_model.isEmpty())
+        return;
+    const QPointF centre = MiniMapModel::cellCentre(m_model.layout().rooms.first().cell, area());
+    const qreal half = (MiniMapModel::kTile + MiniMapPainter::kCellPadding) * kPulseScale / 2;
+    const QRectF swell(centre.x() - half, centre.y() - 1.4 * MiniMapModel::kTile, 2 * half,
+                       half + 1.4 * MiniMapModel::kTile);
+    update(shownTransform().mapRect(swell).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+QString MiniMapView::focusedIdentifier() const
+{
+    const QWidget* focus = focusWidget();
+    if (!focus || focus->parentWidget() != this || !qobject_cast<const MapHitTarget*>(focus))
+        return {};
+    return focus->objectName();
+}
+
+QSize MiniMapView::sizeHint() const
+{
+    return kPreferredSize;
+}
+
+QSize MiniMapView::minimumSizeHint() const
+{
+    return {kMinimumWidthPx, kMinimumHeightPx};
+}
+
+void MiniMapView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.setClipPath(clip);
+    painter.fillPath(clip, Theme::background());
+    if (m_model.isEmpty())
+        return;
+    MiniMapPainter::Frame frame;
+    frame.area = area();
+    frame.transform = shownTransform();
+    frame.pulse = pulse();
+    frame.otherPlayers = otherPlayerCount();
+    frame.card = m_shownCard;
+    frame.cardOpacity = m_cardOpacity;
+    frame.focused = focusedIdentifier();
+    MiniMapPainter(painter, m_model, m_symbols).paint(frame);
+}
+
+void MiniMapView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+    placeTargets();
+}
+
+void MiniMapView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    rebuild();
+    startPulse();
+}
+
+void MiniMapView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    stopPulse();
+}
+
+void MiniMapView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressAt = event->position();
+    m_dragging = false;
+}
+
+void MiniMapView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressAt)
+        return QWidget::mouseMoveEvent(event);
+    const QPointF translation = event->position() - *m_pressAt;
+    if (!m_dragging && std::hypot(translation.x(), translation.y()) <= kDragThresholdPx)
+        return;
+    m_dragging = true;
+    const std::optional<PlacedRoom> before = m_model.cardRoom();
+    m_model.dragChanged(translation);
+    setCard(before);
+    syncTargets();
+    showViewportNow();
+}
+
+void MiniMapView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pressAt || event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    if (m_dragging)
+        m_model.dragEnded();
+    else
+        tap(event->position());
+    m_pressAt.reset();
+    m_dragging = false;
+}
+
+// A tap goes to the card's "Walk here" first, then to the room drawn on top.
+void MiniMapView::tap(const QPointF& position)
+{
+    if (m_model.isEmpty())
+        return;
+    bool invertible = false;
+    const QTransform transform = shownTransform();
+    const QPointF at = transform.inverted(&invertible).map(position);
+    if (!invertible)
+        return;
+    if (const std::optional<PlacedRoom> card = m_model.cardRoom()) {
+        const MiniMapPainter::CardGeometry geometry = MiniMapPainter::cardGeometry(*card, area());
+        const QPointF onCard = MiniMapPainter::cardTransform(card->cell, area(), transform).inverted().map(position);
+        if (geometry.walk && geometry.walk->contains(onCard)) {
+            m_walkTarget->click();
+            return;
+        }
+    }
+    const QList<PlacedRoom>& rooms = m_model.layout().rooms;
+    for (qsizetype i = rooms.size() - 1; i >= 0; --i) {
+        if (i < m_cellTargets.size() && MiniMapPainter::cellSquare(rooms.at(i).cell, area()).contains(at)) {
+            m_cellTargets.at(i)->click();
+            return;
+        }
+    }
+}
+
+// The desktop's pinch: each notch of the wheel is one zoom step.
+void MiniMapView::wheelEvent(QWheelEvent* event)
+{
+    const qreal notches = qreal(event->angleDelta().y()) / kWheelNotch;
+    if (m_model.isEmpty() || notches == 0.0)
+        return QWidget::wheelEvent(event);
+    m_model.setZoom(m_model.scale() * std::pow(MiniMapModel::kZoomStep, notches));
+    showViewportNow();
+    event->accept();
+}
+
+bool MiniMapView::event(QEvent* event)
+{
+    if (handlePinch(event))
+        return true;
+    return QWidget::event(event);
+}
+
+bool MiniMapView::handlePinch(QEvent* event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        switch (gesture->gestureType()) {
+        case Qt::BeginNativeGesture: m_pinchMagnification = 1.0; return true;
+        case Qt::ZoomNativeGesture:
+            m_pinchMagnification *= 1.0 + gesture->value();
+            m_model.pinchChanged(m_pinchMagnification);
+            showViewportNow();
+            return true;
+        case Qt::EndNativeGesture: m_model.pinchEnded(); return true;
+        default: return false;
+        }
+    }
+    if (event->type() == QEvent::Gesture) {
+        auto* gestures = static_cast<QGestureEvent*>(event);
+        auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture));
+        if (!pinch)
+            return false;
+        m_model.pinchChanged(pinch->totalScaleFactor());
+        if (pinch->state() == Qt::GestureFinished || pinch->state() == Qt::GestureCanceled)
+            m_model.pinchEnded();
+        showViewportNow();
+        gestures->accept(pinch);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,134 @@
+#include "ui/kit/ArrowKeyRules.h"
+
+#include <QTest>
+
+namespace {
+
+using Action = ArrowKeyAction;
+
+struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::optional<QString> focusedText;
+    bool commandField;
+    bool repeat;
+    bool sheetOpen;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestArrowKeyRules final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void directions_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<int>("direction");
+        QTest::addRow("left") << int(Qt::Key_Left) << false << int(Direction::west);
+        QTest::addRow("right") << int(Qt::Key_Right) << false << int(Direction::east);
+        QTest::addRow("down") << int(Qt::Key_Down) << false << int(Direction::south);
+        QTest::addRow("up") << int(Qt::Key_Up) << false << int(Direction::north);
+        QTest::addRow("alt left") << int(Qt::Key_Left) << true << int(Direction::west);
+        QTest::addRow("alt right") << int(Qt::Key_Right) << true << int(Direction::east);
+        QTest::addRow("alt down") << int(Qt::Key_Down) << true << int(Direction::down);
+        QTest::addRow("alt up") << int(Qt::Key_Up) << true << int(Direction::up);
+    }
+
+    void directions()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, alt);
+        QFETCH(int, direction);
+        const Qt::KeyboardModifiers modifiers = alt ? Qt::AltModifier : Qt::NoModifier;
+        QCOMPARE(arrowkeys::directionFor(key, modifiers)->rawValue(), direction);
+        const ArrowKeyDecision decision = arrowkeys::decide({key, modifiers}, [](Direction) { return true; });
+        QCOMPARE(decision.action, Action::Move);
+        QCOMPARE(decision.direction->rawValue(), direction);
+    }
+
+    void decisions_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<std::optional<QString>>("focusedText");
+        QTest::addColumn<bool>("commandField");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<bool>("sheetOpen");
+        QTest::addColumn<int>("action");
+        const std::optional<QString> none;
+        const std::optional<QString> empty = QString();
+        const std::optional<QString> text = QStringLiteral("say hi");
+        const int up = Qt::Key_Up;
+        const int esc = Qt::Key_Escape;
+        const auto row = [](const char* name, int key, Qt::KeyboardModifiers mods, std::optional<QString> focus,
+                            bool command, bool repeat, bool sheet, Action action) {
+            QTest::addRow("%s", name) << key << int(mods) << focus << command << repeat << sheet << int(action);
+        };
+        row("no field focused", up, {}, none, false, false, false, Action::Move);
+        row("keypad flag ignored", up, Qt::KeypadModifier, none, false, false, false, Action::Move);
+        row("shift", up, Qt::ShiftModifier, none, false, false, false, Action::PassThrough);
+        row("control", up, Qt::ControlModifier, none, false, false, false, Action::PassThrough);
+        row("meta", up, Qt::MetaModifier, none, false, false, false, Action::PassThrough);
+        row("shift alt", up, Qt::ShiftModifier | Qt::AltModifier, none, false, false, false, Action::PassThrough);
+        row("empty command field", up, {}, empty, true, false, false, Action::Move);
+        row("command field with text", up, {}, text, true, false, false, Action::PassThrough);
+        row("empty chat field", up, {}, empty, false, false, false, Action::PassThrough);
+        row("chat field with text", up, {}, text, false, false, false, Action::PassThrough);
+        row("held key", up, {}, none, false, true, false, Action::Swallow);
+        row("held key in empty command field", up, {}, empty, true, true, false, Action::Swallow);
+        row("held key in text", up, {}, text, false, true, false, Action::PassThrough);
+        row("sheet open", up, {}, none, false, false, true, Action::PassThrough);
+        row("escape in a field", esc, {}, text, false, false, false, Action::ReleaseFocus);
+        row("escape in the empty command field", esc, {}, empty, true, false, false, Action::ReleaseFocus);
+        row("escape alt in a field", esc, Qt::AltModifier, text, false, false, false, Action::ReleaseFocus);
+        row("escape without a field", esc, {}, none, false, false, false, Action::PassThrough);
+        row("shift escape in a field", esc, Qt::ShiftModifier, text, false, false, false, Action::PassThrough);
+        row("escape in a sheet", esc, {}, text, false, false, true, Action::PassThrough);
+        row("other key", Qt::Key_A, {}, none, false, false, false, Action::PassThrough);
+        row("page down", Qt::Key_PageDown, {}, none, false, false, false, Action::PassThrough);
+    }
+
+    void decisions()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(std::optional<QString>, focusedText);
+        QFETCH(bool, commandField);
+        QFETCH(bool, repeat);
+        QFETCH(bool, sheetOpen);
+        QFETCH(int, action);
+        ArrowKeyPress press;
+        press.key = key;
+        press.modifiers = Qt::KeyboardModifiers(modifiers);
+        press.focusedText = focusedText;
+        press.commandFieldFocused = commandField;
+        press.autoRepeat = repeat;
+        press.sheetOpen = sheetOpen;
+        int asked = 0;
+        const ArrowKeyDecision decision = arrowkeys::decide(press, [&asked](Direction) {
+            ++asked;
+            return true;
+        });
+        QCOMPARE(int(decision.action), action);
+        // Only a walk asks whether the walk is possible.
+        QCOMPARE(asked, Action(action) == Action::Move ? 1 : 0);
+    }
+
+    void blockedWalkBeeps()
+    {
+        QList<Direction> asked;
+        const ArrowKeyDecision decision = arrowkeys::decide({Qt::Key_Left, {}}, [&asked](Direction d) {
+            asked << d;
+            return false;
+        });
+        QCOMPARE(decision.action, Action::Beep);
+        QCOMPARE(asked, QList<Direction>{Direction::west});
+        QCOMPARE(arrowkeys::decide({Qt::Key_Left, {}}, {}).action, Action::Beep);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArrowKeyRules)
+#include "TestArrowKeyRules.moc"

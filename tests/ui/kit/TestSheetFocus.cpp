@@ -1,0 +1,117 @@
+#include "SheetFixture.h"
+
+#include "core/FakeClock.h"
+#include "support/ShownWindow.h"
+#include "ui/kit/MotionPreference.h"
+#include "ui/kit/RoundIconButton.h"
+#include "ui/kit/SheetHost.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+// Focus and keys of sheets in a real, active window (run on a private X server).
+class TestSheetFocus final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { MotionPreference::instance().setChoice(true); }
+
+    void init()
+    {
+        m_window = new QWidget;
+        auto* column = new QVBoxLayout(m_window);
+        m_below = new QLineEdit(m_window);
+        m_below->setObjectName(QStringLiteral("below"));
+        column->addWidget(m_below);
+        column->addStretch(1);
+        m_host = new SheetHost(m_window, m_scheduler);
+        QVERIFY(windowtest::showActive(m_window, QSize(800, 600)));
+        m_below->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), m_below);
+    }
+
+    void cleanup() { delete m_window; }
+
+    void focusMovesInAndComesBack()
+    {
+        m_host->present(sheetfixture::makeContent(QStringLiteral("one"), 2), titled(QStringLiteral("one")));
+        QCOMPARE(QApplication::focusWidget(), field(QStringLiteral("one_field_1")));
+        m_host->topSheet()->dismiss();
+        QCOMPARE(QApplication::focusWidget(), m_below);
+    }
+
+    // Tab and Shift+Tab cycle through the card's own controls and never leave it.
+    void tabCyclesInsideTheTopCard()
+    {
+        m_host->present(sheetfixture::makeContent(QStringLiteral("one"), 2), titled(QStringLiteral("one")));
+        QWidget* close = m_window->findChild<RoundIconButton*>(QStringLiteral("one_close"));
+        QList<QWidget*> seen;
+        for (int press = 0; press < 6; ++press) {
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+            seen << QApplication::focusWidget();
+        }
+        for (QWidget* widget : seen)
+            QVERIFY2(Sheet::containing(widget) == m_host->topSheet(), "Tab left the sheet");
+        QVERIFY(seen.contains(close));
+        QVERIFY(seen.contains(field(QStringLiteral("one_field_2"))));
+        QVERIFY(!seen.contains(m_below));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(Sheet::containing(QApplication::focusWidget()) == m_host->topSheet());
+    }
+
+    void focusPulledBackFromBelow()
+    {
+        m_host->present(sheetfixture::makeContent(QStringLiteral("one"), 2), titled(QStringLiteral("one")));
+        field(QStringLiteral("one_field_2"))->setFocus();
+        m_below->setFocus();
+        QCOMPARE(QApplication::focusWidget(), field(QStringLiteral("one_field_2")));
+    }
+
+    // Real key presses routed by the window: Escape closes the top sheet only, and the
+    // focus returns to the sheet below, then to where it was before.
+    void escapeThroughTheWindow()
+    {
+        m_host->present(sheetfixture::makeContent(QStringLiteral("one"), 1), titled(QStringLiteral("one")));
+        m_host->present(sheetfixture::makeContent(QStringLiteral("two"), 1), titled(QStringLiteral("two")));
+        QCOMPARE(QApplication::focusWidget(), field(QStringLiteral("two_field_1")));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_host->count(), 1);
+        QCOMPARE(QApplication::focusWidget(), field(QStringLiteral("one_field_1")));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_host->count(), 0);
+        QCOMPARE(QApplication::focusWidget(), m_below);
+        // With no sheet open, Escape is the window's again.
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_host->count(), 0);
+    }
+
+    void contentWithoutFieldsStillTakesKeys()
+    {
+        SheetOptions bare = titled(QStringLiteral("bare"));
+        bare.showsCloseButton = false;
+        Sheet* sheet = m_host->present(sheetfixture::makeContent(QStringLiteral("bare"), 0), bare);
+        QCOMPARE(QApplication::focusWidget(), sheet);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_host->count(), 0);
+    }
+
+private:
+    static SheetOptions titled(const QString& identifier)
+    {
+        SheetOptions options;
+        options.identifier = identifier;
+        options.title = identifier;
+        return options;
+    }
+
+    QLineEdit* field(const QString& name) const { return m_window->findChild<QLineEdit*>(name); }
+
+    FakeScheduler m_scheduler;
+    QWidget* m_window = nullptr;
+    QLineEdit* m_below = nullptr;
+    SheetHost* m_host = nullptr;
+};
+
+QTEST_MAIN(TestSheetFocus)
+#include "TestSheetFocus.moc"
