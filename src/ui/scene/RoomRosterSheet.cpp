@@ -5,17 +5,14 @@
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kCornerPx = 14;
+constexpr int kHeaderPx = 32;
 constexpr int kSectionGapPx = 14;
 constexpr int kHeaderGapPx = 6;
 constexpr int kRowPaddingPx = 12;
@@ -42,8 +39,8 @@ QString rowStyle()
                           " QPushButton:hover { background: %4; }"
                           " QPushButton:focus { border: 1px solid %5; }")
         .arg(kRowPaddingPx)
-        .arg(Theme::surface().name(QColor::HexArgb), Theme::textPrimary().name(QColor::HexArgb),
-             Theme::surfaceRaised().name(QColor::HexArgb), Theme::gold().name(QColor::HexArgb));
+        .arg(Theme::surfaceRaised().name(QColor::HexArgb), Theme::textPrimary().name(QColor::HexArgb),
+             Theme::goldWash().name(QColor::HexArgb), Theme::gold().name(QColor::HexArgb));
 }
 
 } // namespace
@@ -53,8 +50,6 @@ RoomRosterSheet::RoomRosterSheet(QWidget* parent)
 {
     setObjectName(QStringLiteral("room_roster"));
     setAccessibleName(tr("In this room"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::StrongFocus);
 
     auto* title = new QLabel(tr("In this room"), this);
     title->setFont(Theme::subheadlineFont());
@@ -88,7 +83,7 @@ RoomRosterSheet::RoomRosterSheet(QWidget* parent)
     m_list->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kMarginPx, kMarginPx, kMarginPx, kMarginPx);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kSectionGapPx);
     layout->addLayout(header);
     layout->addWidget(scroll, 1);
@@ -139,25 +134,5 @@ QSize RoomRosterSheet::sizeHint() const
     for (const RoomRoster::Section& section : m_sections)
         rows += section.rows.size() + 1;
     const int shown = static_cast<int>(std::min<qsizetype>(rows, kMaxRowsShown));
-    return {kWidthPx, 2 * kMarginPx + 40 + kSectionGapPx + shown * (kRowHeightPx + 2) + 2 * kSectionGapPx};
-}
-
-void RoomRosterSheet::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerPx, kCornerPx);
-    painter.fillPath(card, Theme::background());
-    painter.setPen(QPen(Theme::hairline(), 1));
-    painter.drawPath(card);
-}
-
-void RoomRosterSheet::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        Q_EMIT dismissRequested();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    return {kWidthPx, kHeaderPx + kSectionGapPx + shown * (kRowHeightPx + 2) + 2 * kSectionGapPx};
 }

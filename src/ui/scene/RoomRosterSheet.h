@@ -8,16 +8,16 @@
 class QPushButton;
 class QVBoxLayout;
 
-// The sheet that lists everything in the room under "In this room": players, characters
-// and objects, each row examining what it names, and "Done". It asks its host to close
-// (dismissRequested) and hands taps out (examineRequested); the scene closes it first.
+// The content of the sheet that lists everything in the room under "In this room":
+// players, characters and objects, each row examining what it names, and "Done". It asks
+// its sheet to close (dismissRequested) and hands taps out (examineRequested); the scene
+// closes the sheet before the examine goes out.
 class RoomRosterSheet final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidthPx = 360;
     static constexpr int kRowHeightPx = 40;
     static constexpr int kIconPx = 16;
-    static constexpr int kMarginPx = 16;
 
     explicit RoomRosterSheet(QWidget* parent = nullptr);
 
@@ -29,10 +29,6 @@ public:
 Q_SIGNALS:
     void examineRequested(const QString& keyword);
     void dismissRequested();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPushButton* makeRow(const RoomRoster::Row& row, QWidget* parent);

@@ -62,6 +62,33 @@ void blurAlpha(QImage& image, int radius)
     }
 }
 
+// Multiplies the colour of every pixel by the light; transparency stays as it is.
+void lightPixels(QImage& image, const QColor& light)
+{
+    if (light == QColor(Qt::white))
+        return;
+    const auto factor = [](float channel) { return static_cast<int>(std::lround(channel * 256)); };
+    const int red = factor(light.redF());
+    const int green = factor(light.greenF());
+    const int blue = factor(light.blueF());
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            line[x] = qRgba(qRed(p) * red >> 8, qGreen(p) * green >> 8, qBlue(p) * blue >> 8, qAlpha(p));
+        }
+    }
+}
+
+void multiply(QPainter& painter, const QRect& rect, const QColor& light)
+{
+    if (light == QColor(Qt::white))
+        return;
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.fillRect(rect, light);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 } // namespace
 
 SceneArt::SceneArt(SpriteManager& sprites)
@@ -82,13 +109,14 @@ QPixmap SceneArt::cached(const QString& key, Make&& make)
     return made;
 }
 
-QPixmap SceneArt::backdrop(const SpriteManager::SpriteInfo& sprite, const QSize& size, qreal scale)
+QPixmap SceneArt::backdrop(const SpriteManager::SpriteInfo& sprite, const QSize& size, qreal scale,
+                           const QColor& light)
 {
-    const QString key = QStringLiteral("backdrop|%1|%2x%3|%4")
+    const QString key = QStringLiteral("backdrop|%1|%2x%3|%4|%5")
                             .arg(sprite.file)
                             .arg(size.width())
                             .arg(size.height())
-                            .arg(scaleKey(scale));
+                            .arg(scaleKey(scale), light.name(QColor::HexArgb));
     return cached(key, [&]() -> QPixmap {
         const std::optional<QImage> image = m_sprites.image(sprite);
         if (!image || image->isNull() || size.isEmpty())
@@ -104,6 +132,7 @@ QPixmap SceneArt::backdrop(const SpriteManager::SpriteInfo& sprite, const QSize&
         for (int i = 0; i < 4; ++i)
             shade.setColorAt(i / 3.0, QColor(0, 0, 0, static_cast<int>(std::lround(kShade[i] * 255))));
         painter.fillRect(art.rect(), shade);
+        multiply(painter, art.rect(), light);
         painter.end();
         QPixmap pixmap = QPixmap::fromImage(art);
         pixmap.setDevicePixelRatio(scale);
@@ -111,10 +140,12 @@ QPixmap SceneArt::backdrop(const SpriteManager::SpriteInfo& sprite, const QSize&
     });
 }
 
-QPixmap SceneArt::fallback(const QSize& size, qreal scale)
+QPixmap SceneArt::fallback(const QSize& size, qreal scale, const QColor& light)
 {
-    const QString key =
-        QStringLiteral("fallback|%1x%2|%3").arg(size.width()).arg(size.height()).arg(scaleKey(scale));
+    const QString key = QStringLiteral("fallback|%1x%2|%3|%4")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(scaleKey(scale), light.name(QColor::HexArgb));
     return cached(key, [&]() -> QPixmap {
         QPixmap pixmap(size * scale);
         pixmap.setDevicePixelRatio(scale);
@@ -123,6 +154,7 @@ QPixmap SceneArt::fallback(const QSize& size, qreal scale)
         gradient.setColorAt(0, QColor::fromRgbF(0.08f, 0.08f, 0.15f));
         gradient.setColorAt(1, QColor::fromRgbF(0.05f, 0.05f, 0.10f));
         painter.fillRect(QRect(QPoint(), size), gradient);
+        multiply(painter, QRect(QPoint(), size), light);
         return pixmap;
     });
 }
@@ -137,18 +169,24 @@ QPixmap SceneArt::symbol(const QString& name, double side, const QColor& tint, q
     });
 }
 
-QPixmap SceneArt::spriteFrame(const SpriteManager::SpriteInfo& sprite, qint64 frame, double side, qreal scale)
+QPixmap SceneArt::spriteFrame(const SpriteManager::SpriteInfo& sprite, qint64 frame, double side, qreal scale,
+                              const QColor& light)
 {
-    const QString key =
-        QStringLiteral("sprite|%1|%2|%3|%4").arg(sprite.file).arg(frame).arg(side).arg(scaleKey(scale));
+    const QString key = QStringLiteral("sprite|%1|%2|%3|%4|%5")
+                            .arg(sprite.file)
+                            .arg(frame)
+                            .arg(side)
+                            .arg(scaleKey(scale), light.name(QColor::HexArgb));
     return cached(key, [&]() -> QPixmap {
         const std::optional<QImage> image = m_sprites.frameImage(sprite, frame);
         if (!image || image->isNull())
             return {};
         const int pixels = std::max(1, static_cast<int>(std::lround(side * scale)));
         // Keep the art's proportions inside the square; pixel art stays sharp.
-        QPixmap pixmap = QPixmap::fromImage(
-            image->scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::FastTransformation));
+        QImage scaled = image->convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                            .scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::FastTransformation);
+        lightPixels(scaled, light);
+        QPixmap pixmap = QPixmap::fromImage(scaled);
         pixmap.setDevicePixelRatio(scale);
         return pixmap;
     });

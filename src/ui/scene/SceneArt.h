@@ -21,13 +21,16 @@ public:
 
     explicit SceneArt(SpriteManager& sprites);
 
-    // The backdrop art covering (zoomed) a scene of `size`, shaded; null when it does not load.
-    QPixmap backdrop(const SpriteManager::SpriteInfo& sprite, const QSize& size, qreal scale);
-    // The night-blue gradient shown when a room has no art.
-    QPixmap fallback(const QSize& size, qreal scale);
+    // The backdrop art covering (zoomed) a scene of `size`, shaded and multiplied by
+    // `light` (the sky's tint and the rain's dimming); null when it does not load.
+    QPixmap backdrop(const SpriteManager::SpriteInfo& sprite, const QSize& size, qreal scale, const QColor& light);
+    // The night-blue gradient shown when a room has no art, multiplied by `light`.
+    QPixmap fallback(const QSize& size, qreal scale, const QColor& light);
     QPixmap symbol(const QString& name, double side, const QColor& tint, qreal scale);
-    // One frame of a sprite framed in a square of `side` points, drawn without smoothing.
-    QPixmap spriteFrame(const SpriteManager::SpriteInfo& sprite, qint64 frame, double side, qreal scale);
+    // One frame of a sprite framed in a square of `side` points, drawn without smoothing
+    // and multiplied by `light`.
+    QPixmap spriteFrame(const SpriteManager::SpriteInfo& sprite, qint64 frame, double side, qreal scale,
+                        const QColor& light);
     // Lines of text over a soft shadow; the shadow's margin surrounds the text.
     struct TextPicture {
         QPixmap pixmap;

@@ -64,16 +64,8 @@ SceneDirector::SceneDirector(WorldState& world, SceneInputs inputs, Scheduler& s
     , m_scheduler(scheduler)
     , m_sceneClock(sceneClock)
 {
-    // Until the world hands its travel logs out, the scene reads a copy: the direction is
-    // found but stays noted.
-    const auto peek = [](const PeerTravelLog& log, const QString& name, double now) {
-        PeerTravelLog copy = log;
-        return copy.take(name, now);
-    };
-    m_takeArrival = [this, peek](const QString& name, double now) { return peek(m_world.peerArrivals(), name, now); };
-    m_takeDeparture = [this, peek](const QString& name, double now) {
-        return peek(m_world.peerDepartures(), name, now);
-    };
+    m_takeArrival = [this](const QString& name) { return m_world.takePeerArrival(name); };
+    m_takeDeparture = [this](const QString& name) { return m_world.takePeerDeparture(name); };
     m_npcsEmpty = m_world.sceneNPCs->isEmpty();
     m_titleText = SceneHud::roomTitleText(m_world.currentRoomTitle, m_world.currentLocalRoom);
     updateHudTransitions(false);
@@ -123,11 +115,6 @@ double SceneDirector::sceneNow() const
 qint64 SceneDirector::nowMs() const
 {
     return m_scheduler.clock().monotonicMs();
-}
-
-double SceneDirector::wallSeconds() const
-{
-    return static_cast<double>(m_scheduler.clock().now().toMSecsSinceEpoch()) / 1000.0;
 }
 
 Transition SceneDirector::motion(const Transition& transition) const
@@ -522,13 +509,8 @@ void SceneDirector::startParallaxSlide()
 
 void SceneDirector::updatePeers()
 {
-    const double wall = wallSeconds();
-    const auto take = [wall](const TakePeerDirection& log) -> PeerStep::TakeDirection {
-        return [wall, &log](const QString& name) { return log ? log(name, wall) : std::nullopt; };
-    };
-    const PeerStep::Inputs in {m_world.otherPlayers.get(), m_world.currentRoomKey(), sceneNow(),
-                               nowMs(),                     m_inputs.maxVisibleNPCs,  m_reduceMotion,
-                               take(m_takeArrival),         take(m_takeDeparture)};
+    const PeerStep::Inputs in {m_world.otherPlayers.get(), m_world.currentRoomKey(), sceneNow(), nowMs(),
+                               m_inputs.maxVisibleNPCs,     m_reduceMotion,          m_takeArrival, m_takeDeparture};
     const PeerStep::Result result = PeerStep::run(m_state, in);
     for (const PeerStep::Walk& walk : result.arrivals) {
         m_scheduler.schedule(kPeerWalkDelay, this, [this, walk] {

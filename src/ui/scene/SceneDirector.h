@@ -36,9 +36,8 @@ public:
     static constexpr double kAttendingDistance = 0.05;
     static constexpr double kFacingDebounceSeconds = 0.25;
 
-    // The direction the world's peer travel log noted for a name at a wall-clock time
-    // (seconds since 1970), taken out of the log.
-    using TakePeerDirection = std::function<std::optional<Direction>(const QString& name, double wallSeconds)>;
+    // The direction a peer travel log noted for a player's name, taken out of the log.
+    using TakePeerDirection = std::function<std::optional<Direction>(const QString& name)>;
 
     SceneDirector(WorldState& world, SceneInputs inputs, Scheduler& scheduler, SceneClock& sceneClock,
                   QObject* parent = nullptr);
@@ -62,12 +61,12 @@ public:
     void setCelebrations(SceneCelebrations* celebrations) { m_celebrations = celebrations; }
     // Maps a slot to the celebration overlay's coordinates (the view installs it).
     void setCelebrationMapper(std::function<QPointF(const SceneSlot&)> mapper) { m_mapSlot = std::move(mapper); }
+    // The world's own travel logs unless replaced.
     void setPeerTravelLogs(TakePeerDirection arrivals, TakePeerDirection departures);
 
     // --- Time ---
     double sceneNow() const;
     qint64 nowMs() const;
-    double wallSeconds() const;
     // The transition itself, or an instant one under reduced motion (nothing animates
     // while the timeline stands still).
     Transition motion(const Transition& transition) const;

@@ -26,18 +26,15 @@ QPointF at(const SceneSlot& slot, const QSizeF& size)
 qint64 idleFrame(const std::optional<SpriteManager::SpriteInfo>& sprite, double sceneTime, const QString& phaseId,
                  bool reduceMotion)
 {
-    if (!sprite || sprite->frames < 2 || reduceMotion)
+    if (!sprite || reduceMotion)
         return 0;
-    const double phase = phaseId.isEmpty() ? 0 : SceneLayout::stableFraction(phaseId) * sprite->frames;
-    const auto step = static_cast<qint64>(std::floor(sceneTime / SceneFigureStandIns::kIdleFrameSeconds + phase));
-    return ((step % sprite->frames) + sprite->frames) % sprite->frames;
+    return SpriteView::loopIndex(sceneTime, phaseId, sprite->frames, SceneFigureStandIns::kIdleFrameSeconds);
 }
 
-// Art drawn looking west is mirrored to look east.
+// +1 draws the art as it is, −1 mirrored.
 double facingSign(Facing facing, const std::optional<SpriteManager::SpriteInfo>& sprite)
 {
-    const double art = sprite && sprite->artFacing == QLatin1String("east") ? 1.0 : -1.0;
-    return (facing == Facing::east ? 1.0 : -1.0) * art;
+    return SpriteView::isMirrored(sprite ? sprite->artFacing : std::nullopt, facing) ? -1.0 : 1.0;
 }
 
 // A peer without a bubble looks toward the middle of the scene.
@@ -184,7 +181,8 @@ void SceneFigureStandIns::addPlayers(QList<FigureItem>& figures, const SceneDire
         sprite = *entry;
     QPointF centre = at(state.playerSlot.at(nowMs), size);
     centre.rx() += state.shakeOffset.at(nowMs);
-    const double art = sprite && sprite->artFacing == QLatin1String("east") ? 1.0 : -1.0;
+    // The turn runs from +1 (east) to −1 (west); art drawn looking west turns the other way.
+    const double art = facingSign(Facing::east, sprite);
     figures.append({FigureItem::Kind::self, kPlayerFigureId, centre, kPlayerSide * state.playerScale.at(nowMs), sprite,
                     idleFrame(sprite, sceneTime, {}, still), state.playerFacingTurn.at(nowMs) * art,
                     QStringLiteral("person.fill"), {}, 1.0});

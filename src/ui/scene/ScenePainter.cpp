@@ -6,7 +6,6 @@
 #include "ui/kit/Theme.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QRadialGradient>
 
 #include <algorithm>
@@ -40,10 +39,11 @@ constexpr double kBannerSymbol = 14;
 constexpr double kBannerGap = 6;
 constexpr double kBannerInsetX = 14;
 constexpr double kPitchBlackOpacity = 0.3;
+constexpr double kLightSteps = 64;
 
 QColor alpha(const QColor& color, double opacity)
 {
-    return SceneStyle::withAlpha(color, opacity);
+    return Theme::withOpacity(color, opacity);
 }
 
 void drawCentred(QPainter& painter, const QPixmap& pixmap, const QPointF& centre)
@@ -70,258 +70,295 @@ void halo(QPainter& painter, const QPointF& centre, double inner, double spread,
     painter.drawEllipse(centre, outer, outer);
 }
 
-} // namespace
-
-void ScenePainter::paint(QPainter& painter, const SceneDisplayList& list, SceneArt& art)
-{
-    const QRectF bounds(QPointF(), list.size);
-    painter.save();
-    painter.fillRect(bounds, Qt::black);
-    painter.setClipRect(bounds);
-    painter.translate(list.shakeX, 0);
-    painter.setOpacity(list.opacity);
-    if (list.pitchBlack) {
-        paintPitchBlack(painter, list);
-        for (const ExitItem& exit : list.exits)
-            paintExit(painter, exit, art);
-        painter.restore();
-        return;
+// Draws the layers below the rain of one frame, every colour and picture lit.
+class FramePainter final {
+public:
+    FramePainter(QPainter& painter, SceneArt& art, const QColor& light)
+        : m_painter(painter)
+        , m_art(art)
+        , m_light(light)
+        , m_scale(painter.device()->devicePixelRatioF())
+    {
     }
-    paintBackdrop(painter, list, art);
-    paintGlows(painter, list.glows);
-    if (list.title)
-        paintTitle(painter, *list.title, art);
-    for (const ExitItem& exit : list.exits)
-        paintExit(painter, exit, art);
-    for (const FigureItem& figure : list.figures)
-        paintFigure(painter, figure, art);
-    paintEffects(painter, list, art);
-    if (list.banner)
-        paintBanner(painter, *list.banner, art);
-    paintWeather(painter, list);
-    painter.restore();
-}
 
-void ScenePainter::paintPitchBlack(QPainter& painter, const SceneDisplayList& list)
+    void pitchBlack(const SceneDisplayList& list);
+    void backdrop(const SceneDisplayList& list);
+    void glows(const QList<GlowItem>& glows);
+    void title(const TitleBlockItem& title);
+    void exit(const ExitItem& exit);
+    void figure(const FigureItem& figure);
+    void effects(const SceneDisplayList& list);
+    void banner(const BannerItem& banner);
+
+private:
+    // A colour as the light leaves it; opacity is kept.
+    QColor lit(const QColor& color) const
+    {
+        return QColor::fromRgbF(color.redF() * m_light.redF(), color.greenF() * m_light.greenF(),
+                                color.blueF() * m_light.blueF(), color.alphaF());
+    }
+    QPixmap symbol(const QString& name, double side, const QColor& tint)
+    {
+        return m_art.symbol(name, side, lit(tint), m_scale);
+    }
+    SceneArt::TextPicture text(const QStringList& lines, const QFont& font, const QColor& color, double radius,
+                               double offsetY, double shadowAlpha)
+    {
+        return m_art.shadowedText(lines, font, lit(color), radius, offsetY, shadowAlpha, m_scale);
+    }
+
+    QPainter& m_painter;
+    SceneArt& m_art;
+    QColor m_light;
+    qreal m_scale;
+};
+
+void FramePainter::pitchBlack(const SceneDisplayList& list)
 {
-    painter.fillRect(QRectF(QPointF(), list.size), Qt::black);
-    painter.setFont(SceneStyle::pitchBlackFont());
-    painter.setPen(alpha(Qt::white, kPitchBlackOpacity));
-    painter.drawText(QRectF(QPointF(), list.size), Qt::AlignCenter, list.pitchBlackText);
+    m_painter.fillRect(QRectF(QPointF(), list.size), Qt::black);
+    m_painter.setFont(SceneStyle::pitchBlackFont());
+    m_painter.setPen(alpha(Qt::white, kPitchBlackOpacity));
+    m_painter.drawText(QRectF(QPointF(), list.size), Qt::AlignCenter, list.pitchBlackText);
 }
 
-void ScenePainter::paintBackdrop(QPainter& painter, const SceneDisplayList& list, SceneArt& art)
+void FramePainter::backdrop(const SceneDisplayList& list)
 {
     const QSize size = list.size.toSize();
-    const qreal scale = painter.device()->devicePixelRatioF();
     if (list.backdrop.sprite) {
-        const QPixmap pixmap = art.backdrop(*list.backdrop.sprite, size, scale);
+        const QPixmap pixmap = m_art.backdrop(*list.backdrop.sprite, size, m_scale, m_light);
         if (!pixmap.isNull()) {
             const QPointF centre = QPointF(list.size.width() / 2, list.size.height() / 2) + list.backdrop.slideOffset;
-            drawCentred(painter, pixmap, centre);
+            drawCentred(m_painter, pixmap, centre);
             return;
         }
     }
-    painter.drawPixmap(QPointF(), art.fallback(size, scale));
+    m_painter.drawPixmap(QPointF(), m_art.fallback(size, m_scale, m_light));
 }
 
-void ScenePainter::paintGlows(QPainter& painter, const QList<GlowItem>& glows)
+void FramePainter::glows(const QList<GlowItem>& glows)
 {
     if (glows.isEmpty())
         return;
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_Screen);
-    painter.setPen(Qt::NoPen);
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::CompositionMode_Screen);
+    m_painter.setPen(Qt::NoPen);
     for (const GlowItem& glow : glows) {
         QRadialGradient gradient(glow.centre, glow.radius);
-        gradient.setColorAt(0, alpha(SceneStyle::torchCore(), glow.alpha));
-        gradient.setColorAt(0.5, alpha(SceneStyle::torchEdge(), 0.55 * glow.alpha));
+        gradient.setColorAt(0, alpha(lit(SceneStyle::torchCore()), glow.alpha));
+        gradient.setColorAt(0.5, alpha(lit(SceneStyle::torchEdge()), 0.55 * glow.alpha));
         gradient.setColorAt(1, Qt::transparent);
-        painter.setBrush(gradient);
-        painter.drawEllipse(glow.centre, glow.radius, glow.radius);
+        m_painter.setBrush(gradient);
+        m_painter.drawEllipse(glow.centre, glow.radius, glow.radius);
     }
-    painter.restore();
+    m_painter.restore();
 }
 
-void ScenePainter::paintTitle(QPainter& painter, const TitleBlockItem& title, SceneArt& art)
+void FramePainter::title(const TitleBlockItem& title)
 {
-    const qreal scale = painter.device()->devicePixelRatioF();
     // The dark wash behind the title, fading down and, past the block, to the right.
     QLinearGradient down(0, 0, 0, title.shadeHeight);
     down.setColorAt(0, alpha(Qt::black, kTitleShadeOpacity));
     down.setColorAt(1, Qt::transparent);
-    painter.fillRect(QRectF(0, 0, title.rect.width(), title.shadeHeight), down);
-    const double base = painter.opacity();
+    m_painter.fillRect(QRectF(0, 0, title.rect.width(), title.shadeHeight), down);
+    const double base = m_painter.opacity();
     const double slice = kTitleShadeFade / kTitleShadeSlices;
     for (int i = 0; i < kTitleShadeSlices; ++i) {
-        painter.setOpacity(base * (1.0 - (i + 1.0) / (kTitleShadeSlices + 1.0)));
-        painter.fillRect(QRectF(title.rect.width() + i * slice, 0, slice, title.shadeHeight), down);
+        m_painter.setOpacity(base * (1.0 - (i + 1.0) / (kTitleShadeSlices + 1.0)));
+        m_painter.fillRect(QRectF(title.rect.width() + i * slice, 0, slice, title.shadeHeight), down);
     }
-    painter.setOpacity(base);
+    m_painter.setOpacity(base);
 
-    const SceneArt::TextPicture text = art.shadowedText(title.lines, SceneStyle::titleFont(), Qt::white, 4, 2, 1, scale);
-    painter.drawPixmap(title.textRect.topLeft() - QPointF(text.margin, text.margin), text.pixmap);
-
+    const SceneArt::TextPicture lines = text(title.lines, SceneStyle::titleFont(), Qt::white, 4, 2, 1);
+    m_painter.drawPixmap(title.textRect.topLeft() - QPointF(lines.margin, lines.margin), lines.pixmap);
     if (const std::optional<TimeBadgeItem>& badge = title.badge) {
         const QColor ink = alpha(Qt::white, kBadgeOpacity);
         const QRectF& rect = badge->rect;
-        drawCentred(painter, art.symbol(badge->symbol, kBadgeSymbol, ink, scale),
+        drawCentred(m_painter, symbol(badge->symbol, kBadgeSymbol, ink),
                     QPointF(rect.left() + kBadgeSymbol / 2, rect.center().y()));
-        const SceneArt::TextPicture clock =
-            art.shadowedText({badge->clockText}, SceneStyle::badgeFont(), ink, 3, 1, 1, scale);
-        painter.drawPixmap(QPointF(rect.left() + kBadgeSymbol + kBadgeGap - clock.margin, rect.top() - clock.margin),
-                           clock.pixmap);
+        const SceneArt::TextPicture clock = text({badge->clockText}, SceneStyle::badgeFont(), ink, 3, 1, 1);
+        m_painter.drawPixmap(QPointF(rect.left() + kBadgeSymbol + kBadgeGap - clock.margin, rect.top() - clock.margin),
+                             clock.pixmap);
     }
 }
 
-void ScenePainter::paintExit(QPainter& painter, const ExitItem& exit, SceneArt& art)
+void FramePainter::exit(const ExitItem& exit)
 {
-    const qreal scale = painter.device()->devicePixelRatioF();
-    const QColor ink = exit.enabled ? SceneStyle::exitColor() : alpha(Qt::white, kDisabledOpacity);
-    painter.save();
-    painter.translate(exit.centre);
-    painter.scale(exit.scale, exit.scale);
+    const QColor green = SceneStyle::exitColor();
+    const QColor ink = exit.enabled ? green : alpha(Qt::white, kDisabledOpacity);
+    m_painter.save();
+    m_painter.translate(exit.centre);
+    m_painter.scale(exit.scale, exit.scale);
     if (exit.enabled) {
-        halo(painter, {}, kExitDisc / 2, kExitGlowRadius * kGlowSpread,
-             alpha(SceneStyle::exitColor(), kExitGlowOpacity));
-        halo(painter, {}, kExitDisc / 2, exit.highlightRadius * kGlowSpread,
-             alpha(SceneStyle::exitColor(), exit.highlightOpacity));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(alpha(SceneStyle::exitColor(), kExitFillOpacity));
-        painter.drawEllipse(QPointF(), kExitDisc / 2, kExitDisc / 2);
+        halo(m_painter, {}, kExitDisc / 2, kExitGlowRadius * kGlowSpread, lit(alpha(green, kExitGlowOpacity)));
+        halo(m_painter, {}, kExitDisc / 2, exit.highlightRadius * kGlowSpread,
+             lit(alpha(green, exit.highlightOpacity)));
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(lit(alpha(green, kExitFillOpacity)));
+        m_painter.drawEllipse(QPointF(), kExitDisc / 2, kExitDisc / 2);
     }
     const QFontMetricsF metrics(SceneStyle::exitLabelFont());
     const double stack = kExitGlyphSide + kExitLabelGap + metrics.height();
-    painter.save();
-    painter.translate(0, -stack / 2 + kExitGlyphSide / 2);
-    painter.rotate(exit.rotationDegrees);
-    drawCentred(painter, art.symbol(exit.symbol, kExitGlyphSide, ink, scale), {});
-    painter.restore();
-    painter.setFont(SceneStyle::exitLabelFont());
-    painter.setPen(ink);
-    painter.drawText(QRectF(-kExitDisc / 2, stack / 2 - metrics.height(), kExitDisc, metrics.height()),
-                     Qt::AlignCenter, exit.label);
-    painter.restore();
+    m_painter.save();
+    m_painter.translate(0, -stack / 2 + kExitGlyphSide / 2);
+    m_painter.rotate(exit.rotationDegrees);
+    drawCentred(m_painter, symbol(exit.symbol, kExitGlyphSide, ink), {});
+    m_painter.restore();
+    m_painter.setFont(SceneStyle::exitLabelFont());
+    m_painter.setPen(lit(ink));
+    m_painter.drawText(QRectF(-kExitDisc / 2, stack / 2 - metrics.height(), kExitDisc, metrics.height()),
+                       Qt::AlignCenter, exit.label);
+    m_painter.restore();
 }
 
-void ScenePainter::paintFigure(QPainter& painter, const FigureItem& figure, SceneArt& art)
+void FramePainter::figure(const FigureItem& figure)
 {
-    const qreal scale = painter.device()->devicePixelRatioF();
-    painter.save();
-    painter.setOpacity(painter.opacity() * figure.opacity);
-    const QPixmap frame = figure.sprite ? art.spriteFrame(*figure.sprite, figure.frame, figure.side, scale) : QPixmap();
+    m_painter.save();
+    m_painter.setOpacity(m_painter.opacity() * figure.opacity);
+    const QPixmap frame =
+        figure.sprite ? m_art.spriteFrame(*figure.sprite, figure.frame, figure.side, m_scale, m_light) : QPixmap();
     if (!frame.isNull()) {
-        painter.save();
-        painter.translate(figure.centre);
-        painter.scale(figure.facingSign, 1);
-        drawCentred(painter, frame, {});
-        painter.restore();
+        m_painter.save();
+        m_painter.translate(figure.centre);
+        m_painter.scale(figure.facingSign, 1);
+        drawCentred(m_painter, frame, {});
+        m_painter.restore();
     } else if (!figure.placeholderSymbol.isEmpty()) {
         const bool self = figure.kind == FigureItem::Kind::self;
         const QColor disc = self ? alpha(Theme::mana(), 0.2)
             : figure.kind == FigureItem::Kind::player ? alpha(Theme::positive(), 0.25)
                                                       : alpha(Qt::white, 0.12);
         const double side = std::min(kPlaceholderDisc, figure.side);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(disc);
-        painter.drawEllipse(figure.centre, side / 2, side / 2);
-        drawCentred(painter, art.symbol(figure.placeholderSymbol, side * kPlaceholderSymbolShare,
-                                        alpha(Qt::white, 0.8), scale),
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(lit(disc));
+        m_painter.drawEllipse(figure.centre, side / 2, side / 2);
+        drawCentred(m_painter, symbol(figure.placeholderSymbol, side * kPlaceholderSymbolShare, alpha(Qt::white, 0.8)),
                     figure.centre);
     }
     if (!figure.label.isEmpty()) {
         const QColor ink = figure.kind == FigureItem::Kind::player ? Theme::positive() : Theme::textPrimary();
-        const SceneArt::TextPicture name = art.shadowedText({figure.label}, SceneStyle::nameFont(), ink, 2, 0, 1, scale);
+        const SceneArt::TextPicture name = text({figure.label}, SceneStyle::nameFont(), ink, 2, 0, 1);
         const QSizeF size = name.pixmap.deviceIndependentSize();
-        painter.drawPixmap(QPointF(figure.centre.x() - size.width() / 2,
-                                   figure.centre.y() + figure.side / 2 + kNameGap - name.margin),
-                           name.pixmap);
+        m_painter.drawPixmap(
+            QPointF(figure.centre.x() - size.width() / 2, figure.centre.y() + figure.side / 2 + kNameGap - name.margin),
+            name.pixmap);
     }
-    painter.restore();
+    m_painter.restore();
 }
 
-void ScenePainter::paintEffects(QPainter& painter, const SceneDisplayList& list, SceneArt& art)
+void FramePainter::effects(const SceneDisplayList& list)
 {
     if (list.projectile) {
         const QPointF centre = list.projectile->centre;
-        halo(painter, centre, kProjectileSide / 2, kProjectileGlow, alpha(Qt::cyan, 0.6));
+        halo(m_painter, centre, kProjectileSide / 2, kProjectileGlow, lit(alpha(Qt::cyan, 0.6)));
         QRadialGradient core(centre, kProjectileSide / 2);
-        core.setColorAt(0, Qt::white);
-        core.setColorAt(0.5, Qt::cyan);
-        core.setColorAt(1, alpha(Qt::blue, 0.3));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(core);
-        painter.drawEllipse(centre, kProjectileSide / 2, kProjectileSide / 2);
+        core.setColorAt(0, lit(SceneStyle::projectileCore()));
+        core.setColorAt(0.5, lit(SceneStyle::projectileEdge()));
+        core.setColorAt(1, lit(alpha(Qt::blue, 0.3)));
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(core);
+        m_painter.drawEllipse(centre, kProjectileSide / 2, kProjectileSide / 2);
     }
     for (const SparkItem& spark : list.sparks) {
         const double life = std::clamp(spark.ageSeconds / kSparkLife, 0.0, 1.0);
         const double reach = spark.side / 2 * (0.4 + 0.6 * life);
-        painter.save();
-        painter.setOpacity(painter.opacity() * (1.0 - life));
-        painter.setPen(QPen(spark.color, 2, Qt::SolidLine, Qt::RoundCap));
+        m_painter.save();
+        m_painter.setOpacity(m_painter.opacity() * (1.0 - life));
+        m_painter.setPen(QPen(lit(spark.color), 2, Qt::SolidLine, Qt::RoundCap));
         for (int i = 0; i < kSparkRays; ++i) {
             const double angle = i * 2 * std::numbers::pi / kSparkRays;
             const QPointF ray(std::cos(angle), std::sin(angle));
-            painter.drawLine(spark.centre + ray * reach * 0.35, spark.centre + ray * reach);
+            m_painter.drawLine(spark.centre + ray * reach * 0.35, spark.centre + ray * reach);
         }
-        painter.restore();
+        m_painter.restore();
     }
     if (const std::optional<FloatingTextItem>& xp = list.xpFloat) {
-        const qreal scale = painter.device()->devicePixelRatioF();
-        const SceneArt::TextPicture text =
-            art.shadowedText({xp->text}, SceneStyle::floatFont(), SceneStyle::floatColor(), 2, 0, 0.8, scale);
-        painter.save();
-        painter.setOpacity(painter.opacity() * xp->opacity);
-        painter.translate(xp->centre);
-        painter.scale(xp->scale, xp->scale);
-        drawCentred(painter, text.pixmap, {});
-        painter.restore();
+        const SceneArt::TextPicture gain = text({xp->text}, SceneStyle::floatFont(), SceneStyle::floatColor(), 2, 0, 0.8);
+        m_painter.save();
+        m_painter.setOpacity(m_painter.opacity() * xp->opacity);
+        m_painter.translate(xp->centre);
+        m_painter.scale(xp->scale, xp->scale);
+        drawCentred(m_painter, gain.pixmap, {});
+        m_painter.restore();
     }
 }
 
-void ScenePainter::paintBanner(QPainter& painter, const BannerItem& banner, SceneArt& art)
+void FramePainter::banner(const BannerItem& banner)
 {
-    const qreal scale = painter.device()->devicePixelRatioF();
-    painter.save();
-    painter.setOpacity(painter.opacity() * banner.presence);
+    m_painter.save();
+    m_painter.setOpacity(m_painter.opacity() * banner.presence);
     if (banner.slides)
-        painter.translate(0, -(1.0 - banner.presence) * banner.rect.bottom());
+        m_painter.translate(0, -(1.0 - banner.presence) * banner.rect.bottom());
     const double radius = banner.rect.height() / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(alpha(Qt::black, 0.25));
-    painter.drawRoundedRect(banner.rect.translated(0, 1).adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
-    painter.setBrush(alpha(SceneStyle::bannerColor(), 0.9));
-    painter.drawRoundedRect(banner.rect, radius, radius);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(alpha(Qt::black, 0.25));
+    m_painter.drawRoundedRect(banner.rect.translated(0, 1).adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
+    m_painter.setBrush(lit(alpha(SceneStyle::bannerColor(), 0.9)));
+    m_painter.drawRoundedRect(banner.rect, radius, radius);
     const double left = banner.rect.left() + kBannerInsetX;
-    drawCentred(painter, art.symbol(banner.symbol, kBannerSymbol, Qt::white, scale),
+    drawCentred(m_painter, symbol(banner.symbol, kBannerSymbol, Qt::white),
                 QPointF(left + kBannerSymbol / 2, banner.rect.center().y()));
-    painter.setFont(SceneStyle::bannerFont());
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(left + kBannerSymbol + kBannerGap, banner.rect.top(),
-                            banner.rect.right() - left - kBannerSymbol - kBannerGap, banner.rect.height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, banner.text);
+    m_painter.setFont(SceneStyle::bannerFont());
+    m_painter.setPen(lit(Qt::white));
+    m_painter.drawText(QRectF(left + kBannerSymbol + kBannerGap, banner.rect.top(),
+                              banner.rect.right() - left - kBannerSymbol - kBannerGap, banner.rect.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, banner.text);
+    m_painter.restore();
+}
+
+void paintRain(QPainter& painter, const RainItem& rain)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype i = 0; i < rain.lines.size() && i < rain.opacities.size(); ++i) {
+        painter.setPen(QPen(alpha(SceneWeather::streakColor(), rain.opacities.at(i) * rain.fade),
+                            SceneWeather::kStreakWidth, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(rain.lines.at(i));
+    }
     painter.restore();
 }
 
-void ScenePainter::paintWeather(QPainter& painter, const SceneDisplayList& list)
+} // namespace
+
+QColor ScenePainter::light(const SceneDisplayList& list)
+{
+    const auto step = [&list](float channel) {
+        const double lit = std::clamp(static_cast<double>(channel) * (1.0 - list.rainDim), 0.0, 1.0);
+        return static_cast<float>(std::round(lit * kLightSteps) / kLightSteps);
+    };
+    return QColor::fromRgbF(step(list.skyTint.redF()), step(list.skyTint.greenF()), step(list.skyTint.blueF()));
+}
+
+void ScenePainter::paint(QPainter& painter, const SceneDisplayList& list, SceneArt& art)
 {
     const QRectF bounds(QPointF(), list.size);
-    if (list.skyTint != QColor(Qt::white)) {
-        painter.save();
-        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-        painter.fillRect(bounds, list.skyTint);
+    painter.save();
+    // The backdrop covers the scene; black shows only where it shakes aside or dims.
+    if (list.shakeX != 0 || list.opacity < 1 || list.pitchBlack)
+        painter.fillRect(bounds, Qt::black);
+    painter.setClipRect(bounds);
+    painter.translate(list.shakeX, 0);
+    painter.setOpacity(list.opacity);
+    if (list.pitchBlack) {
+        FramePainter frame(painter, art, Qt::white);
+        frame.pitchBlack(list);
+        for (const ExitItem& exit : list.exits)
+            frame.exit(exit);
         painter.restore();
+        return;
     }
-    if (list.rainDim > 0)
-        painter.fillRect(bounds, alpha(Qt::black, list.rainDim));
-    if (const std::optional<RainItem>& rain = list.rain) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (qsizetype i = 0; i < rain->lines.size(); ++i) {
-            painter.setPen(QPen(alpha(SceneWeather::streakColor(), rain->opacities.at(i) * rain->fade),
-                                SceneWeather::kStreakWidth, Qt::SolidLine, Qt::RoundCap));
-            painter.drawLine(rain->lines.at(i));
-        }
-        painter.restore();
-    }
+    FramePainter frame(painter, art, light(list));
+    frame.backdrop(list);
+    frame.glows(list.glows);
+    if (list.title)
+        frame.title(*list.title);
+    for (const ExitItem& exit : list.exits)
+        frame.exit(exit);
+    for (const FigureItem& figure : list.figures)
+        frame.figure(figure);
+    frame.effects(list);
+    if (list.banner)
+        frame.banner(*list.banner);
+    if (list.rain)
+        paintRain(painter, *list.rain);
+    painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "data/SpriteManager.h"
+#include "ui/kit/SpriteView.h"
 #include "ui/scene/Animated.h"
 #include "world/CombatJuice.h"
 #include "world/PeerRoster.h"
@@ -18,8 +19,7 @@
 #include <limits>
 #include <optional>
 
-// Which way a sprite looks.
-enum class Facing { east, west };
+// Facing (east, west) is the sprite view's.
 
 // The player's facing and the scene time of its last change.
 struct FacingState {

@@ -84,13 +84,6 @@ const QColor& SceneStyle::floatColor()
     return Theme::gold();
 }
 
-QColor SceneStyle::withAlpha(const QColor& color, double alpha)
-{
-    QColor result = color;
-    result.setAlphaF(static_cast<float>(color.alphaF() * alpha));
-    return result;
-}
-
 QColor SceneStyle::fallbackTop()
 {
     return rgb(0.08, 0.08, 0.15);

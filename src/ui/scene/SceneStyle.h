@@ -21,7 +21,6 @@ public:
     static const QColor& exitColor();     // enabled exits: the confirming green
     static const QColor& bannerColor();   // the low-health capsule
     static const QColor& floatColor();    // experience gains: the accent
-    static QColor withAlpha(const QColor& color, double alpha);
 
     static QColor fallbackTop();
     static QColor fallbackBottom();

@@ -8,6 +8,9 @@
 #include "ui/scene/ScenePainter.h"
 #include "ui/scene/SceneTimeline.h"
 #include "core/Text.h"
+#include "ui/kit/MotionPreference.h"
+#include "ui/kit/Sheet.h"
+#include "ui/kit/SheetHost.h"
 #include "data/SpriteManager.h"
 #include "world/SceneClock.h"
 #include "world/WorldState.h"
@@ -42,6 +45,7 @@ QWidget* announcement(QWidget* parent)
 SceneView::SceneView(WorldState& world, SceneInputs inputs, QWidget* parent, SceneServices services)
     : QWidget(parent)
     , m_world(world)
+    , m_scheduler(schedulerOf(services))
     , m_sprites(spritesOf(services))
     , m_director(new SceneDirector(world, std::move(inputs), schedulerOf(services),
                                    services.sceneClock ? *services.sceneClock : SceneClock::shared(), this))
@@ -64,18 +68,34 @@ SceneView::SceneView(WorldState& world, SceneInputs inputs, QWidget* parent, Sce
         });
         m_timeline->setActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
     }
+    MotionPreference& motion = MotionPreference::instance();
+    connect(&motion, &MotionPreference::reducesMotionChanged, this, &SceneView::applyMotionPreference);
+    applyMotionPreference(motion.reducesMotion());
 }
 
 SceneView::~SceneView()
 {
-    // The roster may live in a host elsewhere; it leaves with its scene.
-    delete m_roster.data();
+    // The roster may sit in the game layout's host; it leaves with its scene.
+    if (m_rosterSheet)
+        m_rosterSheet->dismiss();
 }
 
-void SceneView::setReduceMotion(bool reduce)
+void SceneView::applyMotionPreference(bool reduce)
 {
     m_director->setReduceMotion(reduce);
     m_timeline->setMotionAllowed(!reduce);
+}
+
+void SceneView::setSheetHost(SheetHost* host)
+{
+    m_sheetHost = host;
+}
+
+SheetHost& SceneView::sheetHost()
+{
+    if (!m_sheetHost)
+        m_sheetHost = new SheetHost(this, m_scheduler);
+    return *m_sheetHost;
 }
 
 void SceneView::setApplicationActive(bool active)
@@ -154,8 +174,8 @@ void SceneView::syncHotspots()
             control->installEventFilter(this);
             m_hotspots.insert(hotspot.identifier, control);
             control->show();
-            if (m_roster && m_roster->parentWidget() == this)
-                m_roster->raise();
+            if (m_sheetHost && m_sheetHost->parentWidget() == this)
+                m_sheetHost->raise();
         }
         if (auto* button = qobject_cast<SceneHotspotControl*>(control)) {
             button->apply(hotspot);
@@ -177,36 +197,31 @@ void SceneView::syncHotspots()
 
 void SceneView::syncRoster()
 {
-    const bool show = m_director->state().showRoster;
-    if (!show) {
-        if (m_roster)
-            m_roster->deleteLater();
-        m_roster.clear();
+    if (!m_director->state().showRoster) {
+        if (m_rosterSheet)
+            m_rosterSheet->dismiss();
         return;
     }
     const std::optional<RoomActions>& actions = m_world.roomActions.get();
     const QList<RoomRoster::Section> sections =
         RoomRoster::sections(m_world.sceneNPCs, m_world.otherPlayers, actions ? actions->objects : QList<RoomObject>());
-    if (!m_roster) {
+    if (!m_rosterSheet) {
         m_roster = new RoomRosterSheet;
-        connect(m_roster, &RoomRosterSheet::dismissRequested, m_director, [this] { m_director->setShowRoster(false); });
+        m_roster->setRoster(sections);
         connect(m_roster, &RoomRosterSheet::examineRequested, m_director,
                 [this](const QString& keyword) { m_director->examineFromRoster(keyword); });
+        SheetOptions options;
+        options.identifier = QStringLiteral("room_roster_sheet");
+        options.showsCloseButton = false; // the roster's own Done closes it
+        options.preferredWidthPx = RoomRosterSheet::kWidthPx;
+        m_rosterSheet = sheetHost().present(m_roster, options);
+        m_rosterSheet->setAccessibleName(m_roster->accessibleName());
+        connect(m_roster, &RoomRosterSheet::dismissRequested, m_rosterSheet, &Sheet::dismiss);
+        // However it closes (Done, Escape, the backdrop), the scene's state follows.
+        connect(m_rosterSheet, &Sheet::closed, m_director, [this] { m_director->setShowRoster(false); });
+    }
+    if (m_roster)
         m_roster->setRoster(sections);
-        if (m_presentSheet) {
-            m_presentSheet(m_roster);
-        } else {
-            m_roster->setParent(this);
-            m_roster->show();
-            m_roster->raise();
-            m_roster->setFocus();
-        }
-    }
-    m_roster->setRoster(sections);
-    if (m_roster->parentWidget() == this) {
-        const QSize hint = m_roster->sizeHint().boundedTo(size());
-        m_roster->setGeometry(QRect(QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), hint));
-    }
 }
 
 QSize SceneView::sizeHint() const

@@ -20,6 +20,8 @@ class SceneDirector;
 class SceneTimeline;
 class SpriteManager;
 class RoomRosterSheet;
+class Sheet;
+class SheetHost;
 class WorldState;
 
 // What a scene runs on: the process-wide scheduler, scene clock and sprite catalogue
@@ -37,9 +39,6 @@ struct SceneServices {
 class SceneView final : public QWidget {
     Q_OBJECT
 public:
-    // Shows a sheet over the game layout; the scene closes it by deleting it.
-    using SheetPresenter = std::function<void(QWidget* sheet)>;
-
     static constexpr int kPreferredWidth = 1000;
     static constexpr int kPreferredHeight = 600;
     static constexpr int kMinimumHeight = 120;
@@ -52,16 +51,14 @@ public:
     const SceneDisplayList& frame() const { return m_frame; }
     const SceneTimeline& timeline() const { return *m_timeline; }
 
-    // Until the kit's motion preference is wired in, the game screen passes the setting.
-    void setReduceMotion(bool reduce);
     // Whether the application is in front; follows the application's state by default.
     void setApplicationActive(bool active);
     void setCoachHighlight(OnboardingHighlight highlight);
     void setChoreography(SceneChoreography* choreography);
     // The celebration overlay and the widget whose coordinates it draws in.
     void setCelebrations(SceneCelebrations* celebrations, QWidget* space);
-    // Where sheets open; without one the roster opens as a card over the scene.
-    void setSheetPresenter(SheetPresenter presenter) { m_presentSheet = std::move(presenter); }
+    // The game layout's sheet host; without one the scene hosts its sheets itself.
+    void setSheetHost(SheetHost* host);
 
     // The sentence a screen reader speaks for the whole scene.
     QString spokenSummary() const;
@@ -82,12 +79,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyMotionPreference(bool reduce);
     void syncHotspots();
     void syncRoster();
+    SheetHost& sheetHost();
     bool trackDrag(QEvent* event, const QPointF& scenePosition);
     QPointF celebrationPoint(double x, double y) const;
 
     WorldState& m_world;
+    Scheduler& m_scheduler;
     SpriteManager& m_sprites;
     SceneDirector* m_director = nullptr;
     SceneTimeline* m_timeline = nullptr;
@@ -97,8 +97,9 @@ private:
     QHash<QString, QWidget*> m_hotspots;
     DragGesture m_drag;
     QPointer<RoomRosterSheet> m_roster;
+    QPointer<Sheet> m_rosterSheet;
+    QPointer<SheetHost> m_sheetHost;
     QPointer<QWidget> m_celebrationSpace;
-    SheetPresenter m_presentSheet;
     QString m_summary;
     bool m_followsApplicationState = true;
 };

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void damageNumbersHitchAndFlash();
     void reactionsIgnoreRepeatsAndEmptyEvents();
     void peersWalkInAndOut();
+    void peersTakeTheWorldsTravelNotes();
     void peersBeyondSixAreNotShown();
     void peerReturningWithinFourSecondsDoesNotWalkIn();
     void reducedMotionPeersAppearAndVanish();
@@ -590,11 +591,11 @@ void TestSceneDirector::peersWalkInAndOut()
     DirectorFixture f;
     QStringList taken;
     f.director.setPeerTravelLogs(
-        [&taken](const QString& name, double) -> std::optional<Direction> {
+        [&taken](const QString& name) -> std::optional<Direction> {
             taken << "in:" + name;
             return name == "Odo" ? std::optional(Direction::west) : std::nullopt;
         },
-        [&taken](const QString& name, double) -> std::optional<Direction> {
+        [&taken](const QString& name) -> std::optional<Direction> {
             taken << "out:" + name;
             return Direction::north;
         });
@@ -625,6 +626,29 @@ void TestSceneDirector::peersWalkInAndOut()
     QCOMPARE(f.state().departingPeers.size(), 1);
     f.advance(10ms);
     QVERIFY(f.state().departingPeers.isEmpty());
+}
+
+void TestSceneDirector::peersTakeTheWorldsTravelNotes()
+{
+    DirectorFixture f;
+    f.director.appear();
+    f.world().applyMovementLine("Odo has arrived from the west.");
+    f.world().applyMovementLine("Ilse has arrived from the north.");
+    f.advance(5000ms); // Ilse's note is 5 s old by the look: gone
+    f.world().applyMovementLine("Odo has arrived from the west.");
+    f.world().otherPlayers = {SceneWorld::pc("p1", "Odo"), SceneWorld::pc("p2", "Ilse")};
+    f.director.tick();
+    QVERIFY(near(f.state().peerAnimatedPositions.value("p1").target(), {-0.08, 0.7}));
+    QVERIFY(near(f.state().peerAnimatedPositions.value("p2").target(), {1.08, 0.7}));
+    QVERIFY(!f.world().takePeerArrival("Odo")); // taken out of the log
+
+    f.advance(1000ms);
+    f.world().applyMovementLine("Odo leaves south.");
+    f.world().otherPlayers = {SceneWorld::pc("p2", "Ilse")};
+    f.director.tick();
+    QCOMPARE(f.state().departingPeers.size(), 1);
+    QVERIFY(near(f.state().departingPeers.first().slot.target(), {0.52, 1.15}));
+    QVERIFY(!f.world().takePeerDeparture("Odo"));
 }
 
 void TestSceneDirector::peersBeyondSixAreNotShown()

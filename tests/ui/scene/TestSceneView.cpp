@@ -2,6 +2,9 @@
 
 #include "SceneFixture.h"
 #include "support/ScreenTest.h"
+#include "ui/kit/MotionPreference.h"
+#include "ui/kit/Sheet.h"
+#include "ui/kit/SheetHost.h"
 #include "ui/scene/RoomRosterSheet.h"
 #include "ui/scene/SceneTimeline.h"
 #include "data/SpriteManager.h"
@@ -77,6 +80,7 @@ private Q_SLOTS:
     void titleTogglesAndResetsOnNewText();
     void timeBadgeIsAnnounced();
     void rosterClosesBeforeExamining();
+    void rosterOpensInTheGameLayoutsHost();
     void rosterSectionsFollowTheRoom();
     void swipeWalksThroughAnExit();
     void tapIsNoSwipe();
@@ -200,6 +204,32 @@ void TestSceneView::rosterClosesBeforeExamining()
     QTest::mouseClick(f.view.findChild<QPushButton*>("roster_done"), Qt::LeftButton);
     QVERIFY(!f.view.director().state().showRoster);
     QCOMPARE(f.examined.size(), 1);
+    QTRY_VERIFY(!f.view.findChild<RoomRosterSheet*>());
+
+    // Escape on the card closes it too, and the scene follows.
+    f.view.director().setShowRoster(true);
+    auto* sheet = f.view.findChild<Sheet*>("room_roster_sheet");
+    QVERIFY(sheet);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QVERIFY(!f.view.director().state().showRoster);
+}
+
+void TestSceneView::rosterOpensInTheGameLayoutsHost()
+{
+    QWidget layout;
+    layout.resize(1200, 800);
+    SceneWorld w;
+    SheetHost host(&layout, w.scheduler());
+    auto* view = new SceneView(w.world(), w.inputs(), &layout, SceneServices {&w.sample.scheduler, &w.sceneClock});
+    view->setSheetHost(&host);
+    layout.show();
+    view->director().setShowRoster(true);
+    QCOMPARE(host.count(), 1);
+    QVERIFY(!view->findChild<RoomRosterSheet*>());
+    QVERIFY(host.topSheet()->content()->inherits("RoomRosterSheet"));
+    // A scene replaced with its roster open takes the roster along.
+    delete view;
+    QCOMPARE(host.count(), 0);
 }
 
 void TestSceneView::rosterSectionsFollowTheRoom()
@@ -286,7 +316,8 @@ void TestSceneView::timelineRestsWhileHidden()
     QCOMPARE(f.scheduler().pendingCount(), 0);
 
     // Shown but with motion reduced: the housekeeping runs, the frames rest.
-    f.view.setReduceMotion(true);
+    const MotionPreference::ScopedChoice reduced(true);
+    QVERIFY(f.view.director().reduceMotion());
     f.view.show();
     f.advance(2000ms);
     QCOMPARE(frames.size(), 20);
@@ -366,6 +397,7 @@ void TestSceneView::screenshots()
         f.fillRoom();
         f.view.show();
         f.view.director().setShowRoster(true);
+        f.advance(500ms); // the card has risen
         QVERIFY(!screentest::writeScreenshot(&f.view, area, "roster_sheet").isEmpty());
         QVERIFY_ACCESSIBLE(&f.view);
     }
