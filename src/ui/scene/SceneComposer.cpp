@@ -15,6 +15,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -29,6 +31,8 @@ constexpr double kCoachGlowRadius = 9;
 constexpr double kCoachGlowOpacity = 0.9;
 constexpr double kCoachRestOpacity = 0.3;
 constexpr double kSparkSide = 72;
+constexpr double kBannerPulseSeconds = 1.0;
+constexpr double kBannerPulseDepth = 0.5;
 constexpr int kMaxTitleLines = 3;
 
 QString tr(const char* text)
@@ -150,7 +154,11 @@ void SceneComposer::addTitle(SceneDisplayList& list) const
     title.text = SceneHud::roomTitleText(world.currentRoomTitle, world.currentLocalRoom);
     const double top = SceneHud::titleTopInset(world.currentExits);
     const double maxWidth = SceneHud::titleMaxWidth(list.size.width());
-    title.lines = titleLines(title.text, maxWidth, m_director.state().roomTitleExpanded ? 0 : kMaxTitleLines);
+    const int maxLines = m_director.state().roomTitleExpanded ? 0 : kMaxTitleLines;
+    TitleLayout& cached = m_titleLayout;
+    if (cached.text != title.text || cached.width != maxWidth || cached.maxLines != maxLines)
+        cached = {title.text, maxWidth, maxLines, titleLines(title.text, maxWidth, maxLines)};
+    title.lines = cached.lines;
 
     const QFontMetricsF metrics(SceneStyle::titleFont());
     double textWidth = 0;
@@ -251,6 +259,10 @@ void SceneComposer::addHud(SceneDisplayList& list, const Moment& moment) const
         banner.rect = QRectF((list.size.width() - width) / 2, kBannerTop, width, height);
         banner.presence = danger;
         banner.slides = !m_director.reduceMotion();
+        if (!m_director.reduceMotion()) {
+            const double beat = std::cos(2 * std::numbers::pi * moment.sceneTime / kBannerPulseSeconds);
+            banner.symbolOpacity = 1.0 - kBannerPulseDepth * (0.5 - 0.5 * beat);
+        }
         list.banner = banner;
         list.hotspots.append({QStringLiteral("scene_danger_banner"), banner.rect,
                               tr("Under attack. Low health. Tap Flee to escape."), {}, true, false, {}, {}});

@@ -53,4 +53,12 @@ private:
 
     SceneDirector& m_director;
     SpriteManager& m_sprites;
+    // The title's line breaks, kept while the text, width and limit stay the same.
+    struct TitleLayout {
+        QString text;
+        double width = -1;
+        int maxLines = 0;
+        QStringList lines;
+    };
+    mutable TitleLayout m_titleLayout;
 };

@@ -28,6 +28,8 @@ constexpr auto kWeatherFade = 2000ms;
 constexpr auto kDamageNumberLife = 900ms;
 constexpr auto kXPFloatLife = 1200ms;
 constexpr auto kPeerWalkDelay = 20ms;
+constexpr auto kScenePulse = 100ms;
+constexpr double kPulseOpacity = 0.75;
 constexpr auto kDepartureRemoval = 280ms;
 constexpr int kMaxQueuedBubbles = 3;
 constexpr int kLevelUpSparks = 44;
@@ -320,8 +322,9 @@ void SceneDirector::updateHudTransitions(bool animated)
         const double target = on ? 1.0 : 0.0;
         if (level.target() == target)
             return;
+        // These fades stay under reduced motion: nothing moves, the light only changes.
         if (animated)
-            level.animate(target, now, motion(Transition::easeInOut(duration)));
+            level.animate(target, now, Transition::easeInOut(duration));
         else
             level.jump(target);
     };
@@ -336,7 +339,7 @@ void SceneDirector::updateHudTransitions(bool animated)
     const std::optional<DayPhase> phase = time ? std::optional(dayPhase(*time)) : std::nullopt;
     const QColor tint = SceneWeather::skyTint(phase.value_or(DayPhase::day), room);
     if (animated && phase != m_tintPhase)
-        m_state.skyTint.animate(tint, now, motion(Transition::easeInOut(kWeatherFade)));
+        m_state.skyTint.animate(tint, now, Transition::easeInOut(kWeatherFade));
     else if (tint != m_state.skyTint.target())
         m_state.skyTint.jump(tint);
     m_tintPhase = phase;
@@ -463,15 +466,18 @@ void SceneDirector::handleSwipe(const QPointF& translation)
             m_inputs.onDirection(*direction);
         return;
     }
-    // No exit that way: the figure bumps and comes back.
+    // No exit that way: the figure bumps and comes back (a shake, left out under reduced
+    // motion).
+    if (m_reduceMotion)
+        return;
     double bump = 0;
     if (*direction == Direction::east)
         bump = kSwipeBump;
     else if (*direction == Direction::west)
         bump = -kSwipeBump;
-    m_state.shakeOffset.animate(bump, nowMs(), motion(Transition::easeInOut(kBumpOut)));
+    m_state.shakeOffset.animate(bump, nowMs(), Transition::easeInOut(kBumpOut));
     m_scheduler.schedule(kBumpOut, this, [this] {
-        m_state.shakeOffset.animate(0.0, nowMs(), motion(Transition::easeInOut(kBumpBack)));
+        m_state.shakeOffset.animate(0.0, nowMs(), Transition::easeInOut(kBumpBack));
         notifyChanged();
     });
     notifyChanged();
@@ -541,6 +547,13 @@ void SceneDirector::removeDepartingPeer(const QString& playerId)
 void SceneDirector::placePlayerHome(const Transition& transition)
 {
     m_state.playerSlot.animate(homeSlot(), nowMs(), transition);
+    notifyChanged();
+}
+
+void SceneDirector::setScenePulse(bool pulse)
+{
+    m_state.scenePulse = pulse;
+    m_state.sceneOpacity.animate(pulse ? kPulseOpacity : 1.0, nowMs(), Transition::easeInOut(kScenePulse));
     notifyChanged();
 }
 

@@ -67,8 +67,8 @@ public:
     // --- Time ---
     double sceneNow() const;
     qint64 nowMs() const;
-    // The transition itself, or an instant one under reduced motion (nothing animates
-    // while the timeline stands still).
+    // The transition itself, or an instant one under reduced motion: moves land at once
+    // (fades of light and the banner keep their time).
     Transition motion(const Transition& transition) const;
 
     // --- Lifecycle ---
@@ -92,6 +92,9 @@ public:
     void examineFromRoster(const QString& keyword);
     void enqueueChatBubble(const ChatBubbleEvent& bubble);
     void placePlayerHome(const Transition& transition);
+    // Dims the whole scene to 0.75 (a kill under reduced motion) or lifts the dimming,
+    // over 0.1 s.
+    void setScenePulse(bool pulse);
     void finishPeerWalk(const QString& playerId);
     void removeDepartingPeer(const QString& playerId);
     // Called after any change of the state, so views redraw.

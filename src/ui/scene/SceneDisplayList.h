@@ -101,8 +101,9 @@ struct BannerItem {
     QString text;
     QString symbol;
     QRectF rect;
-    double presence = 1; // 0 gone … 1 fully in
-    bool slides = true;  // moves in from the top edge (not under reduced motion)
+    double presence = 1;      // 0 gone … 1 fully in
+    bool slides = true;       // moves in from the top edge (not under reduced motion)
+    double symbolOpacity = 1; // the warning sign pulses
 };
 
 struct RainItem {

@@ -295,8 +295,11 @@ void FramePainter::banner(const BannerItem& banner)
     m_painter.setBrush(lit(alpha(SceneStyle::bannerColor(), 0.9)));
     m_painter.drawRoundedRect(banner.rect, radius, radius);
     const double left = banner.rect.left() + kBannerInsetX;
+    m_painter.save();
+    m_painter.setOpacity(m_painter.opacity() * banner.symbolOpacity);
     drawCentred(m_painter, symbol(banner.symbol, kBannerSymbol, Qt::white),
                 QPointF(left + kBannerSymbol / 2, banner.rect.center().y()));
+    m_painter.restore();
     m_painter.setFont(SceneStyle::bannerFont());
     m_painter.setPen(lit(Qt::white));
     m_painter.drawText(QRectF(left + kBannerSymbol + kBannerGap, banner.rect.top(),

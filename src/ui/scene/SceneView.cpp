@@ -64,9 +64,9 @@ SceneView::SceneView(WorldState& world, SceneInputs inputs, QWidget* parent, Sce
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (m_followsApplicationState)
-                m_timeline->setActive(state == Qt::ApplicationActive);
+                applyApplicationActive(state == Qt::ApplicationActive);
         });
-        m_timeline->setActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
+        applyApplicationActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
     }
     MotionPreference& motion = MotionPreference::instance();
     connect(&motion, &MotionPreference::reducesMotionChanged, this, &SceneView::applyMotionPreference);
@@ -101,6 +101,14 @@ SheetHost& SceneView::sheetHost()
 void SceneView::setApplicationActive(bool active)
 {
     m_followsApplicationState = false;
+    applyApplicationActive(active);
+}
+
+void SceneView::applyApplicationActive(bool active)
+{
+    // Scene time stands still while the application is in the background, so the scene
+    // and its effects resume where they were.
+    m_director->sceneClock().setActive(active, m_scheduler.clock().now());
     m_timeline->setActive(active);
 }
 

@@ -52,6 +52,7 @@ public:
     const SceneTimeline& timeline() const { return *m_timeline; }
 
     // Whether the application is in front; follows the application's state by default.
+    // While it is not, the scene's clock stands still and no frames are drawn.
     void setApplicationActive(bool active);
     void setCoachHighlight(OnboardingHighlight highlight);
     void setChoreography(SceneChoreography* choreography);
@@ -80,6 +81,7 @@ protected:
 
 private:
     void applyMotionPreference(bool reduce);
+    void applyApplicationActive(bool active);
     void syncHotspots();
     void syncRoster();
     SheetHost& sheetHost();

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void swipes();
     void coachPulse();
     void homeGlide();
+    void scenePulseDims();
     void bubbleQueueKeepsThreePerSpeaker();
     void rewardsWithoutCelebrationsKeepTheFloat();
     void rewardsStartWhereTheyBelong();
@@ -410,6 +411,13 @@ void TestSceneDirector::swipes()
     QCOMPARE(f.state().shakeOffset.target(), 0.0);
     QVERIFY(std::abs(f.state().shakeOffset.at(f.nowMs() + 60)) < std::abs(bump));
     QCOMPARE(f.state().shakeOffset.at(f.nowMs() + 120), 0.0);
+
+    // Under reduced motion the bump, a shake, is left out.
+    DirectorFixture still;
+    still.world().currentExits = {Direction::north};
+    still.director.setReduceMotion(true);
+    still.director.handleSwipe(drag);
+    QCOMPARE(still.state().shakeOffset.target(), 0.0);
 }
 
 void TestSceneDirector::coachPulse()
@@ -458,6 +466,20 @@ void TestSceneDirector::homeGlide()
     f.mutableState().playerIntent = PlayerIntent::attendingCorpse("rat", false, 0);
     f.world().sceneNPCs = {SceneWorld::npc("ra-rat-0", "rat", "a rat")};
     QVERIFY(near(f.state().playerSlot.target(), {0.3, 0.64}));
+}
+
+void TestSceneDirector::scenePulseDims()
+{
+    DirectorFixture f;
+    f.director.setReduceMotion(true);
+    f.director.setScenePulse(true);
+    QVERIFY(f.state().scenePulse);
+    // The dimming keeps its 0.1 s even under reduced motion: it is what replaces the shake.
+    QVERIFY(f.state().sceneOpacity.at(f.nowMs() + 50) < 1.0);
+    QCOMPARE(f.state().sceneOpacity.at(f.nowMs() + 100), 0.75);
+    f.advance(100ms);
+    f.director.setScenePulse(false);
+    QCOMPARE(f.state().sceneOpacity.at(f.nowMs() + 100), 1.0);
 }
 
 void TestSceneDirector::bubbleQueueKeepsThreePerSpeaker()

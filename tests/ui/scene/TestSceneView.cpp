@@ -86,6 +86,7 @@ private Q_SLOTS:
     void tapIsNoSwipe();
     void summaryNamesTheScene();
     void timelineRestsWhileHidden();
+    void inactiveApplicationStopsFramesAndSceneTime();
     void replacedSceneRunsNoOldSteps();
     void screenshots();
 };
@@ -322,6 +323,31 @@ void TestSceneView::timelineRestsWhileHidden()
     f.advance(2000ms);
     QCOMPARE(frames.size(), 20);
     QCOMPARE(ticks.size(), 3);
+}
+
+void TestSceneView::inactiveApplicationStopsFramesAndSceneTime()
+{
+    ViewFixture f;
+    QSignalSpy frames(&f.view.timeline(), &SceneTimeline::frame);
+    f.view.show();
+    f.advance(500ms);
+    QCOMPARE(frames.size(), 10);
+    const double sceneTime = f.view.director().sceneNow();
+    f.view.setApplicationActive(false);
+    f.advance(3000ms);
+    QCOMPARE(frames.size(), 10);
+    QCOMPARE(f.view.director().sceneNow(), sceneTime);
+    // A fade that starts meanwhile is still drawn to its end, then the frames rest again.
+    f.setProgress(5, 100, 7);
+    f.advance(300ms);
+    const qsizetype afterFade = frames.size();
+    QVERIFY(afterFade >= 6 && afterFade <= 17);
+    f.advance(1000ms);
+    QCOMPARE(frames.size(), afterFade);
+    f.view.setApplicationActive(true);
+    f.advance(1000ms);
+    QCOMPARE(frames.size(), afterFade + 20);
+    QVERIFY(std::abs(f.view.director().sceneNow() - sceneTime - 1.0) < 1e-9);
 }
 
 void TestSceneView::replacedSceneRunsNoOldSteps()
