@@ -1,11 +1,11 @@
 #include "ui/scene/SceneDirector.h"
 
+#include "ui/scene/BubbleQueue.h"
 #include "ui/scene/FacingRule.h"
 #include "ui/scene/PeerStep.h"
 #include "ui/scene/SceneCelebrations.h"
 #include "ui/scene/SceneHud.h"
 #include "ui/scene/SceneModifiers.h"
-#include "ui/scene/SceneWeather.h"
 #include "core/Text.h"
 #include "world/SceneClock.h"
 #include "world/WorldState.h"
@@ -23,15 +23,12 @@ constexpr auto kBumpBack = 120ms;
 constexpr auto kCoachPulse = 700ms;
 constexpr auto kCoachRest = 150ms;
 constexpr auto kHomeGlide = 300ms;
-constexpr auto kDangerFade = 300ms;
-constexpr auto kWeatherFade = 2000ms;
 constexpr auto kDamageNumberLife = 900ms;
 constexpr auto kXPFloatLife = 1200ms;
 constexpr auto kPeerWalkDelay = 20ms;
 constexpr auto kScenePulse = 100ms;
 constexpr double kPulseOpacity = 0.75;
 constexpr auto kDepartureRemoval = 280ms;
-constexpr int kMaxQueuedBubbles = 3;
 constexpr int kLevelUpSparks = 44;
 constexpr double kLevelUpRadius = 84;
 constexpr int kQuestSparks = 16;
@@ -69,8 +66,7 @@ SceneDirector::SceneDirector(WorldState& world, SceneInputs inputs, Scheduler& s
     m_takeArrival = [this](const QString& name) { return m_world.takePeerArrival(name); };
     m_takeDeparture = [this](const QString& name) { return m_world.takePeerDeparture(name); };
     m_npcsEmpty = m_world.sceneNPCs->isEmpty();
-    m_titleText = SceneHud::roomTitleText(m_world.currentRoomTitle, m_world.currentLocalRoom);
-    updateHudTransitions(false);
+    m_hud.start(m_state, m_world);
     observeWorld();
     watchComposedValues();
 }
@@ -177,7 +173,7 @@ void SceneDirector::observeWorld()
     onChange(m_world.sceneNPCs, this, [this](const QList<SceneNPC>&) { reactToSceneNPCs(); });
     onChange(m_world.currentRoomTitle, this, [this](const QString&) {
         resetForNewRoom();
-        updateHudTransitions(true);
+        updateHudTransitions();
     });
 }
 
@@ -190,9 +186,9 @@ void SceneDirector::watchComposedValues()
     m_world.roomActions.observeStored(this, redraw);
     m_world.otherPlayers.observeStored(this, redraw);
     m_world.lastTravelDirection.observeStored(this, redraw);
-    m_world.currentLocalRoom.observeStored(this, [this](const auto&) { updateHudTransitions(true); });
-    m_world.characterProgress.observeStored(this, [this](const auto&) { updateHudTransitions(true); });
-    m_world.worldTime.observeStored(this, [this](const auto&) { updateHudTransitions(true); });
+    m_world.currentLocalRoom.observeStored(this, [this](const auto&) { updateHudTransitions(); });
+    m_world.characterProgress.observeStored(this, [this](const auto&) { updateHudTransitions(); });
+    m_world.worldTime.observeStored(this, [this](const auto&) { updateHudTransitions(); });
 }
 
 // --- Reactions ---
@@ -315,41 +311,9 @@ void SceneDirector::reactToSceneNPCs()
     notifyChanged();
 }
 
-void SceneDirector::updateHudTransitions(bool animated)
+void SceneDirector::updateHudTransitions()
 {
-    const qint64 now = nowMs();
-    const auto to = [&](Animated<double>& level, bool on, std::chrono::milliseconds duration) {
-        const double target = on ? 1.0 : 0.0;
-        if (level.target() == target)
-            return;
-        // These fades stay under reduced motion: nothing moves, the light only changes.
-        if (animated)
-            level.animate(target, now, Transition::easeInOut(duration));
-        else
-            level.jump(target);
-    };
-    const std::optional<CharacterProgress>& progress = m_world.characterProgress.get();
-    to(m_state.dangerLevel, progress && progress->isInDanger(), kDangerFade);
-    const std::optional<WorldTime>& time = m_world.worldTime.get();
-    const std::optional<Room>& room = m_world.currentLocalRoom.get();
-    to(m_state.rainLevel, SceneWeather::showsRain(time ? std::optional(time->weather) : std::nullopt, room),
-       kWeatherFade);
-
-    // The tint animates when the hour's phase changes; a change of room alone applies at once.
-    const std::optional<DayPhase> phase = time ? std::optional(dayPhase(*time)) : std::nullopt;
-    const QColor tint = SceneWeather::skyTint(phase.value_or(DayPhase::day), room);
-    if (animated && phase != m_tintPhase)
-        m_state.skyTint.animate(tint, now, Transition::easeInOut(kWeatherFade));
-    else if (tint != m_state.skyTint.target())
-        m_state.skyTint.jump(tint);
-    m_tintPhase = phase;
-
-    // A new title text shows short again.
-    const QString titleText = SceneHud::roomTitleText(m_world.currentRoomTitle, room);
-    if (titleText != m_titleText) {
-        m_titleText = titleText;
-        m_state.roomTitleExpanded = false;
-    }
+    m_hud.follow(m_state, m_world, nowMs());
     notifyChanged();
 }
 
@@ -580,19 +544,8 @@ void SceneDirector::examineFromRoster(const QString& keyword)
 
 void SceneDirector::enqueueChatBubble(const ChatBubbleEvent& bubble)
 {
-    const auto sameSpeaker = [&bubble](const ChatBubbleEvent& other) { return other.targetId == bubble.targetId; };
-    if (std::none_of(m_state.chatBubbles.cbegin(), m_state.chatBubbles.cend(), sameSpeaker)
-        && std::none_of(m_state.pendingBubbles.cbegin(), m_state.pendingBubbles.cend(), sameSpeaker)) {
+    if (BubbleQueue::enqueue(m_state, bubble))
         m_choreography->showBubble(*this, bubble);
-        return;
-    }
-    m_state.pendingBubbles.append(bubble);
-    const auto waiting = std::count_if(m_state.pendingBubbles.cbegin(), m_state.pendingBubbles.cend(), sameSpeaker);
-    if (waiting > kMaxQueuedBubbles) {
-        const auto oldest =
-            std::find_if(m_state.pendingBubbles.cbegin(), m_state.pendingBubbles.cend(), sameSpeaker)->sequenceId;
-        m_state.pendingBubbles.removeIf([oldest](const ChatBubbleEvent& other) { return other.sequenceId == oldest; });
-    }
 }
 
 void SceneDirector::advanceCorpseIntent()
@@ -607,18 +560,12 @@ void SceneDirector::advanceCorpseIntent()
                 corpses << object.keyword;
         }
     }
-    if (m_choreography->corpseMatches(corpses, intent.key)) {
-        if (!intent.seen)
-            m_state.playerIntent = PlayerIntent::attendingCorpse(intent.key, true, intent.waited);
-        return;
-    }
-    if (intent.seen || intent.waited >= m_inputs.corpseArrivalMaxWait) {
-        m_state.playerIntent = PlayerIntent::idle();
-        if (!m_world.combatState->isInCombat && m_state.playerAnimationType != QLatin1String("walk"))
-            m_choreography->walkPlayer(*this, homeSlot());
-        return;
-    }
-    m_state.playerIntent = PlayerIntent::attendingCorpse(intent.key, false, intent.waited + 1);
+    m_state.playerIntent = intent.afterTick(m_choreography->corpseMatches(corpses, intent.key),
+                                            m_inputs.corpseArrivalMaxWait);
+    // Given up: the player walks home unless fighting or already walking.
+    if (m_state.playerIntent.isIdle() && !m_world.combatState->isInCombat
+        && m_state.playerAnimationType != QLatin1String("walk"))
+        m_choreography->walkPlayer(*this, homeSlot());
 }
 
 // --- Queries ---

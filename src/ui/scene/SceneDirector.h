@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "ui/scene/HudTransitions.h"
 #include "ui/scene/NpcLayout.h"
 #include "ui/scene/SceneChoreography.h"
 #include "ui/scene/SceneInputs.h"
@@ -123,7 +124,7 @@ private:
     void reactToKill(const NPCKillEvent& event);
     void reactToQuestUpdate(const QuestUpdate& update);
     void reactToSceneNPCs();
-    void updateHudTransitions(bool animated);
+    void updateHudTransitions();
     void advanceCorpseIntent();
     void scheduleTalkFacingClear(const TalkFacing& talk);
 
@@ -140,8 +141,7 @@ private:
     TakePeerDirection m_takeDeparture;
     bool m_reduceMotion = false;
     bool m_appeared = false;
-    // The heads-up conditions as last applied, so only a change animates.
+    // Whether the room had no characters at the last look, for the home glide.
     bool m_npcsEmpty = true;
-    std::optional<DayPhase> m_tintPhase;
-    QString m_titleText;
+    HudTransitions m_hud;
 };

@@ -12,6 +12,17 @@ qint64 endOf(const Animated<T>& value)
 
 } // namespace
 
+PlayerIntent PlayerIntent::afterTick(bool listed, qint64 maxWait) const
+{
+    if (isIdle())
+        return *this;
+    if (listed)
+        return attendingCorpse(key, true, waited);
+    if (seen || waited >= maxWait)
+        return idle();
+    return attendingCorpse(key, false, waited + 1);
+}
+
 qint64 SceneState::settlesAtMs() const
 {
     qint64 latest = std::max({endOf(playerSlot), endOf(playerScale), endOf(shakeOffset), endOf(playerFacingTurn),

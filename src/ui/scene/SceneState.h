@@ -42,6 +42,9 @@ struct PlayerIntent {
         return {Kind::attendingCorpse, key, seen, waited};
     }
     bool isIdle() const { return kind == Kind::idle; }
+    // After one housekeeping tick: seen once its corpse is listed; idle once a corpse seen
+    // is gone or one never seen has been waited for `maxWait` ticks; else one tick longer.
+    PlayerIntent afterTick(bool listed, qint64 maxWait) const;
     friend bool operator==(const PlayerIntent&, const PlayerIntent&) = default;
 };
 
