@@ -154,13 +154,15 @@ void SceneComposer::addTitle(SceneDisplayList& list) const
     title.text = SceneHud::roomTitleText(world.currentRoomTitle, world.currentLocalRoom);
     const double top = SceneHud::titleTopInset(world.currentExits);
     const double maxWidth = SceneHud::titleMaxWidth(list.size.width());
-    const int maxLines = m_director.state().roomTitleExpanded ? 0 : kMaxTitleLines;
+    // Expanded, the title takes every line the scene has room for.
+    const QFontMetricsF metrics(SceneStyle::titleFont());
+    const int roomFor = std::max(1, static_cast<int>((list.size.height() - top) / metrics.lineSpacing()));
+    const int maxLines = m_director.state().roomTitleExpanded ? std::max(roomFor, kMaxTitleLines) : kMaxTitleLines;
     TitleLayout& cached = m_titleLayout;
     if (cached.text != title.text || cached.width != maxWidth || cached.maxLines != maxLines)
         cached = {title.text, maxWidth, maxLines, titleLines(title.text, maxWidth, maxLines)};
     title.lines = cached.lines;
 
-    const QFontMetricsF metrics(SceneStyle::titleFont());
     double textWidth = 0;
     for (const QString& line : title.lines)
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));

@@ -41,7 +41,8 @@ public:
                                  SpriteManager& sprites);
 
     // The title broken into lines of at most `width` points; beyond `maxLines` (0: no
-    // limit) the last line is cut with an ellipsis.
+    // limit) the last line is cut with an ellipsis. An expanded title is limited only
+    // by the scene's height.
     static QStringList titleLines(const QString& text, double width, int maxLines);
 
 private:

@@ -2,11 +2,12 @@
 
 #include "ui/scene/NpcLayout.h"
 #include "ui/scene/SceneDirector.h"
+#include "ui/scene/SceneStyle.h"
 #include "data/SpriteManager.h"
 #include "world/SceneLayout.h"
 #include "world/WorldState.h"
 
-#include <QCoreApplication>
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@ namespace {
 constexpr double kMinimumCell = 44;
 constexpr double kCellGap = 4;
 constexpr double kLeavingOpacity = 0.7;
+constexpr double kMaxLabelWidth = 160;
 
 QPointF at(const SceneSlot& slot, const QSizeF& size)
 {
@@ -35,6 +37,12 @@ qint64 idleFrame(const std::optional<SpriteManager::SpriteInfo>& sprite, double 
 double facingSign(Facing facing, const std::optional<SpriteManager::SpriteInfo>& sprite)
 {
     return SpriteView::isMirrored(sprite ? sprite->artFacing : std::nullopt, facing) ? -1.0 : 1.0;
+}
+
+// A name as a label under a figure, cut to the widest label a figure has.
+QString nameLabel(const QString& name)
+{
+    return QFontMetricsF(SceneStyle::nameFont()).elidedText(name, Qt::ElideRight, kMaxLabelWidth);
 }
 
 // A peer without a bubble looks toward the middle of the scene.
@@ -137,6 +145,7 @@ void SceneFigureStandIns::addCharacters(QList<FigureItem>& figures, const SceneD
         QString label = npc.title;
         if (stack.count >= 2)
             label += QStringLiteral(" ×%1").arg(stack.count);
+        label = nameLabel(label);
         const Facing facing = state.npcTravelFacing.value(npc.id, slot.x >= state.playerSlot.target().x
                                                                        ? Facing::west
                                                                        : Facing::east);
@@ -164,13 +173,13 @@ void SceneFigureStandIns::addPlayers(QList<FigureItem>& figures, const SceneDire
         figures.append({FigureItem::Kind::player, peer.playerId, at(slot, size), kPeerSide, sprite,
                         idleFrame(sprite, sceneTime, peer.playerId, still),
                         facingSign(peerFacing(state, peer.playerId, slot.x), sprite), QStringLiteral("person.fill"),
-                        peer.name, 1.0});
+                        nameLabel(peer.name), 1.0});
     }
     for (const DepartingPeer& peer : state.departingPeers) {
         const bool loads = peer.pc.spriteInfo && sprites.image(*peer.pc.spriteInfo);
         const auto sprite = loads ? peer.pc.spriteInfo : std::nullopt;
         figures.append({FigureItem::Kind::player, peer.pc.playerId, at(peer.slot.at(nowMs), size), kPeerSide, sprite,
-                        0, facingSign(peer.facing, sprite), {}, peer.pc.name, kLeavingOpacity});
+                        0, facingSign(peer.facing, sprite), {}, nameLabel(peer.pc.name), kLeavingOpacity});
     }
 
     QString race = director.world().playerRace;

@@ -35,5 +35,12 @@ qint64 SceneState::settlesAtMs() const
         latest = std::max(latest, endOf(position));
     for (const DepartingPeer& peer : departingPeers)
         latest = std::max(latest, endOf(peer.slot));
+    // Floating numbers rise and sparks grow on their own clock.
+    if (xpFloat)
+        latest = std::max(latest, xpFloat->shownAtMs + kFloatingRiseMs);
+    for (const Shown<DamageNumberEvent>& number : damageNumbers)
+        latest = std::max(latest, number.shownAtMs + kFloatingRiseMs);
+    for (const HitSparkEvent& spark : sparkBursts)
+        latest = std::max(latest, spark.shownAtMs + kSparkLifeMs);
     return latest;
 }

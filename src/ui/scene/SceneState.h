@@ -101,6 +101,8 @@ struct SlideVector {
 struct SceneState {
     static constexpr SceneSlot kHomeWithCharacters {0.24, 0.64};
     static constexpr SceneSlot kHomeAlone {0.46, 0.64};
+    static constexpr qint64 kFloatingRiseMs = 900;
+    static constexpr qint64 kSparkLifeMs = 350;
 
     // Player figure
     Animated<SceneSlot> playerSlot {kHomeAlone};

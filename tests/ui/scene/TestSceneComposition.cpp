@@ -183,6 +183,14 @@ void TestSceneComposition::titleBlockWidthAndLines()
     list = f.compose(QSizeF(400, 300));
     QVERIFY(list.title->lines.size() > 3);
     QVERIFY(!list.title->lines.last().endsWith(QChar(0x2026)));
+    // However long, an expanded title stops where the scene does.
+    f.world().currentRoomTitle = QStringLiteral("Endless Hall ").repeated(4000);
+    QVERIFY(!f.state().roomTitleExpanded); // a new title starts short
+    f.director.toggleRoomTitle();
+    list = f.compose(QSizeF(400, 300));
+    QVERIFY(list.title->lines.size() > 3);
+    QVERIFY(list.title->textRect.bottom() <= 300 + 30);
+    QVERIFY(list.title->lines.last().endsWith(QChar(0x2026)));
     // A short title takes its own width.
     f.world().currentRoomTitle = "Hut";
     list = f.compose(QSizeF(400, 300));
