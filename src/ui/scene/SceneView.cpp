@@ -75,7 +75,9 @@ SceneView::SceneView(WorldState& world, SceneInputs inputs, QWidget* parent, Sce
 
 SceneView::~SceneView()
 {
-    // The roster may sit in the game layout's host; it leaves with its scene.
+    // The roster may sit in the game layout's host; it leaves with its scene, which no
+    // longer redraws for it.
+    disconnect(m_director, nullptr, this, nullptr);
     if (m_rosterSheet)
         m_rosterSheet->dismiss();
 }
