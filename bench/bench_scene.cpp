@@ -104,6 +104,9 @@ void benchFrames(WorldState& world, FakeScheduler& scheduler)
     bench::report("scene frame (compose and paint) 1000x600 p50", bench::percentile(whole, 50) / 1000.0, "ms");
     bench::report("scene frame (compose and paint) 1000x600 p99", bench::percentile(whole, 99) / 1000.0, "ms");
     bench::report("scene paint only p50", bench::percentile(paintOnly, 50) / 1000.0, "ms");
+    // The scene's own share of a core at 20 frames a second; the widget's repaint and the
+    // window system's copy of each frame come on top (the CPU figures below).
+    bench::report("scene frame work at 20 fps", bench::percentile(whole, 50) * 20 / 1e6 * 100, "% of a core");
 }
 
 // The share of one core over a 10 s window of the real event loop.

@@ -235,3 +235,18 @@ SceneArt::TextPicture SceneArt::shadowedText(const QStringList& lines, const QFo
     });
     return {pixmap, margin};
 }
+
+QPixmap SceneArt::picture(const QString& key, double side, qreal scale, const std::function<void(QPainter&)>& draw)
+{
+    return cached(QStringLiteral("picture|%1|%2|%3").arg(key).arg(side).arg(scaleKey(scale)), [&] {
+        const int pixels = std::clamp(static_cast<int>(std::ceil(side * scale)), 1, SymbolIcon::kMaxSidePx);
+        QPixmap pixmap(pixels, pixels);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(side / 2, side / 2);
+        draw(painter);
+        return pixmap;
+    });
+}

@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QPainter;
+
 // The scene's prepared pictures, kept between frames so that painting a frame is mostly
 // copying: the backdrop scaled to the scene with its shade, symbols, sprite frames and
 // shadowed text. Bounded by size; everything can be made again from its key.
@@ -38,6 +42,10 @@ public:
     };
     TextPicture shadowedText(const QStringList& lines, const QFont& font, const QColor& color, double shadowRadius,
                              double shadowOffsetY, double shadowAlpha, qreal scale);
+
+    // Any picture drawn once into a transparent square of `side` points, its origin at the
+    // centre, and kept under `key` (which must name everything the drawing depends on).
+    QPixmap picture(const QString& key, double side, qreal scale, const std::function<void(QPainter&)>& draw);
 
 private:
     template <typename Make>

@@ -42,16 +42,17 @@ SceneHotspotControl::SceneHotspotControl(QWidget* parent)
 
 void SceneHotspotControl::apply(const SceneHotspot& hotspot)
 {
-    setGeometry(hotspot.rect.toAlignedRect());
+    // Most frames change nothing here; untouched widgets cost the repaint nothing.
+    if (const QRect rect = hotspot.rect.toAlignedRect(); rect != geometry())
+        setGeometry(rect);
     if (accessibleName() != hotspot.accessibleName)
         setAccessibleName(hotspot.accessibleName);
     if (accessibleDescription() != hotspot.accessibleDescription)
         setAccessibleDescription(hotspot.accessibleDescription);
-    if (toolTip() != hotspot.accessibleName && hotspot.interactive)
+    if (toolTip() != hotspot.accessibleName)
         setToolTip(hotspot.accessibleName);
-    setEnabled(hotspot.enabled);
-    setAttribute(Qt::WA_TransparentForMouseEvents, !hotspot.interactive);
-    setFocusPolicy(hotspot.interactive ? Qt::TabFocus : Qt::NoFocus);
+    if (isEnabled() != hotspot.enabled)
+        setEnabled(hotspot.enabled);
     m_activate = hotspot.activate;
     m_menu = hotspot.menu;
 }

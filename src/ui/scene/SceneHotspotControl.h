@@ -6,8 +6,8 @@
 
 // The invisible control over one tappable thing of the scene (an exit, the room title, a
 // figure): the scene paints its look, this control takes the click, the keyboard focus and
-// the context menu, and gives screen readers its name. Announced-only things (the time
-// badge, the banner) get one that lets clicks through.
+// the context menu, and gives screen readers its name. (Announced-only things, the time
+// badge and the banner, get a plain widget that lets clicks through.)
 class SceneHotspotControl final : public QAbstractButton {
     Q_OBJECT
 public:

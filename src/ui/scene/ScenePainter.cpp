@@ -40,6 +40,9 @@ constexpr double kBannerGap = 6;
 constexpr double kBannerInsetX = 14;
 constexpr double kPitchBlackOpacity = 0.3;
 constexpr double kLightSteps = 64;
+constexpr double kHighlightSteps = 16;  // steps of the coach's pulse drawn as faces
+constexpr double kCoachGlowMax = 9;
+constexpr double kExitFaceSide = 72; // the disc and its widest glow
 
 QColor alpha(const QColor& color, double opacity)
 {
@@ -86,6 +89,7 @@ public:
     void glows(const QList<GlowItem>& glows);
     void title(const TitleBlockItem& title);
     void exit(const ExitItem& exit);
+    void drawExitFace(QPainter& painter, const ExitItem& exit, double highlightOpacity, double highlightRadius);
     void figure(const FigureItem& figure);
     void effects(const SceneDisplayList& list);
     void banner(const BannerItem& banner);
@@ -183,31 +187,53 @@ void FramePainter::title(const TitleBlockItem& title)
 
 void FramePainter::exit(const ExitItem& exit)
 {
-    const QColor green = SceneStyle::exitColor();
-    const QColor ink = exit.enabled ? green : alpha(Qt::white, kDisabledOpacity);
+    // The face is drawn once per look (and per step of the coach's pulse) and then copied.
+    const double opacity = std::round(exit.highlightOpacity * kHighlightSteps) / kHighlightSteps;
+    const double radius = std::round(exit.highlightRadius / kCoachGlowMax * kHighlightSteps) / kHighlightSteps
+        * kCoachGlowMax;
+    const QString key = QStringLiteral("exit|%1|%2|%3|%4|%5")
+                            .arg(exit.direction.rawValue())
+                            .arg(exit.enabled)
+                            .arg(opacity)
+                            .arg(radius)
+                            .arg(m_light.name());
+    const QPixmap face = m_art.picture(key, kExitFaceSide, m_scale, [&](QPainter& painter) {
+        drawExitFace(painter, exit, opacity, radius);
+    });
     m_painter.save();
     m_painter.translate(exit.centre);
-    m_painter.scale(exit.scale, exit.scale);
+    if (exit.scale != 1.0) {
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        m_painter.scale(exit.scale, exit.scale);
+    }
+    drawCentred(m_painter, face, {});
+    m_painter.restore();
+}
+
+void FramePainter::drawExitFace(QPainter& painter, const ExitItem& exit, double highlightOpacity,
+                                double highlightRadius)
+{
+    const QColor green = SceneStyle::exitColor();
+    const QColor ink = exit.enabled ? green : alpha(Qt::white, kDisabledOpacity);
     if (exit.enabled) {
-        halo(m_painter, {}, kExitDisc / 2, kExitGlowRadius * kGlowSpread, lit(alpha(green, kExitGlowOpacity)));
-        halo(m_painter, {}, kExitDisc / 2, exit.highlightRadius * kGlowSpread,
-             lit(alpha(green, exit.highlightOpacity)));
-        m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(lit(alpha(green, kExitFillOpacity)));
-        m_painter.drawEllipse(QPointF(), kExitDisc / 2, kExitDisc / 2);
+        halo(painter, {}, kExitDisc / 2, kExitGlowRadius * kGlowSpread, lit(alpha(green, kExitGlowOpacity)));
+        halo(painter, {}, kExitDisc / 2, highlightRadius * kGlowSpread, lit(alpha(green, highlightOpacity)));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(lit(alpha(green, kExitFillOpacity)));
+        painter.drawEllipse(QPointF(), kExitDisc / 2, kExitDisc / 2);
     }
     const QFontMetricsF metrics(SceneStyle::exitLabelFont());
     const double stack = kExitGlyphSide + kExitLabelGap + metrics.height();
-    m_painter.save();
-    m_painter.translate(0, -stack / 2 + kExitGlyphSide / 2);
-    m_painter.rotate(exit.rotationDegrees);
-    drawCentred(m_painter, symbol(exit.symbol, kExitGlyphSide, ink), {});
-    m_painter.restore();
-    m_painter.setFont(SceneStyle::exitLabelFont());
-    m_painter.setPen(lit(ink));
-    m_painter.drawText(QRectF(-kExitDisc / 2, stack / 2 - metrics.height(), kExitDisc, metrics.height()),
-                       Qt::AlignCenter, exit.label);
-    m_painter.restore();
+    painter.save();
+    painter.translate(0, -stack / 2 + kExitGlyphSide / 2);
+    painter.rotate(exit.rotationDegrees);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawCentred(painter, symbol(exit.symbol, kExitGlyphSide, ink), {});
+    painter.restore();
+    painter.setFont(SceneStyle::exitLabelFont());
+    painter.setPen(lit(ink));
+    painter.drawText(QRectF(-kExitDisc / 2, stack / 2 - metrics.height(), kExitDisc, metrics.height()),
+                     Qt::AlignCenter, exit.label);
 }
 
 void FramePainter::figure(const FigureItem& figure)
@@ -300,11 +326,10 @@ void FramePainter::banner(const BannerItem& banner)
     drawCentred(m_painter, symbol(banner.symbol, kBannerSymbol, Qt::white),
                 QPointF(left + kBannerSymbol / 2, banner.rect.center().y()));
     m_painter.restore();
-    m_painter.setFont(SceneStyle::bannerFont());
-    m_painter.setPen(lit(Qt::white));
-    m_painter.drawText(QRectF(left + kBannerSymbol + kBannerGap, banner.rect.top(),
-                              banner.rect.right() - left - kBannerSymbol - kBannerGap, banner.rect.height()),
-                       Qt::AlignVCenter | Qt::AlignLeft, banner.text);
+    const SceneArt::TextPicture words = text({banner.text}, SceneStyle::bannerFont(), Qt::white, 0, 0, 0);
+    const QSizeF size = words.pixmap.deviceIndependentSize();
+    m_painter.drawPixmap(QPointF(left + kBannerSymbol + kBannerGap - words.margin, banner.rect.center().y() - size.height() / 2),
+                         words.pixmap);
     m_painter.restore();
 }
 

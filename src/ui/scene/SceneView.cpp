@@ -189,18 +189,23 @@ void SceneView::syncHotspots()
         }
         if (auto* button = qobject_cast<SceneHotspotControl*>(control)) {
             button->apply(hotspot);
-        } else {
-            control->setGeometry(hotspot.rect.toAlignedRect());
-            if (control->accessibleName() != hotspot.accessibleName)
-                control->setAccessibleName(hotspot.accessibleName);
+            continue;
         }
+        if (const QRect rect = hotspot.rect.toAlignedRect(); rect != control->geometry())
+            control->setGeometry(rect);
+        if (control->accessibleName() != hotspot.accessibleName)
+            control->setAccessibleName(hotspot.accessibleName);
     }
     for (auto it = m_hotspots.begin(); it != m_hotspots.end();) {
         if (present.contains(it.key())) {
             ++it;
             continue;
         }
-        it.value()->deleteLater();
+        // It may be inside its own click: it leaves now and is deleted afterwards.
+        QWidget* gone = it.value();
+        gone->hide();
+        gone->setObjectName(QString());
+        gone->deleteLater();
         it = m_hotspots.erase(it);
     }
 }

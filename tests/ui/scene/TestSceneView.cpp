@@ -140,6 +140,11 @@ void TestSceneView::pitchBlackKeepsOnlyTheExits()
     QVERIFY(f.view.frame().figures.isEmpty());
     QVERIFY(!f.view.frame().title);
     QVERIFY(!f.child("room_title"));
+    // Light comes back: the title's control with it; darkness takes it again at once.
+    f.world().isPitchBlack = false;
+    QVERIFY(f.child("room_title"));
+    f.world().isPitchBlack = true;
+    QVERIFY(!f.child("room_title"));
     QTest::mouseClick(f.child<QAbstractButton>("dir_east"), Qt::LeftButton);
     QCOMPARE(f.walked, QList<Direction>({Direction::east}));
     QVERIFY_ACCESSIBLE(&f.view);
