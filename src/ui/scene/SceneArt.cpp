@@ -1,6 +1,7 @@
 #include "ui/scene/SceneArt.h"
 
 #include "ui/kit/SymbolIcon.h"
+#include "ui/scene/SceneStyle.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -151,8 +152,8 @@ QPixmap SceneArt::fallback(const QSize& size, qreal scale, const QColor& light)
         pixmap.setDevicePixelRatio(scale);
         QPainter painter(&pixmap);
         QLinearGradient gradient(0, 0, 0, size.height());
-        gradient.setColorAt(0, QColor::fromRgbF(0.08f, 0.08f, 0.15f));
-        gradient.setColorAt(1, QColor::fromRgbF(0.05f, 0.05f, 0.10f));
+        gradient.setColorAt(0, SceneStyle::fallbackTop());
+        gradient.setColorAt(1, SceneStyle::fallbackBottom());
         painter.fillRect(QRect(QPoint(), size), gradient);
         multiply(painter, QRect(QPoint(), size), light);
         return pixmap;
