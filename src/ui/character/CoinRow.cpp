@@ -1,0 +1,56 @@
+#include "ui/character/CoinRow.h"
+
+#include "ui/character/BankArithmetic.h"
+#include "ui/kit/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+constexpr qreal kDotBorderPx = 1.0;
+constexpr qreal kDotBorderOpacity = 0.35;
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+    return label;
+}
+
+} // namespace
+
+CoinRow::CoinRow(const CoinAmount& coin, const QString& context, QWidget* parent)
+    : QWidget(parent)
+    , m_coin(coin)
+{
+    setObjectName(QStringLiteral("bank_coin_") + coin.abbrev);
+    setAccessibleName(BankArithmetic::coinAccessibilityLabel(coin, context));
+    auto* row = new QHBoxLayout(this);
+    // The dot is painted in the left margin.
+    row->setContentsMargins(kDotPx + kSpacingPx, kVerticalPaddingPx, 0, kVerticalPaddingPx);
+    row->setSpacing(kSpacingPx);
+    row->addWidget(plainLabel(QString::number(coin.amount), Theme::monoStrongFont(), Theme::textPrimary(), this));
+    row->addWidget(plainLabel(coin.denom, Theme::labelFont(), Theme::textSecondary(), this));
+    row->addStretch(1);
+}
+
+void CoinRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF dot(0, (height() - kDotPx) / 2.0, kDotPx, kDotPx);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(BankArithmetic::coinColor(m_coin.abbrev));
+    painter.drawEllipse(dot);
+    // The border lies inside the circle.
+    const qreal half = kDotBorderPx / 2;
+    painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, static_cast<float>(kDotBorderOpacity)), kDotBorderPx));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(dot.adjusted(half, half, -half, -half));
+}
