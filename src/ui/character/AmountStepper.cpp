@@ -1,6 +1,6 @@
 #include "ui/character/AmountStepper.h"
 
-#include "ui/character/StepButton.h"
+#include "ui/character/SymbolButton.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -11,10 +11,13 @@
 AmountStepper::AmountStepper(const Look& look, const Names& names, QWidget* parent)
     : QWidget(parent)
     , m_look(look)
-    , m_minus(new StepButton(QStringLiteral("minus"), names.minusLabel, look.target, look.glyphPx, this))
+    , m_minus(new SymbolButton(QStringLiteral("minus"), names.minusLabel, look.target, look.glyphPx, this))
     , m_value(new QLabel(this))
-    , m_plus(new StepButton(QStringLiteral("plus"), names.plusLabel, look.target, look.glyphPx, this))
+    , m_plus(new SymbolButton(QStringLiteral("plus"), names.plusLabel, look.target, look.glyphPx, this))
 {
+    // Holding a step keeps stepping.
+    m_minus->setAutoRepeat(true);
+    m_plus->setAutoRepeat(true);
     m_minus->setObjectName(names.minusId);
     m_plus->setObjectName(names.plusId);
     m_value->setObjectName(names.valueId);

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class QLabel;
-class StepButton;
+class SymbolButton;
 
 // A minus button, a number and a plus button on one rounded surface: the bank's amount
 // and a shop row's quantity. It only shows; its owner decides what each step does and
@@ -32,8 +32,9 @@ public:
 
     AmountStepper(const Look& look, const Names& names, QWidget* parent = nullptr);
 
-    StepButton* minusButton() const { return m_minus; }
-    StepButton* plusButton() const { return m_plus; }
+    SymbolButton* minusButton() const { return m_minus; }
+    SymbolButton* plusButton() const { return m_plus; }
+    QLabel* valueLabel() const { return m_value; }
     QString valueText() const;
     void setValue(qint64 value);
 
@@ -42,7 +43,7 @@ protected:
 
 private:
     Look m_look;
-    StepButton* m_minus = nullptr;
+    SymbolButton* m_minus = nullptr;
     QLabel* m_value = nullptr;
-    StepButton* m_plus = nullptr;
+    SymbolButton* m_plus = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "ui/character/BankPanelModel.h"
 #include "ui/character/MenuPickerButton.h"
 #include "ui/character/PanelButton.h"
-#include "ui/character/StepButton.h"
+#include "ui/character/SymbolButton.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -78,8 +78,8 @@ QWidget* BankActionArea::buildAmountRow()
     const AmountStepper::Names names {QStringLiteral("bank_step_minus"), QStringLiteral("bank_amount"),
                                       QStringLiteral("bank_step_plus"), tr("Fewer coins"), tr("More coins")};
     m_stepper = new AmountStepper(look, names, rowWidget);
-    connect(m_stepper->minusButton(), &StepButton::clicked, m_model, &BankPanelModel::stepDown);
-    connect(m_stepper->plusButton(), &StepButton::clicked, m_model, &BankPanelModel::stepUp);
+    connect(m_stepper->minusButton(), &SymbolButton::clicked, m_model, &BankPanelModel::stepDown);
+    connect(m_stepper->plusButton(), &SymbolButton::clicked, m_model, &BankPanelModel::stepUp);
     row->addWidget(m_stepper);
 
     m_sourceLabel = plainLabel(Theme::textPrimary(), rowWidget);

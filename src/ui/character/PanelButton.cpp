@@ -39,7 +39,8 @@ QColor PanelButton::currentTextColour() const
 
 QSize PanelButton::sizeHint() const
 {
-    return QSize(fontMetrics().horizontalAdvance(text()) + 2 * kHorizontalPaddingPx, kMinHeightPx);
+    // A pixel of slack: advances are rounded, and the label must never elide at rest.
+    return QSize(fontMetrics().horizontalAdvance(text()) + 1 + 2 * kHorizontalPaddingPx, kMinHeightPx);
 }
 
 QSize PanelButton::minimumSizeHint() const
@@ -64,7 +65,7 @@ void PanelButton::paintEvent(QPaintEvent*)
     painter.setPen(currentTextColour());
     painter.setFont(font());
     const QString shown =
-        fontMetrics().elidedText(text(), Qt::ElideRight, width() - 2 * kHorizontalPaddingPx);
+        fontMetrics().elidedText(text(), Qt::ElideRight, width() - 2 * kHorizontalPaddingPx + 1);
     painter.drawText(rect(), Qt::AlignCenter, shown);
 }
 

@@ -9,7 +9,7 @@
 #include "ui/character/CoinPool.h"
 #include "ui/character/MenuPickerButton.h"
 #include "ui/character/PanelButton.h"
-#include "ui/character/StepButton.h"
+#include "ui/character/SymbolButton.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"

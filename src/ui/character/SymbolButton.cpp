@@ -1,4 +1,4 @@
-#include "ui/character/StepButton.h"
+#include "ui/character/SymbolButton.h"
 
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
@@ -13,26 +13,32 @@ constexpr qreal kPressedOpacity = 0.6;
 
 } // namespace
 
-StepButton::StepButton(const QString& symbolName, const QString& label, QSize target, int glyphPx, QWidget* parent)
+SymbolButton::SymbolButton(const QString& symbolName, const QString& label, QSize target, int glyphPx, QWidget* parent)
     : QAbstractButton(parent)
     , m_symbol(symbolName)
     , m_target(target)
     , m_glyphPx(glyphPx)
+    , m_tint(Theme::textPrimary())
 {
     setAccessibleName(label);
     setToolTip(label);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setAutoRepeat(true);
     setFixedSize(target);
 }
 
-QColor StepButton::glyphColour() const
+void SymbolButton::setTint(const QColor& tint)
 {
-    return isEnabled() ? Theme::textPrimary() : Theme::textTertiary();
+    m_tint = tint;
+    update();
 }
 
-void StepButton::paintEvent(QPaintEvent*)
+QColor SymbolButton::glyphColour() const
+{
+    return isEnabled() ? m_tint : Theme::textTertiary();
+}
+
+void SymbolButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
