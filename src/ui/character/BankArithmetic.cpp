@@ -41,14 +41,25 @@ QString BankArithmetic::modeTitle(BankMode mode)
     return {};
 }
 
+QString BankArithmetic::modeKey(BankMode mode)
+{
+    switch (mode) {
+    case BankMode::deposit:
+        return QStringLiteral("Deposit");
+    case BankMode::withdraw:
+        return QStringLiteral("Withdraw");
+    case BankMode::exchange:
+        return QStringLiteral("Exchange");
+    }
+    return {};
+}
+
 std::optional<BankMode> BankArithmetic::modeFromTitle(const QString& title)
 {
-    if (title == QLatin1StringView("Deposit"))
-        return BankMode::deposit;
-    if (title == QLatin1StringView("Withdraw"))
-        return BankMode::withdraw;
-    if (title == QLatin1StringView("Exchange"))
-        return BankMode::exchange;
+    for (BankMode mode : modes()) {
+        if (title == modeKey(mode))
+            return mode;
+    }
     return std::nullopt;
 }
 

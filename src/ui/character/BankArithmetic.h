@@ -40,7 +40,9 @@ public:
 
     // "Deposit", "Withdraw", "Exchange": the segment title and the confirm label's verb.
     static QString modeTitle(BankMode mode);
-    // Exactly one of those three words, else none.
+    // The untranslated title, for identifiers ("bank_mode_Deposit").
+    static QString modeKey(BankMode mode);
+    // Exactly one of those three untranslated words, else none.
     static std::optional<BankMode> modeFromTitle(const QString& title);
     static QList<BankMode> modes() { return {BankMode::deposit, BankMode::withdraw, BankMode::exchange}; }
 

@@ -167,7 +167,7 @@ QWidget* BankPanel::buildMain(QWidget* parent, Scheduler& scheduler)
     m_modePicker = new MUDSegmentedControl(main, scheduler);
     QList<SegmentOption> options;
     for (BankMode mode : BankArithmetic::modes())
-        options << SegmentOption {QVariant::fromValue(static_cast<int>(mode)), BankArithmetic::modeTitle(mode), {}};
+        options << SegmentOption {static_cast<int>(mode), BankArithmetic::modeTitle(mode), BankArithmetic::modeKey(mode)};
     m_modePicker->setOptions(options);
     m_modePicker->setIdPrefix(QStringLiteral("bank_mode"));
     m_modePicker->setAccessibleName(tr("Transaction"));

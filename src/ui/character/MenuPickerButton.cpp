@@ -47,7 +47,9 @@ void MenuPickerButton::popUp()
     menu->setPalette(ThemePalette::game());
     menu->setFont(Theme::labelFont());
     for (const Item& item : m_items) {
-        QAction* action = menu->addAction(item.title);
+        // Titles come from the server: an ampersand is a character, never a shortcut mark.
+        QString title = item.title;
+        QAction* action = menu->addAction(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
         const QString value = item.value;
         connect(action, &QAction::triggered, this, [this, value] { Q_EMIT picked(value); });
     }

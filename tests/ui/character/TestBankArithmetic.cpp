@@ -304,6 +304,7 @@ void TestBankArithmetic::modeTitles()
     for (BankMode mode : BankArithmetic::modes())
         QCOMPARE(BankArithmetic::modeFromTitle(BankArithmetic::modeTitle(mode)), mode);
     QCOMPARE(BankArithmetic::modeTitle(BankMode::withdraw), "Withdraw");
+    QCOMPARE(BankArithmetic::modeKey(BankMode::exchange), "Exchange");
     for (const char* other : {"deposit", "Deposit ", "", "Exchanges"})
         QCOMPARE(BankArithmetic::modeFromTitle(QString::fromLatin1(other)), std::nullopt);
 }

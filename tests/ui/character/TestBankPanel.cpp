@@ -64,7 +64,7 @@ struct BankFixture {
     void click(const QString& identifier) { QTest::mouseClick(child(identifier), Qt::LeftButton); }
     void chooseMode(BankMode mode)
     {
-        click(QStringLiteral("bank_mode_") + BankArithmetic::modeTitle(mode));
+        click(QStringLiteral("bank_mode_") + BankArithmetic::modeKey(mode));
     }
     void pick(const QString& picker, const QString& value) { child<MenuPickerButton>(picker)->pick(value); }
     QString face(const QString& picker) const { return child<MenuPickerButton>(picker)->face(); }
@@ -113,6 +113,7 @@ private Q_SLOTS:
     void depositAllPreviewsEverything();
     void pickersReset();
     void singleSourceCoinIsALabel();
+    void sourceMenuListsTheCoins();
     void confirmSends_data();
     void confirmSends();
     void confirmWithoutACoinDoesNothing();
@@ -334,6 +335,26 @@ void TestBankPanel::singleSourceCoinIsALabel()
     QCOMPARE(f.confirmLabel(), "Deposit 1 sp");
 }
 
+void TestBankPanel::sourceMenuListsTheCoins()
+{
+    BankState odd = standard();
+    odd.purse[1].denom = QStringLiteral("salt & silver");
+    BankFixture f(odd);
+    auto* picker = f.child<MenuPickerButton>("bank_denom_picker");
+    QCOMPARE(picker->accessibleName(), "Coin: gold");
+    picker->popUp();
+    QVERIFY(picker->openMenu());
+    const QList<QAction*> actions = picker->openMenu()->actions();
+    QStringList titles;
+    for (const QAction* action : actions)
+        titles << action->text();
+    QCOMPARE(titles, QStringList({"3 gold", "12 salt && silver", "7 copper"}));
+    actions.at(1)->trigger();
+    QCOMPARE(f.face("bank_denom_picker"), "salt & silver");
+    QCOMPARE(f.confirmLabel(), "Deposit 1 sp");
+    picker->openMenu()->close();
+}
+
 void TestBankPanel::confirmSends_data()
 {
     QTest::addColumn<BankMode>("mode");
@@ -473,6 +494,19 @@ void TestBankPanel::doneClosesTheCard()
     QTest::mouseClick(panel->findChild<QToolButton*>("bank_done"), Qt::LeftButton);
     QCOMPARE(closed.count(), 1);
     QVERIFY(!host.hasSheets());
+
+    // A panel closed while its answer and a highlight are pending is safe.
+    auto* second = new BankPanel(&world, [&sent](const QString& line) { sent << line; }, nullptr, scheduler);
+    world.bankState = standard();
+    BankPanel::presentIn(host, second);
+    second->model()->confirm();
+    world.bankState = afterDeposit();
+    QVERIFY(second->model()->flash().has_value());
+    second->dismiss();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    world.bankState = standard();
+    scheduler.advance(1s);
+    QCOMPARE(scheduler.pendingCount(), 0);
 }
 
 void TestBankPanel::screenshots()

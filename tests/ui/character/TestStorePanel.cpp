@@ -505,9 +505,14 @@ void TestStorePanel::closeButtonClosesTheCard()
     QSignalSpy closed(card, &Sheet::closed);
     QCOMPARE(panel->findChild<SymbolButton*>("store_close")->accessibleName(), "Close shop");
     QVERIFY(panel->findChild<QWidget*>("help_link_shops"));
+    // Closed while a trade waits for its answer: the expiry and the answer find nothing.
+    panel->model()->buyItem(f.row("sword")->item());
     QTest::mouseClick(panel->findChild<SymbolButton*>("store_close"), Qt::LeftButton);
     QCOMPARE(closed.count(), 1);
     QVERIFY(!host.hasSheets());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f.world.characterProgress = progress(kMoneyAfter);
+    f.scheduler.advance(StorePanelModel::kResultTimeout);
 }
 
 void TestStorePanel::screenshots()
