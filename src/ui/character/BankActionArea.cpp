@@ -3,6 +3,7 @@
 #include "ui/character/AmountStepper.h"
 #include "ui/character/BankPanelModel.h"
 #include "ui/character/MenuPickerButton.h"
+#include "ui/character/PanelLook.h"
 #include "ui/character/PanelButton.h"
 #include "ui/character/SymbolButton.h"
 #include "ui/kit/Theme.h"
@@ -13,17 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* plainLabel(const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Theme::labelFont());
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
-}
 
 const QString kNoChoice = QStringLiteral("—");
 
@@ -40,7 +30,7 @@ BankActionArea::BankActionArea(BankPanelModel* model, QWidget* parent)
     column->setContentsMargins(kInsetPx, 0, kInsetPx, kBottomInsetPx);
     column->setSpacing(kSpacingPx);
 
-    m_emptyLine = plainLabel(Theme::textTertiary(), this);
+    m_emptyLine = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textTertiary(), this);
     m_emptyLine->setObjectName(QStringLiteral("bank_empty_source"));
     column->addWidget(m_emptyLine);
 
@@ -50,11 +40,11 @@ BankActionArea::BankActionArea(BankPanelModel* model, QWidget* parent)
     controls->setSpacing(kSpacingPx);
     controls->addWidget(buildAmountRow());
     controls->addWidget(buildTargetRow());
-    m_exchangePreview = plainLabel(Theme::textSecondary(), m_controls);
+    m_exchangePreview = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textSecondary(), m_controls);
     m_exchangePreview->setObjectName(QStringLiteral("bank_exchange_preview"));
     m_exchangePreview->setWordWrap(true);
     controls->addWidget(m_exchangePreview);
-    m_feeLine = plainLabel(Theme::textSecondary(), m_controls);
+    m_feeLine = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textSecondary(), m_controls);
     m_feeLine->setObjectName(QStringLiteral("bank_fee_line"));
     m_feeLine->setWordWrap(true);
     controls->addWidget(m_feeLine);
@@ -82,7 +72,7 @@ QWidget* BankActionArea::buildAmountRow()
     connect(m_stepper->plusButton(), &SymbolButton::clicked, m_model, &BankPanelModel::stepUp);
     row->addWidget(m_stepper);
 
-    m_sourceLabel = plainLabel(Theme::textPrimary(), rowWidget);
+    m_sourceLabel = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textPrimary(), rowWidget);
     m_sourceLabel->setObjectName(QStringLiteral("bank_denom_label"));
     m_sourceLabel->setContentsMargins(kLabelPaddingPx, 0, kLabelPaddingPx, 0);
     m_sourceLabel->setMinimumHeight(kStepTargetPx);
@@ -116,7 +106,7 @@ QWidget* BankActionArea::buildTargetRow()
     auto* row = new QHBoxLayout(m_targetRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kSpacingPx);
-    QLabel* to = plainLabel(Theme::textSecondary(), m_targetRow);
+    QLabel* to = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textSecondary(), m_targetRow);
     to->setText(tr("to"));
     row->addWidget(to);
     m_targetPicker = new MenuPickerButton(m_targetRow);

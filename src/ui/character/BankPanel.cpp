@@ -3,6 +3,7 @@
 #include "ui/character/BankActionArea.h"
 #include "ui/character/BankPanelModel.h"
 #include "ui/character/CoinPool.h"
+#include "ui/character/PanelLook.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
@@ -13,40 +14,15 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QShowEvent>
 #include <QToolButton>
 
-namespace {
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
-}
-
-QWidget* hairline(QWidget* parent)
-{
-    auto* line = new QWidget(parent);
-    line->setAutoFillBackground(true);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::Window, Theme::hairline());
-    line->setPalette(colours);
-    line->setFixedHeight(1);
-    return line;
-}
-
-} // namespace
+using panellook::hairline;
+using panellook::plainLabel;
 
 BankPanel::BankPanel(WorldState* world, std::function<void(const QString&)> onCommand, QWidget* parent,
                      Scheduler& scheduler)
-    : QWidget(parent)
+    : CardPanel(parent)
     , m_model(new BankPanelModel(world, std::move(onCommand), this, scheduler))
 {
     setObjectName(QStringLiteral("bank_panel"));
@@ -150,10 +126,7 @@ QWidget* BankPanel::buildMain(QWidget* parent, Scheduler& scheduler)
                                 tr("in your purse")},
                                main, scheduler);
     m_poolRule = new QWidget(main);
-    m_poolRule->setAutoFillBackground(true);
-    QPalette ruleColours = m_poolRule->palette();
-    ruleColours.setColor(QPalette::Window, Theme::hairline());
-    m_poolRule->setPalette(ruleColours);
+    panellook::fill(m_poolRule, Theme::hairline());
     m_pools = new QBoxLayout(QBoxLayout::LeftToRight);
     m_pools->setContentsMargins(kInsetPx, kInsetPx, kInsetPx, 0);
     m_pools->setSpacing(kPoolSpacingPx);
@@ -167,7 +140,8 @@ QWidget* BankPanel::buildMain(QWidget* parent, Scheduler& scheduler)
     m_modePicker = new MUDSegmentedControl(main, scheduler);
     QList<SegmentOption> options;
     for (BankMode mode : BankArithmetic::modes())
-        options << SegmentOption {static_cast<int>(mode), BankArithmetic::modeTitle(mode), BankArithmetic::modeKey(mode)};
+        options << SegmentOption {static_cast<int>(mode), BankArithmetic::modeTitle(mode),
+                                  BankArithmetic::modeKey(mode)};
     m_modePicker->setOptions(options);
     m_modePicker->setIdPrefix(QStringLiteral("bank_mode"));
     m_modePicker->setAccessibleName(tr("Transaction"));
@@ -224,16 +198,6 @@ QSize BankPanel::sizeHint() const
     return QSize(kPreferredWidthPx, QWidget::sizeHint().height());
 }
 
-void BankPanel::dismiss()
-{
-    if (m_dismissed)
-        return;
-    m_dismissed = true;
-    Q_EMIT dismissRequested();
-    if (m_card)
-        m_card->dismiss();
-}
-
 SheetOptions BankPanel::cardOptions()
 {
     SheetOptions options;
@@ -246,12 +210,7 @@ SheetOptions BankPanel::cardOptions()
 
 Sheet* BankPanel::presentIn(SheetHost& host, BankPanel* panel)
 {
-    if (!panel)
-        return nullptr;
-    Sheet* card = host.present(panel, cardOptions());
-    panel->m_card = card;
-    panel->update();
-    return card;
+    return CardPanel::presentIn(host, panel, cardOptions());
 }
 
 void BankPanel::showEvent(QShowEvent* event)
@@ -268,14 +227,4 @@ bool BankPanel::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_column && event->type() == QEvent::Resize)
         m_model->setPanelWidth(m_column->width());
     return QWidget::eventFilter(watched, event);
-}
-
-void BankPanel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    const qreal radius = m_card ? kCardRadiusPx : 0.0;
-    panel.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(panel, Theme::background());
 }

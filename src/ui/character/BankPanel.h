@@ -2,9 +2,7 @@
 
 #include "core/Clock.h"
 #include "ui/character/BankArithmetic.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "ui/character/CardPanel.h"
 
 #include <functional>
 
@@ -13,9 +11,7 @@ class BankPanelModel;
 class CoinPool;
 class MUDSegmentedControl;
 class QBoxLayout;
-class QLabel;
 class QToolButton;
-class Sheet;
 class SheetHost;
 class WorldState;
 struct SheetOptions;
@@ -27,7 +23,7 @@ struct SheetOptions;
 // widget lays them out. The game screen opens it from the bank chip or a banker:
 //     BankPanel::presentIn(host, new BankPanel(&world, [&](const QString& line) {
 //         commands.send(line); }));
-class BankPanel final : public QWidget {
+class BankPanel final : public CardPanel {
     Q_OBJECT
 public:
     static constexpr int kMaxContentWidthPx = 560;
@@ -38,7 +34,6 @@ public:
     static constexpr int kNoticeSymbolPx = 40;
     static constexpr int kHeaderPaddingX = 12;
     static constexpr int kHeaderPaddingY = 8;
-    static constexpr qreal kCardRadiusPx = 12.0;
     static constexpr int kPreferredWidthPx = 520;
 
     BankPanel(WorldState* world, std::function<void(const QString& line)> onCommand, QWidget* parent = nullptr,
@@ -48,9 +43,6 @@ public:
     CoinPool* bankPool() const { return m_bankPool; }
     CoinPool* pursePool() const { return m_pursePool; }
 
-    // "Done": closes the card that holds the panel.
-    void dismiss();
-
     // The preferred width, and the height the content asks for at it.
     QSize sizeHint() const override;
 
@@ -58,14 +50,9 @@ public:
     static SheetOptions cardOptions();
     static Sheet* presentIn(SheetHost& host, BankPanel* panel);
 
-Q_SIGNALS:
-    // The player asked to close the panel; a host that is not a sheet closes it.
-    void dismissRequested();
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QWidget* buildHeader();
@@ -87,6 +74,4 @@ private:
     MUDSegmentedControl* m_modePicker = nullptr;
     BankActionArea* m_actions = nullptr;
     QToolButton* m_done = nullptr;
-    QPointer<Sheet> m_card;
-    bool m_dismissed = false;
 };

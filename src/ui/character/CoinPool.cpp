@@ -3,6 +3,7 @@
 #include "ui/character/BankArithmetic.h"
 #include "ui/character/BankPanelModel.h"
 #include "ui/character/CoinRow.h"
+#include "ui/character/PanelLook.h"
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
@@ -15,17 +16,6 @@
 namespace {
 
 constexpr int kPlaceholderCount = 2;
-
-QLabel* plainLabel(const QFont& font, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
-}
 
 // A rounded bar standing in for a row while the data loads.
 class PlaceholderBar final : public QWidget {
@@ -48,18 +38,6 @@ protected:
     }
 };
 
-// A one-pixel rule between rows.
-QWidget* rule(QWidget* parent)
-{
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::Window, Theme::hairline());
-    line->setPalette(colours);
-    return line;
-}
-
 } // namespace
 
 CoinPool::CoinPool(const Texts& texts, QWidget* parent, Scheduler& scheduler)
@@ -74,7 +52,7 @@ CoinPool::CoinPool(const Texts& texts, QWidget* parent, Scheduler& scheduler)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kInsetPx, kInsetPx, kInsetPx, kInsetPx);
     column->setSpacing(kSpacingPx);
-    QLabel* title = plainLabel(Theme::labelFont(), Theme::textSecondary(), this);
+    QLabel* title = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textSecondary(), this);
     title->setText(texts.title);
     column->addWidget(title);
     m_body = new QVBoxLayout;
@@ -82,9 +60,9 @@ CoinPool::CoinPool(const Texts& texts, QWidget* parent, Scheduler& scheduler)
     m_body->setSpacing(0);
     column->addLayout(m_body);
     column->addStretch(1);
-    m_summary = plainLabel(Theme::labelFont(), Theme::gold(), this);
+    m_summary = panellook::plainLabel(QString(), Theme::labelFont(), Theme::gold(), this);
     m_summary->setObjectName(texts.idPrefix + QStringLiteral("_summary"));
-    m_empty = plainLabel(Theme::labelFont(), Theme::textTertiary(), this);
+    m_empty = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textTertiary(), this);
     m_empty->setObjectName(texts.idPrefix + QStringLiteral("_empty"));
     m_empty->setText(texts.emptyText);
     connect(m_glow, &Tween::valueChanged, this, qOverload<>(&QWidget::update));
@@ -139,7 +117,7 @@ void CoinPool::rebuild()
         row->show();
         m_shown << row;
         if (coin.denom != lastDenom) {
-            QWidget* line = rule(this);
+            QWidget* line = panellook::hairline(this);
             m_body->addWidget(line);
             line->show();
             m_shown << line;

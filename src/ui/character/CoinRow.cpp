@@ -1,6 +1,7 @@
 #include "ui/character/CoinRow.h"
 
 #include "ui/character/BankArithmetic.h"
+#include "ui/character/PanelLook.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -11,17 +12,6 @@ namespace {
 
 constexpr qreal kDotBorderPx = 1.0;
 constexpr qreal kDotBorderOpacity = 0.35;
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
-}
 
 } // namespace
 
@@ -35,8 +25,9 @@ CoinRow::CoinRow(const CoinAmount& coin, const QString& context, QWidget* parent
     // The dot is painted in the left margin.
     row->setContentsMargins(kDotPx + kSpacingPx, kVerticalPaddingPx, 0, kVerticalPaddingPx);
     row->setSpacing(kSpacingPx);
-    row->addWidget(plainLabel(QString::number(coin.amount), Theme::monoStrongFont(), Theme::textPrimary(), this));
-    row->addWidget(plainLabel(coin.denom, Theme::labelFont(), Theme::textSecondary(), this));
+    row->addWidget(
+        panellook::plainLabel(QString::number(coin.amount), Theme::monoStrongFont(), Theme::textPrimary(), this));
+    row->addWidget(panellook::plainLabel(coin.denom, Theme::labelFont(), Theme::textSecondary(), this));
     row->addStretch(1);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/character/StorePanel.h"
 
 #include "ui/character/FittedText.h"
+#include "ui/character/PanelLook.h"
 #include "ui/character/StoreRow.h"
 #include "ui/character/SymbolButton.h"
 #include "ui/help/HelpLinkButton.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -35,25 +35,6 @@ constexpr int kBannerPaddingY = 8;
 constexpr int kNotePaddingPx = 12;
 constexpr int kEmptyPaddingPx = 24;
 constexpr int kCloseTargetPx = 32;
-
-QLabel* plainLabel(const QFont& font, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
-}
-
-void fill(QWidget* widget, const QColor& colour)
-{
-    widget->setAutoFillBackground(true);
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::Window, colour);
-    widget->setPalette(colours);
-}
 
 // The capsule around the player's money.
 class BalancePill final : public QWidget {
@@ -75,10 +56,12 @@ protected:
 
 } // namespace
 
+using panellook::fill;
+
 StorePanel::StorePanel(WorldState* world, const QString& npcKeyword, StorePanelModel::BuyAction onBuy,
                        StorePanelModel::SellAction onSell, qint64 maxQuantity, QWidget* parent,
                        SpriteManager& sprites, Scheduler& scheduler)
-    : QWidget(parent)
+    : CardPanel(parent)
     , m_model(new StorePanelModel(world, npcKeyword, std::move(onBuy), std::move(onSell), maxQuantity, this,
                                   scheduler))
     , m_sprites(sprites)
@@ -96,7 +79,7 @@ StorePanel::StorePanel(WorldState* world, const QString& npcKeyword, StorePanelM
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildHeader(column));
-    m_closedBanner = plainLabel(Theme::calloutFont(), Theme::gold(), column);
+    m_closedBanner = panellook::plainLabel(QString(), Theme::calloutFont(), Theme::gold(), column);
     m_closedBanner->setObjectName(QStringLiteral("store_closed_banner"));
     m_closedBanner->setText(tr("Closed — come back by day."));
     m_closedBanner->setAlignment(Qt::AlignCenter);
@@ -145,7 +128,7 @@ QWidget* StorePanel::buildHeader(QWidget* parent)
     m_title = new FittedText(Theme::subheadlineFont(), kTitleMinScale, bar);
     m_title->setObjectName(QStringLiteral("store_title"));
     titles->addWidget(m_title);
-    m_subtitle = plainLabel(Theme::captionFont(), Theme::textSecondary(), bar);
+    m_subtitle = panellook::plainLabel(QString(), Theme::captionFont(), Theme::textSecondary(), bar);
     titles->addWidget(m_subtitle);
     row->addLayout(titles, 1);
     row->addSpacing(kSpacingPx);
@@ -188,7 +171,7 @@ QWidget* StorePanel::buildList(QWidget* parent)
     m_rowsColumn = new QVBoxLayout(content);
     m_rowsColumn->setContentsMargins(0, 0, 0, 0);
     m_rowsColumn->setSpacing(0);
-    m_truncationNote = plainLabel(Theme::labelFont(), Theme::textSecondary(), content);
+    m_truncationNote = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textSecondary(), content);
     m_truncationNote->setObjectName(QStringLiteral("store_truncation_note"));
     m_truncationNote->setWordWrap(true);
     m_truncationNote->setContentsMargins(kNotePaddingPx, kNotePaddingPx, kNotePaddingPx, kNotePaddingPx);
@@ -209,7 +192,7 @@ QWidget* StorePanel::buildEmptyState(QWidget* parent)
     column->addStretch(1);
     m_emptySymbol = new QLabel(m_empty);
     column->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);
-    m_emptyText = plainLabel(Theme::calloutFont(), Theme::textSecondary(), m_empty);
+    m_emptyText = panellook::plainLabel(QString(), Theme::calloutFont(), Theme::textSecondary(), m_empty);
     m_emptyText->setObjectName(QStringLiteral("store_empty"));
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
@@ -266,9 +249,7 @@ void StorePanel::refreshList()
     while (m_rows.size() < items.size()) {
         QWidget* content = m_scroll->widget();
         auto* row = new StoreRow(m_model, content, m_sprites, m_scheduler);
-        auto* divider = new QWidget(content);
-        divider->setFixedHeight(1);
-        fill(divider, Theme::hairline());
+        QWidget* divider = panellook::hairline(content);
         const int at = static_cast<int>(m_rows.size()) * 2;
         m_rowsColumn->insertWidget(at, row);
         m_rowsColumn->insertWidget(at + 1, divider);
@@ -294,25 +275,17 @@ void StorePanel::refreshList()
 void StorePanel::refreshStatus()
 {
     const bool failure = m_model->statusIsFailure();
-    const QColor colour = failure                  ? Theme::danger()
-        : m_model->lastStatus().has_value() ? Theme::textPrimary()
-                                            : Theme::textSecondary();
+    QColor colour = Theme::textSecondary();
+    if (failure)
+        colour = Theme::danger();
+    else if (m_model->lastStatus())
+        colour = Theme::textPrimary();
     m_status->setMaxLines(failure ? 2 : 1);
     m_status->setText(m_model->statusText(), colour);
-    m_statusSymbol->setPixmap(
-        SymbolIcon::pixmap(failure ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("dollarsign.circle.fill"),
-                           QSize(kPillSymbolPx, kPillSymbolPx), failure ? Theme::danger() : Theme::gold(),
-                           devicePixelRatioF()));
-}
-
-void StorePanel::dismiss()
-{
-    if (m_dismissed)
-        return;
-    m_dismissed = true;
-    Q_EMIT dismissRequested();
-    if (m_card)
-        m_card->dismiss();
+    const QString symbol =
+        failure ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("dollarsign.circle.fill");
+    m_statusSymbol->setPixmap(SymbolIcon::pixmap(symbol, QSize(kPillSymbolPx, kPillSymbolPx),
+                                                 failure ? Theme::danger() : Theme::gold(), devicePixelRatioF()));
 }
 
 SheetOptions StorePanel::cardOptions()
@@ -327,20 +300,5 @@ SheetOptions StorePanel::cardOptions()
 
 Sheet* StorePanel::presentIn(SheetHost& host, StorePanel* panel)
 {
-    if (!panel)
-        return nullptr;
-    Sheet* card = host.present(panel, cardOptions());
-    panel->m_card = card;
-    panel->update();
-    return card;
-}
-
-void StorePanel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    const qreal radius = m_card ? kCardRadiusPx : 0.0;
-    panel.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(panel, Theme::background());
+    return CardPanel::presentIn(host, panel, cardOptions());
 }

@@ -2,18 +2,16 @@
 
 #include "core/Clock.h"
 #include "data/SpriteManager.h"
+#include "ui/character/CardPanel.h"
 #include "ui/character/StorePanelModel.h"
 
 #include <QList>
-#include <QPointer>
-#include <QWidget>
 
 class FittedText;
 class MUDSegmentedControl;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
-class Sheet;
 class SheetHost;
 class SpriteView;
 class StoreRow;
@@ -29,7 +27,7 @@ struct SheetOptions;
 //         [&](const ShopItem& item) { commands.send(StoreRules::sellCommand(item)); }));
 // It closes itself when the merchant leaves; a screen that shows it without a sheet
 // decides what dismissRequested() does.
-class StorePanel final : public QWidget {
+class StorePanel final : public CardPanel {
     Q_OBJECT
 public:
     static constexpr int kMaxContentWidthPx = 620;
@@ -40,7 +38,6 @@ public:
     static constexpr int kCloseSymbolPx = 26;
     static constexpr int kEmptySymbolPx = 40;
     static constexpr int kPickerPaddingY = 12;
-    static constexpr qreal kCardRadiusPx = 12.0;
     static constexpr QSize kPreferredSize {620, 640};
 
     StorePanel(WorldState* world, const QString& npcKeyword, StorePanelModel::BuyAction onBuy,
@@ -52,21 +49,11 @@ public:
     // The rows on show, in list order.
     const QList<StoreRow*>& rows() const { return m_rows; }
 
-    // Closes the card that holds the panel.
-    void dismiss();
-
     QSize sizeHint() const override { return kPreferredSize; }
 
     // A large card; the panel's own header carries the close button.
     static SheetOptions cardOptions();
     static Sheet* presentIn(SheetHost& host, StorePanel* panel);
-
-Q_SIGNALS:
-    // The player or the merchant's leaving closes the panel; emitted once.
-    void dismissRequested();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QWidget* buildHeader(QWidget* parent);
@@ -97,6 +84,4 @@ private:
     QLabel* m_emptyText = nullptr;
     QLabel* m_statusSymbol = nullptr;
     FittedText* m_status = nullptr;
-    QPointer<Sheet> m_card;
-    bool m_dismissed = false;
 };

@@ -18,9 +18,34 @@ QString denoms(const QList<CoinAmount>& coins)
     return names.join(QLatin1Char(','));
 }
 
-BankSelection selection(BankMode mode, qint64 amount, const QString& selected = {}, const QString& to = {})
+// Every table starts with the bank data (by name) and the player's picks.
+void addPickColumns(bool withTarget = true)
 {
-    return BankSelection {mode, amount, selected, to};
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<BankMode>("mode");
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<QString>("selected");
+    if (withTarget)
+        QTest::addColumn<QString>("to");
+}
+
+struct Picks {
+    std::optional<BankState> bank;
+    BankSelection selection;
+};
+
+Picks fetchPicks(bool withTarget = true)
+{
+    QFETCH(QString, state);
+    QFETCH(BankMode, mode);
+    QFETCH(qint64, amount);
+    QFETCH(QString, selected);
+    QString target;
+    if (withTarget) {
+        QFETCH(QString, to);
+        target = to;
+    }
+    return Picks {named(state), BankSelection {mode, amount, selected, target}};
 }
 
 } // namespace
@@ -45,11 +70,7 @@ private Q_SLOTS:
 
 void TestBankArithmetic::previews_data()
 {
-    QTest::addColumn<QString>("state");
-    QTest::addColumn<BankMode>("mode");
-    QTest::addColumn<qint64>("amount");
-    QTest::addColumn<QString>("selected");
-    QTest::addColumn<QString>("to");
+    addPickColumns();
     QTest::addColumn<QString>("sources");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<qint64>("clamped");
@@ -133,15 +154,8 @@ void TestBankArithmetic::previews_data()
 
 void TestBankArithmetic::previews()
 {
-    QFETCH(QString, state);
-    QFETCH(BankMode, mode);
-    QFETCH(qint64, amount);
-    QFETCH(QString, selected);
-    QFETCH(QString, to);
-    const std::optional<BankState> bank = named(state);
-    const BankSelection picks = selection(mode, amount, selected, to);
-
-    QTEST(denoms(BankArithmetic::sourceCoins(bank, mode)), "sources");
+    const auto [bank, picks] = fetchPicks();
+    QTEST(denoms(BankArithmetic::sourceCoins(bank, picks.mode)), "sources");
     const std::optional<CoinAmount> coin = BankArithmetic::selectedCoin(bank, picks);
     QTEST(coin ? coin->denom : QStringLiteral("-"), "chosen");
     QTEST(BankArithmetic::clampedAmount(bank, picks), "clamped");
@@ -153,10 +167,7 @@ void TestBankArithmetic::previews()
 
 void TestBankArithmetic::stepper_data()
 {
-    QTest::addColumn<QString>("state");
-    QTest::addColumn<BankMode>("mode");
-    QTest::addColumn<qint64>("amount");
-    QTest::addColumn<QString>("selected");
+    addPickColumns(false);
     QTest::addColumn<qint64>("down");
     QTest::addColumn<qint64>("up");
     QTest::addColumn<qint64>("all");
@@ -183,26 +194,17 @@ void TestBankArithmetic::stepper_data()
 
 void TestBankArithmetic::stepper()
 {
-    QFETCH(QString, state);
-    QFETCH(BankMode, mode);
-    QFETCH(qint64, amount);
-    QFETCH(QString, selected);
-    const std::optional<BankState> bank = named(state);
-    const BankSelection picks = selection(mode, amount, selected);
+    const auto [bank, picks] = fetchPicks(false);
     QTEST(BankArithmetic::stepDown(bank, picks), "down");
     QTEST(BankArithmetic::stepUp(bank, picks), "up");
     QTEST(BankArithmetic::allAmount(bank, picks), "all");
     // Choosing the coin anew keeps the amount within what it holds.
-    QTEST(BankArithmetic::amountForCoin(bank, mode, selected, kMaxAmount), "all");
+    QTEST(BankArithmetic::amountForCoin(bank, picks.mode, picks.selectedDenom, kMaxAmount), "all");
 }
 
 void TestBankArithmetic::confirmation_data()
 {
-    QTest::addColumn<QString>("state");
-    QTest::addColumn<BankMode>("mode");
-    QTest::addColumn<qint64>("amount");
-    QTest::addColumn<QString>("selected");
-    QTest::addColumn<QString>("to");
+    addPickColumns();
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("command");
 
@@ -226,13 +228,7 @@ void TestBankArithmetic::confirmation_data()
 
 void TestBankArithmetic::confirmation()
 {
-    QFETCH(QString, state);
-    QFETCH(BankMode, mode);
-    QFETCH(qint64, amount);
-    QFETCH(QString, selected);
-    QFETCH(QString, to);
-    const std::optional<BankState> bank = named(state);
-    const BankSelection picks = selection(mode, amount, selected, to);
+    const auto [bank, picks] = fetchPicks();
     QTEST(BankArithmetic::confirmLabel(bank, picks), "label");
     QTEST(BankArithmetic::confirmCommand(bank, picks).value_or(QStringLiteral("-")), "command");
 }

@@ -120,7 +120,8 @@ void TestStoreRules::money_data()
                            << "Done — you have 3 gold pieces and a silver piece.";
     QTest::addRow("nothing") << true << "nothing" << "nothing" << "You have nothing." << "Done — you have nothing.";
     QTest::addRow("unrecognised") << true << "a pouch of <b>beads</b>" << "a pouch of <b>beads</b>"
-                                  << "You have a pouch of <b>beads</b>." << "Done — you have a pouch of <b>beads</b>.";
+                                  << "You have a pouch of <b>beads</b>."
+                                  << "Done — you have a pouch of <b>beads</b>.";
 }
 
 void TestStoreRules::money()
