@@ -1,6 +1,7 @@
 #include "ui/character/AmountStepper.h"
 
 #include "ui/character/SymbolButton.h"
+#include "ui/kit/PanelText.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -45,7 +46,7 @@ QString AmountStepper::valueText() const
 
 void AmountStepper::setValue(qint64 value)
 {
-    m_value->setText(QString::number(value));
+    m_value->setText(paneltext::plainNumber(value));
 }
 
 void AmountStepper::paintEvent(QPaintEvent*)

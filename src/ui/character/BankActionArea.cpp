@@ -2,10 +2,12 @@
 
 #include "ui/character/AmountStepper.h"
 #include "ui/character/BankPanelModel.h"
+#include "ui/character/FittedText.h"
 #include "ui/character/MenuPickerButton.h"
 #include "ui/character/PanelLook.h"
 #include "ui/character/PanelButton.h"
 #include "ui/character/SymbolButton.h"
+#include "ui/kit/PanelText.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -16,6 +18,7 @@
 namespace {
 
 const QString kNoChoice = QStringLiteral("—");
+const QString kCoinSymbol = QStringLiteral("dollarsign.circle.fill");
 
 } // namespace
 
@@ -30,7 +33,7 @@ BankActionArea::BankActionArea(BankPanelModel* model, QWidget* parent)
     column->setContentsMargins(kInsetPx, 0, kInsetPx, kBottomInsetPx);
     column->setSpacing(kSpacingPx);
 
-    m_emptyLine = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textTertiary(), this);
+    m_emptyLine = panellook::lineLabel(QString(), Theme::labelFont(), Theme::textTertiary(), this);
     m_emptyLine->setObjectName(QStringLiteral("bank_empty_source"));
     column->addWidget(m_emptyLine);
 
@@ -40,13 +43,12 @@ BankActionArea::BankActionArea(BankPanelModel* model, QWidget* parent)
     controls->setSpacing(kSpacingPx);
     controls->addWidget(buildAmountRow());
     controls->addWidget(buildTargetRow());
-    m_exchangePreview = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textSecondary(), m_controls);
+    // Previews of absurd amounts shrink, then end in an ellipsis, rather than wrap.
+    m_exchangePreview = new FittedText(Theme::labelFont(), kPreviewMinScale, m_controls);
     m_exchangePreview->setObjectName(QStringLiteral("bank_exchange_preview"));
-    m_exchangePreview->setWordWrap(true);
     controls->addWidget(m_exchangePreview);
-    m_feeLine = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textSecondary(), m_controls);
+    m_feeLine = new FittedText(Theme::labelFont(), kPreviewMinScale, m_controls);
     m_feeLine->setObjectName(QStringLiteral("bank_fee_line"));
-    m_feeLine->setWordWrap(true);
     controls->addWidget(m_feeLine);
     m_confirm = new PanelButton(QString(), Theme::positive(), m_controls);
     m_confirm->setObjectName(QStringLiteral("bank_confirm"));
@@ -72,13 +74,13 @@ QWidget* BankActionArea::buildAmountRow()
     connect(m_stepper->plusButton(), &SymbolButton::clicked, m_model, &BankPanelModel::stepUp);
     row->addWidget(m_stepper);
 
-    m_sourceLabel = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textPrimary(), rowWidget);
+    m_sourceLabel = panellook::lineLabel(QString(), Theme::labelFont(), Theme::textPrimary(), rowWidget);
     m_sourceLabel->setObjectName(QStringLiteral("bank_denom_label"));
     m_sourceLabel->setContentsMargins(kLabelPaddingPx, 0, kLabelPaddingPx, 0);
     m_sourceLabel->setMinimumHeight(kStepTargetPx);
     row->addWidget(m_sourceLabel);
 
-    m_sourcePicker = new MenuPickerButton(rowWidget);
+    m_sourcePicker = new MenuPickerButton(kCoinSymbol, rowWidget);
     m_sourcePicker->setObjectName(QStringLiteral("bank_denom_picker"));
     connect(m_sourcePicker, &MenuPickerButton::picked, m_model, &BankPanelModel::chooseSource);
     row->addWidget(m_sourcePicker);
@@ -106,10 +108,10 @@ QWidget* BankActionArea::buildTargetRow()
     auto* row = new QHBoxLayout(m_targetRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kSpacingPx);
-    QLabel* to = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textSecondary(), m_targetRow);
+    QLabel* to = panellook::lineLabel(QString(), Theme::labelFont(), Theme::textSecondary(), m_targetRow);
     to->setText(tr("to"));
     row->addWidget(to);
-    m_targetPicker = new MenuPickerButton(m_targetRow);
+    m_targetPicker = new MenuPickerButton(kCoinSymbol, m_targetRow);
     m_targetPicker->setObjectName(QStringLiteral("bank_to_picker"));
     connect(m_targetPicker, &MenuPickerButton::picked, m_model, &BankPanelModel::chooseTarget);
     row->addWidget(m_targetPicker);
@@ -148,7 +150,7 @@ void BankActionArea::refreshSource()
     m_sourcePicker->setVisible(menu);
     QList<MenuPickerButton::Item> items;
     for (const CoinAmount& each : coins)
-        items << MenuPickerButton::Item {QString::number(each.amount) + QLatin1Char(' ') + each.denom, each.denom};
+        items << MenuPickerButton::Item {paneltext::plainNumber(each.amount) + QLatin1Char(' ') + each.denom, each.denom};
     m_sourcePicker->setItems(items);
     m_sourcePicker->setFace(face);
     m_sourcePicker->setAccessibleName(tr("Coin: %1").arg(face));
@@ -160,7 +162,7 @@ void BankActionArea::refreshPreview()
     m_targetRow->setVisible(exchange);
     m_exchangePreview->setVisible(exchange);
     m_feeLine->setVisible(!exchange);
-    (exchange ? m_exchangePreview : m_feeLine)->setText(m_model->previewText());
+    (exchange ? m_exchangePreview : m_feeLine)->setText(m_model->previewText(), Theme::textSecondary());
     if (!exchange)
         return;
     QList<MenuPickerButton::Item> items;

@@ -5,6 +5,7 @@
 
 class AmountStepper;
 class BankPanelModel;
+class FittedText;
 class MenuPickerButton;
 class PanelButton;
 class QLabel;
@@ -23,6 +24,7 @@ public:
     static constexpr int kStepGlyphPx = 13;
     static constexpr int kMinAmountWidthPx = 44;
     static constexpr int kLabelPaddingPx = 8;
+    static constexpr qreal kPreviewMinScale = 0.75;
 
     explicit BankActionArea(BankPanelModel* model, QWidget* parent = nullptr);
 
@@ -43,7 +45,7 @@ private:
     QToolButton* m_all = nullptr;
     QWidget* m_targetRow = nullptr;
     MenuPickerButton* m_targetPicker = nullptr;
-    QLabel* m_exchangePreview = nullptr;
-    QLabel* m_feeLine = nullptr;
+    FittedText* m_exchangePreview = nullptr;
+    FittedText* m_feeLine = nullptr;
     PanelButton* m_confirm = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ui/character/BankArithmetic.h"
 
 #include "core/Text.h"
+#include "ui/kit/PanelText.h"
 #include "ui/kit/Theme.h"
 
 #include <QStringList>
@@ -20,11 +21,6 @@ constexpr float kPlatinumLevel = 0.85f;
 constexpr float kSilver[] = {0.75f, 0.76f, 0.80f};
 constexpr float kCopper[] = {0.72f, 0.45f, 0.20f};
 constexpr float kOtherCoin[] = {0.55f, 0.55f, 0.58f};
-
-QString number(qint64 value)
-{
-    return QString::number(value);
-}
 
 } // namespace
 
@@ -180,7 +176,7 @@ QString BankArithmetic::coinBreakdown(const std::optional<BankState>& state, qin
         const qint64 count = value / denomination.relative;
         if (count <= 0)
             continue;
-        parts << number(count) + firstCharacter(denomination.abbrev);
+        parts << paneltext::plainNumber(count) + firstCharacter(denomination.abbrev);
         value -= count * denomination.relative;
     }
     return parts.isEmpty() ? QStringLiteral("0") : parts.join(QLatin1Char(' '));
@@ -191,10 +187,10 @@ QString BankArithmetic::feeLineText(const std::optional<BankState>& state, const
     if (selection.mode == BankMode::withdraw) {
         const std::optional<CoinAmount> coin = selectedCoin(state, selection);
         return tr("No fee · you withdraw %1 %2")
-            .arg(number(clampedAmount(state, selection)), coin ? coin->denom : QString());
+            .arg(paneltext::plainNumber(clampedAmount(state, selection)), coin ? coin->denom : QString());
     }
     const qint64 fee = state ? state->feePercent : BankState::kDefaultFeePercent;
-    return tr("Fee %1% · bank gets ~%2").arg(number(fee), coinBreakdown(state, worthAfterFee(state, selection)));
+    return tr("Fee %1% · bank gets ~%2").arg(paneltext::plainNumber(fee), coinBreakdown(state, worthAfterFee(state, selection)));
 }
 
 QString BankArithmetic::exchangePreviewText(const std::optional<BankState>& state, const BankSelection& selection)
@@ -206,7 +202,7 @@ QString BankArithmetic::exchangePreviewText(const std::optional<BankState>& stat
     const qint64 change = afterFee - whole * perCoin;
     const qint64 fee = state ? state->feePercent : BankState::kDefaultFeePercent;
     QString text = tr("Fee %1% · you get ~%2%3")
-                       .arg(number(fee), number(whole), target ? firstCharacter(target->abbrev) : QString());
+                       .arg(paneltext::plainNumber(fee), paneltext::plainNumber(whole), target ? firstCharacter(target->abbrev) : QString());
     const QString changeText = coinBreakdown(state, change);
     if (changeText != QLatin1StringView("0"))
         text += tr(" + %1 change").arg(changeText);
@@ -217,7 +213,7 @@ QString BankArithmetic::confirmLabel(const std::optional<BankState>& state, cons
 {
     const std::optional<CoinAmount> coin = selectedCoin(state, selection);
     return QStringLiteral("%1 %2 %3")
-        .arg(modeTitle(selection.mode), number(clampedAmount(state, selection)), coin ? coin->abbrev : QString());
+        .arg(modeTitle(selection.mode), paneltext::plainNumber(clampedAmount(state, selection)), coin ? coin->abbrev : QString());
 }
 
 std::optional<QString> BankArithmetic::confirmCommand(const std::optional<BankState>& state,
@@ -226,7 +222,7 @@ std::optional<QString> BankArithmetic::confirmCommand(const std::optional<BankSt
     const std::optional<CoinAmount> coin = selectedCoin(state, selection);
     if (!coin)
         return std::nullopt;
-    const QString n = number(clampedAmount(state, selection));
+    const QString n = paneltext::plainNumber(clampedAmount(state, selection));
     switch (selection.mode) {
     case BankMode::deposit:
         return QStringLiteral("deposit %1 %2").arg(n, coin->denom);
@@ -244,13 +240,13 @@ QString BankArithmetic::poolSummary(const QList<CoinAmount>& coins)
 {
     QStringList parts;
     for (const CoinAmount& coin : coins)
-        parts << number(coin.amount) + firstCharacter(coin.abbrev);
+        parts << paneltext::plainNumber(coin.amount) + firstCharacter(coin.abbrev);
     return QStringLiteral("≈ ") + parts.join(QLatin1Char(' '));
 }
 
 QString BankArithmetic::coinAccessibilityLabel(const CoinAmount& coin, const QString& context)
 {
-    QString label = number(coin.amount) + QLatin1Char(' ') + coin.denom;
+    QString label = paneltext::plainNumber(coin.amount) + QLatin1Char(' ') + coin.denom;
     if (coin.amount != 1)
         label += QLatin1Char('s');
     if (!context.isEmpty())

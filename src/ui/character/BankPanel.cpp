@@ -5,9 +5,9 @@
 #include "ui/character/CoinPool.h"
 #include "ui/character/PanelLook.h"
 #include "ui/kit/MUDSegmentedControl.h"
+#include "ui/kit/PanelStyle.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
-#include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
 #include <QBoxLayout>
@@ -18,7 +18,7 @@
 #include <QToolButton>
 
 using panellook::hairline;
-using panellook::plainLabel;
+using panellook::lineLabel;
 
 BankPanel::BankPanel(WorldState* world, std::function<void(const QString&)> onCommand, QWidget* parent,
                      Scheduler& scheduler)
@@ -67,7 +67,7 @@ QWidget* BankPanel::buildHeader()
     grid->setContentsMargins(kHeaderPaddingX, kHeaderPaddingY, kHeaderPaddingX, kHeaderPaddingY);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
-    QLabel* title = plainLabel(tr("The Bank of Karnhold"), Theme::subheadlineFont(), Theme::textPrimary(), header);
+    QLabel* title = lineLabel(tr("The Bank of Karnhold"), Theme::subheadlineFont(), Theme::textPrimary(), header);
     title->setObjectName(QStringLiteral("bank_title"));
     grid->addWidget(title, 0, 1, Qt::AlignCenter);
 
@@ -95,13 +95,12 @@ QWidget* BankPanel::buildFirstRunNotice(QWidget* parent)
     column->setContentsMargins(kNoticeInsetPx, kNoticeInsetPx, kNoticeInsetPx, kNoticeInsetPx);
     column->setSpacing(kNoticeSpacingPx);
     column->addStretch(1);
-    auto* symbol = new QLabel(notice);
-    symbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("building.columns"), QSize(kNoticeSymbolPx, kNoticeSymbolPx),
-                                         Theme::gold(), devicePixelRatioF()));
-    column->addWidget(symbol, 0, Qt::AlignHCenter);
-    column->addWidget(plainLabel(tr("No coins yet"), Theme::subheadlineFont(), Theme::textPrimary(), notice), 0,
+    column->addWidget(
+        panelstyle::symbolLabel(QStringLiteral("building.columns"), kNoticeSymbolPx, Theme::gold(), 0, notice), 0,
+        Qt::AlignHCenter);
+    column->addWidget(lineLabel(tr("No coins yet"), Theme::subheadlineFont(), Theme::textPrimary(), notice), 0,
                       Qt::AlignHCenter);
-    QLabel* body = plainLabel(tr("Come back when you've earned some. The bank keeps your money safe from death and "
+    QLabel* body = lineLabel(tr("Come back when you've earned some. The bank keeps your money safe from death and "
                                  "theft (for a small fee)."),
                               Theme::labelFont(), Theme::textSecondary(), notice);
     body->setWordWrap(true);
@@ -126,7 +125,7 @@ QWidget* BankPanel::buildMain(QWidget* parent, Scheduler& scheduler)
                                 tr("in your purse")},
                                main, scheduler);
     m_poolRule = new QWidget(main);
-    panellook::fill(m_poolRule, Theme::hairline());
+    panelstyle::fillBackground(m_poolRule, Theme::hairline());
     m_pools = new QBoxLayout(QBoxLayout::LeftToRight);
     m_pools->setContentsMargins(kInsetPx, kInsetPx, kInsetPx, 0);
     m_pools->setSpacing(kPoolSpacingPx);

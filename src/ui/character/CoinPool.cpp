@@ -52,7 +52,7 @@ CoinPool::CoinPool(const Texts& texts, QWidget* parent, Scheduler& scheduler)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kInsetPx, kInsetPx, kInsetPx, kInsetPx);
     column->setSpacing(kSpacingPx);
-    QLabel* title = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textSecondary(), this);
+    QLabel* title = panellook::lineLabel(QString(), Theme::labelFont(), Theme::textSecondary(), this);
     title->setText(texts.title);
     column->addWidget(title);
     m_body = new QVBoxLayout;
@@ -60,9 +60,9 @@ CoinPool::CoinPool(const Texts& texts, QWidget* parent, Scheduler& scheduler)
     m_body->setSpacing(0);
     column->addLayout(m_body);
     column->addStretch(1);
-    m_summary = panellook::plainLabel(QString(), Theme::labelFont(), Theme::gold(), this);
+    m_summary = panellook::lineLabel(QString(), Theme::labelFont(), Theme::gold(), this);
     m_summary->setObjectName(texts.idPrefix + QStringLiteral("_summary"));
-    m_empty = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textTertiary(), this);
+    m_empty = panellook::lineLabel(QString(), Theme::labelFont(), Theme::textTertiary(), this);
     m_empty->setObjectName(texts.idPrefix + QStringLiteral("_empty"));
     m_empty->setText(texts.emptyText);
     connect(m_glow, &Tween::valueChanged, this, qOverload<>(&QWidget::update));

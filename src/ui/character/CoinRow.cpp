@@ -2,6 +2,7 @@
 
 #include "ui/character/BankArithmetic.h"
 #include "ui/character/PanelLook.h"
+#include "ui/kit/PanelText.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -26,8 +27,8 @@ CoinRow::CoinRow(const CoinAmount& coin, const QString& context, QWidget* parent
     row->setContentsMargins(kDotPx + kSpacingPx, kVerticalPaddingPx, 0, kVerticalPaddingPx);
     row->setSpacing(kSpacingPx);
     row->addWidget(
-        panellook::plainLabel(QString::number(coin.amount), Theme::monoStrongFont(), Theme::textPrimary(), this));
-    row->addWidget(panellook::plainLabel(coin.denom, Theme::labelFont(), Theme::textSecondary(), this));
+        panellook::lineLabel(paneltext::plainNumber(coin.amount), Theme::monoStrongFont(), Theme::textPrimary(), this));
+    row->addWidget(panellook::lineLabel(coin.denom, Theme::labelFont(), Theme::textSecondary(), this));
     row->addStretch(1);
 }
 

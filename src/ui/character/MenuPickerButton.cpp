@@ -2,7 +2,7 @@
 
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
-#include "ui/kit/ThemePalette.h"
+#include "ui/kit/ThemedMenu.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -14,8 +14,9 @@ constexpr qreal kFocusRingWidthPx = 1.5;
 
 } // namespace
 
-MenuPickerButton::MenuPickerButton(QWidget* parent)
+MenuPickerButton::MenuPickerButton(const QString& itemSymbol, QWidget* parent)
     : QAbstractButton(parent)
+    , m_symbol(itemSymbol)
 {
     setFont(Theme::labelFont());
     setFocusPolicy(Qt::StrongFocus);
@@ -42,14 +43,12 @@ void MenuPickerButton::popUp()
 {
     if (m_menu)
         m_menu->close();
-    auto* menu = new QMenu(this);
+    auto* menu = new ThemedMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setPalette(ThemePalette::game());
-    menu->setFont(Theme::labelFont());
     for (const Item& item : m_items) {
         // Titles come from the server: an ampersand is a character, never a shortcut mark.
         QString title = item.title;
-        QAction* action = menu->addAction(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        QAction* action = menu->addEntry(title.replace(QLatin1Char('&'), QStringLiteral("&&")), m_symbol);
         const QString value = item.value;
         connect(action, &QAction::triggered, this, [this, value] { Q_EMIT picked(value); });
     }

@@ -24,7 +24,8 @@ public:
         friend bool operator==(const Item&, const Item&) = default;
     };
 
-    explicit MenuPickerButton(QWidget* parent = nullptr);
+    // Every item of the menu carries the symbol.
+    explicit MenuPickerButton(const QString& itemSymbol, QWidget* parent = nullptr);
 
     // The face's text; "—" stands for no choice.
     void setFace(const QString& face);
@@ -49,6 +50,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString m_symbol;
     QString m_face;
     QList<Item> m_items;
     QPointer<QMenu> m_menu;

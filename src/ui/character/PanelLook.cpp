@@ -1,5 +1,7 @@
 #include "ui/character/PanelLook.h"
 
+#include "ui/kit/PanelStyle.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QLabel>
@@ -7,30 +9,18 @@
 
 namespace panellook {
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
+QLabel* lineLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
+    QLabel* label = makePlainLabel(text, font, colour, parent, Qt::AlignLeft | Qt::AlignVCenter);
+    label->setWordWrap(false);
     return label;
-}
-
-void fill(QWidget* widget, const QColor& colour)
-{
-    widget->setAutoFillBackground(true);
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::Window, colour);
-    widget->setPalette(colours);
 }
 
 QWidget* hairline(QWidget* parent)
 {
     auto* line = new QWidget(parent);
     line->setFixedHeight(1);
-    fill(line, Theme::hairline());
+    panelstyle::fillBackground(line, Theme::hairline());
     return line;
 }
 

@@ -8,6 +8,8 @@
 #include "ui/help/HelpScrollBars.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/kit/MUDSegmentedControl.h"
+#include "ui/kit/PanelStyle.h"
+#include "ui/kit/SectionEmptyState.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/SpriteView.h"
@@ -33,7 +35,6 @@ constexpr int kPillPaddingY = 6;
 constexpr qreal kPillBorderOpacity = 0.5;
 constexpr int kBannerPaddingY = 8;
 constexpr int kNotePaddingPx = 12;
-constexpr int kEmptyPaddingPx = 24;
 constexpr int kCloseTargetPx = 32;
 
 // The capsule around the player's money.
@@ -56,7 +57,7 @@ protected:
 
 } // namespace
 
-using panellook::fill;
+using panelstyle::fillBackground;
 
 StorePanel::StorePanel(WorldState* world, const QString& npcKeyword, StorePanelModel::BuyAction onBuy,
                        StorePanelModel::SellAction onSell, qint64 maxQuantity, QWidget* parent,
@@ -79,12 +80,12 @@ StorePanel::StorePanel(WorldState* world, const QString& npcKeyword, StorePanelM
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildHeader(column));
-    m_closedBanner = panellook::plainLabel(QString(), Theme::calloutFont(), Theme::gold(), column);
+    m_closedBanner = panellook::lineLabel(QString(), Theme::calloutFont(), Theme::gold(), column);
     m_closedBanner->setObjectName(QStringLiteral("store_closed_banner"));
     m_closedBanner->setText(tr("Closed — come back by day."));
     m_closedBanner->setAlignment(Qt::AlignCenter);
     m_closedBanner->setContentsMargins(0, kBannerPaddingY, 0, kBannerPaddingY);
-    fill(m_closedBanner, Theme::goldWash());
+    fillBackground(m_closedBanner, Theme::goldWash());
     layout->addWidget(m_closedBanner);
 
     m_modePicker = new MUDSegmentedControl(column, scheduler);
@@ -111,7 +112,7 @@ StorePanel::StorePanel(WorldState* world, const QString& npcKeyword, StorePanelM
 QWidget* StorePanel::buildHeader(QWidget* parent)
 {
     auto* bar = new QWidget(parent);
-    fill(bar, Theme::roomBackground());
+    fillBackground(bar, Theme::roomBackground());
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(kBarPaddingPx, kBarPaddingPx, kBarPaddingPx, kBarPaddingPx);
     row->setSpacing(kSpacingPx);
@@ -128,7 +129,7 @@ QWidget* StorePanel::buildHeader(QWidget* parent)
     m_title = new FittedText(Theme::subheadlineFont(), kTitleMinScale, bar);
     m_title->setObjectName(QStringLiteral("store_title"));
     titles->addWidget(m_title);
-    m_subtitle = panellook::plainLabel(QString(), Theme::captionFont(), Theme::textSecondary(), bar);
+    m_subtitle = panellook::lineLabel(QString(), Theme::captionFont(), Theme::textSecondary(), bar);
     titles->addWidget(m_subtitle);
     row->addLayout(titles, 1);
     row->addSpacing(kSpacingPx);
@@ -137,10 +138,8 @@ QWidget* StorePanel::buildHeader(QWidget* parent)
     auto* pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(kPillPaddingX, kPillPaddingY, kPillPaddingX, kPillPaddingY);
     pillRow->setSpacing(kPillSpacingPx);
-    auto* coin = new QLabel(pill);
-    coin->setPixmap(SymbolIcon::pixmap(QStringLiteral("dollarsign.circle.fill"), QSize(kPillSymbolPx, kPillSymbolPx),
-                                       Theme::gold(), devicePixelRatioF()));
-    pillRow->addWidget(coin);
+    pillRow->addWidget(
+        panelstyle::symbolLabel(QStringLiteral("dollarsign.circle.fill"), kPillSymbolPx, Theme::gold(), 0, pill));
     m_balance = new FittedText(Theme::monoStrongFont(), kBalanceMinScale, pill);
     m_balance->setObjectName(QStringLiteral("store_balance"));
     pillRow->addWidget(m_balance, 1);
@@ -171,7 +170,7 @@ QWidget* StorePanel::buildList(QWidget* parent)
     m_rowsColumn = new QVBoxLayout(content);
     m_rowsColumn->setContentsMargins(0, 0, 0, 0);
     m_rowsColumn->setSpacing(0);
-    m_truncationNote = panellook::plainLabel(QString(), Theme::labelFont(), Theme::textSecondary(), content);
+    m_truncationNote = panellook::lineLabel(QString(), Theme::labelFont(), Theme::textSecondary(), content);
     m_truncationNote->setObjectName(QStringLiteral("store_truncation_note"));
     m_truncationNote->setWordWrap(true);
     m_truncationNote->setContentsMargins(kNotePaddingPx, kNotePaddingPx, kNotePaddingPx, kNotePaddingPx);
@@ -185,26 +184,15 @@ QWidget* StorePanel::buildList(QWidget* parent)
 
 QWidget* StorePanel::buildEmptyState(QWidget* parent)
 {
-    m_empty = new QWidget(parent);
-    auto* column = new QVBoxLayout(m_empty);
-    column->setContentsMargins(kEmptyPaddingPx, kEmptyPaddingPx, kEmptyPaddingPx, kEmptyPaddingPx);
-    column->setSpacing(kSpacingPx);
-    column->addStretch(1);
-    m_emptySymbol = new QLabel(m_empty);
-    column->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);
-    m_emptyText = panellook::plainLabel(QString(), Theme::calloutFont(), Theme::textSecondary(), m_empty);
-    m_emptyText->setObjectName(QStringLiteral("store_empty"));
-    m_emptyText->setAlignment(Qt::AlignCenter);
-    m_emptyText->setWordWrap(true);
-    column->addWidget(m_emptyText);
-    column->addStretch(1);
+    m_empty = new SectionEmptyState(QString(), QString(), parent);
+    m_empty->setObjectName(QStringLiteral("store_empty"));
     return m_empty;
 }
 
 QWidget* StorePanel::buildStatusBar(QWidget* parent)
 {
     auto* bar = new QWidget(parent);
-    fill(bar, Theme::roomBackground());
+    fillBackground(bar, Theme::roomBackground());
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(kBarPaddingPx, kPickerPaddingY, kBarPaddingPx, kPickerPaddingY);
     row->setSpacing(kSpacingPx);
@@ -266,10 +254,7 @@ void StorePanel::refreshList()
     m_empty->setVisible(empty);
     m_truncationNote->setVisible(m_model->hasMoreItems());
     m_truncationNote->setText(StoreRules::truncationNote(m_model->mode()));
-    m_emptyText->setText(StoreRules::emptyText(m_model->mode()));
-    m_emptySymbol->setPixmap(SymbolIcon::pixmap(StoreRules::emptySymbol(m_model->mode()),
-                                                QSize(kEmptySymbolPx, kEmptySymbolPx), Theme::textTertiary(),
-                                                devicePixelRatioF()));
+    m_empty->setContent(StoreRules::emptyText(m_model->mode()), StoreRules::emptySymbol(m_model->mode()));
 }
 
 void StorePanel::refreshStatus()

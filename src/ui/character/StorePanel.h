@@ -12,6 +12,7 @@ class MUDSegmentedControl;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+class SectionEmptyState;
 class SheetHost;
 class SpriteView;
 class StoreRow;
@@ -36,7 +37,6 @@ public:
     static constexpr int kSpriteSidePx = 40;
     static constexpr int kPillSymbolPx = 13;
     static constexpr int kCloseSymbolPx = 26;
-    static constexpr int kEmptySymbolPx = 40;
     static constexpr int kPickerPaddingY = 12;
     static constexpr QSize kPreferredSize {620, 640};
 
@@ -79,9 +79,7 @@ private:
     QList<StoreRow*> m_rows;
     QList<QWidget*> m_dividers;
     QLabel* m_truncationNote = nullptr;
-    QWidget* m_empty = nullptr;
-    QLabel* m_emptySymbol = nullptr;
-    QLabel* m_emptyText = nullptr;
+    SectionEmptyState* m_empty = nullptr;
     QLabel* m_statusSymbol = nullptr;
     FittedText* m_status = nullptr;
 };

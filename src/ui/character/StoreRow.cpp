@@ -5,8 +5,8 @@
 #include "ui/character/PanelButton.h"
 #include "ui/character/SymbolButton.h"
 #include "ui/kit/MotionCurve.h"
+#include "ui/kit/PanelStyle.h"
 #include "ui/kit/SpriteView.h"
-#include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
 #include "world/CoinAbbreviation.h"
@@ -46,11 +46,9 @@ StoreRow::StoreRow(StorePanelModel* model, QWidget* parent, SpriteManager& sprit
     m_sprite->setAnimationSpeed(kSpriteSecondsPerFrame);
     m_sprite->setFacing(Facing::west);
     row->addWidget(m_sprite);
-    m_symbol = new QLabel(this);
-    m_symbol->setFixedSize(kIconPx, kIconPx);
-    m_symbol->setAlignment(Qt::AlignCenter);
-    m_symbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("cube.box.fill"), QSize(kIconSymbolPx, kIconSymbolPx),
-                                           Theme::textTertiary(), devicePixelRatioF()));
+    m_symbol = panelstyle::symbolLabel(QStringLiteral("cube.box.fill"), kIconSymbolPx, Theme::textTertiary(),
+                                       kIconPx, this);
+    m_symbol->setFixedHeight(kIconPx);
     row->addWidget(m_symbol);
 
     auto* texts = new QVBoxLayout;

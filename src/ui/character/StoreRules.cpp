@@ -1,6 +1,7 @@
 #include "ui/character/StoreRules.h"
 
 #include "core/Text.h"
+#include "ui/kit/PanelText.h"
 #include "world/CoinAbbreviation.h"
 
 namespace {
@@ -73,7 +74,7 @@ QString StoreRules::statusText(const std::optional<QString>& lastStatus, const s
 
 QString StoreRules::buyingStatus(const ShopItem& item, qint64 quantity)
 {
-    return tr("Buying %1× %2…").arg(QString::number(quantity), item.name);
+    return tr("Buying %1× %2…").arg(paneltext::plainNumber(quantity), item.name);
 }
 
 QString StoreRules::sellingStatus(const ShopItem& item)
@@ -118,7 +119,7 @@ QString StoreRules::buySpokenLabel(const ShopItem& item, qint64 quantity, bool c
         return tr("Buy %1, %2, shop closed").arg(item.name, item.price);
     if (unaffordable)
         return tr("Buy %1, %2, can't afford").arg(item.name, item.price);
-    return tr("Buy %1 %2, %3").arg(QString::number(quantity), item.name, item.price);
+    return tr("Buy %1 %2, %3").arg(paneltext::plainNumber(quantity), item.name, item.price);
 }
 
 QString StoreRules::sellSpokenLabel(const ShopItem& item, bool closed)
@@ -129,7 +130,7 @@ QString StoreRules::sellSpokenLabel(const ShopItem& item, bool closed)
 
 QString StoreRules::buyCommand(const ShopItem& item, qint64 quantity)
 {
-    return QStringLiteral("buy %1 %2").arg(QString::number(quantity), item.keyword);
+    return QStringLiteral("buy %1 %2").arg(paneltext::plainNumber(quantity), item.keyword);
 }
 
 QString StoreRules::sellCommand(const ShopItem& item)

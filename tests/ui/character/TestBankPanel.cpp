@@ -7,6 +7,7 @@
 #include "ui/character/AmountStepper.h"
 #include "ui/character/BankPanelModel.h"
 #include "ui/character/CoinPool.h"
+#include "ui/character/FittedText.h"
 #include "ui/character/MenuPickerButton.h"
 #include "ui/character/PanelButton.h"
 #include "ui/character/SymbolButton.h"
@@ -57,11 +58,19 @@ struct BankFixture {
     }
     QString text(const QString& identifier) const
     {
-        const auto* label = child<QLabel>(identifier);
-        return label ? label->text() : QStringLiteral("<none>");
+        if (const auto* label = child<QLabel>(identifier))
+            return label->text();
+        if (const auto* fitted = child<FittedText>(identifier))
+            return fitted->text();
+        return QStringLiteral("<none>");
     }
     QString amount() const { return text(QStringLiteral("bank_amount")); }
-    void click(const QString& identifier) { QTest::mouseClick(child(identifier), Qt::LeftButton); }
+    // The player clicks what the window shows: layouts settle first, as between events.
+    void click(const QString& identifier)
+    {
+        QCoreApplication::processEvents();
+        QTest::mouseClick(child(identifier), Qt::LeftButton);
+    }
     void chooseMode(BankMode mode)
     {
         click(QStringLiteral("bank_mode_") + BankArithmetic::modeKey(mode));
@@ -349,6 +358,7 @@ void TestBankPanel::sourceMenuListsTheCoins()
     for (const QAction* action : actions)
         titles << action->text();
     QCOMPARE(titles, QStringList({"3 gold", "12 salt && silver", "7 copper"}));
+    screentest::writeScreenshot(picker->openMenu(), QStringLiteral("bank"), QStringLiteral("coin_menu"));
     actions.at(1)->trigger();
     QCOMPARE(f.face("bank_denom_picker"), "salt & silver");
     QCOMPARE(f.confirmLabel(), "Deposit 1 sp");
@@ -543,6 +553,7 @@ void TestBankPanel::screenshots()
         f.world.bankState = afterDeposit();
         f.scheduler.advance(BankPanelModel::kFlashRise);
         shoot(&f.panel, "result_purse");
+        f.scheduler.advance(1s);
         f.chooseMode(BankMode::deposit);
         f.click("bank_confirm");
         f.world.bankState = standard();

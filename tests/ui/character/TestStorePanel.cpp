@@ -9,6 +9,7 @@
 #include "ui/character/StoreRow.h"
 #include "ui/character/SymbolButton.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/SectionEmptyState.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "world/WorldState.h"
@@ -116,7 +117,12 @@ struct StoreFixture {
     {
         return child<QLabel>(QStringLiteral("store_qty_") + keyword)->text();
     }
-    void click(const QString& identifier) { QTest::mouseClick(child(identifier), Qt::LeftButton); }
+    // The player clicks what the window shows: layouts settle first, as between events.
+    void click(const QString& identifier)
+    {
+        QCoreApplication::processEvents();
+        QTest::mouseClick(child(identifier), Qt::LeftButton);
+    }
     void fail(const QString& message)
     {
         world.pendingActionFailure = ActionFailureEvent {message, ++failures, scheduler.clock().now()};
@@ -273,10 +279,10 @@ void TestStorePanel::emptyListsAndTruncation()
     merchant.waresMore = 1;
     StoreFixture f(merchant);
     QVERIFY(f.shows("store_empty"));
-    QCOMPARE(f.child<QLabel>("store_empty")->text(), "This merchant has nothing for you yet.");
+    QCOMPARE(f.child<SectionEmptyState>("store_empty")->message(), "This merchant has nothing for you yet.");
     QVERIFY(!f.shows("store_truncation_note"));
     f.click("store_segment_Sell");
-    QCOMPARE(f.child<QLabel>("store_empty")->text(), "Nothing here they'll buy.");
+    QCOMPARE(f.child<SectionEmptyState>("store_empty")->message(), "Nothing here they'll buy.");
 
     RoomNPC cut = shopkeeper();
     cut.waresMore = 1;
