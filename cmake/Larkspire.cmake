@@ -13,8 +13,7 @@ endfunction()
 # Every Test*.cpp of the calling folder becomes one Qt Test executable registered with CTest.
 # Tests named in KEYRING (file names without extension) run through
 # larkspire_run_with_keyring; tests named in XVFB, which need real windows (activation,
-# keyboard focus), run through larkspire_run_with_xvfb; a test named in both gets its
-# private keyring and, inside that, its private X server.
+# keyboard focus), run through larkspire_run_with_xvfb; tests named in both get both.
 function(larkspire_tests area)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
@@ -58,7 +57,8 @@ function(larkspire_run_with_xvfb target)
 endfunction()
 
 # Registers the test executable `target` to run on a private X server inside a private
-# session bus with its own keyring: for window tests that also store credentials.
+# session bus with its own keyring: real windows and a real Secret Service together.
+# Reported as skipped when either is missing.
 function(larkspire_run_with_keyring_and_xvfb target)
   add_test(NAME ${target}
            COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-keyring.sh"

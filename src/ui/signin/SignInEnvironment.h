@@ -2,8 +2,8 @@
 
 #include "core/Clock.h"
 #include "ui/kit/AuthScreen.h"
+#include "world/SceneClock.h"
 
-class SceneClock;
 
 // What every pre-game screen takes from its surroundings: the scheduler for its timers
 // and animations and the scene clock its decorations breathe with. Left empty, the
@@ -13,6 +13,7 @@ struct SignInEnvironment {
     SceneClock* sceneClock = nullptr;
 
     Scheduler& timers() const { return scheduler ? *scheduler : TimerScheduler::instance(); }
+    SceneClock& scenes() const { return sceneClock ? *sceneClock : SceneClock::shared(); }
 
     // The frame's options for a screen of this environment.
     AuthScreen::Options frame(bool scrolls, int columnWidth = 560) const

@@ -1,0 +1,179 @@
+#include "ui/signin/EnteringView.h"
+
+#include "ui/kit/MotionCurve.h"
+#include "ui/kit/SignInButton.h"
+#include "ui/kit/SpireThread.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/Tween.h"
+#include "ui/signin/AuthenticationCoordinator.h"
+#include "ui/signin/PatienceTimer.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSidePaddingPx = 24;
+constexpr qreal kRuneHeightRatio = 1.25;
+// Lets the notice take all the width up to its limit before the margins grow.
+constexpr int kNoticeStretch = 1000;
+
+QLabel* centredLine(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+    return label;
+}
+
+} // namespace
+
+EnteringView::EnteringView(AuthenticationCoordinator& coordinator, std::chrono::milliseconds patience,
+                           const SignInEnvironment& environment, QWidget* parent)
+    : QWidget(parent)
+    , m_coordinator(coordinator)
+    , m_patience(new PatienceTimer(environment.timers(), patience, this))
+{
+    setObjectName(QStringLiteral("entering_screen"));
+    // Created first, so it stays under the content.
+    m_thread = new SpireThread(this, environment.timers(), environment.scenes());
+    m_thread->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_runeSlot = new QWidget(this);
+    m_runeSlot->setFixedSize(kRuneSize, qRound(kRuneSize * kRuneHeightRatio));
+    auto* title = centredLine(tr("Entering Larkspire…"), Theme::displayFont(kTitlePx), Theme::signInText(), this);
+    title->setObjectName(QStringLiteral("entering_title"));
+    title->setAccessibleName(title->text());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kSidePaddingPx, 0, kSidePaddingPx, 0);
+    column->setSpacing(kSpacingPx);
+    column->addStretch(1);
+    column->addWidget(m_runeSlot, 0, Qt::AlignHCenter);
+    column->addWidget(title);
+    // The notice takes the width up to its limit, centred.
+    auto* noticeRow = new QHBoxLayout;
+    noticeRow->addStretch(1);
+    noticeRow->addWidget(buildNotice(environment.timers()), kNoticeStretch);
+    noticeRow->addStretch(1);
+    column->addLayout(noticeRow);
+    column->addStretch(1);
+
+    connect(m_patience, &PatienceTimer::ranOut, this, [this] {
+        m_waitedTooLong = true;
+        showNotice(true);
+    });
+    m_thread->setActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { m_thread->setActive(state == Qt::ApplicationActive); });
+}
+
+QWidget* EnteringView::buildNotice(Scheduler& scheduler)
+{
+    m_notice = new QWidget(this);
+    m_notice->setObjectName(QStringLiteral("entering_notice"));
+    m_notice->setMaximumWidth(kNoticeWidthPx);
+    m_notice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* stack = new QVBoxLayout(m_notice);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(kNoticeSpacingPx);
+    stack->addWidget(centredLine(tr("The world is taking a while to answer."), Theme::calloutFont(),
+                                 Theme::signInMuted(), m_notice));
+    auto* keep = new SpireButton(tr("Keep waiting"), m_notice, scheduler);
+    keep->setObjectName(QStringLiteral("entering_keep_waiting"));
+    keep->setAccessibleName(keep->text());
+    connect(keep, &QAbstractButton::clicked, this, &EnteringView::keepWaiting);
+    stack->addWidget(keep);
+    auto* over = new QuietButton(tr("Start over"), m_notice, scheduler);
+    over->setObjectName(QStringLiteral("entering_start_over"));
+    over->setAccessibleName(over->text());
+    connect(over, &QAbstractButton::clicked, this, &EnteringView::startOver);
+    stack->addWidget(over);
+
+    m_noticeOpacity = new QGraphicsOpacityEffect(m_notice);
+    m_noticeOpacity->setOpacity(0);
+    m_notice->setGraphicsEffect(m_noticeOpacity);
+    m_noticeFade = new Tween(scheduler, this);
+    connect(m_noticeFade, &Tween::valueChanged, this, [this](qreal value) { m_noticeOpacity->setOpacity(value); });
+    connect(m_noticeFade, &Tween::finished, this, [this] {
+        m_noticeOpacity->setEnabled(m_noticeFade->value() < 1);
+        if (!m_waitedTooLong)
+            m_notice->hide();
+    });
+    // Keeps its room while hidden, so the rune and title stand still as it fades.
+    QSizePolicy keepRoom = m_notice->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_notice->setSizePolicy(keepRoom);
+    m_notice->hide();
+    return m_notice;
+}
+
+bool EnteringView::isWaiting() const
+{
+    return m_patience->isRunning();
+}
+
+void EnteringView::startPatienceTimer()
+{
+    m_patience->start();
+}
+
+void EnteringView::cancelPatienceTimer()
+{
+    m_patience->cancel();
+}
+
+void EnteringView::keepWaiting()
+{
+    m_waitedTooLong = false;
+    showNotice(false);
+    startPatienceTimer();
+}
+
+void EnteringView::startOver()
+{
+    m_coordinator.startOver();
+}
+
+void EnteringView::showNotice(bool shown)
+{
+    m_noticeOpacity->setEnabled(true);
+    if (shown)
+        m_notice->show();
+    m_noticeFade->startFromCurrent(shown ? 1 : 0, MotionCurve::appear());
+}
+
+void EnteringView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        startPatienceTimer();
+}
+
+void EnteringView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        cancelPatienceTimer();
+}
+
+void EnteringView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_thread->setGeometry(rect());
+}
+
+void EnteringView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::signInBackground());
+}
