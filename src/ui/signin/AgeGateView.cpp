@@ -6,8 +6,10 @@
 #include "ui/signin/AgeGate.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/DateField.h"
+#include "ui/signin/ScreenFocus.h"
 
 #include <QLabel>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -109,6 +111,7 @@ QWidget* AgeGateView::buildTermsPage(const SignInEnvironment& environment)
 void AgeGateView::setStep(AgeGateStep step)
 {
     m_step = step;
+    screenfocus::restIfInside(this, m_pages->currentWidget());
     m_frame->setTitle(AgeGate::title(step));
     m_frame->setSubtitle(AgeGate::subtitle(step));
     m_pages->setCurrentIndex(step == AgeGateStep::dob ? 0 : 1);
@@ -141,4 +144,10 @@ void AgeGateView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     limitToToday();
+    if (event->spontaneous())
+        return;
+    if (m_step == AgeGateStep::dob)
+        m_date->setFocus(Qt::OtherFocusReason);
+    else
+        screenfocus::rest(this);
 }

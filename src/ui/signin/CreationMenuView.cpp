@@ -9,11 +9,12 @@
 #include "ui/signin/HelpSheetView.h"
 #include "ui/signin/MenuOptionCard.h"
 #include "ui/signin/MenuOptionLook.h"
+#include "ui/signin/ScreenFocus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -136,6 +137,7 @@ void CreationMenuView::setMenu(const CreationMenu& menu)
 
 void CreationMenuView::rebuildCards()
 {
+    screenfocus::restIfInside(this, m_cardColumn);
     while (QLayoutItem* item = m_cards->takeAt(0)) {
         // Out of the tree at once (a card may be the one whose click led here), deleted
         // once its click is over.
@@ -184,6 +186,13 @@ void CreationMenuView::openHelp()
     m_helpSheet = sheet;
     connect(content, &HelpSheetView::closeRequested, sheet, &Sheet::dismiss);
     connect(sheet, &Sheet::closed, content, &HelpSheetView::stopWaiting);
+}
+
+void CreationMenuView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        screenfocus::rest(this);
 }
 
 HelpSheetView* CreationMenuView::helpView() const

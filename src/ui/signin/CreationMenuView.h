@@ -45,6 +45,9 @@ public:
     HelpSheetView* helpView() const;
     QList<MenuOptionCard*> cards() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QAbstractButton* buildHelpButton();
     void rebuildCards();

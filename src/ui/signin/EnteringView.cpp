@@ -7,6 +7,7 @@
 #include "ui/kit/Tween.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/PatienceTimer.h"
+#include "ui/signin/ScreenFocus.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -135,6 +136,7 @@ void EnteringView::cancelPatienceTimer()
 void EnteringView::keepWaiting()
 {
     m_waitedTooLong = false;
+    screenfocus::restIfInside(this, m_notice);
     showNotice(false);
     startPatienceTimer();
 }
@@ -155,8 +157,10 @@ void EnteringView::showNotice(bool shown)
 void EnteringView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        startPatienceTimer();
+    if (event->spontaneous())
+        return;
+    startPatienceTimer();
+    screenfocus::rest(this);
 }
 
 void EnteringView::hideEvent(QHideEvent* event)

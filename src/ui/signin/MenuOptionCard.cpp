@@ -67,6 +67,8 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setFont(Theme::captionStrongFont());
+        // Inside a button a label would draw in the button's text colour.
+        setForegroundRole(QPalette::WindowText);
         setContentsMargins(kBadgeHorizontalPx, kBadgeVerticalPx, kBadgeHorizontalPx, kBadgeVerticalPx);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         QPalette colours = palette();
@@ -163,6 +165,8 @@ QLabel* MenuOptionCard::addText(const QString& text, const QFont& font, const QC
     label->setWordWrap(true);
     label->setFont(font);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a button a label would draw in the button's text colour.
+    label->setForegroundRole(QPalette::WindowText);
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, colour);
     label->setPalette(colours);

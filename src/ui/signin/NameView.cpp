@@ -8,6 +8,7 @@
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/ButtonProgress.h"
 #include "ui/signin/NameRules.h"
+#include "ui/signin/ScreenFocus.h"
 
 #include <QLabel>
 #include <QShowEvent>
@@ -139,6 +140,7 @@ void NameView::refresh()
 {
     const NameCheckState& check = m_coordinator.nameCheck();
     if (isConfirming()) {
+        screenfocus::restIfInside(this, m_groups->widget(0));
         // The server's spelling, shown as it came, never translated.
         m_echo->setText(check.serverName);
         m_echo->setAccessibleName(check.serverName);

@@ -222,6 +222,12 @@ void ServerMenuView::rebuild()
     m_preamble->setText(parsed.preamble.join(QLatin1Char('\n')));
     m_preamble->setAccessibleName(m_preamble->text());
     m_preamble->setVisible(!parsed.preamble.isEmpty());
+    // A row that goes with the focus hands it to the field.
+    for (int i = 0; i < m_rows->count(); ++i) {
+        const QWidget* row = m_rows->itemAt(i)->widget();
+        if (row && row->hasFocus())
+            m_input->focusField();
+    }
     while (QLayoutItem* entry = m_rows->takeAt(0)) {
         // Out of the tree at once, deleted once any click in progress is over.
         if (QWidget* row = entry->widget()) {

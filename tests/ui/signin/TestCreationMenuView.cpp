@@ -11,6 +11,7 @@
 #include "ui/signin/MenuOptionLook.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -56,6 +57,23 @@ struct Screen : screentest::SignInScreenFixture {
         screentest::writeScreenshot(view.get(), QStringLiteral("signin_creation"), state);
     }
 };
+
+// Whether the widget's picture holds a pixel of (nearly) this colour: what it drew, not
+// what its palette claims.
+bool drawsIn(QWidget* widget, const QColor& colour)
+{
+    constexpr int kTolerance = 24;
+    const QImage picture = widget->grab().toImage();
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) < kTolerance && std::abs(pixel.green() - colour.green()) < kTolerance
+                && std::abs(pixel.blue() - colour.blue()) < kTolerance)
+                return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -206,6 +224,10 @@ void TestCreationMenuView::cardsFollowTheMenu()
     QVERIFY(!s.card(3)->blurbText());
     QCOMPARE(s.card(1)->blurbText()->text(), QStringLiteral("Strong melee combat, high hit points"));
     QCOMPARE(s.card(3)->badgeText()->text(), QStringLiteral("Recommended"));
+    // The card's texts draw in their own colours, not the button's.
+    QVERIFY(drawsIn(s.card(3)->badgeText(), Theme::positive()));
+    QVERIFY(drawsIn(s.card(1)->blurbText(), Theme::signInMuted()));
+    QVERIFY(!drawsIn(s.card(1)->blurbText(), Theme::signInText()));
     QVERIFY(!s.card(1)->badgeText());
     QCOMPARE(s.card(1)->labelText()->textFormat(), Qt::PlainText);
     QCOMPARE(s.card(4)->accessibleName(), QStringLiteral("Conjurer, Offensive spells and arcane power"));
@@ -288,7 +310,7 @@ void TestCreationMenuView::nextMenuReplacesCardsAndStep()
     QCOMPARE(s.view->cards().size(), 4);
     QVERIFY(!old || !old->isVisible());
     QCOMPARE(s.card(3)->subtitleText()->text(), QStringLiteral("Evil"));
-    QCOMPARE(s.card(3)->subtitleText()->palette().color(QPalette::WindowText), Theme::danger());
+    QVERIFY(drawsIn(s.card(3)->subtitleText(), Theme::danger()));
     // Outside the creation menus there is no step.
     s.coordinator.intercept(QStringLiteral("Pick a hometown:<br>a) Harbour<br>b) Hills"));
     QVERIFY(!s.view->frame()->subtitleLabel()->isVisible());
