@@ -4,8 +4,10 @@
 #include "ui/kit/BusyIndicator.h"
 #include "ui/kit/SignInButton.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/Tween.h"
 #include "ui/signin/PatienceTimer.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainterPath>
 #include <QPainter>
@@ -94,8 +96,18 @@ HelpSheetView::HelpSheetView(const std::optional<QString>& helpText, std::chrono
     column->addWidget(buildTimedOut());
     column->addStretch(0);
 
+    m_fade = new Tween(scheduler, this);
+    m_timedOutOpacity = new QGraphicsOpacityEffect(m_timedOutPanel);
+    m_timedOutOpacity->setEnabled(false);
+    m_timedOutPanel->setGraphicsEffect(m_timedOutOpacity);
+    connect(m_fade, &Tween::valueChanged, this, [this](qreal value) { m_timedOutOpacity->setOpacity(value); });
+    connect(m_fade, &Tween::finished, this, [this] { m_timedOutOpacity->setEnabled(false); });
     connect(m_patience, &PatienceTimer::ranOut, this, [this] {
         m_timedOut = true;
+        // Giving up eases in rather than jumping.
+        m_timedOutOpacity->setOpacity(0);
+        m_timedOutOpacity->setEnabled(true);
+        m_fade->start(0, 1, MotionCurve::appear());
         showState();
     });
     m_patience->start();

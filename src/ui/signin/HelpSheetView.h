@@ -8,11 +8,11 @@
 #include <chrono>
 #include <optional>
 
-class BusyIndicator;
 class PatienceTimer;
+class QGraphicsOpacityEffect;
 class QLabel;
 class QScrollArea;
-class QuietButton;
+class Tween;
 
 // The help sheet of the creation menus: the server's help text once it has come, a
 // spinner while it is awaited, and "Help isn't answering." once the patience has run
@@ -65,4 +65,6 @@ private:
     QLabel* m_text = nullptr;
     QWidget* m_loading = nullptr;
     QWidget* m_timedOutPanel = nullptr;
+    QGraphicsOpacityEffect* m_timedOutOpacity = nullptr;
+    Tween* m_fade = nullptr;
 };

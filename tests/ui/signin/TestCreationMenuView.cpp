@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "CreationFixture.h"
 #include "support/LogCapture.h"
 #include "ui/kit/AuthScreen.h"
 #include "ui/kit/MotionPreference.h"

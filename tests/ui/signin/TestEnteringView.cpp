@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "CreationFixture.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SpireThread.h"
 #include "ui/signin/EnteringView.h"

@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "CreationFixture.h"
 #include "ui/kit/AuthIconButton.h"
 #include "ui/kit/AuthScreen.h"
 #include "ui/kit/AuthTextField.h"

@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "CreationFixture.h"
 #include "support/LogCapture.h"
 #include "ui/kit/AuthTextField.h"
 #include "ui/kit/StandardColor.h"
