@@ -6,7 +6,7 @@
 #include "ui/signin/AgeGate.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/DateField.h"
-#include "ui/signin/ScreenFocus.h"
+#include "ui/signin/ScreenParts.h"
 
 #include <QLabel>
 #include <QShowEvent>
@@ -111,7 +111,7 @@ QWidget* AgeGateView::buildTermsPage(const SignInEnvironment& environment)
 void AgeGateView::setStep(AgeGateStep step)
 {
     m_step = step;
-    screenfocus::restIfInside(this, m_pages->currentWidget());
+    screenparts::restFocusIfInside(this, m_pages->currentWidget());
     m_frame->setTitle(AgeGate::title(step));
     m_frame->setSubtitle(AgeGate::subtitle(step));
     m_pages->setCurrentIndex(step == AgeGateStep::dob ? 0 : 1);
@@ -149,5 +149,5 @@ void AgeGateView::showEvent(QShowEvent* event)
     if (m_step == AgeGateStep::dob)
         m_date->setFocus(Qt::OtherFocusReason);
     else
-        screenfocus::rest(this);
+        screenparts::restFocus(this);
 }

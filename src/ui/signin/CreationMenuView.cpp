@@ -9,7 +9,7 @@
 #include "ui/signin/HelpSheetView.h"
 #include "ui/signin/MenuOptionCard.h"
 #include "ui/signin/MenuOptionLook.h"
-#include "ui/signin/ScreenFocus.h"
+#include "ui/signin/ScreenParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,14 +106,7 @@ CreationMenuView::CreationMenuView(AuthenticationCoordinator& coordinator, const
             setMenu(*phase.menu);
         step();
     });
-    m_frame->setErrorMessage(coordinator.errorMessage());
-    m_frame->setNoticeMessage(coordinator.noticeMessage());
-    m_coordinator.observeErrorMessageStored(this, [this](const std::optional<QString>& message) {
-        m_frame->setErrorMessage(message);
-    });
-    m_coordinator.observeNoticeMessageStored(this, [this](const std::optional<QString>& message) {
-        m_frame->setNoticeMessage(message);
-    });
+    screenparts::followMessages(m_coordinator, m_frame);
     m_coordinator.observeHelpTextStored(this, [this](const std::optional<QString>&) { showHelpText(); });
 }
 
@@ -137,7 +130,7 @@ void CreationMenuView::setMenu(const CreationMenu& menu)
 
 void CreationMenuView::rebuildCards()
 {
-    screenfocus::restIfInside(this, m_cardColumn);
+    screenparts::restFocusIfInside(this, m_cardColumn);
     while (QLayoutItem* item = m_cards->takeAt(0)) {
         // Out of the tree at once (a card may be the one whose click led here), deleted
         // once its click is over.
@@ -192,7 +185,7 @@ void CreationMenuView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        screenfocus::rest(this);
+        screenparts::restFocus(this);
 }
 
 HelpSheetView* CreationMenuView::helpView() const

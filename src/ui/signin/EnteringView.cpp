@@ -7,7 +7,7 @@
 #include "ui/kit/Tween.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/PatienceTimer.h"
-#include "ui/signin/ScreenFocus.h"
+#include "ui/signin/ScreenParts.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -24,18 +24,6 @@ constexpr qreal kRuneHeightRatio = 1.25;
 // Lets the notice take all the width up to its limit before the margins grow.
 constexpr int kNoticeStretch = 1000;
 
-QLabel* centredLine(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
-}
-
 } // namespace
 
 EnteringView::EnteringView(AuthenticationCoordinator& coordinator, std::chrono::milliseconds patience,
@@ -51,7 +39,8 @@ EnteringView::EnteringView(AuthenticationCoordinator& coordinator, std::chrono::
 
     m_runeSlot = new QWidget(this);
     m_runeSlot->setFixedSize(kRuneSize, qRound(kRuneSize * kRuneHeightRatio));
-    auto* title = centredLine(tr("Entering Larkspire…"), Theme::displayFont(kTitlePx), Theme::signInText(), this);
+    auto* title =
+        screenparts::centredLine(tr("Entering Larkspire…"), Theme::displayFont(kTitlePx), Theme::signInText(), this);
     title->setObjectName(QStringLiteral("entering_title"));
     title->setAccessibleName(title->text());
 
@@ -87,7 +76,7 @@ QWidget* EnteringView::buildNotice(Scheduler& scheduler)
     auto* stack = new QVBoxLayout(m_notice);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(kNoticeSpacingPx);
-    stack->addWidget(centredLine(tr("The world is taking a while to answer."), Theme::calloutFont(),
+    stack->addWidget(screenparts::centredLine(tr("The world is taking a while to answer."), Theme::calloutFont(),
                                  Theme::signInMuted(), m_notice));
     auto* keep = new SpireButton(tr("Keep waiting"), m_notice, scheduler);
     keep->setObjectName(QStringLiteral("entering_keep_waiting"));
@@ -136,7 +125,7 @@ void EnteringView::cancelPatienceTimer()
 void EnteringView::keepWaiting()
 {
     m_waitedTooLong = false;
-    screenfocus::restIfInside(this, m_notice);
+    screenparts::restFocusIfInside(this, m_notice);
     showNotice(false);
     startPatienceTimer();
 }
@@ -160,7 +149,7 @@ void EnteringView::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     startPatienceTimer();
-    screenfocus::rest(this);
+    screenparts::restFocus(this);
 }
 
 void EnteringView::hideEvent(QHideEvent* event)

@@ -6,6 +6,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
 #include "ui/signin/PatienceTimer.h"
+#include "ui/signin/ScreenParts.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -21,19 +22,6 @@ constexpr int kLoadingSpacingPx = 12;
 constexpr int kTimedOutSpacingPx = 16;
 constexpr int kSpinnerPx = 26;
 constexpr qreal kSelectionOpacity = 0.45;
-
-QLabel* mutedLine(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setFont(Theme::calloutFont());
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Theme::signInMuted());
-    label->setPalette(colours);
-    return label;
-}
 
 } // namespace
 
@@ -123,7 +111,8 @@ QWidget* HelpSheetView::buildLoading(Scheduler& scheduler)
     column->setSpacing(kLoadingSpacingPx);
     column->addWidget(new BusyIndicator(Theme::signInAccent(), kSpinnerPx, m_loading, scheduler), 0,
                       Qt::AlignHCenter);
-    column->addWidget(mutedLine(tr("Loading help…"), m_loading));
+    column->addWidget(
+        screenparts::centredLine(tr("Loading help…"), Theme::calloutFont(), Theme::signInMuted(), m_loading));
     return m_loading;
 }
 
@@ -136,7 +125,8 @@ QWidget* HelpSheetView::buildTimedOut()
     auto* stack = new QVBoxLayout(inner);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(kTimedOutSpacingPx);
-    stack->addWidget(mutedLine(tr("Help isn't answering."), inner));
+    stack->addWidget(
+        screenparts::centredLine(tr("Help isn't answering."), Theme::calloutFont(), Theme::signInMuted(), inner));
     auto* close = new QuietButton(tr("Close"), inner);
     close->setObjectName(QStringLiteral("creation_help_close"));
     close->setAccessibleName(tr("Close"));

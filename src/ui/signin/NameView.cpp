@@ -8,7 +8,7 @@
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/ButtonProgress.h"
 #include "ui/signin/NameRules.h"
-#include "ui/signin/ScreenFocus.h"
+#include "ui/signin/ScreenParts.h"
 
 #include <QLabel>
 #include <QShowEvent>
@@ -16,19 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* line(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
-}
 
 QVBoxLayout* group(QWidget* page)
 {
@@ -61,14 +48,7 @@ NameView::NameView(AuthenticationCoordinator& coordinator, const SignInEnvironme
     const auto refreshed = [this](const auto&) { refresh(); };
     m_coordinator.observeNameCheckStored(this, refreshed);
     m_coordinator.observeIsSubmittingStored(this, refreshed);
-    m_frame->setErrorMessage(coordinator.errorMessage());
-    m_frame->setNoticeMessage(coordinator.noticeMessage());
-    m_coordinator.observeErrorMessageStored(this, [this](const std::optional<QString>& message) {
-        m_frame->setErrorMessage(message);
-    });
-    m_coordinator.observeNoticeMessageStored(this, [this](const std::optional<QString>& message) {
-        m_frame->setNoticeMessage(message);
-    });
+    screenparts::followMessages(m_coordinator, m_frame);
     refresh();
 }
 
@@ -85,7 +65,7 @@ QWidget* NameView::buildEntry(Scheduler& scheduler)
     connect(m_field, &AuthTextField::textChanged, this, &NameView::refresh);
     column->addWidget(m_field);
 
-    m_hint = line(QString(), Theme::captionFont(), Theme::signInMuted(), page);
+    m_hint = screenparts::centredLine(QString(), Theme::captionFont(), Theme::signInMuted(), page);
     column->addWidget(m_hint);
 
     m_submit = new SpireButton(QString(), page, scheduler);
@@ -101,8 +81,9 @@ QWidget* NameView::buildConfirmation(Scheduler& scheduler)
 {
     auto* page = new QWidget;
     QVBoxLayout* column = group(page);
-    column->addWidget(line(tr("The world wants to call you"), Theme::calloutFont(), Theme::signInMuted(), page));
-    m_echo = line(QString(), Theme::displayFont(kEchoTitlePx), Theme::signInText(), page);
+    column->addWidget(screenparts::centredLine(tr("The world wants to call you"), Theme::calloutFont(),
+                                               Theme::signInMuted(), page));
+    m_echo = screenparts::centredLine(QString(), Theme::displayFont(kEchoTitlePx), Theme::signInText(), page);
     m_echo->setObjectName(QStringLiteral("name_server_echo"));
     column->addWidget(m_echo);
 
@@ -140,7 +121,7 @@ void NameView::refresh()
 {
     const NameCheckState& check = m_coordinator.nameCheck();
     if (isConfirming()) {
-        screenfocus::restIfInside(this, m_groups->widget(0));
+        screenparts::restFocusIfInside(this, m_groups->widget(0));
         // The server's spelling, shown as it came, never translated.
         m_echo->setText(check.serverName);
         m_echo->setAccessibleName(check.serverName);

@@ -10,6 +10,7 @@
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/ButtonProgress.h"
 #include "ui/signin/PasswordRules.h"
+#include "ui/signin/ScreenParts.h"
 
 #include <QPainter>
 #include <QShowEvent>
@@ -126,14 +127,7 @@ PasswordView::PasswordView(AuthenticationCoordinator& coordinator, const QString
     layout->addWidget(m_frame);
 
     m_coordinator.observeIsSubmittingStored(this, [this](const bool&) { refresh(); });
-    m_frame->setErrorMessage(coordinator.errorMessage());
-    m_frame->setNoticeMessage(coordinator.noticeMessage());
-    m_coordinator.observeErrorMessageStored(this, [this](const std::optional<QString>& message) {
-        m_frame->setErrorMessage(message);
-    });
-    m_coordinator.observeNoticeMessageStored(this, [this](const std::optional<QString>& message) {
-        m_frame->setNoticeMessage(message);
-    });
+    screenparts::followMessages(m_coordinator, m_frame);
     m_coordinator.observePhaseStored(this, [this](const AuthPhaseState& phase) {
         if (phase.is(AuthPhase::password))
             setCharacterName(phase.name);

@@ -67,7 +67,8 @@ bool drawsIn(QWidget* widget, const QColor& colour)
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const QColor pixel = picture.pixelColor(x, y);
-            if (std::abs(pixel.red() - colour.red()) < kTolerance && std::abs(pixel.green() - colour.green()) < kTolerance
+            if (std::abs(pixel.red() - colour.red()) < kTolerance
+                && std::abs(pixel.green() - colour.green()) < kTolerance
                 && std::abs(pixel.blue() - colour.blue()) < kTolerance)
                 return true;
         }
@@ -260,7 +261,8 @@ void TestCreationMenuView::unselectableOptionIsFaintAndDead()
 {
     Screen s;
     CreationMenu menu = *s.coordinator.phase().menu;
-    menu.options = {option(1, QStringLiteral("Male")), option(2, QStringLiteral("Female"), {}, MenuAnnotation::none, false)};
+    menu.options = {option(1, QStringLiteral("Male")),
+                    option(2, QStringLiteral("Female"), {}, MenuAnnotation::none, false)};
     s.view->setMenu(menu);
     MenuOptionCard* dead = s.card(2);
     QVERIFY(dead);

@@ -62,6 +62,12 @@ public:
         return m_screen ? m_screen->findChild<T*>(identifier) : nullptr;
     }
 
+    bool isShowing(const QString& identifier) const
+    {
+        const QWidget* control = find<QWidget>(identifier);
+        return control && control->isVisible();
+    }
+
 private:
     void follow(const AuthPhaseState& phase)
     {
@@ -181,7 +187,7 @@ void TestNewCharacterEndToEnd::newCharacterThroughEveryScreen()
     QTRY_VERIFY(window.find<QWidget>(QStringLiteral("name_field"))->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Annabeth"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTRY_VERIFY(window.find(QStringLiteral("name_accept_echo")) && window.find(QStringLiteral("name_accept_echo"))->isVisible());
+    QTRY_VERIFY(window.isShowing(QStringLiteral("name_accept_echo")));
     picture(QStringLiteral("1_echo"));
     QTest::mouseClick(window.find(QStringLiteral("name_accept_echo")), Qt::LeftButton);
 
@@ -191,10 +197,10 @@ void TestNewCharacterEndToEnd::newCharacterThroughEveryScreen()
     picture(QStringLiteral("2_password"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
-    QTRY_VERIFY(at("agegate_screen") && window.find(QStringLiteral("agegate_dob_submit"))->isVisible());
+    QTRY_VERIFY(at("agegate_screen") && window.isShowing(QStringLiteral("agegate_dob_submit")));
     picture(QStringLiteral("3_date_of_birth"));
     QTest::mouseClick(window.find(QStringLiteral("agegate_dob_submit")), Qt::LeftButton);
-    QTRY_VERIFY(window.find(QStringLiteral("agegate_accept")) && window.find(QStringLiteral("agegate_accept"))->isVisible());
+    QTRY_VERIFY(window.isShowing(QStringLiteral("agegate_accept")));
     QTest::mouseClick(window.find(QStringLiteral("agegate_accept")), Qt::LeftButton);
 
     const struct {

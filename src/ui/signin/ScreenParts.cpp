@@ -1,0 +1,50 @@
+#include "ui/signin/ScreenParts.h"
+
+#include "ui/kit/AuthScreen.h"
+#include "ui/signin/AuthenticationCoordinator.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+namespace screenparts {
+
+void followMessages(AuthenticationCoordinator& coordinator, AuthScreen* frame)
+{
+    frame->setErrorMessage(coordinator.errorMessage());
+    frame->setNoticeMessage(coordinator.noticeMessage());
+    coordinator.observeErrorMessageStored(frame, [frame](const std::optional<QString>& message) {
+        frame->setErrorMessage(message);
+    });
+    coordinator.observeNoticeMessageStored(frame, [frame](const std::optional<QString>& message) {
+        frame->setNoticeMessage(message);
+    });
+}
+
+QLabel* centredLine(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+    return label;
+}
+
+void restFocus(QWidget* screen)
+{
+    if (screen)
+        screen->setFocus(Qt::OtherFocusReason);
+}
+
+void restFocusIfInside(QWidget* screen, const QWidget* leaving)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    if (leaving && focused && (focused == leaving || leaving->isAncestorOf(focused)))
+        restFocus(screen);
+}
+
+} // namespace screenparts

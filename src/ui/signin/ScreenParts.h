@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class AuthScreen;
+class AuthenticationCoordinator;
+class QColor;
+class QFont;
+class QLabel;
+class QWidget;
+
+// Small pieces the character-creation screens share.
+namespace screenparts {
+
+// Shows the coordinator's error and notice in the frame's message lines, now and on
+// every change, for as long as the frame lives.
+void followMessages(AuthenticationCoordinator& coordinator, AuthScreen* frame);
+
+// A centred, wrapping line of plain text in a font and colour.
+QLabel* centredLine(const QString& text, const QFont& font, const QColor& colour, QWidget* parent);
+
+// Focus. A control that goes away or is hidden with the focus hands it to the next
+// control as if Tab had been pressed, which lights that control's keyboard ring for no
+// reason; these keep the focus on the screen itself instead, from where Tab reaches the
+// first control.
+//
+// Gives `screen` the focus, without a ring anywhere.
+void restFocus(QWidget* screen);
+// Rests the focus on `screen` when it is inside `leaving` (about to go or hide).
+void restFocusIfInside(QWidget* screen, const QWidget* leaving);
+
+} // namespace screenparts
