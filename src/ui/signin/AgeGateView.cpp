@@ -15,14 +15,6 @@
 
 namespace {
 
-QVBoxLayout* pageColumn(QWidget* page)
-{
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AgeGateView::kContentSpacingPx);
-    return column;
-}
-
 template <typename Button>
 Button* button(const QString& text, const QString& identifier, QWidget* parent, Scheduler& scheduler)
 {
@@ -70,7 +62,7 @@ AgeGateView::AgeGateView(AuthenticationCoordinator& coordinator, AgeGateStep ste
 QWidget* AgeGateView::buildDatePage(const SignInEnvironment& environment)
 {
     auto* page = new QWidget;
-    QVBoxLayout* column = pageColumn(page);
+    QVBoxLayout* column = screenparts::column(page, kContentSpacingPx);
     m_date = new DateField(QStringLiteral("agegate_dob"), tr("Date of birth"), page);
     m_date->setDate(AgeGate::startDate(m_scheduler.clock().now()));
     limitToToday();
@@ -86,7 +78,7 @@ QWidget* AgeGateView::buildDatePage(const SignInEnvironment& environment)
 QWidget* AgeGateView::buildTermsPage(const SignInEnvironment& environment)
 {
     auto* page = new QWidget;
-    QVBoxLayout* column = pageColumn(page);
+    QVBoxLayout* column = screenparts::column(page, kContentSpacingPx);
     auto* terms = new QLabel(
         tr("By continuing you confirm you're 18 or older and agree to the Terms of Service."), page);
     terms->setObjectName(QStringLiteral("agegate_terms"));

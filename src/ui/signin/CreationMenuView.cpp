@@ -131,16 +131,7 @@ void CreationMenuView::setMenu(const CreationMenu& menu)
 void CreationMenuView::rebuildCards()
 {
     screenparts::restFocusIfInside(this, m_cardColumn);
-    while (QLayoutItem* item = m_cards->takeAt(0)) {
-        // Out of the tree at once (a card may be the one whose click led here), deleted
-        // once its click is over.
-        if (QWidget* card = item->widget()) {
-            card->hide();
-            card->setParent(nullptr);
-            card->deleteLater();
-        }
-        delete item;
-    }
+    screenparts::clearLayout(m_cards);
     for (const MenuOption& option : std::as_const(m_menu.options)) {
         auto* card = new MenuOptionCard(option, m_menu.type, m_cardColumn, m_environment.timers());
         connect(card, &QAbstractButton::clicked, this, [this, option] { choose(option); });

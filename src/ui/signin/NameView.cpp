@@ -15,18 +15,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QVBoxLayout* group(QWidget* page)
-{
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(NameView::kSpacingPx);
-    return column;
-}
-
-} // namespace
-
 NameView::NameView(AuthenticationCoordinator& coordinator, const SignInEnvironment& environment, QWidget* parent)
     : QWidget(parent)
     , m_coordinator(coordinator)
@@ -55,7 +43,7 @@ NameView::NameView(AuthenticationCoordinator& coordinator, const SignInEnvironme
 QWidget* NameView::buildEntry(Scheduler& scheduler)
 {
     auto* page = new QWidget;
-    QVBoxLayout* column = group(page);
+    QVBoxLayout* column = screenparts::column(page, kSpacingPx);
     m_field = new AuthTextField(tr("Name"), QStringLiteral("name_field"), false, page);
     m_dice = new AuthIconButton(QStringLiteral("die.face.5"), kDiceSymbolPx, Theme::signInAccent(),
                                 QStringLiteral("name_dice"), tr("Suggest a name"));
@@ -80,7 +68,7 @@ QWidget* NameView::buildEntry(Scheduler& scheduler)
 QWidget* NameView::buildConfirmation(Scheduler& scheduler)
 {
     auto* page = new QWidget;
-    QVBoxLayout* column = group(page);
+    QVBoxLayout* column = screenparts::column(page, kSpacingPx);
     column->addWidget(screenparts::centredLine(tr("The world wants to call you"), Theme::calloutFont(),
                                                Theme::signInMuted(), page));
     m_echo = screenparts::centredLine(QString(), Theme::displayFont(kEchoTitlePx), Theme::signInText(), page);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace screenparts {
@@ -19,6 +20,26 @@ void followMessages(AuthenticationCoordinator& coordinator, AuthScreen* frame)
     coordinator.observeNoticeMessageStored(frame, [frame](const std::optional<QString>& message) {
         frame->setNoticeMessage(message);
     });
+}
+
+QVBoxLayout* column(QWidget* page, int spacing)
+{
+    auto* stack = new QVBoxLayout(page);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    return stack;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
 }
 
 QLabel* centredLine(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)

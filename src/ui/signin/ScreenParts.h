@@ -7,6 +7,8 @@ class AuthenticationCoordinator;
 class QColor;
 class QFont;
 class QLabel;
+class QLayout;
+class QVBoxLayout;
 class QWidget;
 
 // Small pieces the character-creation screens share.
@@ -15,6 +17,13 @@ namespace screenparts {
 // Shows the coordinator's error and notice in the frame's message lines, now and on
 // every change, for as long as the frame lives.
 void followMessages(AuthenticationCoordinator& coordinator, AuthScreen* frame);
+
+// A vertical stack filling `page` edge to edge, its items `spacing` apart.
+QVBoxLayout* column(QWidget* page, int spacing);
+
+// Takes every widget out of the layout at once and deletes it on the next turn of the
+// event loop, so a row or card may be the one whose click led here.
+void clearLayout(QLayout* layout);
 
 // A centred, wrapping line of plain text in a font and colour.
 QLabel* centredLine(const QString& text, const QFont& font, const QColor& colour, QWidget* parent);

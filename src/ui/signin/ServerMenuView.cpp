@@ -8,6 +8,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/signin/AuthPhaseState.h"
 #include "ui/signin/AuthenticationCoordinator.h"
+#include "ui/signin/ScreenParts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -228,15 +229,7 @@ void ServerMenuView::rebuild()
         if (row && row->hasFocus())
             m_input->focusField();
     }
-    while (QLayoutItem* entry = m_rows->takeAt(0)) {
-        // Out of the tree at once, deleted once any click in progress is over.
-        if (QWidget* row = entry->widget()) {
-            row->hide();
-            row->setParent(nullptr);
-            row->deleteLater();
-        }
-        delete entry;
-    }
+    screenparts::clearLayout(m_rows);
     for (const ServerMenu::Item& item : parsed.items) {
         auto* row = new ServerMenuRow(item, m_content);
         connect(row, &QAbstractButton::clicked, this, [this, item] { choose(item); });
