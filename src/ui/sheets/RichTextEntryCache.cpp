@@ -1,0 +1,96 @@
+#include "ui/sheets/RichTextEntryCache.h"
+
+#include "ui/sheets/RichTextLayout.h"
+#include "ui/sheets/RichTextRenderer.h"
+
+#include <algorithm>
+
+struct RichTextEntryCache::Item {
+    qint64 id = 0;
+    RichText text;
+    std::unique_ptr<RichTextLayout> layout;
+};
+
+RichTextEntryCache::RichTextEntryCache(const QFont& font, Renderer renderer)
+    : m_font(font)
+    , m_renderer(std::move(renderer))
+{
+}
+
+RichTextEntryCache::~RichTextEntryCache() = default;
+
+RichText RichTextEntryCache::renderLogEntry(const OutputEntry& entry)
+{
+    if (entry.type.kind == OutputType::Kind::echo)
+        return {RichTextRun {QStringLiteral("> ") + entry.html, RichTextRenderer::plainColor(), {}}};
+    return RichTextRenderer::attributedText(entry.html, false);
+}
+
+qsizetype RichTextEntryCache::sync(const QList<OutputEntry>& log)
+{
+    if (log.isEmpty()) {
+        m_entries.clear();
+        return 0;
+    }
+    // Entries that left the front of the log.
+    while (!m_entries.empty() && m_entries.front()->id < log.front().id)
+        m_entries.pop_front();
+    // Anything else than "the cache is the log's beginning" (a reset, ids out of step)
+    // starts over.
+    if (!matchesPrefix(log))
+        m_entries.clear();
+    const qsizetype known = size();
+    for (qsizetype i = known; i < log.size(); ++i)
+        m_entries.push_back(render(log[i]));
+    return log.size() - known;
+}
+
+bool RichTextEntryCache::matchesPrefix(const QList<OutputEntry>& log) const
+{
+    if (m_entries.empty())
+        return true;
+    const qsizetype last = size() - 1;
+    return last < log.size() && m_entries.front()->id == log.front().id && m_entries.back()->id == log[last].id;
+}
+
+std::unique_ptr<RichTextEntryCache::Item> RichTextEntryCache::render(const OutputEntry& entry) const
+{
+    auto item = std::make_unique<Item>();
+    item->id = entry.id;
+    item->text = m_renderer ? m_renderer(entry) : RichText();
+    item->layout = std::make_unique<RichTextLayout>(item->text, m_font);
+    return item;
+}
+
+qint64 RichTextEntryCache::idAt(qsizetype index) const
+{
+    return m_entries.at(static_cast<std::size_t>(index))->id;
+}
+
+const RichText& RichTextEntryCache::textAt(qsizetype index) const
+{
+    return m_entries.at(static_cast<std::size_t>(index))->text;
+}
+
+RichTextLayout& RichTextEntryCache::layoutAt(qsizetype index)
+{
+    return *m_entries.at(static_cast<std::size_t>(index))->layout;
+}
+
+qsizetype RichTextEntryCache::indexOf(qint64 id) const
+{
+    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                        [](const std::unique_ptr<Item>& item, qint64 key) { return item->id < key; });
+    if (found == m_entries.end() || (*found)->id != id)
+        return -1;
+    return static_cast<qsizetype>(found - m_entries.begin());
+}
+
+void RichTextEntryCache::setFont(const QFont& font)
+{
+    if (font == m_font)
+        return;
+    m_font = font;
+    for (const std::unique_ptr<Item>& item : m_entries)
+        item->layout = std::make_unique<RichTextLayout>(item->text, m_font);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui/sheets/RichText.h"
+#include "world/OutputEntry.h"
+
+#include <QFont>
+#include <QList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class RichTextLayout;
+
+// The rendered scrollback: one rendering and one layout per log entry, kept by entry
+// id. Bringing it in line with the world model's log renders only the entries it has
+// not seen and drops those that left, so a flood of lines costs one rendering each and
+// a log of 500 entries is never rendered again as a whole. Drawing and scrolling are
+// the log view's.
+class RichTextEntryCache final {
+public:
+    using Renderer = std::function<RichText(const OutputEntry& entry)>;
+
+    explicit RichTextEntryCache(const QFont& font, Renderer renderer = renderLogEntry);
+    ~RichTextEntryCache();
+    RichTextEntryCache(const RichTextEntryCache&) = delete;
+    RichTextEntryCache& operator=(const RichTextEntryCache&) = delete;
+
+    // The log's look of one entry: an echo is "> " and its text exactly as typed, in
+    // grey; every other kind is the server's mark-up rendered, anchors left as they are.
+    static RichText renderLogEntry(const OutputEntry& entry);
+
+    // Follows the log (ids increasing, oldest first). Returns how many entries were
+    // rendered anew.
+    qsizetype sync(const QList<OutputEntry>& log);
+
+    qsizetype size() const { return static_cast<qsizetype>(m_entries.size()); }
+    qint64 idAt(qsizetype index) const;
+    const RichText& textAt(qsizetype index) const;
+    // The entry's layout (lay it out at the row width before drawing).
+    RichTextLayout& layoutAt(qsizetype index);
+    // Index of an entry id, -1 when it is not (or no longer) in the log.
+    qsizetype indexOf(qint64 id) const;
+
+    // Lays every entry out again in another face.
+    void setFont(const QFont& font);
+
+private:
+    struct Item;
+
+    bool matchesPrefix(const QList<OutputEntry>& log) const;
+    std::unique_ptr<Item> render(const OutputEntry& entry) const;
+
+    QFont m_font;
+    Renderer m_renderer;
+    std::deque<std::unique_ptr<Item>> m_entries;
+};

@@ -1,0 +1,133 @@
+#include "ui/sheets/RichTextLayout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <limits>
+
+RichTextLayout::RichTextLayout(const RichText& text, const QFont& font)
+    : m_font(font)
+{
+    QString characters;
+    QList<QTextLayout::FormatRange> formats;
+    formats.reserve(text.size());
+    for (const RichTextRun& run : text) {
+        // QTextLayout only counts positions in int; a longer text is cut (the scrollback
+        // already bounds entries far below that).
+        if (characters.size() + run.text.size() > std::numeric_limits<int>::max() / 2)
+            break;
+        const int start = static_cast<int>(characters.size());
+        characters += run.text;
+        const int length = static_cast<int>(run.text.size());
+        if (!run.color.isValid() && !run.isLink())
+            continue;
+        QTextCharFormat format;
+        format.setForeground(run.color);
+        if (run.isLink()) {
+            format.setFontUnderline(true);
+            m_links.append(LinkSpan {start, start + length, run.link});
+        }
+        formats.append(QTextLayout::FormatRange {start, length, format});
+    }
+    characters.replace(u'\n', QChar::LineSeparator);
+
+    m_layout = std::make_unique<QTextLayout>(characters, m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_layout->setTextOption(option);
+    m_layout->setFormats(formats);
+    m_layout->setCacheEnabled(true);
+}
+
+RichTextLayout::~RichTextLayout() = default;
+
+QString RichTextLayout::plainText() const
+{
+    return m_layout->text();
+}
+
+qreal RichTextLayout::layout(qreal width)
+{
+    width = std::max<qreal>(width, 1.0);
+    if (qFuzzyCompare(width, m_width))
+        return m_height;
+    m_width = width;
+    // Nothing to show takes no room.
+    if (m_layout->text().isEmpty()) {
+        m_height = 0.0;
+        return m_height;
+    }
+    qreal y = 0.0;
+    m_layout->beginLayout();
+    while (true) {
+        QTextLine line = m_layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0.0, y));
+        y += line.height();
+    }
+    m_layout->endLayout();
+    m_height = std::ceil(y);
+    return m_height;
+}
+
+qreal RichTextLayout::naturalWidth() const
+{
+    if (m_naturalWidth >= 0.0)
+        return m_naturalWidth;
+    const QFontMetricsF metrics(m_font);
+    qreal widest = 0.0;
+    const QString text = m_layout->text();
+    for (const QStringView line : QStringView(text).split(QChar::LineSeparator))
+        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
+    m_naturalWidth = std::ceil(widest);
+    return m_naturalWidth;
+}
+
+void RichTextLayout::draw(QPainter& painter, const QPointF& origin) const
+{
+    m_layout->draw(&painter, origin);
+}
+
+qsizetype RichTextLayout::linkAt(const QPointF& point) const
+{
+    if (m_links.isEmpty())
+        return -1;
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        const QRectF box = line.naturalTextRect();
+        if (point.y() < box.top() || point.y() >= box.bottom())
+            continue;
+        if (point.x() < box.left() || point.x() >= box.right())
+            return -1;
+        const int position = line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
+        for (qsizetype link = 0; link < m_links.size(); ++link) {
+            if (position >= m_links[link].start && position < m_links[link].end)
+                return link;
+        }
+        return -1;
+    }
+    return -1;
+}
+
+QList<QRectF> RichTextLayout::linkRects(qsizetype index) const
+{
+    QList<QRectF> rects;
+    if (index < 0 || index >= m_links.size())
+        return rects;
+    const LinkSpan& span = m_links[index];
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        const int start = std::max(span.start, line.textStart());
+        const int end = std::min(span.end, line.textStart() + line.textLength());
+        if (start >= end)
+            continue;
+        const qreal left = line.cursorToX(start);
+        const qreal right = line.cursorToX(end);
+        rects.append(QRectF(left, line.y(), right - left, line.height()));
+    }
+    return rects;
+}
