@@ -11,7 +11,6 @@
 #include "ui/signin/FittedTitle.h"
 #include "ui/signin/LinkButton.h"
 #include "ui/signin/ServerSettingsSheet.h"
-#include "ui/signin/SignInMotion.h"
 #include "ui/signin/SignInScreenIds.h"
 #include "ui/signin/SpireRune.h"
 
@@ -52,7 +51,7 @@ ForkView::ForkView(const SignInScreenContext& context, QWidget* parent)
 {
     setObjectName(signInScreenIdentifier(AuthPhase::fork));
     // Created first, so the glow stays below the content.
-    m_thread = new SpireThread(this, &context.scheduler, &context.sceneClock);
+    m_thread = new SpireThread(this, context.scheduler, context.sceneClock);
 
     auto* content = new QVBoxLayout(this);
     content->setContentsMargins(kSidePaddingPx, 0, kSidePaddingPx, kBottomGapPx);
@@ -80,7 +79,6 @@ ForkView::ForkView(const SignInScreenContext& context, QWidget* parent)
     setSceneActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { setSceneActive(state == Qt::ApplicationActive); });
-    followMotionPreference(this);
 
     ConnectionState& connection = context.connectionState;
     connection.observeStatusStored(this, [this](const ConnectionStatus&) { showState(); });
@@ -120,13 +118,13 @@ QWidget* ForkView::buildChoices()
     column->setSpacing(kChoicesSpacingPx);
     column->addWidget(buildStatusLine());
 
-    m_create = new SpireButton(tr("Create your character"), choices);
+    m_create = new SpireButton(tr("Create your character"), choices, m_context.scheduler);
     m_create->setObjectName(QStringLiteral("fork_create"));
     m_create->setAccessibleName(m_create->text());
     connect(m_create, &SpireButton::clicked, this, [this] { m_context.coordinator.chooseCreate(); });
     column->addWidget(m_create);
 
-    m_signIn = new QuietButton(tr("Sign in"), choices);
+    m_signIn = new QuietButton(tr("Sign in"), choices, m_context.scheduler);
     m_signIn->setObjectName(QStringLiteral("fork_signin"));
     m_signIn->setAccessibleName(m_signIn->text());
     connect(m_signIn, &QuietButton::clicked, this, [this] { m_context.coordinator.chooseSignIn(); });

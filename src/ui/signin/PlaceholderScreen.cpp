@@ -3,7 +3,6 @@
 #include "ui/kit/AuthScreen.h"
 #include "ui/kit/SignInButton.h"
 #include "ui/signin/AuthenticationCoordinator.h"
-#include "ui/signin/SignInMotion.h"
 #include "ui/signin/SignInScreenIds.h"
 
 #include <QVBoxLayout>
@@ -35,7 +34,7 @@ PlaceholderScreen::PlaceholderScreen(AuthPhase phase, const QString& title, cons
     AuthenticationCoordinator& auth = context.coordinator;
     connect(m_frame, &AuthScreen::backRequested, this, [&auth] { auth.goBack(); });
 
-    auto* startOver = new QuietButton(tr("Start over"), m_frame);
+    auto* startOver = new QuietButton(tr("Start over"), m_frame, context.scheduler);
     startOver->setObjectName(identifier + QStringLiteral("_start_over"));
     startOver->setAccessibleName(startOver->text());
     connect(startOver, &QuietButton::clicked, this, [&auth] { auth.startOver(); });
@@ -48,7 +47,6 @@ PlaceholderScreen::PlaceholderScreen(AuthPhase phase, const QString& title, cons
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(m_frame);
-    followMotionPreference(this);
 }
 
 void PlaceholderScreen::showPhase(const AuthPhaseState& phase)

@@ -7,7 +7,6 @@
 #include "ui/kit/SignInButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/signin/AuthenticationCoordinator.h"
-#include "ui/signin/SignInMotion.h"
 #include "ui/signin/SignInScreenIds.h"
 
 #include <QHBoxLayout>
@@ -33,9 +32,10 @@ QVBoxLayout* bodyColumn(QWidget* body)
     return column;
 }
 
-template <typename Button> Button* namedButton(const QString& text, const QString& identifier, QWidget* parent)
+template <typename Button>
+Button* namedButton(const QString& text, const QString& identifier, QWidget* parent, Scheduler& scheduler)
 {
-    auto* button = new Button(text, parent);
+    auto* button = new Button(text, parent, scheduler);
     button->setObjectName(identifier);
     button->setAccessibleName(text);
     return button;
@@ -73,7 +73,6 @@ SignInView::SignInView(const SignInScreenContext& context, QWidget* parent)
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(m_frame);
-    followMotionPreference(this);
 
     AuthenticationCoordinator& auth = context.coordinator;
     auth.observeErrorMessageStored(this,
@@ -102,7 +101,7 @@ QWidget* SignInView::buildForm()
     m_password->addRevealToggle(QStringLiteral("login_password_reveal"));
     column->addWidget(m_password);
 
-    m_submit = namedButton<SpireButton>(tr("Sign in"), QStringLiteral("login_submit"), m_form);
+    m_submit = namedButton<SpireButton>(tr("Sign in"), QStringLiteral("login_submit"), m_form, m_context.scheduler);
     m_spinner = new ProgressSpinner(Theme::signInText(), kSpinnerDiameterPx, m_submit, m_context.scheduler);
     auto* inside = new QHBoxLayout(m_submit);
     inside->addWidget(m_spinner, 0, Qt::AlignCenter);
@@ -124,11 +123,12 @@ QWidget* SignInView::buildOfferCreate()
     m_offerText = centredText(QStringLiteral("signin_offer_create"), Theme::bodyFont(), Theme::signInText(), m_offer);
     column->addWidget(m_offerText);
     column->addSpacing(kQuestionGapPx);
-    m_offerAccept = namedButton<SpireButton>(QString(), QStringLiteral("signin_offer_accept"), m_offer);
+    m_offerAccept =
+        namedButton<SpireButton>(QString(), QStringLiteral("signin_offer_accept"), m_offer, m_context.scheduler);
     connect(m_offerAccept, &SpireButton::clicked, this, [this] { m_context.coordinator.acceptCreateInstead(); });
     column->addWidget(m_offerAccept);
-    auto* decline =
-        namedButton<QuietButton>(tr("Try a different name"), QStringLiteral("signin_offer_decline"), m_offer);
+    auto* decline = namedButton<QuietButton>(tr("Try a different name"), QStringLiteral("signin_offer_decline"),
+                                             m_offer, m_context.scheduler);
     connect(decline, &QuietButton::clicked, this, &SignInView::tryDifferentName);
     column->addWidget(decline);
     return m_offer;
@@ -145,11 +145,13 @@ QWidget* SignInView::buildTakeover()
     consequence->setText(tr("Moving the session here will disconnect the other one."));
     column->addWidget(consequence);
     column->addSpacing(kQuestionGapPx);
-    auto* accept = namedButton<SpireButton>(tr("Move it here"), QStringLiteral("signin_takeover_accept"), m_takeover);
+    auto* accept = namedButton<SpireButton>(tr("Move it here"), QStringLiteral("signin_takeover_accept"), m_takeover,
+                                            m_context.scheduler);
     // The question closes at once; the form shows again while the server answers.
     connect(accept, &SpireButton::clicked, this, [this] { m_context.coordinator.confirmTakeover(); });
     column->addWidget(accept);
-    auto* cancel = namedButton<QuietButton>(tr("Cancel"), QStringLiteral("signin_takeover_cancel"), m_takeover);
+    auto* cancel = namedButton<QuietButton>(tr("Cancel"), QStringLiteral("signin_takeover_cancel"), m_takeover,
+                                            m_context.scheduler);
     connect(cancel, &QuietButton::clicked, this, [this] { m_context.coordinator.cancelTakeover(); });
     column->addWidget(cancel);
     return m_takeover;

@@ -2,7 +2,6 @@
 
 #include "AuthFixture.h"
 #include "support/ScreenTest.h"
-#include "ui/kit/FinishAnimations.h"
 #include "ui/signin/SignInScreenContext.h"
 #include "world/SceneClock.h"
 
@@ -18,6 +17,10 @@ struct ScreenFixture : authtest::AuthFixture {
 
     SceneClock sceneClock {scheduler.clock().now()};
     SignInScreenContext context {coordinator, state, scheduler, sceneClock};
+
+    // Lets the message fades and button presses of the screens come to rest.
+    void settleMotion() { scheduler.advance(kMotionSettles); }
+    static constexpr std::chrono::milliseconds kMotionSettles {600};
 };
 
 // Runs one turn of the event loop, as the window would before it paints: layouts and
@@ -28,11 +31,10 @@ inline void settleLayouts()
     QCoreApplication::processEvents();
 }
 
-// A settled picture of a sign-in screen in screenshots/signin/<state>.png: layouts done
-// and every fade at its end.
+// A settled picture of a sign-in screen in screenshots/signin/<state>.png, its layouts
+// done. Fades run on the fixture's fake scheduler: advance it first to picture their end.
 inline bool shoot(QWidget* widget, const QString& state)
 {
-    finishAnimations(widget);
     settleLayouts();
     QString file = state;
     file.replace(u' ', u'_');

@@ -37,7 +37,11 @@ struct Flow : ScreenFixture {
 
     SignInPage* screen() const { return view->currentScreen(); }
     QString screenName() const { return screen() ? screen()->objectName() : QString(); }
-    template <typename T = QWidget> T* find(const QString& identifier) const { return view->findChild<T*>(identifier); }
+    template <typename T = QWidget>
+    T* find(const QString& identifier) const
+    {
+        return view->findChild<T*>(identifier);
+    }
     // Screens that left go on the next turn of the event loop.
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };

@@ -37,7 +37,11 @@ struct Start : ScreenFixture {
         view->show();
     }
 
-    template <typename T = QWidget> T* find(const QString& identifier) const { return view->findChild<T*>(identifier); }
+    template <typename T = QWidget>
+    T* find(const QString& identifier) const
+    {
+        return view->findChild<T*>(identifier);
+    }
     bool shows(const QString& identifier) const
     {
         const QWidget* widget = find(identifier);
@@ -207,7 +211,7 @@ void TestForkView::runeBreathesOnlyWhenActiveWithMotion()
     QVERIFY(!rune->isRunning());
     QVERIFY(!start.view->thread()->isRunning());
     QCOMPARE(rune->currentGlow(), (SpireRune::Glow {0.9, 0.4}));
-    QVERIFY(start.view->findChild<SpireButton*>(QStringLiteral("fork_create"))->reduceMotion());
+    QCOMPARE(start.view->findChild<SpireButton*>(QStringLiteral("fork_create"))->currentLook().glow.alpha(), 0);
 }
 
 void TestForkView::worldNameStaysOnOneLine()

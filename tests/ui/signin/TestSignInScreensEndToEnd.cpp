@@ -56,7 +56,11 @@ struct Session {
     }
 
     QString screen() const { return flow->currentScreen() ? flow->currentScreen()->objectName() : QString(); }
-    template <typename T = QWidget> T* find(const QString& identifier) const { return flow->findChild<T*>(identifier); }
+    template <typename T = QWidget>
+    T* find(const QString& identifier) const
+    {
+        return flow->findChild<T*>(identifier);
+    }
     QStringList linesSent() const
     {
         QStringList lines = server.receivedTexts();

@@ -29,7 +29,11 @@ struct Form : ScreenFixture {
         view->show();
     }
 
-    template <typename T = QWidget> T* find(const QString& identifier) const { return view->findChild<T*>(identifier); }
+    template <typename T = QWidget>
+    T* find(const QString& identifier) const
+    {
+        return view->findChild<T*>(identifier);
+    }
     QLineEdit* name() const { return find<QLineEdit>(QStringLiteral("login_username")); }
     QLineEdit* password() const { return find<QLineEdit>(QStringLiteral("login_password")); }
     QWidget* submit() const { return find(QStringLiteral("login_submit")); }
@@ -148,6 +152,7 @@ void TestSignInView::theKnownNameIsFilledInButNeverOverTypedText()
     known.view->resize(ScreenFixture::kWindow);
     known.view->show();
     QCOMPARE(known.name()->text(), QStringLiteral("Ann"));
+    known.settleMotion();
     QVERIFY(shoot(known.view.get(), QStringLiteral("signin_stored_password_refused")));
 
     // Shown again after the player typed another name: the typed one stays.
@@ -168,6 +173,7 @@ void TestSignInView::coordinatorMessagesShowInTheFrame()
     QCOMPARE(error->textFormat(), Qt::PlainText);
     QCOMPARE(notice->text(), QStringLiteral("Verifying… this can take a minute."));
     QVERIFY(error->isVisibleTo(form.view.get()) && notice->isVisibleTo(form.view.get()));
+    form.settleMotion();
     QVERIFY(shoot(form.view.get(), QStringLiteral("signin_messages")));
     form.coordinator.setErrorMessage(std::nullopt);
     form.coordinator.setNoticeMessage(std::nullopt);
