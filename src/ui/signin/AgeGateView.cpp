@@ -7,6 +7,7 @@
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/DateField.h"
 #include "ui/signin/ScreenParts.h"
+#include "ui/signin/SignInScreenIds.h"
 
 #include <QLabel>
 #include <QShowEvent>
@@ -26,21 +27,20 @@ Button* button(const QString& text, const QString& identifier, QWidget* parent, 
 
 } // namespace
 
-AgeGateView::AgeGateView(AuthenticationCoordinator& coordinator, AgeGateStep step,
-                         const SignInEnvironment& environment, QWidget* parent)
-    : QWidget(parent)
-    , m_coordinator(coordinator)
-    , m_scheduler(environment.timers())
+AgeGateView::AgeGateView(const SignInScreenContext& context, AgeGateStep step, QWidget* parent)
+    : SignInPage(parent)
+    , m_coordinator(context.coordinator)
+    , m_scheduler(context.scheduler)
     , m_step(step)
 {
-    setObjectName(QStringLiteral("agegate_screen"));
-    m_frame = new AuthScreen(AgeGate::title(step), AuthScreen::TitleFace::brand, environment.frame(false), this);
+    setObjectName(signInScreenIdentifier(AuthPhase::ageGate));
+    m_frame = new AuthScreen(AgeGate::title(step), AuthScreen::TitleFace::brand, screenparts::frameOptions(context, false), this);
     m_frame->setShowsBack(true);
     connect(m_frame, &AuthScreen::backRequested, this, [this] { m_coordinator.goBack(); });
 
     m_pages = new QStackedWidget;
-    m_pages->addWidget(buildDatePage(environment));
-    m_pages->addWidget(buildTermsPage(environment));
+    m_pages->addWidget(buildDatePage());
+    m_pages->addWidget(buildTermsPage());
     m_frame->addContent(m_pages);
 
     auto* layout = new QVBoxLayout(this);
@@ -49,17 +49,19 @@ AgeGateView::AgeGateView(AuthenticationCoordinator& coordinator, AgeGateStep ste
 
     setStep(step);
     // Only the age check's own error shows here, never the general messages.
-    m_frame->setErrorMessage(coordinator.ageGateError());
+    m_frame->setErrorMessage(m_coordinator.ageGateError());
     m_coordinator.observeAgeGateErrorStored(this, [this](const std::optional<QString>& error) {
         m_frame->setErrorMessage(error);
     });
-    m_coordinator.observePhaseStored(this, [this](const AuthPhaseState& phase) {
-        if (phase.is(AuthPhase::ageGate) && phase.step)
-            setStep(*phase.step);
-    });
 }
 
-QWidget* AgeGateView::buildDatePage(const SignInEnvironment& environment)
+void AgeGateView::showPhase(const AuthPhaseState& phase)
+{
+    if (phase.is(AuthPhase::ageGate) && phase.step)
+        setStep(*phase.step);
+}
+
+QWidget* AgeGateView::buildDatePage()
 {
     auto* page = new QWidget;
     QVBoxLayout* column = screenparts::column(page, kContentSpacingPx);
@@ -68,14 +70,14 @@ QWidget* AgeGateView::buildDatePage(const SignInEnvironment& environment)
     limitToToday();
     column->addWidget(m_date);
     auto* submit = button<SpireButton>(tr("Continue"), QStringLiteral("agegate_dob_submit"), page,
-                                       environment.timers());
+                                       m_scheduler);
     connect(submit, &QAbstractButton::clicked, this, &AgeGateView::submitDate);
     column->addWidget(submit);
     column->addStretch(1);
     return page;
 }
 
-QWidget* AgeGateView::buildTermsPage(const SignInEnvironment& environment)
+QWidget* AgeGateView::buildTermsPage()
 {
     auto* page = new QWidget;
     QVBoxLayout* column = screenparts::column(page, kContentSpacingPx);
@@ -90,10 +92,10 @@ QWidget* AgeGateView::buildTermsPage(const SignInEnvironment& environment)
     terms->setPalette(muted);
     column->addWidget(terms);
     auto* accept = button<SpireButton>(tr("I'm 18 or older — enter"), QStringLiteral("agegate_accept"), page,
-                                       environment.timers());
+                                       m_scheduler);
     connect(accept, &QAbstractButton::clicked, this, &AgeGateView::accept);
     column->addWidget(accept);
-    auto* decline = button<QuietButton>(tr("Not now"), QStringLiteral("agegate_decline"), page, environment.timers());
+    auto* decline = button<QuietButton>(tr("Not now"), QStringLiteral("agegate_decline"), page, m_scheduler);
     connect(decline, &QAbstractButton::clicked, this, &AgeGateView::decline);
     column->addWidget(decline);
     column->addStretch(1);

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "ui/signin/AuthPhaseState.h"
-#include "ui/signin/SignInEnvironment.h"
+#include "ui/signin/SignInPage.h"
+#include "ui/signin/SignInScreenContext.h"
 
 #include <QWidget>
 
@@ -14,16 +15,17 @@ class QStackedWidget;
 // "yyyy-MM-dd", then the terms, accepted with "ACCEPT" or declined. Both answers go
 // straight through the connection, unlogged; the server's reply moves the phase. The
 // picked date stays while the check lasts, also across the two steps.
-class AgeGateView final : public QWidget {
+class AgeGateView final : public SignInPage {
     Q_OBJECT
 public:
     static constexpr int kContentSpacingPx = 16;
 
-    AgeGateView(AuthenticationCoordinator& coordinator, AgeGateStep step, const SignInEnvironment& environment = {},
-                QWidget* parent = nullptr);
+    AgeGateView(const SignInScreenContext& context, AgeGateStep step, QWidget* parent = nullptr);
 
     AgeGateStep step() const { return m_step; }
     void setStep(AgeGateStep step);
+    // The other step of the same check keeps the picked date.
+    void showPhase(const AuthPhaseState& phase) override;
 
     // Clears the coordinator's age-gate error, then sends the picked date.
     void submitDate();
@@ -37,8 +39,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildDatePage(const SignInEnvironment& environment);
-    QWidget* buildTermsPage(const SignInEnvironment& environment);
+    QWidget* buildDatePage();
+    QWidget* buildTermsPage();
     void limitToToday();
 
     AuthenticationCoordinator& m_coordinator;

@@ -1,6 +1,6 @@
 #include "ui/signin/ButtonProgress.h"
 
-#include "ui/kit/BusyIndicator.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/Theme.h"
 
 #include <QAbstractButton>
@@ -17,7 +17,7 @@ ButtonProgress::ButtonProgress(QAbstractButton* button, const QString& label, Sc
     , m_button(button)
     , m_label(label)
 {
-    m_indicator = new BusyIndicator(Theme::signInText(), kIndicatorPx, button, scheduler);
+    m_indicator = new ProgressSpinner(Theme::signInText(), kIndicatorPx, button, scheduler);
     m_indicator->hide();
     button->setText(label);
     button->setAccessibleName(label);

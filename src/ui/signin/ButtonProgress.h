@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-class BusyIndicator;
+class ProgressSpinner;
 class QAbstractButton;
 
 // Swaps a sign-in button's label for a turning progress indicator while a submission is
@@ -19,7 +19,7 @@ public:
 
     bool isBusy() const { return m_busy; }
     void setBusy(bool busy);
-    BusyIndicator* indicator() const { return m_indicator; }
+    ProgressSpinner* indicator() const { return m_indicator; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,7 +28,7 @@ private:
     void place();
 
     QPointer<QAbstractButton> m_button;
-    BusyIndicator* m_indicator = nullptr;
+    ProgressSpinner* m_indicator = nullptr;
     QString m_label;
     bool m_busy = false;
 };

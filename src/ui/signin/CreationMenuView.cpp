@@ -10,6 +10,7 @@
 #include "ui/signin/MenuOptionCard.h"
 #include "ui/signin/MenuOptionLook.h"
 #include "ui/signin/ScreenParts.h"
+#include "ui/signin/SignInScreenIds.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,15 +73,14 @@ protected:
 
 } // namespace
 
-CreationMenuView::CreationMenuView(AuthenticationCoordinator& coordinator, const CreationMenu& menu,
-                                   const SignInEnvironment& environment, QWidget* parent)
-    : QWidget(parent)
-    , m_coordinator(coordinator)
-    , m_environment(environment)
+CreationMenuView::CreationMenuView(const SignInScreenContext& context, const CreationMenu& menu, QWidget* parent)
+    : SignInPage(parent)
+    , m_coordinator(context.coordinator)
+    , m_scheduler(context.scheduler)
     , m_menu(menu)
 {
-    setObjectName(QStringLiteral("creation_screen"));
-    m_frame = new AuthScreen(menu.title, AuthScreen::TitleFace::world, environment.frame(true), this);
+    setObjectName(signInScreenIdentifier(AuthPhase::creationMenu));
+    m_frame = new AuthScreen(menu.title, AuthScreen::TitleFace::world, screenparts::frameOptions(context, true), this);
     m_frame->setShowsBack(true);
     connect(m_frame, &AuthScreen::backRequested, this, [this] { m_coordinator.goBack(); });
 
@@ -95,17 +95,11 @@ CreationMenuView::CreationMenuView(AuthenticationCoordinator& coordinator, const
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
-    m_sheets = new SheetHost(this, environment.timers());
+    m_sheets = new SheetHost(this, m_scheduler);
 
     rebuildCards();
 
-    const auto step = [this] { m_frame->setSubtitle(MenuOptionLook::stepText(m_coordinator.creationStep())); };
-    step();
-    m_coordinator.observePhaseStored(this, [this, step](const AuthPhaseState& phase) {
-        if (phase.is(AuthPhase::creationMenu) && phase.menu)
-            setMenu(*phase.menu);
-        step();
-    });
+    m_frame->setSubtitle(MenuOptionLook::stepText(m_coordinator.creationStep()));
     screenparts::followMessages(m_coordinator, m_frame);
     m_coordinator.observeHelpTextStored(this, [this](const std::optional<QString>&) { showHelpText(); });
 }
@@ -117,11 +111,18 @@ QAbstractButton* CreationMenuView::buildHelpButton()
     return help;
 }
 
+void CreationMenuView::showPhase(const AuthPhaseState& phase)
+{
+    if (phase.is(AuthPhase::creationMenu) && phase.menu)
+        setMenu(*phase.menu);
+}
+
 void CreationMenuView::setMenu(const CreationMenu& menu)
 {
     const bool sameOptions = menu.type == m_menu.type && menu.options == m_menu.options;
     m_menu = menu;
     m_frame->setTitle(menu.title);
+    m_frame->setSubtitle(MenuOptionLook::stepText(m_coordinator.creationStep()));
     if (m_helpSheet)
         m_helpSheet->setTitle(menu.title);
     if (!sameOptions)
@@ -133,7 +134,7 @@ void CreationMenuView::rebuildCards()
     screenparts::restFocusIfInside(this, m_cardColumn);
     screenparts::clearLayout(m_cards);
     for (const MenuOption& option : std::as_const(m_menu.options)) {
-        auto* card = new MenuOptionCard(option, m_menu.type, m_cardColumn, m_environment.timers());
+        auto* card = new MenuOptionCard(option, m_menu.type, m_cardColumn, m_scheduler);
         connect(card, &QAbstractButton::clicked, this, [this, option] { choose(option); });
         m_cards->addWidget(card);
     }
@@ -165,7 +166,7 @@ void CreationMenuView::openHelp()
     options.identifier = QStringLiteral("creation_help_sheet");
     options.title = m_menu.title;
     options.heights = SheetHeights::Fitted;
-    auto* content = new HelpSheetView(m_coordinator.helpText(), HelpSheetView::kPatience, m_environment.timers());
+    auto* content = new HelpSheetView(m_coordinator.helpText(), HelpSheetView::kPatience, m_scheduler);
     Sheet* sheet = m_sheets->present(content, options);
     m_helpSheet = sheet;
     connect(content, &HelpSheetView::closeRequested, sheet, &Sheet::dismiss);

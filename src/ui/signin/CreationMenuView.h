@@ -2,7 +2,8 @@
 
 #include "ui/kit/Sheet.h"
 #include "ui/signin/CreationMenu.h"
-#include "ui/signin/SignInEnvironment.h"
+#include "ui/signin/SignInPage.h"
+#include "ui/signin/SignInScreenContext.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,18 +21,19 @@ class SheetHost;
 // with the option's number, straight through the connection and never logged; the help
 // button asks the server for help and shows the answer in a sheet. The screen follows
 // the coordinator: the next menu replaces the cards, an open help sheet stays open.
-class CreationMenuView final : public QWidget {
+class CreationMenuView final : public SignInPage {
     Q_OBJECT
 public:
     static constexpr int kCardSpacingPx = 12;
     static constexpr int kSectionSpacingPx = 16;
     static constexpr int kHelpHeightPx = 44;
 
-    CreationMenuView(AuthenticationCoordinator& coordinator, const CreationMenu& menu,
-                     const SignInEnvironment& environment = {}, QWidget* parent = nullptr);
+    CreationMenuView(const SignInScreenContext& context, const CreationMenu& menu, QWidget* parent = nullptr);
 
     const CreationMenu& menu() const { return m_menu; }
     void setMenu(const CreationMenu& menu);
+    // The next question: new cards, an open help sheet stays open.
+    void showPhase(const AuthPhaseState& phase) override;
 
     // The option's number as the answer, through the connection only; nothing without one.
     void choose(const MenuOption& option);
@@ -54,7 +56,7 @@ private:
     void showHelpText();
 
     AuthenticationCoordinator& m_coordinator;
-    SignInEnvironment m_environment;
+    Scheduler& m_scheduler;
     CreationMenu m_menu;
     AuthScreen* m_frame = nullptr;
     QVBoxLayout* m_cards = nullptr;

@@ -5,9 +5,12 @@
 #include "ui/kit/SpireThread.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/PatienceTimer.h"
 #include "ui/signin/ScreenParts.h"
+#include "ui/signin/SignInScreenIds.h"
+#include "ui/signin/SpireRune.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -20,27 +23,24 @@
 namespace {
 
 constexpr int kSidePaddingPx = 24;
-constexpr qreal kRuneHeightRatio = 1.25;
 // Lets the notice take all the width up to its limit before the margins grow.
 constexpr int kNoticeStretch = 1000;
 
 } // namespace
 
-EnteringView::EnteringView(AuthenticationCoordinator& coordinator, std::chrono::milliseconds patience,
-                           const SignInEnvironment& environment, QWidget* parent)
-    : QWidget(parent)
-    , m_coordinator(coordinator)
-    , m_patience(new PatienceTimer(environment.timers(), patience, this))
+EnteringView::EnteringView(const SignInScreenContext& context, std::chrono::milliseconds patience, QWidget* parent)
+    : SignInPage(parent)
+    , m_coordinator(context.coordinator)
+    , m_patience(new PatienceTimer(context.scheduler, patience, this))
 {
-    setObjectName(QStringLiteral("entering_screen"));
+    setObjectName(signInScreenIdentifier(AuthPhase::entering));
     // Created first, so it stays under the content.
-    m_thread = new SpireThread(this, environment.timers(), environment.scenes());
+    m_thread = new SpireThread(this, context.scheduler, context.sceneClock);
     m_thread->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_runeSlot = new QWidget(this);
-    m_runeSlot->setFixedSize(kRuneSize, qRound(kRuneSize * kRuneHeightRatio));
+    m_rune = new SpireRune(kRuneSize, this, &context.scheduler, &context.sceneClock);
     auto* title =
-        screenparts::centredLine(tr("Entering Larkspire…"), Theme::displayFont(kTitlePx), Theme::signInText(), this);
+        makePlainLabel(tr("Entering Larkspire…"), Theme::displayFont(kTitlePx), Theme::signInText(), this);
     title->setObjectName(QStringLiteral("entering_title"));
     title->setAccessibleName(title->text());
 
@@ -48,12 +48,12 @@ EnteringView::EnteringView(AuthenticationCoordinator& coordinator, std::chrono::
     column->setContentsMargins(kSidePaddingPx, 0, kSidePaddingPx, 0);
     column->setSpacing(kSpacingPx);
     column->addStretch(1);
-    column->addWidget(m_runeSlot, 0, Qt::AlignHCenter);
+    column->addWidget(m_rune, 0, Qt::AlignHCenter);
     column->addWidget(title);
     // The notice takes the width up to its limit, centred.
     auto* noticeRow = new QHBoxLayout;
     noticeRow->addStretch(1);
-    noticeRow->addWidget(buildNotice(environment.timers()), kNoticeStretch);
+    noticeRow->addWidget(buildNotice(context.scheduler), kNoticeStretch);
     noticeRow->addStretch(1);
     column->addLayout(noticeRow);
     column->addStretch(1);
@@ -76,7 +76,7 @@ QWidget* EnteringView::buildNotice(Scheduler& scheduler)
     auto* stack = new QVBoxLayout(m_notice);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(kNoticeSpacingPx);
-    stack->addWidget(screenparts::centredLine(tr("The world is taking a while to answer."), Theme::calloutFont(),
+    stack->addWidget(makePlainLabel(tr("The world is taking a while to answer."), Theme::calloutFont(),
                                  Theme::signInMuted(), m_notice));
     auto* keep = new SpireButton(tr("Keep waiting"), m_notice, scheduler);
     keep->setObjectName(QStringLiteral("entering_keep_waiting"));

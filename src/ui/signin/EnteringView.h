@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/signin/SignInEnvironment.h"
+#include "ui/signin/SignInPage.h"
+#include "ui/signin/SignInScreenContext.h"
 
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 class AuthenticationCoordinator;
 class PatienceTimer;
 class QGraphicsOpacityEffect;
+class SpireRune;
 class SpireThread;
 class Tween;
 
@@ -16,7 +18,7 @@ class Tween;
 // and "Entering Larkspire…". When the world has not answered within the patience, a
 // notice offers to keep waiting (a fresh wait) or to start over. The wait runs only
 // while the screen is shown.
-class EnteringView final : public QWidget {
+class EnteringView final : public SignInPage {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds kPatience {10};
@@ -26,8 +28,8 @@ public:
     static constexpr int kTitlePx = 28;
     static constexpr int kRuneSize = 64;
 
-    EnteringView(AuthenticationCoordinator& coordinator, std::chrono::milliseconds patience = kPatience,
-                 const SignInEnvironment& environment = {}, QWidget* parent = nullptr);
+    EnteringView(const SignInScreenContext& context, std::chrono::milliseconds patience = kPatience,
+                 QWidget* parent = nullptr);
 
     bool waitedTooLong() const { return m_waitedTooLong; }
     bool isWaiting() const;
@@ -41,8 +43,7 @@ public:
 
     QWidget* notice() const { return m_notice; }
     SpireThread* thread() const { return m_thread; }
-    // Where the rune stands; the brand rune goes in here.
-    QWidget* runeSlot() const { return m_runeSlot; }
+    SpireRune* rune() const { return m_rune; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,7 +59,7 @@ private:
     PatienceTimer* m_patience = nullptr;
     bool m_waitedTooLong = false;
     SpireThread* m_thread = nullptr;
-    QWidget* m_runeSlot = nullptr;
+    SpireRune* m_rune = nullptr;
     QWidget* m_notice = nullptr;
     QGraphicsOpacityEffect* m_noticeOpacity = nullptr;
     Tween* m_noticeFade = nullptr;

@@ -1,10 +1,11 @@
 #include "ui/signin/HelpSheetView.h"
 
 #include "ui/kit/AuthScreen.h"
-#include "ui/kit/BusyIndicator.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/SignInButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/signin/PatienceTimer.h"
 #include "ui/signin/ScreenParts.h"
 
@@ -109,10 +110,10 @@ QWidget* HelpSheetView::buildLoading(Scheduler& scheduler)
     auto* column = new QVBoxLayout(m_loading);
     column->setContentsMargins(kMessageSidePx, kMessageTopPx, kMessageSidePx, kMessageTopPx);
     column->setSpacing(kLoadingSpacingPx);
-    column->addWidget(new BusyIndicator(Theme::signInAccent(), kSpinnerPx, m_loading, scheduler), 0,
+    column->addWidget(new ProgressSpinner(Theme::signInAccent(), kSpinnerPx, m_loading, scheduler), 0,
                       Qt::AlignHCenter);
     column->addWidget(
-        screenparts::centredLine(tr("Loading help…"), Theme::calloutFont(), Theme::signInMuted(), m_loading));
+        makePlainLabel(tr("Loading help…"), Theme::calloutFont(), Theme::signInMuted(), m_loading));
     return m_loading;
 }
 
@@ -126,7 +127,7 @@ QWidget* HelpSheetView::buildTimedOut()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(kTimedOutSpacingPx);
     stack->addWidget(
-        screenparts::centredLine(tr("Help isn't answering."), Theme::calloutFont(), Theme::signInMuted(), inner));
+        makePlainLabel(tr("Help isn't answering."), Theme::calloutFont(), Theme::signInMuted(), inner));
     auto* close = new QuietButton(tr("Close"), inner);
     close->setObjectName(QStringLiteral("creation_help_close"));
     close->setAccessibleName(tr("Close"));

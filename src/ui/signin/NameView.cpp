@@ -5,28 +5,30 @@
 #include "ui/kit/AuthTextField.h"
 #include "ui/kit/SignInButton.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/ButtonProgress.h"
 #include "ui/signin/NameRules.h"
 #include "ui/signin/ScreenParts.h"
+#include "ui/signin/SignInScreenIds.h"
 
 #include <QLabel>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-NameView::NameView(AuthenticationCoordinator& coordinator, const SignInEnvironment& environment, QWidget* parent)
-    : QWidget(parent)
-    , m_coordinator(coordinator)
+NameView::NameView(const SignInScreenContext& context, QWidget* parent)
+    : SignInPage(parent)
+    , m_coordinator(context.coordinator)
 {
-    setObjectName(QStringLiteral("name_screen"));
-    m_frame = new AuthScreen(tr("Choose your name"), AuthScreen::TitleFace::brand, environment.frame(true), this);
+    setObjectName(signInScreenIdentifier(AuthPhase::name));
+    m_frame = new AuthScreen(tr("Choose your name"), AuthScreen::TitleFace::brand, screenparts::frameOptions(context, true), this);
     m_frame->setShowsBack(true);
     connect(m_frame, &AuthScreen::backRequested, this, [this] { m_coordinator.goBack(); });
 
     m_groups = new QStackedWidget;
-    m_groups->addWidget(buildEntry(environment.timers()));
-    m_groups->addWidget(buildConfirmation(environment.timers()));
+    m_groups->addWidget(buildEntry(context.scheduler));
+    m_groups->addWidget(buildConfirmation(context.scheduler));
     m_frame->addContent(m_groups);
 
     auto* layout = new QVBoxLayout(this);
@@ -53,7 +55,7 @@ QWidget* NameView::buildEntry(Scheduler& scheduler)
     connect(m_field, &AuthTextField::textChanged, this, &NameView::refresh);
     column->addWidget(m_field);
 
-    m_hint = screenparts::centredLine(QString(), Theme::captionFont(), Theme::signInMuted(), page);
+    m_hint = makePlainLabel(QString(), Theme::captionFont(), Theme::signInMuted(), page);
     column->addWidget(m_hint);
 
     m_submit = new SpireButton(QString(), page, scheduler);
@@ -69,9 +71,9 @@ QWidget* NameView::buildConfirmation(Scheduler& scheduler)
 {
     auto* page = new QWidget;
     QVBoxLayout* column = screenparts::column(page, kSpacingPx);
-    column->addWidget(screenparts::centredLine(tr("The world wants to call you"), Theme::calloutFont(),
+    column->addWidget(makePlainLabel(tr("The world wants to call you"), Theme::calloutFont(),
                                                Theme::signInMuted(), page));
-    m_echo = screenparts::centredLine(QString(), Theme::displayFont(kEchoTitlePx), Theme::signInText(), page);
+    m_echo = makePlainLabel(QString(), Theme::displayFont(kEchoTitlePx), Theme::signInText(), page);
     m_echo->setObjectName(QStringLiteral("name_server_echo"));
     column->addWidget(m_echo);
 

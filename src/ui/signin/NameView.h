@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/signin/SignInEnvironment.h"
+#include "ui/signin/SignInPage.h"
+#include "ui/signin/SignInScreenContext.h"
 #include "ui/signin/SignInState.h"
 
 #include <QWidget>
@@ -17,15 +18,14 @@ class SpireButton;
 // Where a new character gets its name: typed or rolled with the die, checked for
 // letters and length here, then handed to the coordinator, whose verdict the screen
 // shows (checking, taken, or the server's own spelling to accept or refuse).
-class NameView final : public QWidget {
+class NameView final : public SignInPage {
     Q_OBJECT
 public:
     static constexpr int kSpacingPx = 12;
     static constexpr int kDiceSymbolPx = 18;
     static constexpr int kEchoTitlePx = 28;
 
-    NameView(AuthenticationCoordinator& coordinator, const SignInEnvironment& environment = {},
-             QWidget* parent = nullptr);
+    explicit NameView(const SignInScreenContext& context, QWidget* parent = nullptr);
 
     QString name() const;
     void setName(const QString& name);

@@ -11,6 +11,7 @@
 #include "ui/signin/ButtonProgress.h"
 #include "ui/signin/PasswordRules.h"
 #include "ui/signin/ScreenParts.h"
+#include "ui/signin/SignInScreenIds.h"
 
 #include <QPainter>
 #include <QShowEvent>
@@ -81,14 +82,13 @@ private:
 
 } // namespace
 
-PasswordView::PasswordView(AuthenticationCoordinator& coordinator, const QString& characterName,
-                           const SignInEnvironment& environment, QWidget* parent)
-    : QWidget(parent)
-    , m_coordinator(coordinator)
+PasswordView::PasswordView(const SignInScreenContext& context, const QString& characterName, QWidget* parent)
+    : SignInPage(parent)
+    , m_coordinator(context.coordinator)
     , m_characterName(characterName)
 {
-    setObjectName(QStringLiteral("password_screen"));
-    m_frame = new AuthScreen(titleFor(characterName), AuthScreen::TitleFace::brand, environment.frame(true), this);
+    setObjectName(signInScreenIdentifier(AuthPhase::password));
+    m_frame = new AuthScreen(titleFor(characterName), AuthScreen::TitleFace::brand, screenparts::frameOptions(context, true), this);
     m_frame->setShowsBack(true);
     connect(m_frame, &AuthScreen::backRequested, this, [this] { m_coordinator.goBack(); });
 
@@ -110,15 +110,15 @@ PasswordView::PasswordView(AuthenticationCoordinator& coordinator, const QString
     ruleColumn->setContentsMargins(0, 0, 0, 0);
     ruleColumn->setSpacing(kRuleSpacingPx);
     for (const PasswordRules::Rule& rule : PasswordRules::rules(QString())) {
-        auto* row = new PasswordRuleRow(rule.label, environment.timers(), rules);
+        auto* row = new PasswordRuleRow(rule.label, context.scheduler, rules);
         ruleColumn->addWidget(row);
         m_rules.append(row);
     }
     stack->addWidget(rules);
 
-    m_submit = new SpireButton(QString(), content, environment.timers());
+    m_submit = new SpireButton(QString(), content, context.scheduler);
     m_submit->setObjectName(QStringLiteral("creation_password_submit"));
-    m_progress = new ButtonProgress(m_submit, tr("Continue"), environment.timers());
+    m_progress = new ButtonProgress(m_submit, tr("Continue"), context.scheduler);
     connect(m_submit, &QAbstractButton::clicked, this, &PasswordView::submit);
     stack->addWidget(m_submit);
 
@@ -128,11 +128,13 @@ PasswordView::PasswordView(AuthenticationCoordinator& coordinator, const QString
 
     m_coordinator.observeIsSubmittingStored(this, [this](const bool&) { refresh(); });
     screenparts::followMessages(m_coordinator, m_frame);
-    m_coordinator.observePhaseStored(this, [this](const AuthPhaseState& phase) {
-        if (phase.is(AuthPhase::password))
-            setCharacterName(phase.name);
-    });
     refresh();
+}
+
+void PasswordView::showPhase(const AuthPhaseState& phase)
+{
+    if (phase.is(AuthPhase::password))
+        setCharacterName(phase.name);
 }
 
 QString PasswordView::titleFor(const QString& characterName)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/signin/SignInEnvironment.h"
+#include "ui/signin/SignInPage.h"
+#include "ui/signin/SignInScreenContext.h"
 
 #include <QList>
 #include <QString>
@@ -16,17 +17,18 @@ class SpireButton;
 // Where a new character's password is chosen: the field with its reveal toggle, three
 // rules that turn green as they are met, and Continue, which hands the password as
 // typed to the coordinator (it also answers the server's retype itself).
-class PasswordView final : public QWidget {
+class PasswordView final : public SignInPage {
     Q_OBJECT
 public:
     static constexpr int kSpacingPx = 12;
     static constexpr int kRuleSpacingPx = 8;
 
-    PasswordView(AuthenticationCoordinator& coordinator, const QString& characterName,
-                 const SignInEnvironment& environment = {}, QWidget* parent = nullptr);
+    PasswordView(const SignInScreenContext& context, const QString& characterName, QWidget* parent = nullptr);
 
     const QString& characterName() const { return m_characterName; }
     void setCharacterName(const QString& name);
+    // The name comes from the phase, not the coordinator's user name.
+    void showPhase(const AuthPhaseState& phase) override;
     // "Guard " + the name + " with a password".
     static QString titleFor(const QString& characterName);
 

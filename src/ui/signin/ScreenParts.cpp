@@ -2,13 +2,22 @@
 
 #include "ui/kit/AuthScreen.h"
 #include "ui/signin/AuthenticationCoordinator.h"
+#include "ui/signin/SignInScreenContext.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace screenparts {
+
+AuthScreen::Options frameOptions(const SignInScreenContext& context, bool scrolls)
+{
+    AuthScreen::Options options;
+    options.scrolls = scrolls;
+    options.scheduler = &context.scheduler;
+    options.sceneClock = &context.sceneClock;
+    return options;
+}
 
 void followMessages(AuthenticationCoordinator& coordinator, AuthScreen* frame)
 {
@@ -40,19 +49,6 @@ void clearLayout(QLayout* layout)
         }
         delete item;
     }
-}
-
-QLabel* centredLine(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
 }
 
 void restFocus(QWidget* screen)

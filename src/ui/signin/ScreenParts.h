@@ -1,18 +1,21 @@
 #pragma once
 
+#include "ui/kit/AuthScreen.h"
+
 #include <QString>
 
-class AuthScreen;
 class AuthenticationCoordinator;
-class QColor;
-class QFont;
-class QLabel;
 class QLayout;
 class QVBoxLayout;
 class QWidget;
+struct SignInScreenContext;
 
 // Small pieces the character-creation screens share.
 namespace screenparts {
+
+// The frame of a creation screen: the context's timers and scene time, the column 560
+// wide, scrolling or not.
+AuthScreen::Options frameOptions(const SignInScreenContext& context, bool scrolls);
 
 // Shows the coordinator's error and notice in the frame's message lines, now and on
 // every change, for as long as the frame lives.
@@ -24,9 +27,6 @@ QVBoxLayout* column(QWidget* page, int spacing);
 // Takes every widget out of the layout at once and deletes it on the next turn of the
 // event loop, so a row or card may be the one whose click led here.
 void clearLayout(QLayout* layout);
-
-// A centred, wrapping line of plain text in a font and colour.
-QLabel* centredLine(const QString& text, const QFont& font, const QColor& colour, QWidget* parent);
 
 // Focus. A control that goes away or is hidden with the focus hands it to the next
 // control as if Tab had been pressed, which lights that control's keyboard ring for no

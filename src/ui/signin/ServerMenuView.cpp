@@ -9,6 +9,7 @@
 #include "ui/signin/AuthPhaseState.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/ScreenParts.h"
+#include "ui/signin/SignInScreenIds.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -104,13 +105,12 @@ private:
 
 } // namespace
 
-ServerMenuView::ServerMenuView(AuthenticationCoordinator& coordinator, const QString& html,
-                               const SignInEnvironment&, QWidget* parent)
-    : QWidget(parent)
-    , m_coordinator(coordinator)
+ServerMenuView::ServerMenuView(const SignInScreenContext& context, const QString& html, QWidget* parent)
+    : SignInPage(parent)
+    , m_coordinator(context.coordinator)
     , m_html(html)
 {
-    setObjectName(QStringLiteral("servermenu_screen"));
+    setObjectName(signInScreenIdentifier(AuthPhase::serverMenu));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, StandardColor::black());
     colours.setColor(QPalette::WindowText, StandardColor::white());
@@ -170,10 +170,12 @@ ServerMenuView::ServerMenuView(AuthenticationCoordinator& coordinator, const QSt
     layout->addWidget(buildInputBar());
 
     rebuild();
-    m_coordinator.observePhaseStored(this, [this](const AuthPhaseState& phase) {
-        if (phase.is(AuthPhase::serverMenu))
-            setHtml(phase.html);
-    });
+}
+
+void ServerMenuView::showPhase(const AuthPhaseState& phase)
+{
+    if (phase.is(AuthPhase::serverMenu))
+        setHtml(phase.html);
 }
 
 QWidget* ServerMenuView::buildInputBar()

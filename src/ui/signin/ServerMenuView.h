@@ -1,7 +1,8 @@
 #pragma once
 
 #include "ui/signin/ServerMenu.h"
-#include "ui/signin/SignInEnvironment.h"
+#include "ui/signin/SignInPage.h"
+#include "ui/signin/SignInScreenContext.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,18 +20,19 @@ class QVBoxLayout;
 // other answer. Rows and typed answers go straight through the connection, unlogged.
 // More server text while the menu lasts scrolls the panel to its end; what the player
 // typed stays.
-class ServerMenuView final : public QWidget {
+class ServerMenuView final : public SignInPage {
     Q_OBJECT
 public:
     static constexpr int kContentSpacingPx = 12;
     static constexpr int kRowSpacingPx = 10;
     static constexpr int kPaddingPx = 16;
 
-    ServerMenuView(AuthenticationCoordinator& coordinator, const QString& html,
-                   const SignInEnvironment& environment = {}, QWidget* parent = nullptr);
+    ServerMenuView(const SignInScreenContext& context, const QString& html, QWidget* parent = nullptr);
 
     const QString& html() const { return m_html; }
     void setHtml(const QString& html);
+    // More server text: the typed answer and the focus stay.
+    void showPhase(const AuthPhaseState& phase) override;
 
     // Sends a row's key as written.
     void choose(const ServerMenu::Item& item);

@@ -1,30 +1,22 @@
 #pragma once
 
-#include "AuthFixture.h"
-#include "support/ScreenTest.h"
-#include "ui/signin/SignInEnvironment.h"
-#include "world/SceneClock.h"
+#include "ScreenFixture.h"
+#include "ui/signin/SignInPage.h"
 
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
 
 #include <chrono>
-#include <memory>
 
 namespace screentest {
 
-// The size the sign-in screens are pictured at.
+// The size the creation screens are pictured at.
 inline constexpr QSize kScreenSize(720, 760);
 
-// A coordinator on a recording transport (AuthFixture) with the fake scheduler and a
-// scene clock on it, so that glows, fades and patience all run on virtual time.
-struct SignInScreenFixture : authtest::AuthFixture {
-    SceneClock sceneClock {scheduler.clock().now()};
-
-    SignInEnvironment environment() { return SignInEnvironment {&scheduler, &sceneClock}; }
-
-    // Shows the screen at the picture size and lets its entrance fades finish.
+// The screen fixture with the steps the creation screens' tests repeat: show a screen at
+// the picture size, and let posted layouts and fades of up to 0.4 s finish.
+struct SignInScreenFixture : ScreenFixture {
     void show(QWidget* screen, QSize size = kScreenSize)
     {
         screen->resize(size);
@@ -32,7 +24,15 @@ struct SignInScreenFixture : authtest::AuthFixture {
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         settle();
     }
-    // Runs the posted layout requests and lets fades of up to 0.4 s finish.
+    // Hands the screen each later payload of its case, as the screen switch does.
+    void forwardPhases(SignInPage* screen)
+    {
+        const AuthPhase kind = coordinator.phase().kind;
+        coordinator.observePhaseStored(screen, [screen, kind](const AuthPhaseState& phase) {
+            if (phase.kind == kind)
+                screen->showPhase(phase);
+        });
+    }
     void settle()
     {
         QCoreApplication::processEvents();

@@ -25,7 +25,8 @@ struct Screen : screentest::SignInScreenFixture {
         if (step == AgeGateStep::tos)
             coordinator.intercept(QStringLiteral("Read the rules.<br>Type ACCEPT to agree:"));
         transport.events.clear();
-        view = std::make_unique<AgeGateView>(coordinator, step, environment());
+        view = std::make_unique<AgeGateView>(context, step);
+        forwardPhases(view.get());
         show(view.get());
     }
 

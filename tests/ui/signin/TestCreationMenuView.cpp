@@ -43,7 +43,8 @@ struct Screen : screentest::SignInScreenFixture {
         if (!menuText.isEmpty())
             coordinator.intercept(menuText);
         transport.events.clear();
-        view = std::make_unique<CreationMenuView>(coordinator, *coordinator.phase().menu, environment());
+        view = std::make_unique<CreationMenuView>(context, *coordinator.phase().menu);
+        forwardPhases(view.get());
         show(view.get());
     }
 
@@ -313,9 +314,10 @@ void TestCreationMenuView::nextMenuReplacesCardsAndStep()
     QVERIFY(!old || !old->isVisible());
     QCOMPARE(s.card(3)->subtitleText()->text(), QStringLiteral("Evil"));
     QVERIFY(drawsIn(s.card(3)->subtitleText(), Theme::danger()));
+    QCOMPARE(MenuOptionLook::stepText(s.coordinator.creationStep()), std::optional(QStringLiteral("Step 4 of 4")));
     // Outside the creation menus there is no step.
     s.coordinator.intercept(QStringLiteral("Pick a hometown:<br>a) Harbour<br>b) Hills"));
-    QVERIFY(!s.view->frame()->subtitleLabel()->isVisible());
+    QCOMPARE(MenuOptionLook::stepText(s.coordinator.creationStep()), std::nullopt);
 }
 
 void TestCreationMenuView::backRestartsTheDialogue()

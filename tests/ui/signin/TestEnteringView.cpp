@@ -18,7 +18,7 @@ struct Screen : screentest::SignInScreenFixture {
     explicit Screen(Setup setup = Setup::entering)
     {
         setUp(setup);
-        view = std::make_unique<EnteringView>(coordinator, EnteringView::kPatience, environment());
+        view = std::make_unique<EnteringView>(context, EnteringView::kPatience);
         view->resize(screentest::kScreenSize);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));

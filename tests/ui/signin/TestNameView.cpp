@@ -2,7 +2,7 @@
 #include "ui/kit/AuthIconButton.h"
 #include "ui/kit/AuthScreen.h"
 #include "ui/kit/AuthTextField.h"
-#include "ui/kit/BusyIndicator.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/SignInButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/signin/NameRules.h"
@@ -28,7 +28,7 @@ struct Screen : screentest::SignInScreenFixture {
     explicit Screen(Setup setup = Setup::naming)
     {
         setUp(setup);
-        view = std::make_unique<NameView>(coordinator, environment());
+        view = std::make_unique<NameView>(context);
         show(view.get());
     }
 
@@ -184,7 +184,7 @@ void TestNameView::checkingShowsProgress()
     QVERIFY(s.view->hintLine()->objectName().isEmpty());
     QVERIFY(!s.view->submitButton()->isEnabled());
     QVERIFY(s.view->submitButton()->text().isEmpty());
-    QVERIFY(s.view->submitButton()->findChild<BusyIndicator*>()->isVisible());
+    QVERIFY(s.view->submitButton()->findChild<ProgressSpinner*>()->isVisible());
     s.transport.take();
     // Neither Continue nor Return submits again while the first is out.
     QTest::keyClick(s.field(), Qt::Key_Return);
@@ -247,7 +247,7 @@ void TestNameView::backReturnsWithTheChosenName()
     Screen s(Setup::passwordAsked);
     // The password screen's Back restarts the dialogue at the name screen.
     s.coordinator.goBack();
-    s.view = std::make_unique<NameView>(s.coordinator, s.environment());
+    s.view = std::make_unique<NameView>(s.context);
     s.show(s.view.get());
     QCOMPARE(s.view->name(), QStringLiteral("Ann"));
     QCOMPARE(s.hint(), kNeutralHint);

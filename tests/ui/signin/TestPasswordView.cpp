@@ -3,7 +3,7 @@
 #include "ui/kit/AuthIconButton.h"
 #include "ui/kit/AuthScreen.h"
 #include "ui/kit/AuthTextField.h"
-#include "ui/kit/BusyIndicator.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SignInButton.h"
 #include "ui/signin/PasswordRules.h"
@@ -24,7 +24,8 @@ struct Screen : screentest::SignInScreenFixture {
     Screen()
     {
         setUp(Setup::passwordAsked);
-        view = std::make_unique<PasswordView>(coordinator, coordinator.phase().name, environment());
+        view = std::make_unique<PasswordView>(context, coordinator.phase().name);
+        forwardPhases(view.get());
         show(view.get());
     }
 
@@ -159,7 +160,7 @@ void TestPasswordView::nothingMoreWhileSubmitting()
     QCOMPARE(s.transport.take(), QStringList {"send:abcd1"});
     QVERIFY(s.coordinator.isSubmitting());
     QVERIFY(!s.view->submitButton()->isEnabled());
-    QVERIFY(s.view->submitButton()->findChild<BusyIndicator*>()->isVisible());
+    QVERIFY(s.view->submitButton()->findChild<ProgressSpinner*>()->isVisible());
     QTest::keyClick(s.field(), Qt::Key_Return);
     s.view->submit();
     QVERIFY(s.transport.take().isEmpty());

@@ -30,7 +30,8 @@ struct Screen : screentest::SignInScreenFixture {
         setUp(Setup::creating);
         coordinator.setPhase(AuthPhaseState::serverMenu(html));
         transport.events.clear();
-        view = std::make_unique<ServerMenuView>(coordinator, html, environment());
+        view = std::make_unique<ServerMenuView>(context, html);
+        forwardPhases(view.get());
         show(view.get());
     }
 
