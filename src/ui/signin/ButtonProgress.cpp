@@ -18,6 +18,8 @@ ButtonProgress::ButtonProgress(QAbstractButton* button, const QString& label, Sc
     , m_label(label)
 {
     m_indicator = new ProgressSpinner(Theme::signInText(), kIndicatorPx, button, scheduler);
+    // Not in a layout: it takes its own size and is centred by hand.
+    m_indicator->resize(m_indicator->sizeHint());
     m_indicator->hide();
     button->setText(label);
     button->setAccessibleName(label);

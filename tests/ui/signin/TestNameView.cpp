@@ -184,7 +184,10 @@ void TestNameView::checkingShowsProgress()
     QVERIFY(s.view->hintLine()->objectName().isEmpty());
     QVERIFY(!s.view->submitButton()->isEnabled());
     QVERIFY(s.view->submitButton()->text().isEmpty());
-    QVERIFY(s.view->submitButton()->findChild<ProgressSpinner*>()->isVisible());
+    const ProgressSpinner* spinner = s.view->submitButton()->findChild<ProgressSpinner*>();
+    QVERIFY(spinner->isVisible());
+    const QPoint offCentre = spinner->geometry().center() - s.view->submitButton()->rect().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, "the spinner sits in the middle of the button");
     s.transport.take();
     // Neither Continue nor Return submits again while the first is out.
     QTest::keyClick(s.field(), Qt::Key_Return);
