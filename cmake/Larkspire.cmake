@@ -17,8 +17,7 @@ endfunction()
 # Every Test*.cpp of the calling folder becomes one Qt Test executable registered with CTest.
 # Tests named in KEYRING (file names without extension) run through
 # larkspire_run_with_keyring; tests named in XVFB, which need real windows (activation,
-# keyboard focus), run through larkspire_run_with_xvfb; a test named in both gets a
-# private keyring and a private X server.
+# keyboard focus), run through larkspire_run_with_xvfb; tests named in both get both.
 function(larkspire_tests area)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
@@ -61,8 +60,9 @@ function(larkspire_run_with_xvfb target)
   set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
-# Both at once: the private session bus and keyring around a private X server, so that a
-# test can start the application itself with real windows and its own keyring.
+# Registers the test executable `target` to run on a private X server inside a private
+# session bus with its own keyring: real windows and a real Secret Service together.
+# Reported as skipped when either is missing.
 function(larkspire_run_with_keyring_and_xvfb target)
   add_test(NAME ${target}
            COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-keyring.sh"
