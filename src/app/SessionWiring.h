@@ -20,10 +20,11 @@ struct SessionParts {
 };
 
 // Links a session once: the game connection, the command processor with autowalk's
-// move callback, the sign-in coordinator as the connection's one prompt interceptor,
-// keep-alives only in the game, server events to the world model and reconnections to
-// the coordinator. Every closure installed on the connection holds what it calls
-// weakly, so the connection keeps nothing alive and a dead target makes it do nothing.
+// move callback, the sign-in (connectSignIn: the coordinator as the connection's one
+// prompt interceptor, keep-alives only in the game, reconnections restarting the
+// dialogue) and server events to the world model. Every closure installed on the
+// connection holds what it calls weakly, so the connection keeps nothing alive and a
+// dead target makes it do nothing.
 // Storing the results and starting the coordinator are left to the caller, in that
 // order, so the sign-in screens exist before the first phase change.
 class SessionWiring final {
@@ -42,11 +43,6 @@ public:
     // with autowalk attached to the world model and sending its steps through it.
     static CommandProcessor* makeCommandProcessor(AuthTransport& connection, WorldState& world,
                                                   AutowalkController& autowalk, QObject* owner);
-
-    // True only while the coordinator exists and its phase is inGame.
-    static MUDConnection::KeepAlivePolicy keepAliveAllowed(AuthenticationCoordinator* coordinator);
-    // Restarts the sign-in dialogue after a reconnection; nothing once the coordinator is gone.
-    static MUDConnection::ReconnectHandler reconnectHandler(AuthenticationCoordinator* coordinator);
 
     // On entering the game: binds the character's stores unless the name is empty, then
     // sends "block list" once, as an automatic command.

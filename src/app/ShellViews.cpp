@@ -1,12 +1,13 @@
 #include "app/ShellViews.h"
 
 #include "app/InterimRoomView.h"
-#include "app/LoadingPlaceholder.h"
 #include "app/PanePlaceholder.h"
-#include "app/SignInPlaceholder.h"
+#include "ui/character/CharacterView.h"
 #include "ui/help/HelpLinkButton.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/maps/MiniMapView.h"
+#include "ui/signin/AuthContainerView.h"
+#include "ui/signin/LoadingScreen.h"
 
 #include <QCoreApplication>
 
@@ -65,17 +66,15 @@ QString whisperTitle(const WhisperRequest& target)
 ShellViews ShellViews::standard()
 {
     ShellViews views;
-    views.loadingScreen = [](const QString& message) { return new LoadingPlaceholder(message); };
-    views.signInFlow = [](AuthenticationCoordinator& coordinator, ConnectionState&) {
-        return new SignInPlaceholder(coordinator);
+    views.loadingScreen = [](const QString& message) { return new LoadingScreen(message); };
+    views.signInFlow = [](AuthenticationCoordinator& coordinator, ConnectionState& connectionState) {
+        return new AuthContainerView(coordinator, connectionState);
     };
     views.storeFixture = [](WorldState&) {
         return new PanePlaceholder(tr("Store fixture"), QStringLiteral("store_fixture_placeholder"));
     };
     views.roomView = [](const GameContext& game) { return new InterimRoomView(game); };
-    views.characterPane = [](const GameContext&) {
-        return new PanePlaceholder(tr("Character"), QStringLiteral("character_pane_placeholder"));
-    };
+    views.characterPane = [](const GameContext& game) { return new CharacterView(&game.world, &game.commandProcessor); };
     views.socialPane = [](const GameContext&) {
         return new PanePlaceholder(tr("Social"), QStringLiteral("social_pane_placeholder"));
     };

@@ -35,8 +35,8 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The game layout over the sample world, with a processor whose lines are recorded and
-// a connection that never connects.
+// The game layout over the sample world, with a processor whose lines are recorded, a
+// connection that never connects, and stand-ins for the panes.
 struct Game {
     Game()
     {
@@ -44,6 +44,11 @@ struct Game {
         processor = SessionWiring::makeCommandProcessor(transport, sample.world, autowalk, &owner);
         views.socialToasts = [this](const GameContext&, OverlayLayer&, std::function<void(const QString&)> whisper) {
             onWhisper = std::move(whisper);
+        };
+        // The layout alone: a pane that reads the router or sends refreshes would hide
+        // what the layout itself does.
+        views.characterPane = [](const GameContext&) {
+            return new PanePlaceholder(QStringLiteral("Character"), QStringLiteral("character_pane_stand_in"));
         };
     }
 

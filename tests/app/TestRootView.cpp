@@ -139,7 +139,7 @@ void TestRootView::screensFollowTheSessionAndThePhase()
     connect(&root, &ContentView::rootScreenChanged, &root, [&shown](RootScreen screen) { shown << screen; });
     root.resize(1100, 720);
     QCOMPARE(root.rootScreen(), RootScreen::loading);
-    QCOMPARE(root.currentScreen()->objectName(), QStringLiteral("loading_placeholder"));
+    QCOMPARE(root.currentScreen()->objectName(), QStringLiteral("loading_screen"));
     screentest::writeScreenshot(&root, QStringLiteral("app"), QStringLiteral("root_loading"));
 
     root.show();

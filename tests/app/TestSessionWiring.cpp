@@ -5,6 +5,7 @@
 #include "connection/CredentialManager.h"
 #include "connection/MemorySecretStore.h"
 #include "core/Clock.h"
+#include "core/FakeClock.h"
 #include "support/ScriptedServer.h"
 #include "support/TempSettings.h"
 #include "ui/signin/AuthenticationCoordinator.h"
@@ -71,7 +72,6 @@ private Q_SLOTS:
     void signsInAndFeedsTheWorld();
     void eventsAreDroppedOnceTheWorldIsGone();
     void keepAliveOnlyInTheGameWhileTheCoordinatorLives();
-    void reconnectionRestartsTheDialogueWhileTheCoordinatorLives();
     void autowalkStepsGoThroughTheProcessorWhileItLives();
     void enteringTheGame_data();
     void enteringTheGame();
@@ -116,38 +116,54 @@ void TestSessionWiring::eventsAreDroppedOnceTheWorldIsGone()
     QVERIFY(s.coordinator->phase().is(AuthPhase::inGame));
 }
 
+// Keep-alives go out only in the game and only while the coordinator lives; with the
+// coordinator gone, a reconnection restarts nothing and breaks nothing.
 void TestSessionWiring::keepAliveOnlyInTheGameWhileTheCoordinatorLives()
 {
-    MemorySecretStore secrets;
-    FakeScheduler scheduler;
-    auto coordinator = std::make_unique<AuthenticationCoordinator>(secrets, scheduler);
-    const MUDConnection::KeepAlivePolicy allowed = SessionWiring::keepAliveAllowed(coordinator.get());
-    for (const AuthPhase phase : {AuthPhase::checking, AuthPhase::fork, AuthPhase::signIn, AuthPhase::entering}) {
-        coordinator->setPhase(AuthPhaseState::of(phase));
-        QVERIFY2(!allowed(), qPrintable(authPhaseName(phase)));
-    }
-    coordinator->setPhase(AuthPhaseState::of(AuthPhase::inGame));
-    QVERIFY(allowed());
-    coordinator.reset();
-    QVERIFY(!allowed());
-}
-
-void TestSessionWiring::reconnectionRestartsTheDialogueWhileTheCoordinatorLives()
-{
+    ScriptedServer server;
+    server.greetWith({ScriptedMessage::text(kNameQuestion)});
+    QVERIFY(server.listen());
     TempSettings settings;
     MemorySecretStore secrets;
-    FakeScheduler scheduler;
-    ConnectionState state(settings.settings(), ServerEndpoint {kHost, 4999});
-    CredentialManager(CredentialManager::applicationPrefix(), secrets)
-        .save(QStringLiteral("Ann"), QStringLiteral("pw"), kHost, 4999);
-    auto coordinator = std::make_unique<AuthenticationCoordinator>(secrets, scheduler);
-    coordinator->setConnectionState(&state);
+    FakeScheduler time;
+    ConnectionState state(settings.settings(), ServerEndpoint {kHost, server.port()});
+    WorldState world(time, settings.settings());
+    auto coordinator = std::make_unique<AuthenticationCoordinator>(secrets, time);
+    AutowalkController autowalk(time);
+    QObject owner;
+    const SessionWiring::Wired wired = SessionWiring::wire({state, world, *coordinator, autowalk, time}, &owner);
+    wired.connection->setJitterSource([] { return 0.0; });
+    coordinator->start();
+    QTRY_COMPARE(state.status(), ConnectionStatus::connected);
+    const auto keepAlives = [&server] { return server.receivedTexts().count(QString()); };
+    // A line sent after a tick arrives after anything the tick sent: then count.
+    int marks = 0;
+    const auto settle = [&] {
+        const QString mark = QStringLiteral("mark %1").arg(++marks);
+        wired.connection->send(mark);
+        return QTest::qWaitFor([&] { return server.receivedTexts().contains(mark); });
+    };
+    const qsizetype opening = keepAlives();
+
+    time.advance(MUDConnection::kKeepAliveInterval);
+    QVERIFY(coordinator->phase().is(AuthPhase::fork));
+    QVERIFY(settle());
+    QCOMPARE(keepAlives(), opening);
+
     coordinator->setPhase(AuthPhaseState::of(AuthPhase::inGame));
-    const MUDConnection::ReconnectHandler reconnected = SessionWiring::reconnectHandler(coordinator.get());
-    reconnected();
-    QCOMPARE(coordinator->phase(), AuthPhaseState::autoLogin(QStringLiteral("Ann")));
+    time.advance(MUDConnection::kKeepAliveInterval);
+    QTRY_COMPARE(keepAlives(), opening + 1);
+
     coordinator.reset();
-    reconnected(); // nothing left to restart, and nothing breaks
+    time.advance(MUDConnection::kKeepAliveInterval);
+    QVERIFY(settle());
+    QCOMPARE(keepAlives(), opening + 1);
+
+    QVERIFY(server.dropConnection());
+    QTRY_COMPARE(state.status(), ConnectionStatus::reconnecting);
+    time.advance(std::chrono::seconds(1));
+    QTRY_COMPARE(state.status(), ConnectionStatus::connected);
+    QCOMPARE(server.connectionCount(), 2);
 }
 
 void TestSessionWiring::autowalkStepsGoThroughTheProcessorWhileItLives()
