@@ -21,6 +21,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <type_traits>
+
 namespace {
 
 SheetOptions sheetOptions(const QString& identifier, SheetHeights heights)
@@ -136,52 +138,48 @@ QWidget* GameLayout::buildTopBar()
 void GameLayout::bindSheets()
 {
     WorldState& world = m_game.world;
-    const QPointer<WorldState> model(&world);
-    const auto byId = [](const auto& session) { return QVariant(session.id); };
-    new SheetBinding<ReadingSession>(
-        world.readingSession, *m_sheets, sheetOptions(QStringLiteral("reading"), SheetHeights::MediumAndLarge),
-        [this](const ReadingSession& session) { return m_views.readingSheet(session, m_game); }, byId,
-        [model] {
+    // The world model's own end of a session, run when its sheet goes.
+    const auto ending = [model = QPointer<WorldState>(&world)](void (WorldState::*end)()) {
+        return std::function<void()>([model, end] {
             if (model)
-                model->dismissReading();
-        },
-        this);
-    new SheetBinding<ExamineSession>(
-        world.examineSession, *m_sheets, sheetOptions(QStringLiteral("examine"), SheetHeights::MediumAndLarge),
-        [this](const ExamineSession& session) { return m_views.examineSheet(session, m_game); }, byId,
-        [model] {
+                (model.data()->*end)();
+        });
+    };
+    const auto clearing = [model = QPointer<WorldState>(&world)](auto member) {
+        return std::function<void()>([model, member] {
             if (model)
-                model->dismissExamine();
-        },
-        this);
-    new SheetBinding<FingerSession>(
-        world.fingerSession, *m_sheets, sheetOptions(QStringLiteral("player_info"), SheetHeights::Fitted),
-        [this](const FingerSession& session) { return m_views.playerInfoSheet(session, m_game); }, byId,
-        [model] {
-            if (model)
-                model->dismissFinger();
-        },
-        this);
-    new SheetBinding<ContainerSession>(
-        world.containerSession, *m_sheets, sheetOptions(QStringLiteral("container"), SheetHeights::Fitted),
-        [this](const ContainerSession& session) { return m_views.containerSheet(session, m_game); }, byId,
-        [model] {
-            if (model)
-                model->containerSession = std::nullopt;
-        },
-        this);
-    new SheetBinding<CraftState>(
-        world.craftState, *m_sheets, sheetOptions(QStringLiteral("crafting"), SheetHeights::MediumAndLarge),
-        [this](const CraftState& state) { return m_views.craftingSheet(state, m_game); },
-        [](const CraftState&) { return QVariant(CraftState::id()); },
-        [model] {
-            if (model)
-                model->craftState = std::nullopt;
-        },
-        this);
-    new SheetBinding<WhisperRequest>(
-        m_state.toastWhisperTarget, *m_sheets, sheetOptions(QStringLiteral("whisper"), SheetHeights::Fitted),
-        [this](const WhisperRequest& target) { return m_views.whisperComposer(target, m_game); }, byId, {}, this);
+                model.data()->*member = std::nullopt;
+        });
+    };
+    bindSheet<ReadingSession>(world.readingSession, QStringLiteral("reading"), SheetHeights::MediumAndLarge,
+                              m_views.readingSheet, ending(&WorldState::dismissReading));
+    bindSheet<ExamineSession>(world.examineSession, QStringLiteral("examine"), SheetHeights::MediumAndLarge,
+                              m_views.examineSheet, ending(&WorldState::dismissExamine));
+    bindSheet<FingerSession>(world.fingerSession, QStringLiteral("player_info"), SheetHeights::Fitted,
+                             m_views.playerInfoSheet, ending(&WorldState::dismissFinger));
+    bindSheet<ContainerSession>(world.containerSession, QStringLiteral("container"), SheetHeights::Fitted,
+                                m_views.containerSheet, clearing(&WorldState::containerSession));
+    // Every crafting frame updates the one open panel.
+    bindSheet<CraftState>(world.craftState, QStringLiteral("crafting"), SheetHeights::MediumAndLarge,
+                          m_views.craftingSheet, clearing(&WorldState::craftState),
+                          [](const CraftState&) { return QVariant(CraftState::id()); });
+    bindSheet<WhisperRequest>(m_state.toastWhisperTarget, QStringLiteral("whisper"), SheetHeights::Fitted,
+                              m_views.whisperComposer, {});
+}
+
+template <typename Session>
+void GameLayout::bindSheet(Published<std::optional<Session>>& value, const QString& identifier, SheetHeights heights,
+                           const SheetFactory<Session>& factory, std::function<void()> onDismiss,
+                           std::function<QVariant(const Session&)> identity)
+{
+    if constexpr (std::is_member_object_pointer_v<decltype(&Session::id)>) {
+        if (!identity)
+            identity = [](const Session& session) { return QVariant(session.id); };
+    }
+    new SheetBinding<Session>(
+        value, *m_sheets, sheetOptions(identifier, heights),
+        [this, &factory](const Session& session) { return factory(session, m_game); }, std::move(identity),
+        std::move(onDismiss), this);
 }
 
 void GameLayout::bindRequests()

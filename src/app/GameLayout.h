@@ -1,8 +1,12 @@
 #pragma once
 
 #include "app/GameContext.h"
+#include "app/ShellViews.h"
+#include "core/Observable.h"
+#include "ui/kit/Sheet.h"
 
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -11,10 +15,8 @@ class OverlayLayer;
 class QSplitter;
 class RightRail;
 class RoundIconButton;
-class Sheet;
 class SheetHost;
 class ShellState;
-struct ShellViews;
 
 // What the window shows in the game: a top bar with the Settings button, the room view
 // on the left taking any spare width, and on the right the rail over the mini-map. Over
@@ -66,8 +68,17 @@ public:
     QSize sizeHint() const override;
 
 private:
+    template <typename Session>
+    using SheetFactory = std::function<SheetView<Session>(const Session& session, const GameContext& game)>;
+
     QWidget* buildTopBar();
     void bindSheets();
+    // One published session (or request) to one sheet; its identity is its id unless
+    // given.
+    template <typename Session>
+    void bindSheet(Published<std::optional<Session>>& value, const QString& identifier, SheetHeights heights,
+                   const SheetFactory<Session>& factory, std::function<void()> onDismiss,
+                   std::function<QVariant(const Session&)> identity = {});
     void bindRequests();
 
     GameContext m_game;

@@ -1,10 +1,9 @@
+#include "DemoWorld.h"
 #include "app/SessionWiring.h"
 #include "app/ZoneLoading.h"
 #include "connection/ConnectionState.h"
 #include "connection/MemorySecretStore.h"
 #include "core/Clock.h"
-#include "support/ScriptedServer.h"
-#include "support/ServerScript.h"
 #include "support/TempSettings.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "world/CommandProcessor.h"
@@ -27,10 +26,8 @@ private Q_SLOTS:
 void TestDemoWorld::signInAndPlay()
 {
     ScriptedServer server;
-    const QString script = qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tools/demo/demo.script");
-    const std::optional<QString> error = serverscript::apply(script, server);
+    const std::optional<QString> error = serveDemoWorld(server);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
-    QVERIFY(server.listen());
     TempSettings settings;
     MemorySecretStore secrets;
     TimerScheduler scheduler;

@@ -1,8 +1,7 @@
+#include "DemoWorld.h"
 #include "connection/CredentialManager.h"
 #include "connection/KeyringSecretStore.h"
 #include "support/PrivateKeyring.h"
-#include "support/ScriptedServer.h"
-#include "support/ServerScript.h"
 #include "support/ShownWindow.h"
 
 #include <QDir>
@@ -123,10 +122,8 @@ void TestEndToEnd::initTestCase()
 void TestEndToEnd::signsInPlaysAndQuitsWhenTheWindowCloses()
 {
     ScriptedServer server;
-    const QString script = qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tools/demo/demo.script");
-    const std::optional<QString> error = serverscript::apply(script, server);
+    const std::optional<QString> error = serveDemoWorld(server);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
-    QVERIFY(server.listen());
     KeyringSecretStore keyring;
     CredentialManager credentials(CredentialManager::applicationPrefix(), keyring);
     QVERIFY(credentials.save(QStringLiteral("Ann"), QStringLiteral("pw"), kHost, server.port()));

@@ -20,6 +20,17 @@ QString zoneText(const QString& id, const QStringList& rooms)
     return text;
 }
 
+// A world model over a fake clock and temporary settings, loaded from the resources as
+// they are, with the lines the loading printed.
+struct Loaded {
+    Loaded() { ZoneLoading::loadAll(world, [this](const QString& line) { lines << line; }); }
+
+    FakeScheduler scheduler;
+    TempSettings settings;
+    WorldState world {scheduler, settings.settings()};
+    QStringList lines;
+};
+
 } // namespace
 
 // Every zone file among the resources is loaded once, each reported by one line; a file
@@ -40,48 +51,35 @@ private Q_SLOTS:
         write(root, QStringLiteral("notes.txt"), zoneText(QStringLiteral("notes"), {"desk"}).toUtf8());
         resources::setRoot(root.path());
 
-        FakeScheduler scheduler;
-        TempSettings settings;
-        WorldState world(scheduler, settings.settings());
-        QStringList lines;
-        ZoneLoading::loadAll(world, [&lines](const QString& line) { lines << line; });
-
-        QCOMPARE(lines, (QStringList {
+        const Loaded loaded;
+        QCOMPARE(loaded.lines, (QStringList {
                             QStringLiteral("Loaded alpha zone: 2 rooms"),
                             QStringLiteral("Failed to load broken zone: Line 2: Expected string in zone title, got "
                                            "number(5)"),
                             QStringLiteral("Failed to load garbled zone: The file is not valid UTF-8 text"),
                             QStringLiteral("Loaded old_name zone: 0 rooms"),
                         }));
-        QCOMPARE(world.zones->keys(), (QStringList {QStringLiteral("alpha"), QStringLiteral("renamed")}));
-        QCOMPARE(world.zones->value(QStringLiteral("renamed")).rooms.size(), 1);
+        QCOMPARE(loaded.world.zones->keys(), (QStringList {QStringLiteral("alpha"), QStringLiteral("renamed")}));
+        QCOMPARE(loaded.world.zones->value(QStringLiteral("renamed")).rooms.size(), 1);
     }
 
     void noZoneFilesPrintNothing()
     {
         QTemporaryDir root;
         resources::setRoot(root.path());
-        FakeScheduler scheduler;
-        TempSettings settings;
-        WorldState world(scheduler, settings.settings());
-        QStringList lines;
-        ZoneLoading::loadAll(world, [&lines](const QString& line) { lines << line; });
-        QVERIFY(lines.isEmpty());
-        QVERIFY(world.zones->isEmpty());
+        const Loaded loaded;
+        QVERIFY(loaded.lines.isEmpty());
+        QVERIFY(loaded.world.zones->isEmpty());
     }
 
     // The shipped world, as the application loads it.
     void shippedZones()
     {
-        FakeScheduler scheduler;
-        TempSettings settings;
-        WorldState world(scheduler, settings.settings());
-        QStringList lines;
-        ZoneLoading::loadAll(world, [&lines](const QString& line) { lines << line; });
-        QCOMPARE(lines.size(), 3);
-        QVERIFY(lines.contains(QStringLiteral("Loaded fen_lake zone: 0 rooms")));
-        QVERIFY(world.zones->contains(QStringLiteral("mirefen")));
-        for (const QString& line : lines)
+        const Loaded loaded;
+        QCOMPARE(loaded.lines.size(), 3);
+        QVERIFY(loaded.lines.contains(QStringLiteral("Loaded fen_lake zone: 0 rooms")));
+        QVERIFY(loaded.world.zones->contains(QStringLiteral("mirefen")));
+        for (const QString& line : loaded.lines)
             QVERIFY2(line.startsWith(QLatin1String("Loaded ")), qPrintable(line));
     }
 
