@@ -27,17 +27,23 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 mkdir -m 700 "$scratch/config" "$scratch/keyring"
 
 if [ "${LARKSPIRE_DEMO_INNER:-}" = 1 ]; then
     # The keyring daemon gets folders of its own; the client keeps the desktop's runtime
-    # folder (display, sound) and reaches the keyring over the private bus only.
+    # folder (display, sound) and reaches the keyring over the private bus only. The
+    # daemon runs as a job of this script, not on its own, so it ends with the demo.
     mkdir -m 700 "$scratch/keyring/runtime" "$scratch/keyring/data"
     keyring_env=(env XDG_RUNTIME_DIR="$scratch/keyring/runtime" XDG_DATA_HOME="$scratch/keyring/data"
                  HOME="$scratch/keyring")
-    printf 'demo' | "${keyring_env[@]}" gnome-keyring-daemon --daemonize --login >"$scratch/keyring/login.env"
-    "${keyring_env[@]}" gnome-keyring-daemon --start --components=secrets >"$scratch/keyring/start.env"
-    keyring_pid=$(sed -n 's/^GNOME_KEYRING_PID=//p' "$scratch/keyring/login.env" "$scratch/keyring/start.env" | head -n 1)
+    printf 'demo' | "${keyring_env[@]}" gnome-keyring-daemon --foreground --login >"$scratch/keyring/daemon.log" 2>&1 &
+    keyring_pid=$!
+    for _ in $(seq 50); do
+        [ ! -S "$scratch/keyring/runtime/keyring/control" ] || break
+        sleep 0.1
+    done
+    "${keyring_env[@]}" gnome-keyring-daemon --start --components=secrets >/dev/null 2>>"$scratch/keyring/daemon.log"
 fi
 
 # --quiet keeps what the client sends (the password too) off the terminal.
