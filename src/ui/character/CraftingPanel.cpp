@@ -2,6 +2,7 @@
 
 #include "ui/character/CraftingRecipeRow.h"
 #include "ui/help/HelpLinkButton.h"
+#include "ui/help/HelpScrollBars.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PlainLabel.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -35,6 +37,9 @@ CraftingPanel::CraftingPanel(WorldState* world, OnCraft onCraft, QWidget* parent
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->verticalScrollBar()->setObjectName(QStringLiteral("craft_scroll"));
+    scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the recipes"));
+    helpscrollbars::style(scroll->verticalScrollBar());
     m_listBody = new QWidget;
     m_listColumn = new QVBoxLayout(m_listBody);
     m_listColumn->setContentsMargins(kSideMarginPx, 8, kSideMarginPx, kSideMarginPx);
@@ -57,7 +62,7 @@ QWidget* CraftingPanel::buildHeader()
 {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(kSideMarginPx, 4, kSideMarginPx, 10);
+    row->setContentsMargins(kSideMarginPx, 0, kSideMarginPx, 10);
     // The help sheet offers no commands worth sending from here.
     m_help = new HelpLinkButton(kHelpArticle, [](const QString&) { }, header);
     row->addWidget(m_help, 0, Qt::AlignVCenter);
