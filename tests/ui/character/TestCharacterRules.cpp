@@ -1,4 +1,6 @@
 #include "ui/character/CraftingRules.h"
+
+#include "StatRecords.h"
 #include "ui/character/ScoreRules.h"
 #include "ui/character/SkillRules.h"
 #include "ui/kit/StandardColor.h"
@@ -7,26 +9,6 @@
 #include <QTest>
 
 namespace {
-
-CharacterScore sampleScore()
-{
-    CharacterScore score;
-    score.name = QStringLiteral("Wren");
-    score.title = QStringLiteral("the Wanderer");
-    score.alignment = -500;
-    score.alignmentLabel = QStringLiteral("Evil");
-    score.race = QStringLiteral("half elf");
-    score.gender = QStringLiteral("female");
-    score.level = 7;
-    score.exp = 12000;
-    score.expToLevel = 350;
-    score.hp = 45;
-    score.maxHp = 60;
-    score.age = 1;
-    score.position = QStringLiteral("standing");
-    score.playingTime = QStringLiteral("  <b>3 days</b> ");
-    return score;
-}
 
 QStringList titles(const QList<ScoreRules::Group>& groups)
 {

@@ -1,6 +1,7 @@
 #include "ui/character/CharacterView.h"
 
 #include "CharacterFixture.h"
+#include "StatRecords.h"
 #include "audio/FakeAudioBackend.h"
 #include "audio/SoundEngine.h"
 #include "support/ScreenTest.h"
@@ -74,24 +75,14 @@ struct SectionsFixture : CharacterFixture {
 
 CharacterScore fullScore()
 {
-    CharacterScore score;
-    score.name = QStringLiteral("Wren");
+    CharacterScore score = sampleScore();
     score.title = QStringLiteral("the Wanderer of the Marsh Roads");
-    score.alignment = -500;
-    score.alignmentLabel = QStringLiteral("Evil");
-    score.race = QStringLiteral("half elf");
-    score.gender = QStringLiteral("female");
-    score.level = 7;
-    score.exp = 12000;
-    score.expToLevel = 350;
     score.hp = 70;
-    score.maxHp = 60;
     score.mana = 12;
     score.maxMana = 40;
     score.endurance = 55;
     score.maxEndurance = 80;
     score.age = 19;
-    score.position = QStringLiteral("standing");
     score.playingTime = QStringLiteral("<b>3 days</b> and 4 hours");
     score.deaths = 2;
     score.flags = {QStringLiteral("poisoned"), QStringLiteral("blind")};
