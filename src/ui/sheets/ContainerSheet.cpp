@@ -7,6 +7,7 @@
 #include "ui/sheets/SheetActionButton.h"
 #include "ui/sheets/SheetRows.h"
 #include "ui/sheets/SheetWidgets.h"
+#include "ui/sheets/SubjectPicture.h"
 #include "ui/sheets/SubjectSprites.h"
 #include "world/WorldState.h"
 
@@ -21,7 +22,6 @@ namespace {
 constexpr int kPreferredWidthPx = 560;
 constexpr int kHeaderSpacingPx = 12;
 constexpr int kHeaderBottomPx = 14;
-constexpr int kFallbackSymbolPx = 34;
 constexpr int kSectionSpacingPx = 16;
 constexpr int kClosedSpacingPx = 14;
 constexpr int kRowSpacingPx = 10;
@@ -53,12 +53,7 @@ ContainerSheet::ContainerSheet(ContainerSession session, WorldState& world, Shee
 
 SheetOptions ContainerSheet::sheetOptions()
 {
-    SheetOptions options;
-    options.identifier = QStringLiteral("container");
-    options.heights = SheetHeights::Medium;
-    options.showsCloseButton = false;
-    options.preferredWidthPx = kPreferredWidthPx;
-    return options;
+    return sheetwidgets::objectSheetOptions(QStringLiteral("container"), SheetHeights::Medium, kPreferredWidthPx);
 }
 
 void ContainerSheet::buildChrome()
@@ -76,11 +71,8 @@ void ContainerSheet::buildChrome()
     auto* contentsLayout = new QHBoxLayout(contentsHeader);
     contentsLayout->setContentsMargins(0, 0, 0, 0);
     contentsLayout->setSpacing(kHeaderSpacingPx);
-    m_pictureSlot = new QWidget(contentsHeader);
-    m_pictureSlot->setFixedSize(kPictureSidePx, kPictureSidePx);
-    new QVBoxLayout(m_pictureSlot);
-    m_pictureSlot->layout()->setContentsMargins(0, 0, 0, 0);
-    contentsLayout->addWidget(m_pictureSlot, 0, Qt::AlignVCenter);
+    m_picture = new SubjectPicture(m_environment, kPictureSidePx, QStringLiteral("shippingbox"), contentsHeader);
+    contentsLayout->addWidget(m_picture, 0, Qt::AlignVCenter);
     m_title = sheetwidgets::plainLabel(QString(), sheetrows::titleFont(), Theme::textPrimary(), contentsHeader);
     m_title->setObjectName(QStringLiteral("container_title"));
     contentsLayout->addWidget(m_title, 1, Qt::AlignVCenter);
@@ -102,11 +94,7 @@ void ContainerSheet::buildChrome()
     m_headers->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     headerRow->addWidget(m_headers, 1);
 
-    m_done = new SheetActionButton(tr("Done"), SheetActionButton::Style::plain, this);
-    m_done->setObjectName(QStringLiteral("container_done"));
-    m_done->setTint(Theme::positive());
-    connect(m_done, &QAbstractButton::clicked, this, &ContainerSheet::dismiss);
-    headerRow->addWidget(m_done, 0, Qt::AlignVCenter);
+    headerRow->addWidget(SheetActionButton::done(QStringLiteral("container_done"), this), 0, Qt::AlignVCenter);
     column->addLayout(headerRow);
 
     m_pages = new QStackedWidget(this);
@@ -133,17 +121,9 @@ void ContainerSheet::updateHeader()
     m_pickerTitle->setText(ContainerRules::stowTitle(m_session.frame.container.title));
     if (!m_world)
         return;
-    std::optional<SpriteManager::SpriteInfo> sprite = subjectsprites::containerSprite(
-        m_world->currentLocalRoom.get(), m_world->zones.get(), m_session.frame.container.keyword,
-        m_environment.spriteManager());
-    if (m_shownSprite && *m_shownSprite == sprite)
-        return;
-    delete m_picture;
-    m_picture = sprite ? m_environment.spritePicture(*sprite, kPictureSidePx, m_pictureSlot)
-                       : sheetwidgets::symbolLabel(QStringLiteral("shippingbox"), kFallbackSymbolPx, Theme::gold(),
-                                                   m_pictureSlot, kPictureSidePx);
-    static_cast<QVBoxLayout*>(m_pictureSlot->layout())->addWidget(m_picture, 0, Qt::AlignCenter);
-    m_shownSprite = std::move(sprite);
+    m_picture->setSprite(subjectsprites::containerSprite(m_world->currentLocalRoom.get(), m_world->zones.get(),
+                                                         m_session.frame.container.keyword,
+                                                         m_environment.spriteManager()));
 }
 
 QWidget* ContainerSheet::buildContents()
@@ -151,7 +131,7 @@ QWidget* ContainerSheet::buildContents()
     auto* page = new QWidget;
     page->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, sheetwidgets::kScrollGutterPx, 0);
     column->setSpacing(kSectionSpacingPx);
     const ContainerFrame& frame = m_session.frame;
     const QPointer<WorldState> world = m_world;
@@ -234,13 +214,20 @@ QWidget* ContainerSheet::itemRow(const ContainerRules::Row& row, QWidget* parent
     QHBoxLayout* layout = sheetrows::fillRow(widget, lead);
     if (!row.takeable)
         return widget;
+    auto* take = new SheetActionButton(tr("Take"), SheetActionButton::Style::capsule, widget);
     if (m_session.inFlight.contains(item.keyword)) {
-        auto* spinner = new ProgressSpinner(Theme::gold(), widget, m_environment.timers());
+        // The spinner stands where the button stood, so the row does not shift.
+        auto* slot = new QWidget(widget);
+        slot->setFixedWidth(take->sizeHint().width());
+        delete take;
+        auto* centre = new QHBoxLayout(slot);
+        centre->setContentsMargins(0, 0, 0, 0);
+        auto* spinner = new ProgressSpinner(Theme::gold(), slot, m_environment.timers());
         spinner->setObjectName(QStringLiteral("container_take_spinner"));
-        layout->addWidget(spinner, 0, Qt::AlignVCenter);
+        centre->addWidget(spinner, 0, Qt::AlignCenter);
+        layout->addWidget(slot, 0, Qt::AlignVCenter);
         return widget;
     }
-    auto* take = new SheetActionButton(tr("Take"), SheetActionButton::Style::capsule, widget);
     take->setObjectName(QStringLiteral("container_take_") + item.keyword);
     take->setAccessibleName(ContainerRules::takeLabel(item));
     const QPointer<WorldState> world = m_world;
@@ -276,12 +263,6 @@ void ContainerSheet::showContents()
         m_picker->deleteLater();
         m_picker = nullptr;
     }
-}
-
-void ContainerSheet::dismiss()
-{
-    if (Sheet* sheet = Sheet::containing(this))
-        sheet->dismiss();
 }
 
 ContainerStowPicker* ContainerSheet::stowPicker() const

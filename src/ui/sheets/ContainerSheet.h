@@ -15,6 +15,7 @@ class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class SheetActionButton;
+class SubjectPicture;
 class WorldState;
 
 // What lies inside one container the player looked into: its picture and name, then the
@@ -47,20 +48,16 @@ private:
     QWidget* buildContents();
     QWidget* closedState(QWidget* parent);
     QWidget* itemRow(const ContainerRules::Row& row, QWidget* parent);
-    void dismiss();
 
     ContainerSession m_session;
     QPointer<WorldState> m_world;
     SheetEnvironment m_environment;
     QStackedWidget* m_headers = nullptr;
     QStackedWidget* m_pages = nullptr;
-    QWidget* m_pictureSlot = nullptr;
-    QWidget* m_picture = nullptr;
-    std::optional<std::optional<SpriteManager::SpriteInfo>> m_shownSprite;
+    SubjectPicture* m_picture = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_pickerTitle = nullptr;
     SheetActionButton* m_back = nullptr;
-    SheetActionButton* m_done = nullptr;
     QScrollArea* m_contents = nullptr;
     QPointer<ContainerStowPicker> m_picker;
 };

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kListSpacingPx = 10;
 constexpr int kMarkPx = 22;
+// The spinner matches the drawn circle of the arrow mark.
+constexpr int kSpinnerPx = 20;
 constexpr qreal kScrollHandleOpacity = 0.35;
 
 } // namespace
@@ -66,7 +68,7 @@ QWidget* ContainerStowPicker::buildList()
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, sheetwidgets::kScrollGutterPx, 0);
     column->setSpacing(kListSpacingPx);
     const std::optional<CharacterInventory>& inventory = m_world->characterInventory.get();
     m_view = ContainerRules::stowView(inventory, m_keyword);
@@ -108,7 +110,7 @@ QWidget* ContainerStowPicker::itemRow(const InventoryItem& item, bool inFlight, 
     QHBoxLayout* layout = sheetrows::fillRow(
         row, {ContainerRules::stowIconName(item.objecttype), Theme::textPrimary(),
               ContainerRules::displayName(item.title, item.count), Theme::textPrimary()});
-    QWidget* mark = inFlight ? static_cast<QWidget*>(new ProgressSpinner(Theme::gold(), row, m_scheduler))
+    QWidget* mark = inFlight ? static_cast<QWidget*>(new ProgressSpinner(Theme::gold(), row, m_scheduler, kSpinnerPx))
                              : sheetwidgets::symbolLabel(QStringLiteral("arrow.down.circle"), kMarkPx, Theme::gold(), row);
     mark->setObjectName(inFlight ? QStringLiteral("container_stow_spinner") : QStringLiteral("container_stow_arrow"));
     mark->setAttribute(Qt::WA_TransparentForMouseEvents);

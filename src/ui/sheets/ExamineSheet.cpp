@@ -7,6 +7,7 @@
 #include "ui/sheets/SheetActionButton.h"
 #include "ui/sheets/SheetRows.h"
 #include "ui/sheets/SheetWidgets.h"
+#include "ui/sheets/SubjectPicture.h"
 #include "ui/sheets/SubjectSprites.h"
 #include "world/WorldState.h"
 
@@ -47,12 +48,7 @@ ExamineSheet::ExamineSheet(ExamineSession session, WorldState& world, CommandCal
 
 SheetOptions ExamineSheet::sheetOptions()
 {
-    SheetOptions options;
-    options.identifier = QStringLiteral("examine");
-    options.heights = SheetHeights::Medium;
-    options.showsCloseButton = false;
-    options.preferredWidthPx = kPreferredWidthPx;
-    return options;
+    return sheetwidgets::objectSheetOptions(QStringLiteral("examine"), SheetHeights::Medium, kPreferredWidthPx);
 }
 
 void ExamineSheet::buildChrome()
@@ -64,19 +60,13 @@ void ExamineSheet::buildChrome()
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, kHeaderBottomPx);
     header->setSpacing(kHeaderSpacingPx);
-    m_pictureSlot = new QWidget(this);
-    m_pictureSlot->setFixedSize(kPictureSidePx, kPictureSidePx);
-    auto* slotLayout = new QVBoxLayout(m_pictureSlot);
-    slotLayout->setContentsMargins(0, 0, 0, 0);
-    header->addWidget(m_pictureSlot, 0, Qt::AlignVCenter);
+    // Without art the header is the title alone.
+    m_picture = new SubjectPicture(m_environment, kPictureSidePx, QString(), this);
+    header->addWidget(m_picture, 0, Qt::AlignVCenter);
     m_title = sheetwidgets::plainLabel(m_session.title, sheetrows::titleFont(), Theme::textPrimary(), this);
     m_title->setObjectName(QStringLiteral("examine_title"));
     header->addWidget(m_title, 1, Qt::AlignVCenter);
-    m_done = new SheetActionButton(tr("Done"), SheetActionButton::Style::plain, this);
-    m_done->setObjectName(QStringLiteral("examine_done"));
-    m_done->setTint(Theme::positive());
-    connect(m_done, &QAbstractButton::clicked, this, &ExamineSheet::dismiss);
-    header->addWidget(m_done, 0, Qt::AlignVCenter);
+    header->addWidget(SheetActionButton::done(QStringLiteral("examine_done"), this), 0, Qt::AlignVCenter);
     column->addLayout(header);
 
     m_body = sheetwidgets::quietScrollArea(Theme::withOpacity(Theme::textPrimary(), kScrollHandleOpacity),
@@ -101,22 +91,10 @@ void ExamineSheet::setSession(ExamineSession session)
 
 void ExamineSheet::updatePicture()
 {
-    std::optional<SpriteManager::SpriteInfo> sprite;
-    if (m_world) {
-        sprite = subjectsprites::subjectSprite(m_world->currentLocalRoom.get(), m_world->zones.get(), m_session.keyword,
-                                               m_environment.spriteManager());
-    }
-    if (m_shownSprite && *m_shownSprite == sprite)
+    if (!m_world)
         return;
-    delete m_picture;
-    m_picture = nullptr;
-    // Without art the header is the title alone.
-    m_pictureSlot->setVisible(sprite.has_value());
-    if (sprite) {
-        m_picture = m_environment.spritePicture(*sprite, kPictureSidePx, m_pictureSlot);
-        m_pictureSlot->layout()->addWidget(m_picture);
-    }
-    m_shownSprite = std::move(sprite);
+    m_picture->setSprite(subjectsprites::subjectSprite(m_world->currentLocalRoom.get(), m_world->zones.get(),
+                                                       m_session.keyword, m_environment.spriteManager()));
 }
 
 QWidget* ExamineSheet::buildBody()
@@ -124,7 +102,7 @@ QWidget* ExamineSheet::buildBody()
     auto* page = new QWidget;
     page->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, sheetwidgets::kScrollGutterPx, 0);
     const QFont font = sheetrows::itemFont();
     switch (body()) {
     case ExamineRules::Body::loading: {
@@ -186,13 +164,7 @@ void ExamineSheet::followCommand(const QString& command)
     m_closing = true;
     // The sheet leaves on the next turn of the event loop; the command goes now.
     const CommandCallback onCommand = m_onCommand;
-    dismiss();
+    sheetwidgets::dismissSheetOf(this);
     if (onCommand)
         onCommand(command);
-}
-
-void ExamineSheet::dismiss()
-{
-    if (Sheet* sheet = Sheet::containing(this))
-        sheet->dismiss();
 }

@@ -14,7 +14,7 @@
 
 class QLabel;
 class QScrollArea;
-class SheetActionButton;
+class SubjectPicture;
 class WorldState;
 
 // The close look at one thing in the room: its picture and name, then a loading line,
@@ -49,18 +49,14 @@ private:
     void buildChrome();
     void updatePicture();
     QWidget* buildBody();
-    void dismiss();
 
     ExamineSession m_session;
     QPointer<WorldState> m_world;
     CommandCallback m_onCommand;
     SheetEnvironment m_environment;
     LinkRouter m_links;
-    QWidget* m_pictureSlot = nullptr;
-    QWidget* m_picture = nullptr;
-    std::optional<std::optional<SpriteManager::SpriteInfo>> m_shownSprite;
+    SubjectPicture* m_picture = nullptr;
     QLabel* m_title = nullptr;
-    SheetActionButton* m_done = nullptr;
     QScrollArea* m_body = nullptr;
     bool m_closing = false;
 };

@@ -57,17 +57,25 @@ ContainerSheet* ObjectSheetPresenter::containerSheet() const
     return qobject_cast<ContainerSheet*>(m_container.content);
 }
 
-void ObjectSheetPresenter::showReading(const std::optional<ReadingSession>& session)
+template <typename Content, typename Session>
+bool ObjectSheetPresenter::keepsSheet(Shown& shown, const std::optional<Session>& session)
 {
     if (!session) {
-        closeQuietly(m_reading);
-        return;
+        closeQuietly(shown);
+        return true;
     }
-    if (ReadingSheet* open = readingSheet(); open && m_reading.id == session->id) {
+    if (auto* open = qobject_cast<Content*>(shown.content); open && shown.id == session->id) {
         open->setSession(*session);
-        return;
+        return true;
     }
-    closeQuietly(m_reading);
+    closeQuietly(shown);
+    return !m_world;
+}
+
+void ObjectSheetPresenter::showReading(const std::optional<ReadingSession>& session)
+{
+    if (keepsSheet<ReadingSheet>(m_reading, session))
+        return;
     auto* sheet = new ReadingSheet(*session, m_commands.fromReading, nullptr, m_environment.timers());
     present(m_reading, sheet, session->id, ReadingSheet::sheetOptions(), [this](const QUuid& id) {
         if (m_world && m_world->readingSession->has_value() && m_world->readingSession.get()->id == id)
@@ -77,16 +85,7 @@ void ObjectSheetPresenter::showReading(const std::optional<ReadingSession>& sess
 
 void ObjectSheetPresenter::showExamine(const std::optional<ExamineSession>& session)
 {
-    if (!session) {
-        closeQuietly(m_examine);
-        return;
-    }
-    if (ExamineSheet* open = examineSheet(); open && m_examine.id == session->id) {
-        open->setSession(*session);
-        return;
-    }
-    closeQuietly(m_examine);
-    if (!m_world)
+    if (keepsSheet<ExamineSheet>(m_examine, session))
         return;
     auto* sheet = new ExamineSheet(*session, *m_world, m_commands.player, m_environment);
     present(m_examine, sheet, session->id, ExamineSheet::sheetOptions(), [this](const QUuid& id) {
@@ -97,16 +96,7 @@ void ObjectSheetPresenter::showExamine(const std::optional<ExamineSession>& sess
 
 void ObjectSheetPresenter::showContainer(const std::optional<ContainerSession>& session)
 {
-    if (!session) {
-        closeQuietly(m_container);
-        return;
-    }
-    if (ContainerSheet* open = containerSheet(); open && m_container.id == session->id) {
-        open->setSession(*session);
-        return;
-    }
-    closeQuietly(m_container);
-    if (!m_world)
+    if (keepsSheet<ContainerSheet>(m_container, session))
         return;
     auto* sheet = new ContainerSheet(*session, *m_world, m_environment);
     present(m_container, sheet, session->id, ContainerSheet::sheetOptions(), [this](const QUuid& id) {

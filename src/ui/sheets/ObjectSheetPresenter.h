@@ -62,6 +62,11 @@ private:
     void showReading(const std::optional<ReadingSession>& session);
     void showExamine(const std::optional<ExamineSession>& session);
     void showContainer(const std::optional<ContainerSession>& session);
+    // Handles what needs no new sheet: no session (the shown one closes), or a newer
+    // state of the shown one (drawn in place). Otherwise closes the shown sheet and says
+    // whether a new one must not be made (the world model is gone).
+    template <typename Content, typename Session>
+    bool keepsSheet(Shown& shown, const std::optional<Session>& session);
     // Presents content for a session; closing it by the player calls endSession.
     void present(Shown& shown, QWidget* content, const QUuid& id, const SheetOptions& options,
                  std::function<void(const QUuid& id)> endSession);

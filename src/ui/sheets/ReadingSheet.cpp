@@ -71,13 +71,7 @@ ReadingSheet::ReadingSheet(ReadingSession session, CommandCallback onCommand, QW
 
 SheetOptions ReadingSheet::sheetOptions()
 {
-    SheetOptions options;
-    options.identifier = QStringLiteral("reading");
-    options.heights = SheetHeights::MediumAndLarge;
-    options.showsCloseButton = false;
-    options.showsDetentButton = false;
-    options.preferredWidthPx = kPreferredWidthPx;
-    return options;
+    return sheetwidgets::objectSheetOptions(QStringLiteral("reading"), SheetHeights::MediumAndLarge, kPreferredWidthPx);
 }
 
 void ReadingSheet::showEvent(QShowEvent* event)
@@ -136,11 +130,7 @@ void ReadingSheet::buildHeader()
     });
     header->addWidget(m_detent, 0, Qt::AlignVCenter);
 
-    m_done = new SheetActionButton(tr("Done"), SheetActionButton::Style::plain, this);
-    m_done->setObjectName(QStringLiteral("reading_done"));
-    m_done->setTint(Theme::positive());
-    connect(m_done, &QAbstractButton::clicked, this, &ReadingSheet::dismiss);
-    header->addWidget(m_done, 0, Qt::AlignVCenter);
+    header->addWidget(SheetActionButton::done(QStringLiteral("reading_done"), this), 0, Qt::AlignVCenter);
 
     static_cast<QVBoxLayout*>(layout())->addLayout(header);
 }
@@ -271,14 +261,8 @@ void ReadingSheet::runCommand(const QString& command)
     const CommandCallback onCommand = m_onCommand;
     if (!readingrules::keepsSheetOpen(command)) {
         m_closing = true;
-        dismiss();
+        sheetwidgets::dismissSheetOf(this);
     }
     if (onCommand)
         onCommand(command);
-}
-
-void ReadingSheet::dismiss()
-{
-    if (Sheet* sheet = Sheet::containing(this))
-        sheet->dismiss();
 }

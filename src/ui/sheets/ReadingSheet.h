@@ -13,7 +13,6 @@
 class FittedTitle;
 class ParchmentCard;
 class RoundIconButton;
-class SheetActionButton;
 
 // What the player reads (a book, a scroll, a sign) on a parchment card under a short
 // header: the waiting and failure states, a blank page, structured blocks laid out
@@ -50,7 +49,6 @@ private:
     QWidget* stateBody(const QString& identifier, QWidget* glyph, const QString& text, int fontPx);
     QWidget* nativeBody(const QList<PreformattedContent::Piece>& pieces);
     QWidget* pageBody(const QStringList& lines, bool inset);
-    void dismiss();
 
     ReadingSession m_session;
     CommandCallback m_onCommand;
@@ -58,7 +56,6 @@ private:
     readingrules::CardView m_view = readingrules::CardView::loading;
     FittedTitle* m_title = nullptr;
     RoundIconButton* m_detent = nullptr;
-    SheetActionButton* m_done = nullptr;
     QPointer<Sheet> m_sheet;
     ParchmentCard* m_card = nullptr;
     // Set once a command closed the sheet: nothing more is sent from it.

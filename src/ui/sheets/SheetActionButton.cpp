@@ -2,6 +2,7 @@
 
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
+#include "ui/sheets/SheetWidgets.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -47,6 +48,15 @@ SheetActionButton::SheetActionButton(const QString& text, Style style, QWidget* 
     setAttribute(Qt::WA_Hover);
     const bool wide = style == Style::prominent || style == Style::bordered;
     setSizePolicy(wide ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+SheetActionButton* SheetActionButton::done(const QString& identifier, QWidget* parent)
+{
+    auto* button = new SheetActionButton(tr("Done"), Style::plain, parent);
+    button->setObjectName(identifier);
+    button->setTint(Theme::positive());
+    connect(button, &QAbstractButton::clicked, button, [button] { sheetwidgets::dismissSheetOf(button); });
+    return button;
 }
 
 void SheetActionButton::setSymbolName(const QString& symbolName)

@@ -15,6 +15,8 @@ public:
     enum class Style { prominent, bordered, capsule, plain };
 
     SheetActionButton(const QString& text, Style style, QWidget* parent = nullptr);
+    // The toolbar's "Done", which closes the sheet that holds it.
+    static SheetActionButton* done(const QString& identifier, QWidget* parent);
 
     Style style() const { return m_style; }
     void setSymbolName(const QString& symbolName);

@@ -1,5 +1,6 @@
 #include "ui/sheets/SheetWidgets.h"
 
+#include "ui/kit/Sheet.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
@@ -107,6 +108,23 @@ QWidget* stateRow(QWidget* lead, QLabel* text, const QString& identifier, QWidge
     layout->addWidget(text, 1, Qt::AlignVCenter);
     row->setAccessibleName(text->text());
     return row;
+}
+
+SheetOptions objectSheetOptions(const QString& identifier, SheetHeights heights, int preferredWidthPx)
+{
+    SheetOptions options;
+    options.identifier = identifier;
+    options.heights = heights;
+    options.showsCloseButton = false;
+    options.showsDetentButton = false;
+    options.preferredWidthPx = preferredWidthPx;
+    return options;
+}
+
+void dismissSheetOf(const QWidget* widget)
+{
+    if (Sheet* sheet = Sheet::containing(widget))
+        sheet->dismiss();
 }
 
 void replacePage(QScrollArea* area, QWidget* page)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/Sheet.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -12,6 +14,9 @@ class QWidget;
 // Small building blocks the object and text sheets share: labels of outside text, symbol
 // glyphs, quiet scroll areas and the one-line state rows ("Checking your pack…").
 namespace sheetwidgets {
+
+// Room kept free at the right of a scrolling page, so its bar never covers a row.
+constexpr int kScrollGutterPx = 12;
 
 // Text shown as written (never read as mark-up), in a face and colour.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent, bool wrap = true);
@@ -29,6 +34,12 @@ QScrollArea* quietScrollArea(const QColor& handle, const QString& identifier, co
 
 // A row of a leading glyph (spinner or symbol) and a text, centred vertically.
 QWidget* stateRow(QWidget* lead, QLabel* text, const QString& identifier, QWidget* parent);
+
+// How a host presents an object sheet: its own header holds Done (and its height toggle).
+SheetOptions objectSheetOptions(const QString& identifier, SheetHeights heights, int preferredWidthPx);
+
+// Closes the sheet that holds the widget, if any.
+void dismissSheetOf(const QWidget* widget);
 
 // Swaps the page of a scroll area. The old page leaves later, not now: it may hold the
 // button whose click led here. The keyboard focus, when it was on the old page, moves to

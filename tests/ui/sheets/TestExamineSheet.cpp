@@ -1,10 +1,12 @@
 #include "ui/sheets/ExamineSheet.h"
 
 #include "SheetBench.h"
+#include "SheetTestSupport.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SpriteView.h"
 #include "ui/sheets/MarkupPiecesView.h"
 #include "ui/sheets/PreformattedView.h"
+#include "ui/sheets/ProgressSpinner.h"
 #include "ui/sheets/RichTextView.h"
 
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 #include <QTest>
 
 using Body = ExamineRules::Body;
+using sheettest::centreOfLink;
 
 Q_DECLARE_METATYPE(Body)
 Q_DECLARE_METATYPE(SessionPhase)
@@ -55,12 +58,6 @@ struct ExamineBench {
         return sheet->findChild<T*>(identifier);
     }
 };
-
-QPoint centreOfLink(const RichTextView& view, qsizetype link)
-{
-    const QList<QRectF> boxes = view.linkRects(link);
-    return boxes.isEmpty() ? QPoint(-1, -1) : boxes.first().center().toPoint();
-}
 
 } // namespace
 
@@ -192,6 +189,20 @@ private Q_SLOTS:
         QCOMPARE(examine.bench.browsed.size(), browsed ? 1 : 0);
         QVERIFY(examine.commands.isEmpty());
         QCOMPARE(examine.bench.host->count(), 1);
+    }
+
+    void theLoadingSpinnerTurnsUnlessMotionIsReduced()
+    {
+        MotionPreference::ScopedChoice motion(false);
+        ExamineBench examine(SessionPhase::loading());
+        auto* spinner = examine.find<ProgressSpinner>("progress_spinner");
+        QVERIFY(spinner && spinner->isTurning());
+        examine.bench.scheduler.advance(ProgressSpinner::kTurn / 4);
+        // A quarter turn, to within one frame.
+        QVERIFY(spinner->angle() > 70 && spinner->angle() <= 90);
+        MotionPreference::instance().setChoice(true);
+        QVERIFY(!spinner->isTurning());
+        QCOMPARE(spinner->angle(), 0.0);
     }
 
     void updatesInPlace()

@@ -2,7 +2,7 @@
 
 #include "ReadingSamples.h"
 #include "SheetBench.h"
-#include "connection/AuthTransport.h"
+#include "SheetTestSupport.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/sheets/ContainerSheet.h"
 #include "ui/sheets/ExamineSheet.h"
@@ -15,19 +15,10 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
+using sheettest::centreOfLink;
+using sheettest::RecordingTransport;
 
 namespace {
-
-// The connection's send, recorded.
-class RecordingTransport final : public AuthTransport {
-public:
-    bool isConnected() const override { return true; }
-    void connect() override { }
-    void disconnect(bool) override { }
-    void send(const QString& text) override { sent << text; }
-
-    QStringList sent;
-};
 
 // The game layout's wiring: commands of the sheets go through the processor to the
 // connection; the world model's own commands are recorded by the bench.
@@ -52,12 +43,6 @@ struct PresenterBench {
         QTest::mouseClick(done, Qt::LeftButton);
     }
 };
-
-QPoint centreOfLink(const RichTextView& view, qsizetype link)
-{
-    const QList<QRectF> boxes = view.linkRects(link);
-    return boxes.isEmpty() ? QPoint(-1, -1) : boxes.first().center().toPoint();
-}
 
 } // namespace
 
