@@ -1,8 +1,10 @@
 // The world model's two per-message costs that grow with play: appending to a full
-// scrollback (an append and a trim) and resolving a room title shared by many rooms.
+// scrollback (an append and a trim) and resolving a room title shared by many rooms;
+// and the title index of a full zone load, which must grow linearly with the zones.
 #include "BenchHarness.h"
 
 #include "core/FakeClock.h"
+#include "data/ZoneLoader.h"
 #include "support/TempSettings.h"
 #include "world/WorldState.h"
 
@@ -34,6 +36,26 @@ QString zoneText(int zone, std::mt19937& rng)
         text += QStringLiteral("end\n");
     }
     return text;
+}
+
+// Indexes `count` one-room zones into a fresh model; the milliseconds it took.
+double indexSmallZones(int count)
+{
+    std::vector<Zone> zones;
+    zones.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        ZoneParseResult parsed =
+            ZoneLoader::load(QStringLiteral("%zone s%1\n%rooms\nr\ntitle \"Room %1\"\nend\n").arg(i));
+        zones.push_back(std::get<Zone>(std::move(parsed)));
+    }
+    FakeScheduler scheduler;
+    TempSettings settings;
+    WorldState fresh(scheduler, settings.settings());
+    return bench::timeMicros([&] {
+               for (const Zone& zone : zones)
+                   fresh.indexRoomTitles(zone);
+           })
+        / 1000.0;
 }
 
 } // namespace
@@ -71,5 +93,8 @@ int main(int argc, char** argv)
     }
     bench::report("resolve a title shared by 25 rooms p50", bench::percentile(resolutions, 50), "us");
     bench::report("resolve a title shared by 25 rooms p99", bench::percentile(resolutions, 99), "us");
+
+    bench::report("title index of 1000 one-room zones", indexSmallZones(1000), "ms");
+    bench::report("title index of 4000 one-room zones", indexSmallZones(4000), "ms");
     return 0;
 }

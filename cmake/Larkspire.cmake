@@ -13,7 +13,7 @@ endfunction()
 # Every Test*.cpp of the calling folder becomes one Qt Test executable registered with CTest.
 # Tests named in KEYRING (file names without extension) run through
 # larkspire_run_with_keyring; tests named in XVFB, which need real windows (activation,
-# keyboard focus), run through larkspire_run_with_xvfb.
+# keyboard focus), run through larkspire_run_with_xvfb; tests named in both get both.
 function(larkspire_tests area)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
@@ -23,7 +23,9 @@ function(larkspire_tests area)
     add_executable(${target} "${test_source}")
     target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_DEPS})
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-    if(test_name IN_LIST ARG_KEYRING)
+    if(test_name IN_LIST ARG_KEYRING AND test_name IN_LIST ARG_XVFB)
+      larkspire_run_with_keyring_and_xvfb(${target})
+    elseif(test_name IN_LIST ARG_KEYRING)
       larkspire_run_with_keyring(${target})
     elseif(test_name IN_LIST ARG_XVFB)
       larkspire_run_with_xvfb(${target})
@@ -51,5 +53,15 @@ endfunction()
 function(larkspire_run_with_xvfb target)
   add_test(NAME ${target}
            COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh" $<TARGET_FILE:${target}>)
+  set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
+# Registers the test executable `target` to run on a private X server inside a private
+# session bus with its own keyring: real windows and a real Secret Service together.
+# Reported as skipped when either is missing.
+function(larkspire_run_with_keyring_and_xvfb target)
+  add_test(NAME ${target}
+           COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-keyring.sh"
+                   "${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh" $<TARGET_FILE:${target}>)
   set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()

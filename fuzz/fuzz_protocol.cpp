@@ -2,6 +2,10 @@
 // parse, with several messages per input (split at 0x1E) so that paged blocks and
 // split frames carry over. Short messages are also run through the slow reference
 // passes, and any difference from the fast passes aborts.
+//
+// A message that begins with 0x1F and a count byte n is its remaining bytes repeated to
+// about (n + 1) × 5 KiB, up to 1.25 MiB: small inputs reach the 64 KiB carry-over and the
+// 1 MiB paged-block limits.
 
 #include "connection/ReferenceMarkup.h"
 #include "connection/EventText.h"
@@ -24,6 +28,18 @@ namespace {
 
 constexpr qsizetype kCompareLimit = 1024;
 constexpr char kMessageSeparator = '\x1e';
+constexpr char kRepeatMark = '\x1f';
+constexpr qsizetype kRepeatStep = 5 * 1024;
+
+// The message a part stands for: itself, or its body repeated when it is marked.
+QByteArray expand(const QByteArray& part)
+{
+    if (part.size() < 3 || part.at(0) != kRepeatMark)
+        return part;
+    const qsizetype target = (static_cast<unsigned char>(part.at(1)) + 1) * kRepeatStep;
+    const QByteArray body = part.mid(2);
+    return body.repeated(target / body.size() + 1).left(target);
+}
 
 [[noreturn]] void mismatch(const char* what, const QString& input, const QString& fast, const QString& slow)
 {
@@ -82,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HTMLResponseParser parser(eventtext::stubFrameTable());
     HTMLResponseParser standardParser;
     for (const QByteArray& part : bytes.split(kMessageSeparator)) {
-        const QString text = QString::fromUtf8(part);
+        const QString text = QString::fromUtf8(expand(part));
         if (text.size() <= kCompareLimit)
             compareWithReference(text);
 

@@ -118,8 +118,12 @@ void WorldState::handle(const QList<ServerEvent>& events)
 void WorldState::recordQuestGivers(const RoomActions& frame)
 {
     for (const RoomNPC& npc : frame.npcs) {
-        if (npc.quest)
-            m_questGiverKeywords.insert(text::lowercased(npc.quest->name), npc.keyword);
+        if (!npc.quest)
+            continue;
+        const QString name = text::lowercased(npc.quest->name);
+        m_questGiverKeywords.insert(name, npc.keyword);
+        for (const QString& stale : m_questGiverRecency.touch(name))
+            m_questGiverKeywords.remove(stale);
     }
 }
 

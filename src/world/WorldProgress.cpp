@@ -12,6 +12,13 @@ namespace {
 constexpr qint64 kFailureEchoWindowMs = 1500;
 constexpr qsizetype kMaxQueuedItemActions = 5;
 
+// Only a shown toast drains these queues, and a hidden window shows none.
+void keepNewest(auto& queue, qsizetype limit)
+{
+    if (queue.size() > limit)
+        queue.remove(0, queue.size() - limit);
+}
+
 ActionFailureTransport otherTransport(ActionFailureTransport transport)
 {
     return transport == ActionFailureTransport::frame ? ActionFailureTransport::text : ActionFailureTransport::frame;
@@ -57,6 +64,7 @@ void WorldState::applyAchievementsFrame(const CharacterAchievements& frame)
     // The first frame only sets the baseline: it celebrates nothing.
     if (const std::optional<CharacterAchievements>& before = characterAchievements.get()) {
         m_achievementQueue.append(newlyUnlockedAchievements(before->achievements, frame.achievements));
+        keepNewest(m_achievementQueue, kMaxQueuedAchievements);
         if (!pendingAchievement->has_value())
             advanceAchievementToast();
     }
@@ -67,6 +75,7 @@ void WorldState::applyQuestsFrame(const CharacterQuests& frame)
 {
     if (const std::optional<CharacterQuests>& before = characterQuests.get()) {
         m_questUpdateQueue.append(questUpdates(before->active, frame.active));
+        keepNewest(m_questUpdateQueue, kMaxQueuedQuestUpdates);
         if (!pendingQuestUpdate->has_value())
             advanceQuestUpdateToast();
     }
@@ -95,8 +104,7 @@ void WorldState::enqueueItemAction(ItemActionEvent::Kind kind, const QString& it
 {
     ++m_itemSeqId;
     m_itemActionQueue.append(ItemActionEvent {kind, item, m_itemSeqId});
-    if (m_itemActionQueue.size() > kMaxQueuedItemActions)
-        m_itemActionQueue.remove(0, m_itemActionQueue.size() - kMaxQueuedItemActions);
+    keepNewest(m_itemActionQueue, kMaxQueuedItemActions);
     if (!pendingItemAction->has_value())
         advanceItemActionToast();
 }

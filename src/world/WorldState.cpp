@@ -252,13 +252,22 @@ std::optional<ZoneParseError> WorldState::loadZone(const QString& text)
 
 void WorldState::indexRoomTitles(const Zone& zone)
 {
-    // A zone loaded again under the same id takes its old rooms out of the index first.
-    for (auto it = m_titleToRoomId.begin(); it != m_titleToRoomId.end();) {
-        it->removeIf([&zone](const TitleIndexEntry& entry) { return entry.zone == zone.id; });
-        it = it->isEmpty() ? m_titleToRoomId.erase(it) : std::next(it);
+    // A zone loaded again under the same id takes its old rooms out of the index first;
+    // only the titles it added are visited, so loading every zone stays linear.
+    QSet<QString>& titles = m_titlesByZone[zone.id];
+    for (const QString& title : std::as_const(titles)) {
+        const auto entries = m_titleToRoomId.find(title);
+        if (entries == m_titleToRoomId.end())
+            continue;
+        entries->removeIf([&zone](const TitleIndexEntry& entry) { return entry.zone == zone.id; });
+        if (entries->isEmpty())
+            m_titleToRoomId.erase(entries);
     }
-    for (auto it = zone.rooms.cbegin(); it != zone.rooms.cend(); ++it)
+    titles.clear();
+    for (auto it = zone.rooms.cbegin(); it != zone.rooms.cend(); ++it) {
         m_titleToRoomId[it->title].append({zone.id, it.key(), *it});
+        titles.insert(it->title);
+    }
 }
 
 std::optional<Room> WorldState::resolveLocalRoom(const std::optional<QString>& roomId, const QString& title,

@@ -16,6 +16,7 @@
 #include "world/SceneEvents.h"
 #include "world/SceneFigures.h"
 #include "world/SceneOccupants.h"
+#include "world/NewestKeys.h"
 #include "world/Sessions.h"
 #include "world/SocialEvents.h"
 #include "world/SocialIdentity.h"
@@ -63,6 +64,10 @@ public:
     // Text sizes are what the text takes in memory (two bytes per UTF-16 unit).
     static constexpr qsizetype kMaxOutputEntryBytes = 64 * 1024;
     static constexpr qsizetype kMaxOutputBytes = 8 * 1024 * 1024;
+    // What the server can grow: the newest entries stay.
+    static constexpr qsizetype kMaxQueuedAchievements = 50;
+    static constexpr qsizetype kMaxQueuedQuestUpdates = 50;
+    static constexpr qsizetype kMaxQuestGivers = 1000;
 
     // The application's model: the process-wide scheduler and the user's settings.
     explicit WorldState(QObject* parent = nullptr);
@@ -486,6 +491,7 @@ private:
     std::optional<QString> m_lastRoomSignature;
     std::optional<QString> m_lastTravelRoomKey;
     QHash<QString, QList<TitleIndexEntry>> m_titleToRoomId;
+    QHash<QString, QSet<QString>> m_titlesByZone; // zone id → the titles its rooms added
     std::optional<QString> m_roomActionsRoomKey;
     // Scrollback
     qint64 m_nextOutputId = 0;
@@ -500,6 +506,7 @@ private:
     QList<PendingCombatHit> m_pendingCombatHits;
     qint64 m_killSeqId = 0;
     QHash<QString, QString> m_questGiverKeywords; // lower-cased quest name to NPC keyword
+    NewestKeys m_questGiverRecency {kMaxQuestGivers};
     SendCommand m_sendCommand;
     // Notices
     QList<Achievement> m_achievementQueue;

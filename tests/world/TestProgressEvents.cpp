@@ -267,6 +267,29 @@ private Q_SLOTS:
         f.world.advanceItemActionToast();
         QVERIFY(!f.world.pendingItemAction->has_value());
     }
+
+    // With no toast shown (a hidden window) the server's frames keep coming: the queues
+    // keep their newest fifty, and the shown toast stays the first.
+    void undrainedQueuesKeepTheNewestFifty()
+    {
+        Fixture f;
+        CharacterAchievements unlocked;
+        CharacterQuests quests;
+        f.world.handle({AchievementsEvent {unlocked}, QuestsEvent {quests}});
+        const int frames = 300;
+        for (int i = 0; i < frames; ++i) {
+            unlocked.achievements.append(achievement(QStringLiteral("a%1").arg(i), true));
+            quests.active.append(quest(QStringLiteral("Q%1").arg(i), QStringLiteral("ongoing")));
+            f.world.handle({AchievementsEvent {unlocked}, QuestsEvent {quests}});
+        }
+        QCOMPARE(f.world.pendingAchievement->value_or(Achievement {}).id, QStringLiteral("a0"));
+        QCOMPARE(f.world.achievementQueue().size(), WorldState::kMaxQueuedAchievements);
+        QCOMPARE(f.world.achievementQueue().last().id, QStringLiteral("a%1").arg(frames - 1));
+        QCOMPARE(f.world.achievementQueue().first().id, QStringLiteral("a%1").arg(frames - 50));
+        QCOMPARE(f.world.pendingQuestUpdate->value_or(QuestUpdate {}).name, QStringLiteral("Q0"));
+        QCOMPARE(f.world.questUpdateQueue().size(), WorldState::kMaxQueuedQuestUpdates);
+        QCOMPARE(f.world.questUpdateQueue().last().name, QStringLiteral("Q%1").arg(frames - 1));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgressEvents)

@@ -563,6 +563,36 @@ private Q_SLOTS:
         QCOMPARE(f.world.pendingCombatHits().last().receivedAt, f.scheduler.clock().now());
     }
 
+    // Quest names from the server fill the quest-giver map no further than its newest
+    // thousand; a name offered again counts as new.
+    void questGiversKeepTheNewestThousand()
+    {
+        DispatchFixture f;
+        const auto offer = [](int i) {
+            RoomNPC npc;
+            npc.keyword = QStringLiteral("npc%1").arg(i);
+            npc.title = npc.keyword;
+            npc.quest = QuestOffer {};
+            npc.quest->name = QStringLiteral("Quest %1").arg(i);
+            RoomActions frame;
+            frame.npcs << npc;
+            return frame;
+        };
+        const int limit = int(WorldState::kMaxQuestGivers);
+        for (int i = 0; i < limit; ++i)
+            f.world.recordQuestGivers(offer(i));
+        f.world.recordQuestGivers(offer(0)); // offered again: now the newest
+        for (int i = limit; i < limit + 500; ++i)
+            f.world.handle({RoomActionsEvent {offer(i)}});
+        const QHash<QString, QString>& givers = f.world.questGiverKeywords();
+        QCOMPARE(givers.size(), WorldState::kMaxQuestGivers);
+        QCOMPARE(givers.value(QStringLiteral("quest 0")), QStringLiteral("npc0"));
+        QVERIFY(!givers.contains(QStringLiteral("quest 1")));
+        QVERIFY(!givers.contains(QStringLiteral("quest 500")));
+        QVERIFY(givers.contains(QStringLiteral("quest 501")));
+        QCOMPARE(givers.value(QStringLiteral("quest 1499")), QStringLiteral("npc1499"));
+    }
+
     void roomTitleStepsRunInOrder()
     {
         // Observers see the title before the room, the room before the arrival, and the

@@ -1,3 +1,4 @@
+#include "LoginScript.h"
 #include "connection/ConnectionState.h"
 #include "connection/CredentialManager.h"
 #include "connection/KeyringSecretStore.h"
@@ -9,8 +10,8 @@
 #include "support/ScriptedServer.h"
 #include "support/TempSettings.h"
 #include "ui/signin/AuthenticationCoordinator.h"
+#include "ui/signin/SignInWiring.h"
 
-#include <QPointer>
 #include <QTest>
 
 #include <algorithm>
@@ -19,21 +20,15 @@
 
 namespace {
 
-const QString kHost = QStringLiteral("127.0.0.1");
 const QString kStoredPassword = QStringLiteral("st0red-Secret!");
 const QString kStalePassword = QStringLiteral("0ld-Secret!");
 const QString kTypedPassword = QStringLiteral("typ3d-Secret!");
 const QString kNewPassword = QStringLiteral("n3w-Secret!");
 const QStringList kSecrets {kStoredPassword, kStalePassword, kTypedPassword, kNewPassword};
 
-const QString kNameQuestion =
-    QStringLiteral("<mud-init version='1'></mud-init>Welcome to Larkspire!<br>By what name do you wish to be known?");
-const QString kWelcomeBack = QStringLiteral("Welcome back Ann, please enter your password: ");
-const QString kPasswordAccepted = QStringLiteral(
-    "<script>PasswordOff('Ann','Larkspire')</script>Welcome back! The harbour flooded since you last visited.");
-const QString kFirstGameMessage = QStringLiteral(
-    "The temple bells ring as you arrive.<br><span class='prompt' bars='20/20 80/80 100/100'>&gt;</span>");
-// The events the game receives from it.
+using namespace loginscript;
+
+// The events the game receives from the first game message.
 const QString kFirstGameEvents = QStringLiteral("prompt");
 
 // The server's half of the login dialogue. Each line the client sends (the empty
@@ -89,28 +84,18 @@ struct SignInSession {
         return credentials().save(user, password, kHost, server.port());
     }
 
-    // The order of the root view: connection; the coordinator's transport (weak) and
-    // connection state; its status subscription; the interceptor; keep-alive only in
-    // the game; the game's event handler; reconnection; start.
+    // The order of the root view: the connection, wired to the sign-in; the game's
+    // event handler; start.
     void start()
     {
         connection = std::make_unique<MUDConnection>(*state, scheduler);
         connection->setJitterSource([] { return 0.0; });
-        coordinator.setConnection(connection.get());
-        coordinator.setConnectionState(state.get());
-        coordinator.observeConnectionState();
-        connection->addInterceptor(&coordinator);
-        const QPointer<AuthenticationCoordinator> auth(&coordinator);
-        connection->setIsKeepAliveSafe([auth] { return auth && auth->phase().is(AuthPhase::inGame); });
+        connectSignIn(*connection, coordinator, *state);
         connection->setOnServerEvent([this](const QList<ServerEvent>& events) {
             QStringList kinds;
             for (const ServerEvent& event : events)
                 kinds << ServerEvent::kindName(event.kind());
             delivered << kinds.join(u' ');
-        });
-        connection->setOnReconnect([auth] {
-            if (auth)
-                auth->handleReconnect();
         });
         coordinator.observePhase(&observerContext, [this](const AuthPhaseState& phase) {
             phases << (phase.menu ? QStringLiteral("creationMenu(") + phase.menu->title + u')' : phase.description());

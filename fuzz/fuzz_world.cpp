@@ -1,0 +1,138 @@
+// Plays arbitrary input against the world model over the shipped zones: each step
+// (separated by 0x1E) is a server message parsed and handled as one batch, a typed
+// command sent through the command processor, a walk or recall, virtual time passing
+// (which runs the model's expiry tasks), a sign-out or sign-in, or the reads the views
+// make. After every step the model's bounds must hold. Crashes, sanitizer reports and
+// broken invariants abort.
+
+#include "FuzzSupport.h"
+#include "FuzzZones.h"
+
+#include "connection/HTMLResponseParser.h"
+#include "connection/MarkupNormalizer.h"
+#include "core/FakeClock.h"
+#include "world/AutowalkController.h"
+#include "world/CommandProcessor.h"
+#include "world/HelpIntentRouter.h"
+#include "world/RoomSuggestions.h"
+#include "world/WorldState.h"
+
+#include <chrono>
+
+namespace {
+
+// Every step kind, by the first byte of the step modulo the count; the rest of the
+// values are server messages, the common case.
+enum Op : unsigned {
+    stepTyped,
+    stepTypedInReading,
+    stepWalk,
+    stepRecall,
+    stepPassTime,
+    stepSignOut,
+    stepSignIn,
+    stepRead,
+    stepToasts,
+};
+constexpr unsigned kOpSpace = 24;
+
+void checkBounds(const WorldState& world)
+{
+    using fuzz::require;
+    require(world.outputLog->size() <= WorldState::kMaxOutputEntries, "scrollback entries");
+    qsizetype bytes = 0;
+    for (const OutputEntry& entry : world.outputLog.get())
+        bytes += entry.html.size() * 2;
+    require(bytes <= WorldState::kMaxOutputBytes, "scrollback size");
+    require(world.achievementQueue().size() <= WorldState::kMaxQueuedAchievements, "achievement queue");
+    require(world.questUpdateQueue().size() <= WorldState::kMaxQueuedQuestUpdates, "quest-update queue");
+    require(world.questGiverKeywords().size() <= WorldState::kMaxQuestGivers, "quest givers");
+    require(world.pendingCombatHits().size() <= 20, "pending hits");
+}
+
+// What the views read, so that every derived value is computed from fuzzed state.
+void readLikeTheViews(WorldState& world, const QString& text)
+{
+    (void)world.sceneObjects();
+    (void)world.roomContext();
+    (void)world.currentRoomKey();
+    (void)world.currentPosition();
+    (void)world.secondsUntilFullHealth();
+    (void)world.unreadTellCount();
+    (void)world.unreadMailCount();
+    (void)world.bubbleTargetId(text);
+    (void)world.npcDescription(text);
+    (void)world.localDescription(text);
+    (void)world.takePeerArrival(text);
+    (void)world.takePeerDeparture(text);
+    (void)buildRoomSuggestions(world.currentRoomActions(), world.inspectedContainer.get(),
+                               world.characterProgress.get(), world.swimExits());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::silenceLogs();
+    QSettings& settings = fuzz::scratchSettings();
+    settings.clear();
+    FakeScheduler scheduler;
+    WorldState world(scheduler, settings);
+    world.zones = fuzz::sampleZones();
+    for (const Zone& zone : world.zones.get())
+        world.indexRoomTitles(zone);
+
+    fuzz::NullTransport transport;
+    HelpIntentRouter router;
+    AutowalkController autowalk(scheduler);
+    CommandProcessor processor(&transport, &world, &autowalk);
+    processor.setHelpRouter(&router);
+    autowalk.attach(&world, processor.autowalkMoveCallback());
+    world.setSendCommand(processor.playerSender());
+    HTMLResponseParser parser;
+
+    for (const QByteArray& step : fuzz::steps(data, size)) {
+        const unsigned op = fuzz::opOf(step) % kOpSpace;
+        const QString text = fuzz::textOf(step);
+        switch (op) {
+        case stepTyped:
+            processor.send(text);
+            break;
+        case stepTypedInReading:
+            processor.send(text, true);
+            break;
+        case stepWalk:
+            autowalk.walk(text, !text.isEmpty() && text.front() == u'~');
+            break;
+        case stepRecall:
+            autowalk.recall(text.isEmpty());
+            break;
+        case stepPassTime:
+            scheduler.advance(std::chrono::milliseconds(100) * (text.isEmpty() ? 1 : text.front().unicode() % 200));
+            break;
+        case stepSignOut:
+            world.stampDisconnect();
+            world.resetForLogout();
+            break;
+        case stepSignIn:
+            world.attach(QStringLiteral("play.example.org"), text);
+            break;
+        case stepRead:
+            readLikeTheViews(world, text);
+            break;
+        case stepToasts:
+            world.advanceAchievementToast();
+            world.advanceQuestUpdateToast();
+            world.advanceItemActionToast();
+            world.advanceTellToast();
+            world.advanceFriendOnlineToast();
+            world.advanceSocialMomentToast();
+            break;
+        default:
+            world.handle(parser.parse(normalizeServerMessage(QString::fromUtf8(step))));
+            break;
+        }
+        checkBounds(world);
+    }
+    return 0;
+}

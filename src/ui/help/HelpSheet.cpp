@@ -1,0 +1,235 @@
+#include "ui/help/HelpSheet.h"
+
+#include "help/HelpStore.h"
+#include "ui/help/HelpArticleView.h"
+#include "ui/help/HelpHomeView.h"
+#include "ui/kit/Sheet.h"
+#include "ui/kit/SheetHost.h"
+#include "ui/kit/SymbolIcon.h"
+#include "ui/kit/Theme.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void colourButtonText(QToolButton* button, const QColor& colour)
+{
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::ButtonText, colour);
+    colours.setColor(QPalette::WindowText, colour);
+    button->setPalette(colours);
+}
+
+} // namespace
+
+HelpSheet::HelpSheet(HelpStore* store, const std::optional<QString>& initialArticleId,
+                     std::function<void(const QString&)> onCommand, HelpIntentRouter* router, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_onCommand(std::move(onCommand))
+    , m_router(router)
+    , m_pages(new QStackedWidget(this))
+    , m_home(new HelpHomeView(store, m_pages))
+{
+    setObjectName(QStringLiteral("help_sheet"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_header = buildHeader();
+    layout->addWidget(m_header);
+    layout->addWidget(m_pages, 1);
+    // The sheet paints the pages' background itself, rounded inside a card.
+    m_home->setAutoFillBackground(false);
+    m_pages->addWidget(m_home);
+    connect(m_home, &HelpHomeView::articleChosen, this, &HelpSheet::openArticle);
+
+    auto* back = new QShortcut(QKeySequence::Back, this);
+    connect(back, &QShortcut::activated, this, &HelpSheet::goBack);
+
+    if (m_store && initialArticleId) {
+        m_navigation.openInitialArticle(*m_store, *initialArticleId);
+        if (!m_navigation.atHome())
+            pushPage(m_navigation.path().last());
+    }
+    showTop();
+}
+
+QWidget* HelpSheet::buildHeader()
+{
+    auto* header = new QWidget(this);
+    auto* grid = new QGridLayout(header);
+    grid->setContentsMargins(kHeaderPaddingX, kHeaderPaddingY, kHeaderPaddingX, kHeaderPaddingY);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+
+    m_back = new QToolButton(header);
+    m_back->setObjectName(QStringLiteral("help_back"));
+    m_back->setAccessibleName(tr("Back"));
+    m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_back->setIcon(SymbolIcon::icon(QStringLiteral("chevron.left"), Theme::gold()));
+    m_back->setIconSize(QSize(kBackSymbolPx, kBackSymbolPx));
+    m_back->setFont(Theme::calloutFont());
+    m_back->setAutoRaise(true);
+    m_back->setCursor(Qt::PointingHandCursor);
+    colourButtonText(m_back, Theme::gold());
+    connect(m_back, &QToolButton::clicked, this, &HelpSheet::goBack);
+    grid->addWidget(m_back, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_title = new QLabel(header);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(Theme::subheadlineFont());
+    QPalette titleColours = m_title->palette();
+    titleColours.setColor(QPalette::WindowText, Theme::textPrimary());
+    m_title->setPalette(titleColours);
+    grid->addWidget(m_title, 0, 1, Qt::AlignCenter);
+
+    m_done = new QToolButton(header);
+    m_done->setObjectName(QStringLiteral("help_done"));
+    m_done->setText(tr("Done"));
+    m_done->setAccessibleName(tr("Done"));
+    m_done->setFont(Theme::monoFont());
+    m_done->setAutoRaise(true);
+    m_done->setCursor(Qt::PointingHandCursor);
+    colourButtonText(m_done, Theme::positive());
+    connect(m_done, &QToolButton::clicked, this, &HelpSheet::dismiss);
+    grid->addWidget(m_done, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
+    return header;
+}
+
+QWidget* HelpSheet::currentPage() const
+{
+    return m_pages->currentWidget();
+}
+
+QString HelpSheet::searchText() const
+{
+    return m_home->searchText();
+}
+
+void HelpSheet::openArticle(const QString& id)
+{
+    m_navigation.openArticle(id);
+    pushPage(id);
+}
+
+void HelpSheet::pushPage(const QString& id)
+{
+    const QPointer<HelpSheet> self(this);
+    HelpLinkActions actions;
+    actions.onCommand = [self](const QString& command) {
+        if (self)
+            self->runCommand(command);
+    };
+    actions.onOpenArticle = [self](const QString& articleId) {
+        if (self)
+            self->openArticle(articleId);
+    };
+    actions.dismissForRouting = [self] {
+        if (self)
+            self->dismiss();
+    };
+    auto* page = new HelpArticleView(m_store, id, std::move(actions), m_router, m_pages);
+    page->setAutoFillBackground(false);
+    m_pages->addWidget(page);
+    showTop();
+}
+
+void HelpSheet::goBack()
+{
+    if (m_navigation.atHome())
+        return;
+    m_navigation.back();
+    QWidget* top = m_pages->widget(m_pages->count() - 1);
+    m_pages->removeWidget(top);
+    // The page may be the sender of this very click.
+    top->deleteLater();
+    showTop();
+}
+
+QString HelpSheet::navigationTitle() const
+{
+    if (m_navigation.atHome())
+        return tr("Help");
+    const auto* article = qobject_cast<const HelpArticleView*>(m_pages->currentWidget());
+    return article ? article->title() : QString();
+}
+
+void HelpSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath panel;
+    const qreal radius = m_card ? kPanelRadiusPx : 0.0;
+    panel.addRoundedRect(QRectF(rect()), radius, radius);
+    painter.fillPath(panel, Theme::background());
+    const qreal y = m_header->geometry().bottom() + 0.5;
+    painter.setPen(QPen(Theme::hairline(), 1.0));
+    painter.drawLine(QPointF(0, y), QPointF(width(), y));
+}
+
+void HelpSheet::showTop()
+{
+    m_pages->setCurrentIndex(m_pages->count() - 1);
+    const bool atHome = m_navigation.atHome();
+    // In a card the title stands in the card's own title row; standalone the header
+    // names only the home page (an article shows its title large on the page).
+    m_title->setText(m_card || !atHome ? QString() : navigationTitle());
+    if (m_card)
+        m_card->setTitle(navigationTitle());
+    m_back->setVisible(!atHome);
+    if (!atHome) {
+        // Back names the page it leads to, like the title that page shows.
+        const auto* below = qobject_cast<const HelpArticleView*>(m_pages->widget(m_pages->count() - 2));
+        m_back->setText(below && !below->title().isEmpty() ? below->title() : tr("Help"));
+    }
+}
+
+void HelpSheet::runCommand(const QString& command)
+{
+    // Closing may take the sheet away: keep the callback first.
+    const std::function<void(const QString&)> onCommand = m_onCommand;
+    dismiss();
+    if (onCommand)
+        onCommand(command);
+}
+
+void HelpSheet::dismiss()
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    Q_EMIT dismissRequested();
+    // The card deletes itself and this sheet later, never inside this call.
+    if (m_card)
+        m_card->dismiss();
+}
+
+SheetOptions HelpSheet::cardOptions()
+{
+    SheetOptions options;
+    options.identifier = QStringLiteral("help");
+    options.title = tr("Help");
+    options.heights = SheetHeights::MediumAndLarge;
+    options.initialDetent = SheetDetent::Large;
+    options.showsCloseButton = false;
+    options.preferredWidthPx = kPreferredSize.width();
+    return options;
+}
+
+Sheet* HelpSheet::presentIn(SheetHost& host, HelpSheet* sheet)
+{
+    if (!sheet)
+        return nullptr;
+    Sheet* card = host.present(sheet, cardOptions());
+    sheet->m_card = card;
+    sheet->showTop();
+    return card;
+}

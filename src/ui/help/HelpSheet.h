@@ -1,0 +1,87 @@
+#pragma once
+
+#include "help/HelpNavigation.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class HelpHomeView;
+class HelpIntentRouter;
+class HelpStore;
+class QLabel;
+class Sheet;
+class SheetHost;
+struct SheetOptions;
+class QStackedWidget;
+class QToolButton;
+
+// The help browser, the content of one sheet: a home page with search and topics, and
+// the articles opened from it stacked above it with a way back. "Done" closes the whole
+// sheet from any depth. A game command chosen in an article closes the sheet first and
+// is then handed to whoever opened it. Closing is asked of the host that shows the
+// sheet (dismissRequested, and the kit card holding it); the sheet never deletes itself.
+class HelpSheet final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeaderPaddingX = 12;
+    static constexpr int kHeaderPaddingY = 8;
+    static constexpr int kBackSymbolPx = 14;
+    static constexpr QSize kPreferredSize {520, 700};
+    static constexpr qreal kPanelRadiusPx = 12.0;
+
+    // Opens at the initial article when the store knows it, else at the home page.
+    HelpSheet(HelpStore* store, const std::optional<QString>& initialArticleId,
+              std::function<void(const QString& command)> onCommand, HelpIntentRouter* router = nullptr,
+              QWidget* parent = nullptr);
+
+    const QStringList& path() const { return m_navigation.path(); }
+    HelpHomeView* homeView() const { return m_home; }
+    QWidget* currentPage() const;
+    QString searchText() const;
+    bool isDismissed() const { return m_dismissed; }
+
+    void openArticle(const QString& id);
+    void goBack();
+    // Closes the sheet, then hands the command on unchanged.
+    void runCommand(const QString& command);
+    void dismiss();
+
+    QSize sizeHint() const override { return kPreferredSize; }
+
+    // How the help is shown as a card: both heights, large first, "Done" in place of a
+    // close button, the navigation title in the card's title row.
+    static SheetOptions cardOptions();
+    // Shows the sheet as a card of the host, which owns it from then on.
+    static Sheet* presentIn(SheetHost& host, HelpSheet* sheet);
+
+Q_SIGNALS:
+    // The host closes the card; emitted once.
+    void dismissRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QString navigationTitle() const;
+    // Shows the article above the current page, with links acting on this sheet.
+    void pushPage(const QString& id);
+    void showTop();
+
+    QPointer<HelpStore> m_store;
+    std::function<void(const QString&)> m_onCommand;
+    QPointer<HelpIntentRouter> m_router;
+    HelpNavigation m_navigation;
+    QWidget* m_header = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    HelpHomeView* m_home = nullptr;
+    QToolButton* m_back = nullptr;
+    QLabel* m_title = nullptr;
+    // The card showing this sheet, once presented by a host.
+    QPointer<Sheet> m_card;
+    QToolButton* m_done = nullptr;
+    bool m_dismissed = false;
+};

@@ -1,0 +1,5 @@
+#include "ui/signin/SignInPage.h"
+
+void SignInPage::showPhase(const AuthPhaseState&)
+{
+}
