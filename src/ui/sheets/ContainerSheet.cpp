@@ -3,7 +3,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/sheets/ContainerStowPicker.h"
 #include "ui/sheets/PreformattedRows.h"
-#include "ui/sheets/ProgressSpinner.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/sheets/SheetActionButton.h"
 #include "ui/sheets/SheetRows.h"
 #include "ui/sheets/SheetWidgets.h"
@@ -222,7 +222,7 @@ QWidget* ContainerSheet::itemRow(const ContainerRules::Row& row, QWidget* parent
         delete take;
         auto* centre = new QHBoxLayout(slot);
         centre->setContentsMargins(0, 0, 0, 0);
-        auto* spinner = new ProgressSpinner(Theme::gold(), slot, m_environment.timers());
+        auto* spinner = new ProgressSpinner(Theme::gold(), ProgressSpinner::kDefaultDiameterPx, slot, m_environment.timers());
         spinner->setObjectName(QStringLiteral("container_take_spinner"));
         centre->addWidget(spinner, 0, Qt::AlignCenter);
         layout->addWidget(slot, 0, Qt::AlignVCenter);

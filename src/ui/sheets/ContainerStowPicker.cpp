@@ -1,7 +1,7 @@
 #include "ui/sheets/ContainerStowPicker.h"
 
 #include "ui/kit/Theme.h"
-#include "ui/sheets/ProgressSpinner.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/sheets/SheetRows.h"
 #include "ui/sheets/SheetWidgets.h"
 #include "world/WorldState.h"
@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kListSpacingPx = 10;
 constexpr int kMarkPx = 22;
-// The spinner matches the drawn circle of the arrow mark.
-constexpr int kSpinnerPx = 20;
 constexpr qreal kScrollHandleOpacity = 0.35;
 
 } // namespace
@@ -74,7 +72,7 @@ QWidget* ContainerStowPicker::buildList()
     m_view = ContainerRules::stowView(inventory, m_keyword);
     switch (m_view) {
     case ContainerRules::StowView::loading: {
-        auto* spinner = new ProgressSpinner(Theme::gold(), nullptr, m_scheduler);
+        auto* spinner = new ProgressSpinner(Theme::gold(), ProgressSpinner::kDefaultDiameterPx, nullptr, m_scheduler);
         column->addWidget(sheetwidgets::stateRow(
             spinner, sheetwidgets::plainLabel(tr("Checking your pack…"), sheetrows::itemFont(), Theme::textSecondary(), nullptr),
             QStringLiteral("container_stow_loading"), list));
@@ -110,7 +108,7 @@ QWidget* ContainerStowPicker::itemRow(const InventoryItem& item, bool inFlight, 
     QHBoxLayout* layout = sheetrows::fillRow(
         row, {ContainerRules::stowIconName(item.objecttype), Theme::textPrimary(),
               ContainerRules::displayName(item.title, item.count), Theme::textPrimary()});
-    QWidget* mark = inFlight ? static_cast<QWidget*>(new ProgressSpinner(Theme::gold(), row, m_scheduler, kSpinnerPx))
+    QWidget* mark = inFlight ? static_cast<QWidget*>(new ProgressSpinner(Theme::gold(), ProgressSpinner::kDefaultDiameterPx, row, m_scheduler))
                              : sheetwidgets::symbolLabel(QStringLiteral("arrow.down.circle"), kMarkPx, Theme::gold(), row);
     mark->setObjectName(inFlight ? QStringLiteral("container_stow_spinner") : QStringLiteral("container_stow_arrow"));
     mark->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -2,7 +2,7 @@
 
 #include "ui/kit/Theme.h"
 #include "ui/sheets/MarkupPiecesView.h"
-#include "ui/sheets/ProgressSpinner.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/sheets/RichTextView.h"
 #include "ui/sheets/SheetActionButton.h"
 #include "ui/sheets/SheetRows.h"
@@ -106,7 +106,7 @@ QWidget* ExamineSheet::buildBody()
     const QFont font = sheetrows::itemFont();
     switch (body()) {
     case ExamineRules::Body::loading: {
-        auto* spinner = new ProgressSpinner(Theme::gold(), nullptr, m_environment.timers());
+        auto* spinner = new ProgressSpinner(Theme::gold(), ProgressSpinner::kDefaultDiameterPx, nullptr, m_environment.timers());
         column->addWidget(sheetwidgets::stateRow(
             spinner, sheetwidgets::plainLabel(ExamineRules::loadingText(), font, Theme::textSecondary(), nullptr),
             QStringLiteral("examine_loading"), page));

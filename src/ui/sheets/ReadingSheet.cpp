@@ -6,7 +6,7 @@
 #include "ui/sheets/MarkupPiecesView.h"
 #include "ui/sheets/ParchmentCard.h"
 #include "ui/sheets/PreformattedRows.h"
-#include "ui/sheets/ProgressSpinner.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/sheets/ReadingPage.h"
 #include "ui/sheets/ReadingPalette.h"
 #include "ui/sheets/SheetActionButton.h"
@@ -154,7 +154,7 @@ void ReadingSheet::showPhase()
     switch (content.view) {
     case readingrules::CardView::loading:
         body = stateBody(QStringLiteral("reading_loading"),
-                         new ProgressSpinner(readingpalette::commandInk(), nullptr, m_scheduler, kSpinnerPx),
+                         new ProgressSpinner(readingpalette::commandInk(), kSpinnerPx, nullptr, m_scheduler),
                          tr("Turning to the first page…"), kLoadingFontPx);
         break;
     case readingrules::CardView::error:

@@ -1,5 +1,6 @@
 #include "ui/sheets/SheetWidgets.h"
 
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
@@ -28,12 +29,10 @@ QString cssColour(const QColor& colour)
 
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent, bool wrap)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
+    QLabel* label = makePlainLabel(text, font, colour, parent, Qt::AlignLeft | Qt::AlignVCenter);
     label->setWordWrap(wrap);
-    setTextColour(label, colour);
+    // Labels inside buttons draw in the window-text colour too, not the button's.
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 
@@ -45,15 +44,6 @@ QLabel* symbolLabel(const QString& symbolName, int sizePx, const QColor& colour,
     label->setAlignment(Qt::AlignCenter);
     label->setFixedSize(std::max(boxWidth, sizePx), sizePx);
     return label;
-}
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    colours.setColor(QPalette::Text, colour);
-    widget->setPalette(colours);
-    widget->setForegroundRole(QPalette::WindowText);
 }
 
 void styleScrollBar(QScrollBar* bar, const QColor& handle)

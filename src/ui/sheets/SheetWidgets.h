@@ -23,7 +23,6 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour,
 // A symbol of the icon map drawn at a size, centred in a box `boxWidth` wide (its own
 // size when 0).
 QLabel* symbolLabel(const QString& symbolName, int sizePx, const QColor& colour, QWidget* parent, int boxWidth = 0);
-void setTextColour(QWidget* widget, const QColor& colour);
 
 // A slim bar in one colour that leaves the page it scrolls visible behind it.
 void styleScrollBar(QScrollBar* bar, const QColor& handle);

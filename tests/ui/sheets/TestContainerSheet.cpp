@@ -5,7 +5,7 @@
 #include "ui/kit/SpriteView.h"
 #include "ui/sheets/ContainerStowPicker.h"
 #include "ui/sheets/ObjectSheetPresenter.h"
-#include "ui/sheets/ProgressSpinner.h"
+#include "ui/kit/ProgressSpinner.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -6,7 +6,6 @@
 #include "ui/kit/SpriteView.h"
 #include "ui/sheets/MarkupPiecesView.h"
 #include "ui/sheets/PreformattedView.h"
-#include "ui/sheets/ProgressSpinner.h"
 #include "ui/sheets/RichTextView.h"
 
 #include <QAbstractButton>
@@ -189,20 +188,6 @@ private Q_SLOTS:
         QCOMPARE(examine.bench.browsed.size(), browsed ? 1 : 0);
         QVERIFY(examine.commands.isEmpty());
         QCOMPARE(examine.bench.host->count(), 1);
-    }
-
-    void theLoadingSpinnerTurnsUnlessMotionIsReduced()
-    {
-        MotionPreference::ScopedChoice motion(false);
-        ExamineBench examine(SessionPhase::loading());
-        auto* spinner = examine.find<ProgressSpinner>("progress_spinner");
-        QVERIFY(spinner && spinner->isTurning());
-        examine.bench.scheduler.advance(ProgressSpinner::kTurn / 4);
-        // A quarter turn, to within one frame.
-        QVERIFY(spinner->angle() > 70 && spinner->angle() <= 90);
-        MotionPreference::instance().setChoice(true);
-        QVERIFY(!spinner->isTurning());
-        QCOMPARE(spinner->angle(), 0.0);
     }
 
     void updatesInPlace()
