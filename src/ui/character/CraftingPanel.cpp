@@ -6,6 +6,7 @@
 #include "ui/help/HelpSheet.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PlainLabel.h"
+#include "ui/kit/RoundIconButton.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemedButton.h"
@@ -62,7 +63,7 @@ QWidget* CraftingPanel::buildHeader()
 {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(kSideMarginPx, 0, kSideMarginPx, 10);
+    row->setContentsMargins(kSideMarginPx, 2, kSideMarginPx, 10);
     // The help sheet offers no commands worth sending from here.
     m_help = new HelpLinkButton(kHelpArticle, [](const QString&) { }, header);
     row->addWidget(m_help, 0, Qt::AlignVCenter);
@@ -70,6 +71,14 @@ QWidget* CraftingPanel::buildHeader()
                                    Qt::AlignCenter);
     title->setObjectName(QStringLiteral("craft_title"));
     row->addWidget(title, 1);
+    m_detent = new RoundIconButton(QStringLiteral("chevron.up"), tr("Expand"), header);
+    m_detent->setObjectName(QStringLiteral("craft_detent"));
+    m_detent->hide();
+    connect(m_detent, &RoundIconButton::clicked, this, [this] {
+        if (Sheet* sheet = Sheet::containing(this))
+            sheet->toggleDetent();
+    });
+    row->addWidget(m_detent, 0, Qt::AlignVCenter);
     m_done = new ThemedButton(tr("Done"), ThemedButton::Role::Secondary, header);
     m_done->setObjectName(QStringLiteral("craft_done"));
     m_done->setAccessibleName(tr("Done"));
@@ -134,6 +143,14 @@ CraftingRecipeRow* CraftingPanel::row(const QString& recipeId) const
 bool CraftingPanel::isShowingEmptyState() const
 {
     return m_pages->currentWidget() == m_empty;
+}
+
+void CraftingPanel::showDetent(SheetDetent detent)
+{
+    const bool medium = detent == SheetDetent::Medium;
+    m_detent->setSymbolName(medium ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));
+    m_detent->setLabel(medium ? tr("Expand") : tr("Collapse"));
+    m_detent->show();
 }
 
 void CraftingPanel::done()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection/BankRecords.h"
+#include "ui/kit/Sheet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +12,7 @@
 class CraftingRecipeRow;
 class HelpLinkButton;
 class QStackedWidget;
+class RoundIconButton;
 class QVBoxLayout;
 class ThemedButton;
 class WorldState;
@@ -37,6 +39,10 @@ public:
     bool isShowingEmptyState() const;
     ThemedButton* doneButton() const { return m_done; }
     HelpLinkButton* helpButton() const { return m_help; }
+    // The height toggle, shown once the holding sheet reports its height: the panel's
+    // header holds it so the card needs no header row of its own.
+    RoundIconButton* detentButton() const { return m_detent; }
+    void showDetent(SheetDetent detent);
 
 Q_SIGNALS:
     // Done was pressed; the sheet holding the panel has been asked to close.
@@ -52,6 +58,7 @@ private:
     OnCraft m_onCraft;
     HelpLinkButton* m_help = nullptr;
     ThemedButton* m_done = nullptr;
+    RoundIconButton* m_detent = nullptr;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_empty = nullptr;
     QWidget* m_listBody = nullptr;

@@ -60,7 +60,13 @@ void CraftingSheetPresenter::present()
     options.identifier = kSheetIdentifier;
     options.heights = SheetHeights::MediumAndLarge;
     options.showsCloseButton = false;
+    // The panel's own header carries Done and the height toggle.
+    options.showsDetentButton = false;
     m_sheet = m_host->present(content, options);
+    if (!m_sheet)
+        return;
+    content->showDetent(m_sheet->detent());
+    connect(m_sheet, &Sheet::detentChanged, content, &CraftingPanel::showDetent);
     connect(m_sheet, &Sheet::closed, this, &CraftingSheetPresenter::sheetClosed);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/kit/ThemedButton.h"
 
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -136,7 +137,9 @@ void TestCraftingPanel::recipesAndStatuses()
     QVERIFY(f.child("craft_done"));
     f.shoot("crafting_recipes");
     QVERIFY_ACCESSIBLE(&f.screen);
-    f.presenter.sheet()->setDetent(SheetDetent::Large);
+    f.child<QAbstractButton>("craft_detent")->click();
+    QCOMPARE(f.presenter.sheet()->detent(), SheetDetent::Large);
+    QCOMPARE(f.child("craft_detent")->accessibleName(), "Collapse");
     f.scheduler.advance(std::chrono::seconds(2));
     f.shoot("crafting_recipes_large");
 }
