@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kLineGapPx = 6;
 constexpr int kMarkPx = 14;
+// Short ratings share one column so the bars of a group end together.
+constexpr int kRatingColumnPx = 52;
 
 } // namespace
 
@@ -115,6 +117,7 @@ QWidget* SkillsSection::entryRow(const SkillEntry& entry)
         QLabel* rating = makePlainLabel(entry.rating, Theme::labelFont(), Theme::textSecondary(), row,
                                         Qt::AlignRight | Qt::AlignVCenter);
         rating->setWordWrap(false);
+        rating->setMinimumWidth(kRatingColumnPx);
         second->addWidget(rating, 0, Qt::AlignVCenter);
     }
     column->addLayout(second);
