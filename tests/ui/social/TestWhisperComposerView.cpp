@@ -29,7 +29,7 @@ struct ScreenFixture : SocialFixture {
         colours.setColor(QPalette::Window, Theme::roomBackground());
         screen->setPalette(colours);
         screen->setAutoFillBackground(true);
-        screen->resize(460, 720);
+        screen->resize(540, 720);
         host = new SheetHost(screen.get(), scheduler);
         screen->show();
     }
