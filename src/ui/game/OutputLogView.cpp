@@ -1,6 +1,7 @@
 #include "ui/game/OutputLogView.h"
 
 #include "ui/game/OutputLogCanvas.h"
+#include "ui/help/HelpScrollBars.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "world/WorldState.h"
@@ -55,6 +56,9 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
     m_scroll->setWidgetResizable(true);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->verticalScrollBar()->setObjectName(QStringLiteral("output_log_scroll_bar"));
+    m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the log"));
+    helpscrollbars::style(m_scroll->verticalScrollBar());
     m_canvas = new OutputLogCanvas;
     m_scroll->setWidget(m_canvas);
     column->addWidget(m_scroll);
@@ -73,7 +77,16 @@ void OutputLogView::setExpanded(bool expanded)
 {
     const bool changed = expanded != m_expanded;
     m_expanded = expanded;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int top = bar->value();
+    const bool atNewest = bar->maximum() > 0 && top >= bar->maximum();
     m_scroll->setFixedHeight(expanded ? kExpandedHeightPx : kCollapsedHeightPx);
+    // The new height applies now, so the position can be kept: the newest line stays in
+    // view when it was, any other place keeps its top.
+    for (QWidget* widget = m_scroll; widget; widget = widget->parentWidget())
+        if (widget->layout())
+            widget->layout()->activate();
+    bar->setValue(atNewest ? bar->maximum() : top);
     m_toggle->setIcon(SymbolIcon::icon(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"),
                                        Theme::withOpacity(Qt::white, 0.4)));
     m_toggle->setAccessibleName(expanded ? tr("Log, collapse") : tr("Log, expand"));

@@ -1,5 +1,6 @@
 #include "ui/game/RoomDescriptionSection.h"
 
+#include "ui/help/HelpScrollBars.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/sheets/RichTextView.h"
@@ -8,6 +9,7 @@
 
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,6 +99,9 @@ RoomDescriptionSection::RoomDescriptionSection(WorldState& world, QWidget* paren
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_area->setFocusPolicy(Qt::NoFocus);
     m_area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_area->verticalScrollBar()->setObjectName(QStringLiteral("room_description_scroll_bar"));
+    m_area->verticalScrollBar()->setAccessibleName(tr("Scroll the room description"));
+    helpscrollbars::style(m_area->verticalScrollBar());
     auto* holder = new QWidget;
     auto* inset = new QVBoxLayout(holder);
     inset->setContentsMargins(kPaddingX, 0, kPaddingX, 8);
@@ -139,6 +144,13 @@ void RoomDescriptionSection::fitArea()
     const int width = std::max(100, this->width() - 2 * kPaddingX);
     const int wanted = m_text->heightForWidth(width) + 8;
     m_area->setFixedHeight(std::min(kMaxTextHeightPx, wanted));
+}
+
+void RoomDescriptionSection::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_expanded)
+        fitArea();
 }
 
 void RoomDescriptionSection::paintEvent(QPaintEvent*)

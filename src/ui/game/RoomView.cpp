@@ -70,6 +70,9 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The scene's minimum follows the view's height; it must not feed back into the
+    // view's own minimum size.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     m_sceneContainer = new QWidget(this);
     auto* sceneGrid = new QGridLayout(m_sceneContainer);
     sceneGrid->setContentsMargins(0, 0, 0, 0);
@@ -105,6 +108,8 @@ QWidget* RoomView::buildLowerPanel()
 {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("lower_panel"));
+    // The panel is as tall as its rows; the scene takes whatever is left.
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -77,6 +77,9 @@ StatusBar::StatusBar(WorldState& world, ConnectionState& connection, Scheduler& 
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     buildStrip();
+    m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_scroll->setFixedHeight(m_content->sizeHint().height());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_healthBar = new GhostHealthBar(std::nullopt, kHealthBarWidthPx, kHealthBarHeightPx, m_content, scheduler);
     m_healthBar->setObjectName(QStringLiteral("status_health_bar"));
     static_cast<QHBoxLayout*>(m_content->layout())
