@@ -1,6 +1,7 @@
 #include "ui/kit/MUDSegmentedControl.h"
 
 #include "ui/kit/MotionCurve.h"
+#include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
 
@@ -16,6 +17,12 @@ namespace {
 constexpr int kTextPaddingPx = 6;
 constexpr int kPreferredSegmentPaddingPx = 14;
 constexpr qreal kFocusRingWidthPx = 1.5;
+
+// The width a segment's text may take.
+int textRoom(int segmentWidth)
+{
+    return std::max(0, segmentWidth - 2 * kTextPaddingPx);
+}
 
 // One segment: the whole rectangle takes the tap; the control decides its colour.
 class SegmentButton final : public QAbstractButton {
@@ -43,8 +50,18 @@ protected:
                                     MUDSegmentedControl::kPillCornerRadiusPx,
                                     MUDSegmentedControl::kPillCornerRadiusPx);
         }
-        painter.setPen(m_control->textColour(m_index));
-        const int room = std::max(0, width() - 2 * kTextPaddingPx);
+        const QColor colour = m_control->textColour(m_index);
+        if (m_control->showsSymbol(m_index)) {
+            const int side = MUDSegmentedControl::kSymbolPx;
+            const QPixmap symbol = SymbolIcon::pixmap(m_control->options().at(m_index).symbol, QSize(side, side),
+                                                      colour, devicePixelRatioF());
+            QRect target(QPoint(0, 0), QSize(side, side));
+            target.moveCenter(rect().center());
+            painter.drawPixmap(target, symbol);
+            return;
+        }
+        painter.setPen(colour);
+        const int room = textRoom(width());
         QFont font = this->font();
         const int natural = QFontMetrics(font).horizontalAdvance(text());
         // Too long: shrink to 85 % at most, then cut off with an ellipsis on one line.
@@ -143,6 +160,8 @@ void MUDSegmentedControl::rebuildSegments()
         auto* segment = new SegmentButton(this, i);
         segment->setText(m_options.at(i).label);
         segment->setAccessibleName(m_options.at(i).label);
+        if (!m_options.at(i).symbol.isEmpty())
+            segment->setToolTip(m_options.at(i).label);
         connect(segment, &QAbstractButton::clicked, this, [this, i] { tap(i); });
         m_segments.append(segment);
         segment->show();
@@ -220,6 +239,19 @@ QColor MUDSegmentedControl::textColour(int index) const
     if (sliding && index == m_slideFrom)
         return motion::lerp(Theme::background(), Theme::textSecondary(), t);
     return Theme::textSecondary();
+}
+
+bool MUDSegmentedControl::showsSymbol(int index) const
+{
+    if (index < 0 || index >= m_options.size() || m_options.at(index).symbol.isEmpty())
+        return false;
+    // Segments are equally wide; when one text no longer fits, every segment that has a
+    // symbol shows it, so the row never mixes words and pictures needlessly.
+    const int room = textRoom(static_cast<int>(segmentRect(index).width()));
+    const QFontMetrics metrics(Theme::captionStrongFont());
+    return std::any_of(m_options.cbegin(), m_options.cend(), [&](const SegmentOption& option) {
+        return metrics.horizontalAdvance(option.label) * kMinimumTextScale > room;
+    });
 }
 
 void MUDSegmentedControl::placeSegments()

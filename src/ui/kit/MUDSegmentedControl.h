@@ -11,18 +11,21 @@ class QAbstractButton;
 class Tween;
 
 // One choice of a segmented control: the value it stands for (compared with ==), its
-// text, and the suffix of its identifier (the label when empty).
+// text, the suffix of its identifier (the label when empty), and optionally a symbol
+// drawn instead of the text when the segment is too narrow to show the text whole.
 struct SegmentOption {
     QVariant value;
     QString label;
     QString idLabel;
+    QString symbol;
 };
 
 // The game's segmented picker: equal-width text segments on a dark track, with a gold
 // pill behind the chosen one that slides over 0.15 s when the player picks another.
 // The caller owns the selection: a tap reports activated() and selectionChanged(); the
 // caller's own setSelection() moves the pill without sliding. A selection matching no
-// option shows no pill.
+// option shows no pill. A text that does not fit shrinks to 85 %, then gives way to
+// the option's symbol (its text stays the tooltip and accessible name), else is elided.
 class MUDSegmentedControl final : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +35,7 @@ public:
     static constexpr int kTrackCornerRadiusPx = 10;
     static constexpr int kPillCornerRadiusPx = 6;
     static constexpr qreal kMinimumTextScale = 0.85;
+    static constexpr int kSymbolPx = 16;
 
     explicit MUDSegmentedControl(QWidget* parent = nullptr, Scheduler& scheduler = TimerScheduler::instance());
 
@@ -55,6 +59,8 @@ public:
     QRectF pillRect() const;
     // The text colour of segment `index` right now (blends while the pill slides).
     QColor textColour(int index) const;
+    // Whether segment `index` draws its symbol because its text does not fit.
+    bool showsSymbol(int index) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

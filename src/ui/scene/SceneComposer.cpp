@@ -1,0 +1,285 @@
+#include "ui/scene/SceneComposer.h"
+
+#include "ui/scene/SceneDirector.h"
+#include "ui/scene/SceneFigureStandIns.h"
+#include "ui/scene/SceneHud.h"
+#include "ui/scene/SceneModifiers.h"
+#include "ui/scene/SceneStyle.h"
+#include "ui/scene/SceneWeather.h"
+#include "data/SpriteManager.h"
+#include "data/ZoneEnums.h"
+#include "world/WorldState.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kBadgeSymbolSide = 11;
+constexpr double kBadgeSpacing = 4;
+constexpr double kBannerSpacing = 6;
+constexpr double kBannerInsetX = 14;
+constexpr double kBannerInsetY = 7;
+constexpr double kBannerSymbolSide = 14;
+constexpr double kCoachScale = 1.22;
+constexpr double kCoachGlowRadius = 9;
+constexpr double kCoachGlowOpacity = 0.9;
+constexpr double kCoachRestOpacity = 0.3;
+constexpr double kSparkSide = 72;
+constexpr double kBannerPulseSeconds = 1.0;
+constexpr double kBannerPulseDepth = 0.5;
+constexpr int kMaxTitleLines = 3;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("SceneComposer", text);
+}
+
+QRectF centred(const QPointF& centre, double side)
+{
+    return {centre.x() - side / 2, centre.y() - side / 2, side, side};
+}
+
+QPointF at(const SceneSlot& slot, const QSizeF& size)
+{
+    return {slot.x * size.width(), slot.y * size.height()};
+}
+
+} // namespace
+
+SceneComposer::SceneComposer(SceneDirector& director, SpriteManager& sprites)
+    : m_director(director)
+    , m_sprites(sprites)
+{
+}
+
+SceneDisplayList SceneComposer::compose(const QSizeF& size, const Moment& moment) const
+{
+    const SceneState& state = m_director.state();
+    SceneDisplayList list;
+    list.size = size;
+    list.shakeX = state.sceneShake.at(moment.nowMs);
+    list.opacity = state.sceneOpacity.at(moment.nowMs);
+    if (m_director.world().isPitchBlack) {
+        list.pitchBlack = true;
+        list.pitchBlackText = tr("It is pitch black.");
+        addExits(list, moment);
+        return list;
+    }
+    addBackdropAndGlow(list, moment);
+    addTitle(list);
+    addExits(list, moment);
+    list.figures = SceneFigureStandIns::figures(m_director, size, moment.sceneTime, moment.nowMs, m_sprites);
+    addEffects(list, moment);
+    addHud(list, moment);
+    return list;
+}
+
+QString SceneComposer::backdropKey(const Room& room, const std::optional<RoomActions>& actions)
+{
+    const QString key = ::backdropKey(room.title, room.sectorType);
+    if (key != QLatin1String("inside") || !actions)
+        return key;
+    const bool hasShopkeeper = std::any_of(actions->npcs.cbegin(), actions->npcs.cend(), [](const RoomNPC& npc) {
+        return npc.roles && npc.roles->contains(QStringLiteral("shopkeeper"));
+    });
+    return hasShopkeeper ? QStringLiteral("shop") : key;
+}
+
+BackdropItem SceneComposer::backdrop(const std::optional<Room>& room, const std::optional<RoomActions>& actions,
+                                     SpriteManager& sprites)
+{
+    BackdropItem item;
+    if (!room)
+        return item;
+    item.key = backdropKey(*room, actions);
+    const QString seed = room->id + QLatin1Char('@') + room->zoneId;
+    const std::optional<SpriteManager::SpriteInfo> sprite = sprites.roomSprite(item.key, seed);
+    if (sprite && sprites.image(*sprite))
+        item.sprite = sprite;
+    return item;
+}
+
+void SceneComposer::addBackdropAndGlow(SceneDisplayList& list, const Moment& moment) const
+{
+    const WorldState& world = m_director.world();
+    const SceneState& state = m_director.state();
+    list.backdrop = backdrop(world.currentLocalRoom, world.roomActions, m_sprites);
+    const double peakX = SceneModifiers::kSlidePeakFraction * list.size.width() * state.parallaxVec.dx;
+    const double peakY = SceneModifiers::kSlidePeakFraction * list.size.height() * state.parallaxVec.dy;
+    list.backdrop.slideOffset = SceneModifiers::parallaxOffset(state.parallaxProgress.at(moment.nowMs), peakX, peakY);
+
+    const QString roomKey = world.currentRoomKey();
+    const QList<SpriteManager::FXPoint> points = m_sprites.fxPoints(roomKey);
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (points.at(i).kind != QLatin1String("torch"))
+            continue;
+        const SceneWeather::Glow glow =
+            SceneWeather::torchGlow(roomKey, i, moment.sceneTime, m_director.reduceMotion());
+        list.glows.append({at({points.at(i).x, points.at(i).y}, list.size), glow.radius, glow.alpha});
+    }
+}
+
+QStringList SceneComposer::titleLines(const QString& text, double width, int maxLines)
+{
+    QStringList lines;
+    QTextLayout layout(text, SceneStyle::titleFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (maxLines > 0 && lines.size() == maxLines - 1) {
+            // The last allowed line takes the rest of the text, cut to fit.
+            const QString rest = text.mid(line.textStart()).simplified();
+            lines << QFontMetricsF(SceneStyle::titleFont()).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+void SceneComposer::addTitle(SceneDisplayList& list) const
+{
+    const WorldState& world = m_director.world();
+    TitleBlockItem title;
+    title.text = SceneHud::roomTitleText(world.currentRoomTitle, world.currentLocalRoom);
+    const double top = SceneHud::titleTopInset(world.currentExits);
+    const double maxWidth = SceneHud::titleMaxWidth(list.size.width());
+    // Expanded, the title takes every line the scene has room for.
+    const QFontMetricsF metrics(SceneStyle::titleFont());
+    const int roomFor = std::max(1, static_cast<int>((list.size.height() - top) / metrics.lineSpacing()));
+    const int maxLines = m_director.state().roomTitleExpanded ? std::max(roomFor, kMaxTitleLines) : kMaxTitleLines;
+    TitleLayout& cached = m_titleLayout;
+    if (cached.text != title.text || cached.width != maxWidth || cached.maxLines != maxLines)
+        cached = {title.text, maxWidth, maxLines, titleLines(title.text, maxWidth, maxLines)};
+    title.lines = cached.lines;
+
+    double textWidth = 0;
+    for (const QString& line : title.lines)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+    textWidth = std::min(textWidth, maxWidth);
+    title.textRect = QRectF(SceneHud::kTitleInset, top, textWidth, metrics.lineSpacing() * title.lines.size());
+    double contentWidth = textWidth;
+    double bottom = title.textRect.bottom();
+
+    if (const std::optional<WorldTime>& time = world.worldTime.get()) {
+        const QString clock = clockText(*time);
+        const QFontMetricsF badgeMetrics(SceneStyle::badgeFont());
+        const double width = kBadgeSymbolSide + kBadgeSpacing + badgeMetrics.horizontalAdvance(clock);
+        const QRectF rect(SceneHud::kTitleInset, bottom + kTitleSpacing, width, badgeMetrics.height());
+        title.badge = TimeBadgeItem {SceneHud::dayPhaseSymbol(dayPhase(*time)), clock, rect};
+        contentWidth = std::max(contentWidth, width);
+        bottom = rect.bottom();
+        list.hotspots.append({QStringLiteral("room_time"), rect, tr("Time: %1").arg(clock), {}, true, false, {}, {}});
+    }
+    title.rect = QRectF(0, 0, contentWidth + 2 * SceneHud::kTitleInset, bottom + SceneHud::kTitleInset);
+    title.shadeHeight = SceneHud::kTitleShade + (top - SceneHud::kTitleInset);
+
+    SceneDirector* director = &m_director;
+    list.hotspots.append({QStringLiteral("room_title"), title.rect, title.text,
+                          tr("Double tap to show the full room name"), true, true,
+                          [director] { director->toggleRoomTitle(); }, {}});
+    list.title = title;
+}
+
+void SceneComposer::addExits(SceneDisplayList& list, const Moment& moment) const
+{
+    const SceneState& state = m_director.state();
+    const bool coach = m_director.inputs().coachHighlight == OnboardingHighlight::exits;
+    const double pulse = state.coachPulseLevel.at(moment.nowMs);
+    const auto onDirection = m_director.inputs().onDirection;
+    for (const SceneHud::ExitPlacement& place :
+         SceneHud::exitPlacements(m_director.world().currentExits, list.size.width(), list.size.height())) {
+        const SceneHud::ExitGlyph glyph = SceneHud::exitGlyph(place.direction);
+        ExitItem item {place.direction, place.centre, place.enabled, glyph.symbol, glyph.rotationDegrees, glyph.label};
+        if (coach && place.enabled) {
+            item.scale = 1.0 + (kCoachScale - 1.0) * pulse;
+            item.highlightOpacity = kCoachRestOpacity + (kCoachGlowOpacity - kCoachRestOpacity) * pulse;
+            item.highlightRadius = kCoachGlowRadius * pulse;
+        }
+        list.exits.append(item);
+
+        SceneHotspot hotspot;
+        hotspot.identifier = QStringLiteral("dir_") + place.direction.fullName();
+        hotspot.rect = centred(place.centre, SceneHud::kExitSide);
+        hotspot.accessibleName = SceneHud::exitAccessibleName(place.direction);
+        hotspot.enabled = place.enabled;
+        if (!place.enabled)
+            hotspot.accessibleDescription = tr("No exit in this direction");
+        const Direction direction = place.direction;
+        hotspot.activate = [onDirection, direction] {
+            if (onDirection)
+                onDirection(direction);
+        };
+        list.hotspots.append(hotspot);
+    }
+}
+
+void SceneComposer::addEffects(SceneDisplayList& list, const Moment& moment) const
+{
+    const SceneState& state = m_director.state();
+    if (state.projectileVisible)
+        list.projectile = ProjectileItem {at(state.projectilePosition.at(moment.nowMs), list.size)};
+    for (const HitSparkEvent& spark : state.sparkBursts) {
+        const QColor color =
+            spark.color == HitSparkEvent::SparkColor::light ? QColor(Qt::white) : SceneStyle::dangerSpark();
+        const double age = static_cast<double>(moment.nowMs - spark.shownAtMs) / 1000.0;
+        list.sparks.append({spark.id, at(spark.slot, list.size), color, kSparkSide, age});
+    }
+    if (const std::optional<Shown<XPGainEvent>>& xp = state.xpFloat) {
+        const double seconds = static_cast<double>(moment.nowMs - xp->shownAtMs) / 1000.0;
+        const SceneModifiers::Float look = SceneModifiers::floatingNumber(seconds, m_director.reduceMotion());
+        const QPointF anchor = at(state.playerSlot.at(moment.nowMs), list.size);
+        list.xpFloat = FloatingTextItem {tr("+%1 XP").arg(xp->event.amount),
+                                         {anchor.x(), anchor.y() - kXPFloatLift + look.offsetY},
+                                         look.scale,
+                                         look.opacity};
+    }
+}
+
+void SceneComposer::addHud(SceneDisplayList& list, const Moment& moment) const
+{
+    const SceneState& state = m_director.state();
+    const double danger = state.dangerLevel.at(moment.nowMs);
+    if (danger > 0) {
+        BannerItem banner;
+        banner.text = tr("Under attack — Flee!");
+        banner.symbol = QStringLiteral("exclamationmark.triangle.fill");
+        const QFontMetricsF metrics(SceneStyle::bannerFont());
+        const double width = kBannerSymbolSide + kBannerSpacing + metrics.horizontalAdvance(banner.text)
+            + 2 * kBannerInsetX;
+        const double height = std::max(metrics.height(), kBannerSymbolSide) + 2 * kBannerInsetY;
+        banner.rect = QRectF((list.size.width() - width) / 2, kBannerTop, width, height);
+        banner.presence = danger;
+        banner.slides = !m_director.reduceMotion();
+        if (!m_director.reduceMotion()) {
+            const double beat = std::cos(2 * std::numbers::pi * moment.sceneTime / kBannerPulseSeconds);
+            banner.symbolOpacity = 1.0 - kBannerPulseDepth * (0.5 - 0.5 * beat);
+        }
+        list.banner = banner;
+        list.hotspots.append({QStringLiteral("scene_danger_banner"), banner.rect,
+                              tr("Under attack. Low health. Tap Flee to escape."), {}, true, false, {}, {}});
+    }
+    list.skyTint = state.skyTint.at(moment.nowMs);
+    const double rain = state.rainLevel.at(moment.nowMs);
+    list.rainDim = SceneWeather::kRainDimming * rain;
+    if (rain > 0 && !m_director.reduceMotion()) {
+        RainItem item;
+        item.fade = rain;
+        for (const SceneWeather::Streak& streak :
+             SceneWeather::rainStreaks(list.size.width(), list.size.height(), moment.sceneTime)) {
+            item.lines.append(streak.line);
+            item.opacities.append(streak.opacity);
+        }
+        list.rain = item;
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "connection/RoomActions.h"
+#include "data/Zone.h"
+#include "ui/scene/SceneDisplayList.h"
+
+#include <QSizeF>
+
+#include <optional>
+
+class SceneDirector;
+class SpriteManager;
+
+// Turns the scene's state, the world model, a size and a moment into one frame's display
+// list. Pure apart from the sprite catalogue's image cache, so tests read frames without
+// pixels and the view paints whatever it returns.
+class SceneComposer final {
+public:
+    // The moment a frame shows: scene seconds for the scene's own motion (torches, rain),
+    // monotonic milliseconds for the state's animated values.
+    struct Moment {
+        double sceneTime = 0;
+        qint64 nowMs = 0;
+    };
+
+    static constexpr double kTitleSpacing = 2;
+    static constexpr double kBannerTop = 8;
+    static constexpr double kXPFloatLift = 44;
+    static constexpr double kTitleShrinkFloor = 0.8;
+
+    SceneComposer(SceneDirector& director, SpriteManager& sprites);
+
+    SceneDisplayList compose(const QSizeF& size, const Moment& moment) const;
+
+    // The art class of a room: its title's cave or landmark word, else its terrain, and
+    // "shop" for a building with a shopkeeper among the room's characters.
+    static QString backdropKey(const Room& room, const std::optional<RoomActions>& actions);
+    // The backdrop art of the current room; no sprite (the fallback gradient) without a
+    // zone-file room, an entry or a loadable image.
+    static BackdropItem backdrop(const std::optional<Room>& room, const std::optional<RoomActions>& actions,
+                                 SpriteManager& sprites);
+
+    // The title broken into lines of at most `width` points; beyond `maxLines` (0: no
+    // limit) the last line is cut with an ellipsis. An expanded title is limited only
+    // by the scene's height.
+    static QStringList titleLines(const QString& text, double width, int maxLines);
+
+private:
+    void addBackdropAndGlow(SceneDisplayList& list, const Moment& moment) const;
+    void addTitle(SceneDisplayList& list) const;
+    void addExits(SceneDisplayList& list, const Moment& moment) const;
+    void addEffects(SceneDisplayList& list, const Moment& moment) const;
+    void addHud(SceneDisplayList& list, const Moment& moment) const;
+
+    SceneDirector& m_director;
+    SpriteManager& m_sprites;
+    // The title's line breaks, kept while the text, width and limit stay the same.
+    struct TitleLayout {
+        QString text;
+        double width = -1;
+        int maxLines = 0;
+        QStringList lines;
+    };
+    mutable TitleLayout m_titleLayout;
+};

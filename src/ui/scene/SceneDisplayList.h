@@ -1,0 +1,155 @@
+#pragma once
+
+#include "connection/Direction.h"
+#include "data/SpriteManager.h"
+#include "ui/scene/SceneState.h"
+
+#include <QColor>
+#include <QLineF>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// One frame of the scene as plain data: what to draw, back to front, and where the
+// tappable things are. The composer builds it from the state, the world, the size and
+// the time; the painter draws it; the view places a transparent control over each
+// hotspot. Layers are in the order the scene stacks them.
+
+struct BackdropItem {
+    QString key;                               // the art's class ("cave", "market", "shop" …)
+    std::optional<SpriteManager::SpriteInfo> sprite; // none: the fallback gradient
+    QPointF slideOffset;                       // points, from the backdrop slide
+};
+
+struct GlowItem {
+    QPointF centre;
+    double radius = 0;
+    double alpha = 0;
+};
+
+struct TimeBadgeItem {
+    QString symbol;
+    QString clockText;
+    QRectF rect;
+};
+
+struct TitleBlockItem {
+    QRectF rect;     // the tappable block, insets included
+    QRectF textRect; // the title lines
+    QString text;
+    QStringList lines; // broken to the width, the last cut short when limited
+    std::optional<TimeBadgeItem> badge;
+    double shadeHeight = 0; // the dark gradient behind it, from the top
+};
+
+struct ExitItem {
+    Direction direction = Direction::north;
+    QPointF centre;
+    bool enabled = false;
+    QString symbol;
+    double rotationDegrees = 0;
+    QString label;
+    double scale = 1;
+    // The coach's extra glow: opacity and radius (0 without the highlight).
+    double highlightOpacity = 0;
+    double highlightRadius = 0;
+};
+
+// A figure of layers 5 to 9 (objects, corpses, characters, players, the player). This is
+// the stand-in every figure is drawn as until the figure layers draw their own: the
+// sprite's current frame (or a placeholder symbol on a disc) and a name.
+struct FigureItem {
+    enum class Kind { object, corpse, character, player, self };
+    Kind kind = Kind::character;
+    QString id;
+    QPointF centre;
+    double side = 80; // the square the sprite is framed in
+    std::optional<SpriteManager::SpriteInfo> sprite;
+    qint64 frame = 0;
+    double facingSign = 1; // +1 as drawn, −1 mirrored, between during a flip
+    QString placeholderSymbol;
+    QString label;
+    double opacity = 1;
+};
+
+struct ProjectileItem {
+    QPointF centre;
+};
+
+struct SparkItem {
+    qint64 id = 0;
+    QPointF centre;
+    QColor color;
+    double side = 72;
+    double ageSeconds = 0;
+};
+
+struct FloatingTextItem {
+    QString text;
+    QPointF centre;
+    double scale = 1;
+    double opacity = 1;
+};
+
+struct BannerItem {
+    QString text;
+    QString symbol;
+    QRectF rect;
+    double presence = 1;      // 0 gone … 1 fully in
+    bool slides = true;       // moves in from the top edge (not under reduced motion)
+    double symbolOpacity = 1; // the warning sign pulses
+};
+
+struct RainItem {
+    QList<QLineF> lines;
+    QList<double> opacities;
+    double fade = 1;
+};
+
+// A menu entry of a hotspot's context menu.
+struct SceneMenuItem {
+    QString label;
+    QString symbol;
+    std::function<void()> action;
+    QList<SceneMenuItem> children; // a submenu when not empty
+    bool isSeparator = false;
+};
+
+// Where a transparent control sits for one tappable (or announced) thing.
+struct SceneHotspot {
+    QString identifier; // the control's objectName
+    QRectF rect;
+    QString accessibleName;
+    QString accessibleDescription;
+    bool enabled = true;
+    bool interactive = true; // false: announced only, clicks pass through
+    std::function<void()> activate;
+    QList<SceneMenuItem> menu;
+};
+
+struct SceneDisplayList {
+    QSizeF size;
+    bool pitchBlack = false;
+    QString pitchBlackText;
+    BackdropItem backdrop;
+    QList<GlowItem> glows;
+    std::optional<TitleBlockItem> title;
+    QList<ExitItem> exits;
+    QList<FigureItem> figures; // back to front
+    std::optional<ProjectileItem> projectile;
+    QList<SparkItem> sparks;
+    std::optional<FloatingTextItem> xpFloat;
+    std::optional<BannerItem> banner;
+    QColor skyTint = Qt::white;
+    double rainDim = 0; // black opacity over the scene
+    std::optional<RainItem> rain;
+    double shakeX = 0;
+    double opacity = 1;
+    QList<SceneHotspot> hotspots;
+};

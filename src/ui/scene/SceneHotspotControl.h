@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/scene/SceneDisplayList.h"
+
+#include <QAbstractButton>
+
+// The invisible control over one tappable thing of the scene (an exit, the room title, a
+// figure): the scene paints its look, this control takes the click, the keyboard focus and
+// the context menu, and gives screen readers its name. (Announced-only things, the time
+// badge and the banner, get a plain widget that lets clicks through.)
+class SceneHotspotControl final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit SceneHotspotControl(QWidget* parent = nullptr);
+
+    // Takes the hotspot's place, name, state and actions for this frame.
+    void apply(const SceneHotspot& hotspot);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void run();
+
+    std::function<void()> m_activate;
+    QList<SceneMenuItem> m_menu;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "connection/Direction.h"
+#include "world/OnboardingCoach.h"
+#include "world/SceneFigures.h"
+
+#include <QString>
+
+#include <functional>
+
+// What the game screen hands the scene when it builds it: where the scene's actions go
+// and how much it shows. The scene never changes these; a missing callback does nothing.
+struct SceneInputs {
+    std::function<void(Direction)> onDirection;
+    std::function<void(const QString& keyword)> onExamine;
+    std::function<void(const QString& line)> onCommand;
+    std::function<void(const QString& keyword, const QString& title)> onTalk;
+    std::function<void(const QString& token)> onWhisper;
+    std::function<void(const ScenePC&)> onGive;
+    std::function<void(const ScenePC&)> onBlock;
+    std::function<void(const ScenePC&)> onReport;
+
+    OnboardingHighlight coachHighlight = OnboardingHighlight::none;
+    int maxVisibleNPCs = 6; // also the most other players drawn
+    int maxVisibleObjects = 8;
+    int corpseArrivalMaxWait = 3; // ticks of the housekeeping timer
+};

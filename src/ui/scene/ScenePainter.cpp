@@ -1,0 +1,392 @@
+#include "ui/scene/ScenePainter.h"
+
+#include "ui/scene/SceneArt.h"
+#include "ui/scene/SceneStyle.h"
+#include "ui/scene/SceneWeather.h"
+#include "ui/kit/Theme.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kExitDisc = 40;
+constexpr double kExitGlyphSide = 18;
+constexpr double kExitGlowRadius = 4;
+constexpr double kExitGlowOpacity = 0.3;
+constexpr double kGlowSpread = 1.5; // how far a glow of a given radius reaches
+constexpr double kExitFillOpacity = 0.15;
+constexpr double kDisabledOpacity = 0.15;
+constexpr double kExitLabelGap = 1;
+constexpr double kBadgeSymbol = 11;
+constexpr double kBadgeGap = 4;
+constexpr double kBadgeOpacity = 0.85;
+constexpr double kTitleShadeOpacity = 0.7;
+constexpr double kTitleShadeFade = 48; // points over which the shade's right edge fades
+constexpr int kTitleShadeSlices = 8;
+constexpr double kPlaceholderDisc = 60;
+constexpr double kPlaceholderSymbolShare = 0.45;
+constexpr double kNameGap = 2;
+constexpr double kProjectileSide = 16;
+constexpr double kProjectileGlow = 6;
+constexpr double kSparkLife = 0.35;
+constexpr int kSparkRays = 8;
+constexpr double kBannerSymbol = 14;
+constexpr double kBannerGap = 6;
+constexpr double kBannerInsetX = 14;
+constexpr double kPitchBlackOpacity = 0.3;
+constexpr double kLightSteps = 64;
+constexpr double kHighlightSteps = 16;  // steps of the coach's pulse drawn as faces
+constexpr double kCoachGlowMax = 9;
+constexpr double kExitFaceSide = 72; // the disc and its widest glow
+
+QColor alpha(const QColor& color, double opacity)
+{
+    return Theme::withOpacity(color, opacity);
+}
+
+void drawCentred(QPainter& painter, const QPixmap& pixmap, const QPointF& centre)
+{
+    const QSizeF size = pixmap.deviceIndependentSize();
+    painter.drawPixmap(QPointF(centre.x() - size.width() / 2, centre.y() - size.height() / 2), pixmap);
+}
+
+// A soft ring of light around a disc of radius `inner`, fading out over `spread`; the
+// disc itself stays clear.
+void halo(QPainter& painter, const QPointF& centre, double inner, double spread, const QColor& color)
+{
+    if (spread <= 0 || color.alphaF() <= 0)
+        return;
+    const double outer = inner + spread;
+    const double edge = inner / outer;
+    QRadialGradient gradient(centre, outer);
+    gradient.setColorAt(0, Qt::transparent);
+    gradient.setColorAt(std::max(0.0, edge - 0.15), Qt::transparent);
+    gradient.setColorAt(edge, color);
+    gradient.setColorAt(1, Qt::transparent);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(centre, outer, outer);
+}
+
+// Draws the layers below the rain of one frame, every colour and picture lit.
+class FramePainter final {
+public:
+    FramePainter(QPainter& painter, SceneArt& art, const QColor& light)
+        : m_painter(painter)
+        , m_art(art)
+        , m_light(light)
+        , m_scale(painter.device()->devicePixelRatioF())
+    {
+    }
+
+    void pitchBlack(const SceneDisplayList& list);
+    void backdrop(const SceneDisplayList& list);
+    void glows(const QList<GlowItem>& glows);
+    void title(const TitleBlockItem& title);
+    void exit(const ExitItem& exit);
+    void drawExitFace(QPainter& painter, const ExitItem& exit, double highlightOpacity, double highlightRadius);
+    void figure(const FigureItem& figure);
+    void effects(const SceneDisplayList& list);
+    void banner(const BannerItem& banner);
+
+private:
+    // A colour as the light leaves it; opacity is kept.
+    QColor lit(const QColor& color) const
+    {
+        return QColor::fromRgbF(color.redF() * m_light.redF(), color.greenF() * m_light.greenF(),
+                                color.blueF() * m_light.blueF(), color.alphaF());
+    }
+    QPixmap symbol(const QString& name, double side, const QColor& tint)
+    {
+        return m_art.symbol(name, side, lit(tint), m_scale);
+    }
+    SceneArt::TextPicture text(const QStringList& lines, const QFont& font, const QColor& color, double radius,
+                               double offsetY, double shadowAlpha)
+    {
+        return m_art.shadowedText(lines, font, lit(color), radius, offsetY, shadowAlpha, m_scale);
+    }
+
+    QPainter& m_painter;
+    SceneArt& m_art;
+    QColor m_light;
+    qreal m_scale;
+};
+
+void FramePainter::pitchBlack(const SceneDisplayList& list)
+{
+    m_painter.fillRect(QRectF(QPointF(), list.size), Qt::black);
+    m_painter.setFont(SceneStyle::pitchBlackFont());
+    m_painter.setPen(alpha(Qt::white, kPitchBlackOpacity));
+    m_painter.drawText(QRectF(QPointF(), list.size), Qt::AlignCenter, list.pitchBlackText);
+}
+
+void FramePainter::backdrop(const SceneDisplayList& list)
+{
+    const QSize size = list.size.toSize();
+    if (list.backdrop.sprite) {
+        const QPixmap pixmap = m_art.backdrop(*list.backdrop.sprite, size, m_scale, m_light);
+        if (!pixmap.isNull()) {
+            const QPointF centre = QPointF(list.size.width() / 2, list.size.height() / 2) + list.backdrop.slideOffset;
+            drawCentred(m_painter, pixmap, centre);
+            return;
+        }
+    }
+    m_painter.drawPixmap(QPointF(), m_art.fallback(size, m_scale, m_light));
+}
+
+void FramePainter::glows(const QList<GlowItem>& glows)
+{
+    if (glows.isEmpty())
+        return;
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::CompositionMode_Screen);
+    m_painter.setPen(Qt::NoPen);
+    for (const GlowItem& glow : glows) {
+        QRadialGradient gradient(glow.centre, glow.radius);
+        gradient.setColorAt(0, alpha(lit(SceneStyle::torchCore()), glow.alpha));
+        gradient.setColorAt(0.5, alpha(lit(SceneStyle::torchEdge()), 0.55 * glow.alpha));
+        gradient.setColorAt(1, Qt::transparent);
+        m_painter.setBrush(gradient);
+        m_painter.drawEllipse(glow.centre, glow.radius, glow.radius);
+    }
+    m_painter.restore();
+}
+
+void FramePainter::title(const TitleBlockItem& title)
+{
+    // The dark wash behind the title, fading down and, past the block, to the right.
+    QLinearGradient down(0, 0, 0, title.shadeHeight);
+    down.setColorAt(0, alpha(Qt::black, kTitleShadeOpacity));
+    down.setColorAt(1, Qt::transparent);
+    m_painter.fillRect(QRectF(0, 0, title.rect.width(), title.shadeHeight), down);
+    const double base = m_painter.opacity();
+    const double slice = kTitleShadeFade / kTitleShadeSlices;
+    for (int i = 0; i < kTitleShadeSlices; ++i) {
+        m_painter.setOpacity(base * (1.0 - (i + 1.0) / (kTitleShadeSlices + 1.0)));
+        m_painter.fillRect(QRectF(title.rect.width() + i * slice, 0, slice, title.shadeHeight), down);
+    }
+    m_painter.setOpacity(base);
+
+    const SceneArt::TextPicture lines = text(title.lines, SceneStyle::titleFont(), Qt::white, 4, 2, 1);
+    m_painter.drawPixmap(title.textRect.topLeft() - QPointF(lines.margin, lines.margin), lines.pixmap);
+    if (const std::optional<TimeBadgeItem>& badge = title.badge) {
+        const QColor ink = alpha(Qt::white, kBadgeOpacity);
+        const QRectF& rect = badge->rect;
+        drawCentred(m_painter, symbol(badge->symbol, kBadgeSymbol, ink),
+                    QPointF(rect.left() + kBadgeSymbol / 2, rect.center().y()));
+        const SceneArt::TextPicture clock = text({badge->clockText}, SceneStyle::badgeFont(), ink, 3, 1, 1);
+        m_painter.drawPixmap(QPointF(rect.left() + kBadgeSymbol + kBadgeGap - clock.margin, rect.top() - clock.margin),
+                             clock.pixmap);
+    }
+}
+
+void FramePainter::exit(const ExitItem& exit)
+{
+    // The face is drawn once per look (and per step of the coach's pulse) and then copied.
+    const double opacity = std::round(exit.highlightOpacity * kHighlightSteps) / kHighlightSteps;
+    const double radius = std::round(exit.highlightRadius / kCoachGlowMax * kHighlightSteps) / kHighlightSteps
+        * kCoachGlowMax;
+    const QString key = QStringLiteral("exit|%1|%2|%3|%4|%5")
+                            .arg(exit.direction.rawValue())
+                            .arg(exit.enabled)
+                            .arg(opacity)
+                            .arg(radius)
+                            .arg(m_light.name());
+    const QPixmap face = m_art.picture(key, kExitFaceSide, m_scale, [&](QPainter& painter) {
+        drawExitFace(painter, exit, opacity, radius);
+    });
+    m_painter.save();
+    m_painter.translate(exit.centre);
+    if (exit.scale != 1.0) {
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        m_painter.scale(exit.scale, exit.scale);
+    }
+    drawCentred(m_painter, face, {});
+    m_painter.restore();
+}
+
+void FramePainter::drawExitFace(QPainter& painter, const ExitItem& exit, double highlightOpacity,
+                                double highlightRadius)
+{
+    const QColor green = SceneStyle::exitColor();
+    const QColor ink = exit.enabled ? green : alpha(Qt::white, kDisabledOpacity);
+    if (exit.enabled) {
+        halo(painter, {}, kExitDisc / 2, kExitGlowRadius * kGlowSpread, lit(alpha(green, kExitGlowOpacity)));
+        halo(painter, {}, kExitDisc / 2, highlightRadius * kGlowSpread, lit(alpha(green, highlightOpacity)));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(lit(alpha(green, kExitFillOpacity)));
+        painter.drawEllipse(QPointF(), kExitDisc / 2, kExitDisc / 2);
+    }
+    const QFontMetricsF metrics(SceneStyle::exitLabelFont());
+    const double stack = kExitGlyphSide + kExitLabelGap + metrics.height();
+    painter.save();
+    painter.translate(0, -stack / 2 + kExitGlyphSide / 2);
+    painter.rotate(exit.rotationDegrees);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawCentred(painter, symbol(exit.symbol, kExitGlyphSide, ink), {});
+    painter.restore();
+    painter.setFont(SceneStyle::exitLabelFont());
+    painter.setPen(lit(ink));
+    painter.drawText(QRectF(-kExitDisc / 2, stack / 2 - metrics.height(), kExitDisc, metrics.height()),
+                     Qt::AlignCenter, exit.label);
+}
+
+void FramePainter::figure(const FigureItem& figure)
+{
+    m_painter.save();
+    m_painter.setOpacity(m_painter.opacity() * figure.opacity);
+    const QPixmap frame =
+        figure.sprite ? m_art.spriteFrame(*figure.sprite, figure.frame, figure.side, m_scale, m_light) : QPixmap();
+    if (!frame.isNull()) {
+        m_painter.save();
+        m_painter.translate(figure.centre);
+        m_painter.scale(figure.facingSign, 1);
+        drawCentred(m_painter, frame, {});
+        m_painter.restore();
+    } else if (!figure.placeholderSymbol.isEmpty()) {
+        const bool self = figure.kind == FigureItem::Kind::self;
+        const QColor disc = self ? alpha(Theme::mana(), 0.2)
+            : figure.kind == FigureItem::Kind::player ? alpha(Theme::positive(), 0.25)
+                                                      : alpha(Qt::white, 0.12);
+        const double side = std::min(kPlaceholderDisc, figure.side);
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(lit(disc));
+        m_painter.drawEllipse(figure.centre, side / 2, side / 2);
+        drawCentred(m_painter, symbol(figure.placeholderSymbol, side * kPlaceholderSymbolShare, alpha(Qt::white, 0.8)),
+                    figure.centre);
+    }
+    if (!figure.label.isEmpty()) {
+        const QColor ink = figure.kind == FigureItem::Kind::player ? Theme::positive() : Theme::textPrimary();
+        const SceneArt::TextPicture name = text({figure.label}, SceneStyle::nameFont(), ink, 2, 0, 1);
+        const QSizeF size = name.pixmap.deviceIndependentSize();
+        m_painter.drawPixmap(
+            QPointF(figure.centre.x() - size.width() / 2, figure.centre.y() + figure.side / 2 + kNameGap - name.margin),
+            name.pixmap);
+    }
+    m_painter.restore();
+}
+
+void FramePainter::effects(const SceneDisplayList& list)
+{
+    if (list.projectile) {
+        const QPointF centre = list.projectile->centre;
+        halo(m_painter, centre, kProjectileSide / 2, kProjectileGlow, lit(alpha(Qt::cyan, 0.6)));
+        QRadialGradient core(centre, kProjectileSide / 2);
+        core.setColorAt(0, lit(SceneStyle::projectileCore()));
+        core.setColorAt(0.5, lit(SceneStyle::projectileEdge()));
+        core.setColorAt(1, lit(alpha(Qt::blue, 0.3)));
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(core);
+        m_painter.drawEllipse(centre, kProjectileSide / 2, kProjectileSide / 2);
+    }
+    for (const SparkItem& spark : list.sparks) {
+        const double life = std::clamp(spark.ageSeconds / kSparkLife, 0.0, 1.0);
+        const double reach = spark.side / 2 * (0.4 + 0.6 * life);
+        m_painter.save();
+        m_painter.setOpacity(m_painter.opacity() * (1.0 - life));
+        m_painter.setPen(QPen(lit(spark.color), 2, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < kSparkRays; ++i) {
+            const double angle = i * 2 * std::numbers::pi / kSparkRays;
+            const QPointF ray(std::cos(angle), std::sin(angle));
+            m_painter.drawLine(spark.centre + ray * reach * 0.35, spark.centre + ray * reach);
+        }
+        m_painter.restore();
+    }
+    if (const std::optional<FloatingTextItem>& xp = list.xpFloat) {
+        const SceneArt::TextPicture gain = text({xp->text}, SceneStyle::floatFont(), SceneStyle::floatColor(), 2, 0, 0.8);
+        m_painter.save();
+        m_painter.setOpacity(m_painter.opacity() * xp->opacity);
+        m_painter.translate(xp->centre);
+        m_painter.scale(xp->scale, xp->scale);
+        drawCentred(m_painter, gain.pixmap, {});
+        m_painter.restore();
+    }
+}
+
+void FramePainter::banner(const BannerItem& banner)
+{
+    m_painter.save();
+    m_painter.setOpacity(m_painter.opacity() * banner.presence);
+    if (banner.slides)
+        m_painter.translate(0, -(1.0 - banner.presence) * banner.rect.bottom());
+    const double radius = banner.rect.height() / 2;
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(alpha(Qt::black, 0.25));
+    m_painter.drawRoundedRect(banner.rect.translated(0, 1).adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
+    m_painter.setBrush(lit(alpha(SceneStyle::bannerColor(), 0.9)));
+    m_painter.drawRoundedRect(banner.rect, radius, radius);
+    const double left = banner.rect.left() + kBannerInsetX;
+    m_painter.save();
+    m_painter.setOpacity(m_painter.opacity() * banner.symbolOpacity);
+    drawCentred(m_painter, symbol(banner.symbol, kBannerSymbol, Qt::white),
+                QPointF(left + kBannerSymbol / 2, banner.rect.center().y()));
+    m_painter.restore();
+    const SceneArt::TextPicture words = text({banner.text}, SceneStyle::bannerFont(), Qt::white, 0, 0, 0);
+    const QSizeF size = words.pixmap.deviceIndependentSize();
+    m_painter.drawPixmap(QPointF(left + kBannerSymbol + kBannerGap - words.margin, banner.rect.center().y() - size.height() / 2),
+                         words.pixmap);
+    m_painter.restore();
+}
+
+void paintRain(QPainter& painter, const RainItem& rain)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype i = 0; i < rain.lines.size() && i < rain.opacities.size(); ++i) {
+        painter.setPen(QPen(alpha(SceneWeather::streakColor(), rain.opacities.at(i) * rain.fade),
+                            SceneWeather::kStreakWidth, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(rain.lines.at(i));
+    }
+    painter.restore();
+}
+
+} // namespace
+
+QColor ScenePainter::light(const SceneDisplayList& list)
+{
+    const auto step = [&list](float channel) {
+        const double lit = std::clamp(static_cast<double>(channel) * (1.0 - list.rainDim), 0.0, 1.0);
+        return static_cast<float>(std::round(lit * kLightSteps) / kLightSteps);
+    };
+    return QColor::fromRgbF(step(list.skyTint.redF()), step(list.skyTint.greenF()), step(list.skyTint.blueF()));
+}
+
+void ScenePainter::paint(QPainter& painter, const SceneDisplayList& list, SceneArt& art)
+{
+    const QRectF bounds(QPointF(), list.size);
+    painter.save();
+    // The backdrop covers the scene; black shows only where it shakes aside or dims.
+    if (list.shakeX != 0 || list.opacity < 1 || list.pitchBlack)
+        painter.fillRect(bounds, Qt::black);
+    painter.setClipRect(bounds);
+    painter.translate(list.shakeX, 0);
+    painter.setOpacity(list.opacity);
+    if (list.pitchBlack) {
+        FramePainter frame(painter, art, Qt::white);
+        frame.pitchBlack(list);
+        for (const ExitItem& exit : list.exits)
+            frame.exit(exit);
+        painter.restore();
+        return;
+    }
+    FramePainter frame(painter, art, light(list));
+    frame.backdrop(list);
+    frame.glows(list.glows);
+    if (list.title)
+        frame.title(*list.title);
+    for (const ExitItem& exit : list.exits)
+        frame.exit(exit);
+    for (const FigureItem& figure : list.figures)
+        frame.figure(figure);
+    frame.effects(list);
+    if (list.banner)
+        frame.banner(*list.banner);
+    if (list.rain)
+        paintRain(painter, *list.rain);
+    painter.restore();
+}

@@ -1,0 +1,120 @@
+#include "ui/scene/SceneStyle.h"
+
+#include "ui/kit/Theme.h"
+
+namespace {
+
+constexpr int kTitlePx = 17;
+constexpr int kBadgePx = 12;
+constexpr int kExitLabelPx = 9;
+constexpr int kBannerPx = 14;
+constexpr int kFloatPx = 17;
+constexpr int kPitchBlackPx = 20;
+constexpr int kNamePx = 10;
+
+QFont derived(const QFont& base, int pixelSize, QFont::Weight weight)
+{
+    QFont font = base;
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QColor rgb(double red, double green, double blue)
+{
+    return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue));
+}
+
+} // namespace
+
+const QFont& SceneStyle::titleFont()
+{
+    static const QFont s_font = derived(Theme::monoStrongFont(), kTitlePx, QFont::Bold);
+    return s_font;
+}
+
+const QFont& SceneStyle::badgeFont()
+{
+    static const QFont s_font = derived(Theme::labelFont(), kBadgePx, QFont::Medium);
+    return s_font;
+}
+
+const QFont& SceneStyle::exitLabelFont()
+{
+    static const QFont s_font = derived(Theme::labelFont(), kExitLabelPx, QFont::Bold);
+    return s_font;
+}
+
+const QFont& SceneStyle::bannerFont()
+{
+    static const QFont s_font = derived(Theme::captionStrongFont(), kBannerPx, QFont::Bold);
+    return s_font;
+}
+
+const QFont& SceneStyle::floatFont()
+{
+    static const QFont s_font = derived(Theme::subheadlineFont(), kFloatPx, QFont::Black);
+    return s_font;
+}
+
+const QFont& SceneStyle::pitchBlackFont()
+{
+    static const QFont s_font = derived(Theme::monoFont(), kPitchBlackPx, QFont::Normal);
+    return s_font;
+}
+
+const QFont& SceneStyle::nameFont()
+{
+    static const QFont s_font = derived(Theme::labelFont(), kNamePx, QFont::DemiBold);
+    return s_font;
+}
+
+const QColor& SceneStyle::exitColor()
+{
+    return Theme::positive();
+}
+
+const QColor& SceneStyle::bannerColor()
+{
+    return Theme::danger();
+}
+
+const QColor& SceneStyle::floatColor()
+{
+    return Theme::gold();
+}
+
+QColor SceneStyle::fallbackTop()
+{
+    return rgb(0.08, 0.08, 0.15);
+}
+
+QColor SceneStyle::fallbackBottom()
+{
+    return rgb(0.05, 0.05, 0.10);
+}
+
+QColor SceneStyle::torchCore()
+{
+    return rgb(1.0, 0.85, 0.55);
+}
+
+QColor SceneStyle::torchEdge()
+{
+    return rgb(1.0, 0.55, 0.2);
+}
+
+QColor SceneStyle::projectileCore()
+{
+    return Qt::white;
+}
+
+QColor SceneStyle::projectileEdge()
+{
+    return Qt::cyan;
+}
+
+QColor SceneStyle::dangerSpark()
+{
+    return rgb(1.0, 0.5, 0.4);
+}
