@@ -89,7 +89,7 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     column->addWidget(new Hairline(this));
     column->addWidget(buildLowerPanel());
 
-    m_sheets = m_context.sheets ? m_context.sheets : new SheetHost(this, context.scheduler);
+    m_sheets = m_context.sheets;
     CommandProcessor* commands = &context.commands;
     CompactInputView* input = m_input;
     new ArrowKeyNavigation(this, {[commands](Direction d) { return commands->canMove(d); },
@@ -332,16 +332,27 @@ void RoomView::refreshPanelRows()
     m_objective->setContent(gamescreen::objectiveChip(world.characterQuests, world.dailyObjective));
 }
 
+SheetHost* RoomView::sheetHost()
+{
+    // The host of the layout around the view when there is one, else one of its own.
+    for (QWidget* ancestor = parentWidget(); !m_sheets && ancestor; ancestor = ancestor->parentWidget())
+        m_sheets = ancestor->findChild<SheetHost*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!m_sheets)
+        m_sheets = new SheetHost(this, m_context.scheduler);
+    return m_sheets;
+}
+
 void RoomView::openHelp()
 {
-    if (!m_sheets)
+    if (m_helpSheet)
         return;
     auto* help = new HelpSheet(m_context.helpStore, std::nullopt, m_context.commands.playerSender(), m_context.router);
-    Sheet* sheet = HelpSheet::presentIn(*m_sheets, help);
+    Sheet* sheet = HelpSheet::presentIn(*sheetHost(), help);
     if (!sheet) {
         m_state.showHelp = false;
         return;
     }
+    m_helpSheet = sheet;
     connect(sheet, &Sheet::closed, this, [this] { m_state.showHelp = false; });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "ui/game/RoomViewState.h"
+#include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "world/OnboardingCoach.h"
 
@@ -42,6 +43,7 @@ struct RoomViewContext {
     HelpStore* helpStore = nullptr;
     HelpIntentRouter* router = nullptr;
     OnboardingCoach* coach = nullptr;
+    // Where sheets open; none: the host of the layout around the view, else its own.
     SheetHost* sheets = nullptr;
     // Follows a link of rendered server text; none: command links run as the player's.
     std::function<void(const QString& link)> openLink;
@@ -78,7 +80,8 @@ public:
     OutputLogView* outputLog() const { return m_log; }
     CompactInputView* commandField() const { return m_input; }
     ObjectiveChipButton* objectiveChip() const { return m_objective; }
-    SheetHost* sheetHost() const { return m_sheets; }
+    // Where the view's sheets open: the given host, the layout's, or its own.
+    SheetHost* sheetHost();
     int sceneMinimumHeight() const;
 
 Q_SIGNALS:
@@ -112,6 +115,7 @@ private:
     RoomViewState m_state;
     QPointer<OnboardingCoach> m_coach;
     QPointer<SheetHost> m_sheets;
+    QPointer<Sheet> m_helpSheet;
     QHash<RoomSlot, QWidget*> m_slots;
     QWidget* m_sceneContainer = nullptr;
     AutowalkBanner* m_autowalkBanner = nullptr;
