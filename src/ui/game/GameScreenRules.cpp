@@ -62,22 +62,30 @@ qreal levelFraction(qint64 xpIntoLevel, qint64 xpForLevel)
     return std::clamp(static_cast<double>(xpIntoLevel) / static_cast<double>(xpForLevel), 0.0, 1.0);
 }
 
-QString hungerText(std::optional<qint64> band)
+namespace {
+
+// The words of a band: mild at 1, urgent at 2, worst from 3.
+QString bandText(std::optional<qint64> band, const char* mild, const char* urgent, const char* worst)
 {
     if (!band || *band <= 0)
         return {};
     if (*band == 1)
-        return tr("Hungry");
-    return *band == 2 ? tr("Very hungry") : tr("Starving");
+        return tr(mild);
+    return *band == 2 ? tr(urgent) : tr(worst);
+}
+
+} // namespace
+
+QString hungerText(std::optional<qint64> band)
+{
+    return bandText(band, QT_TRANSLATE_NOOP("GameScreen", "Hungry"), QT_TRANSLATE_NOOP("GameScreen", "Very hungry"),
+                    QT_TRANSLATE_NOOP("GameScreen", "Starving"));
 }
 
 QString thirstText(std::optional<qint64> band)
 {
-    if (!band || *band <= 0)
-        return {};
-    if (*band == 1)
-        return tr("Thirsty");
-    return *band == 2 ? tr("Very thirsty") : tr("Dehydrated");
+    return bandText(band, QT_TRANSLATE_NOOP("GameScreen", "Thirsty"), QT_TRANSLATE_NOOP("GameScreen", "Very thirsty"),
+                    QT_TRANSLATE_NOOP("GameScreen", "Dehydrated"));
 }
 
 bool bandScrollsIntoView(std::optional<qint64> before, std::optional<qint64> after)
