@@ -2,11 +2,13 @@
 
 #include "ui/game/OutputLogCanvas.h"
 #include "ui/help/HelpScrollBars.h"
+#include "ui/kit/MotionPreference.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "world/WorldState.h"
 
 #include <QScrollArea>
+#include <QVariantAnimation>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,6 +65,12 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
     m_scroll->setWidget(m_canvas);
     column->addWidget(m_scroll);
     connect(m_canvas, &OutputLogCanvas::linkActivated, this, &OutputLogView::linkActivated);
+
+    m_glide = new QVariantAnimation(this);
+    m_glide->setDuration(static_cast<int>(kScrollGlide.count()));
+    m_glide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_glide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
 
     setExpanded(false);
     m_canvas->sync(world.outputLog);
@@ -124,7 +132,15 @@ void OutputLogView::scrollToEntry(qint64 id)
     QScrollBar* bar = m_scroll->verticalScrollBar();
     bar->setRange(0, std::max(0, m_canvas->height() - m_scroll->viewport()->height()));
     const int bottomAnchored = row.bottom() + OutputLogCanvas::kInsetY + 1 - m_scroll->viewport()->height();
-    bar->setValue(std::clamp(bottomAnchored, bar->minimum(), bar->maximum()));
+    const int target = std::clamp(bottomAnchored, bar->minimum(), bar->maximum());
+    m_glide->stop();
+    if (MotionPreference::reduced() || !isVisible() || bar->value() == target) {
+        bar->setValue(target);
+        return;
+    }
+    m_glide->setStartValue(bar->value());
+    m_glide->setEndValue(target);
+    m_glide->start();
 }
 
 bool OutputLogView::isEntryVisible(qint64 id) const

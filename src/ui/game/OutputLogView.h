@@ -10,6 +10,7 @@
 class OutputLogCanvas;
 class QScrollArea;
 class QToolButton;
+class QVariantAnimation;
 class WorldState;
 
 // The game screen's scrollback: the "Log" toggle row over a scrolling area of the world
@@ -23,6 +24,8 @@ public:
     static constexpr int kCollapsedHeightPx = 76;
     static constexpr int kExpandedHeightPx = 280;
     static constexpr std::chrono::milliseconds kScrollDelay {50};
+    // The glide to a new line; none under reduced motion.
+    static constexpr std::chrono::milliseconds kScrollGlide {100};
 
     OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* parent = nullptr);
     ~OutputLogView() override;
@@ -52,6 +55,7 @@ private:
     QToolButton* m_toggle = nullptr;
     QScrollArea* m_scroll = nullptr;
     OutputLogCanvas* m_canvas = nullptr;
+    QVariantAnimation* m_glide = nullptr;
     std::optional<qint64> m_lastId;
     bool m_expanded = false;
 };

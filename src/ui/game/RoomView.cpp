@@ -204,6 +204,9 @@ void RoomView::bindState()
     m_state.statusScrollerFrame = m_statusBar->stripFrame();
     connect(m_statusBar, &StatusBar::stripFrameChanged, this,
             [this](const QRect& frame) { m_state.statusScrollerFrame = frame; });
+    m_state.xpPillFrame = m_statusBar->xpPillFrame();
+    connect(m_statusBar, &StatusBar::xpPillFrameChanged, this,
+            [this](const std::optional<QRect>& frame) { m_state.xpPillFrame = frame; });
 
     const auto route = [this](const QString& link) { openLink(link); };
     connect(m_log, &OutputLogView::linkActivated, this, route);

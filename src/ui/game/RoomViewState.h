@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 // The game screen's own view state: what its pieces read and write (the command field,
 // the toggles, the sheet flags, the XP pill's flags and the strip's frame). It lives as
 // long as the room view; the pieces bind to it, and later panels add their flags here.
@@ -26,4 +28,6 @@ public:
     Published<bool> xpPillFlash {this, false};
     // The status strip's frame in the room view (the celebrations' space).
     Published<QRect> statusScrollerFrame {this, {}};
+    // The XP pill's frame in the same space; none while it is hidden or scrolled out.
+    Published<std::optional<QRect>> xpPillFrame {this, std::nullopt};
 };

@@ -10,6 +10,7 @@
 #include "ui/game/StatusBar.h"
 #include "ui/game/StatusChip.h"
 #include "ui/kit/GhostHealthBar.h"
+#include "ui/kit/MotionPreference.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
 #include "ui/sheets/RichTextView.h"
@@ -100,12 +101,31 @@ private Q_SLOTS:
     void helpButtonOpensTheHelp();
     void bannerStates();
     void backOnlineLingers();
+    void logGlidesWithMotion();
     void screenshots();
+
+private:
+    std::unique_ptr<MotionPreference::ScopedChoice> m_stillMotion;
 };
 
 void TestRoomView::initTestCase()
 {
     screentest::useStableFonts();
+    // Scrolls land at once; the glide itself is checked in logGlidesWithMotion.
+    m_stillMotion = std::make_unique<MotionPreference::ScopedChoice>(true);
+}
+
+void TestRoomView::logGlidesWithMotion()
+{
+    MotionPreference::ScopedChoice motion(false);
+    RoomViewFixture f;
+    fillLog(f.world(), 40);
+    f.view->show();
+    f.sample.scheduler.advance(OutputLogView::kScrollDelay);
+    OutputLogView* log = f.view->outputLog();
+    // Still on its way, then there.
+    QVERIFY(!log->isEntryVisible(f.world().outputLog->last().id));
+    QTRY_VERIFY(log->isEntryVisible(f.world().outputLog->last().id));
 }
 
 void TestRoomView::sceneHeightFollowsTheAreaAndTheLog_data()
@@ -424,6 +444,7 @@ void TestRoomView::xpPillFrame()
     const std::optional<QRect> frame = bar->xpPillFrame();
     QVERIFY(frame);
     QVERIFY(frame->intersects(f.view->state().statusScrollerFrame));
+    QCOMPARE(f.view->state().xpPillFrame.get(), frame);
     f.world().characterProgress = std::nullopt;
     QVERIFY(!bar->xpPillFrame());
 }
