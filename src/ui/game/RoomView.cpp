@@ -2,6 +2,7 @@
 
 #include "audio/MusicEngine.h"
 #include "connection/ConnectionState.h"
+#include "connection/MUDConnection.h"
 #include "data/ZoneEnums.h"
 #include "help/HelpStore.h"
 #include "ui/game/AutowalkBanner.h"
@@ -103,6 +104,21 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
 }
 
 RoomView::~RoomView() = default;
+
+RoomView* RoomView::forSession(WorldState& world, CommandProcessor& commands, AutowalkController& autowalk,
+                               MUDConnection& connection, ConnectionState& connectionState,
+                               std::function<void(const QString& link)> openLink)
+{
+    QPointer<MUDConnection> link(&connection);
+    RoomViewContext context {world, commands, autowalk, connectionState,
+                             [link] {
+                                 if (link)
+                                     link->connect();
+                             },
+                             TimerScheduler::instance()};
+    context.openLink = std::move(openLink);
+    return new RoomView(context);
+}
 
 QWidget* RoomView::buildLowerPanel()
 {

@@ -20,6 +20,7 @@ class ConnectionBanner;
 class ConnectionState;
 class HelpIntentRouter;
 class HelpStore;
+class MUDConnection;
 class MusicEngine;
 class ObjectiveChipButton;
 class OutputLogView;
@@ -66,6 +67,12 @@ class RoomView final : public QWidget {
 public:
     explicit RoomView(const RoomViewContext& context, QWidget* parent = nullptr);
     ~RoomView() override;
+
+    // The application's room view over a session's objects, on the process-wide
+    // scheduler and shared services: what the game layout's room-view factory makes.
+    static RoomView* forSession(WorldState& world, CommandProcessor& commands, AutowalkController& autowalk,
+                                MUDConnection& connection, ConnectionState& connectionState,
+                                std::function<void(const QString& link)> openLink);
 
     RoomViewState& state() { return m_state; }
     OnboardingCoach& coach() const { return *m_coach; }
