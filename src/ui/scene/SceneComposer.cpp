@@ -1,7 +1,10 @@
 #include "ui/scene/SceneComposer.h"
 
 #include "ui/scene/SceneDirector.h"
-#include "ui/scene/SceneFigureStandIns.h"
+#include "connection/LaunchFlags.h"
+#include "ui/scene/SceneNpcFigures.h"
+#include "ui/scene/SceneObjectFigures.h"
+#include "ui/scene/ScenePlayerFigures.h"
 #include "ui/scene/SceneHud.h"
 #include "ui/scene/SceneModifiers.h"
 #include "ui/scene/SceneStyle.h"
@@ -55,6 +58,7 @@ QPointF at(const SceneSlot& slot, const QSizeF& size)
 SceneComposer::SceneComposer(SceneDirector& director, SpriteManager& sprites)
     : m_director(director)
     , m_sprites(sprites)
+    , m_automation(LaunchFlags::process().contains(QStringLiteral("--uitesting")))
 {
 }
 
@@ -74,7 +78,7 @@ SceneDisplayList SceneComposer::compose(const QSizeF& size, const Moment& moment
     addBackdropAndGlow(list, moment);
     addTitle(list);
     addExits(list, moment);
-    list.figures = SceneFigureStandIns::figures(m_director, size, moment.sceneTime, moment.nowMs, m_sprites);
+    addFigures(list, moment);
     addEffects(list, moment);
     addHud(list, moment);
     return list;
@@ -222,6 +226,15 @@ void SceneComposer::addExits(SceneDisplayList& list, const Moment& moment) const
         };
         list.hotspots.append(hotspot);
     }
+}
+
+void SceneComposer::addFigures(SceneDisplayList& list, const Moment& moment) const
+{
+    const SceneFigureContext context {m_director, m_sprites, list.size, moment.sceneTime, moment.nowMs, m_automation};
+    SceneObjectFigures::add(list, context);
+    SceneNpcFigures::add(list, context);
+    ScenePlayerFigures::addPeers(list, context);
+    ScenePlayerFigures::addPlayer(list, context);
 }
 
 void SceneComposer::addEffects(SceneDisplayList& list, const Moment& moment) const

@@ -32,6 +32,10 @@ public:
 
     SceneDisplayList compose(const QSizeF& size, const Moment& moment) const;
 
+    // Under interface automation figures tell their facing and animation; read from the
+    // launch flags ("--uitesting") unless set.
+    void setAutomation(bool automation) { m_automation = automation; }
+
     // The art class of a room: its title's cave or landmark word, else its terrain, and
     // "shop" for a building with a shopkeeper among the room's characters.
     static QString backdropKey(const Room& room, const std::optional<RoomActions>& actions);
@@ -49,11 +53,13 @@ private:
     void addBackdropAndGlow(SceneDisplayList& list, const Moment& moment) const;
     void addTitle(SceneDisplayList& list) const;
     void addExits(SceneDisplayList& list, const Moment& moment) const;
+    void addFigures(SceneDisplayList& list, const Moment& moment) const;
     void addEffects(SceneDisplayList& list, const Moment& moment) const;
     void addHud(SceneDisplayList& list, const Moment& moment) const;
 
     SceneDirector& m_director;
     SpriteManager& m_sprites;
+    bool m_automation = false;
     // The title's line breaks, kept while the text, width and limit stay the same.
     struct TitleLayout {
         QString text;

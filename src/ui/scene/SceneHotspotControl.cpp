@@ -1,8 +1,10 @@
 #include "ui/scene/SceneHotspotControl.h"
 
 #include "ui/kit/SymbolIcon.h"
+#include "ui/kit/ThemedMenu.h"
 #include "ui/kit/Theme.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
@@ -11,16 +13,49 @@ namespace {
 
 constexpr qreal kFocusRadius = 8;
 
-void fill(QMenu& menu, const QList<SceneMenuItem>& items)
+constexpr const char* kValueProperty = "sceneAccessibleValue";
+
+// Tells screen readers (and interface automation) the control's value as well.
+class HotspotAccessible final : public QAccessibleWidget {
+public:
+    explicit HotspotAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Button)
+    {
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return widget()->property(kValueProperty).toString();
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            static_cast<QAbstractButton*>(widget())->click();
+    }
+};
+
+QAccessibleInterface* hotspotAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("SceneHotspotControl") && object && object->isWidgetType())
+        return new HotspotAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+void fill(ThemedMenu& menu, const QList<SceneMenuItem>& items)
 {
     for (const SceneMenuItem& item : items) {
         if (item.isSeparator) {
             menu.addSeparator();
         } else if (!item.children.isEmpty()) {
-            QMenu* sub = menu.addMenu(SymbolIcon::icon(item.symbol), item.label);
+            auto* sub = new ThemedMenu(&menu);
+            sub->setTitle(item.label);
+            sub->setIcon(SymbolIcon::icon(item.symbol));
             fill(*sub, item.children);
+            menu.addMenu(sub);
         } else {
-            QAction* action = menu.addAction(SymbolIcon::icon(item.symbol), item.label);
+            QAction* action = menu.addEntry(item.label, item.symbol, item.destructive);
             const std::function<void()> run = item.action;
             QObject::connect(action, &QAction::triggered, &menu, [run] {
                 if (run)
@@ -37,6 +72,11 @@ SceneHotspotControl::SceneHotspotControl(QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    static const bool s_installed = [] {
+        QAccessible::installFactory(hotspotAccessible);
+        return true;
+    }();
+    Q_UNUSED(s_installed);
     connect(this, &QAbstractButton::clicked, this, &SceneHotspotControl::run);
 }
 
@@ -55,6 +95,14 @@ void SceneHotspotControl::apply(const SceneHotspot& hotspot)
         setEnabled(hotspot.enabled);
     m_activate = hotspot.activate;
     m_menu = hotspot.menu;
+    m_menuProvider = hotspot.menuProvider;
+    if (property(kValueProperty).toString() != hotspot.accessibleValue)
+        setProperty(kValueProperty, hotspot.accessibleValue);
+}
+
+QList<SceneMenuItem> SceneHotspotControl::menuItems() const
+{
+    return m_menuProvider ? m_menuProvider() : m_menu;
 }
 
 void SceneHotspotControl::run()
@@ -77,11 +125,12 @@ void SceneHotspotControl::paintEvent(QPaintEvent* /*event*/)
 
 void SceneHotspotControl::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (m_menu.isEmpty()) {
+    const QList<SceneMenuItem> items = menuItems();
+    if (items.isEmpty()) {
         event->ignore();
         return;
     }
-    QMenu menu(this);
-    fill(menu, m_menu);
+    ThemedMenu menu(this);
+    fill(menu, items);
     menu.exec(event->globalPos());
 }

@@ -15,6 +15,8 @@ public:
 
     // Takes the hotspot's place, name, state and actions for this frame.
     void apply(const SceneHotspot& hotspot);
+    // The context menu's entries as they would open now.
+    QList<SceneMenuItem> menuItems() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,4 +27,5 @@ private:
 
     std::function<void()> m_activate;
     QList<SceneMenuItem> m_menu;
+    std::function<QList<SceneMenuItem>()> m_menuProvider;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection/Direction.h"
+#include "ui/scene/SceneDisplayList.h"
 #include "world/OnboardingCoach.h"
 #include "world/SceneFigures.h"
 
@@ -19,6 +20,9 @@ struct SceneInputs {
     std::function<void(const ScenePC&)> onGive;
     std::function<void(const ScenePC&)> onBlock;
     std::function<void(const ScenePC&)> onReport;
+    // The actions offered on another player's figure (the player action menu builds
+    // them); without it a player's figure has no menu.
+    std::function<QList<SceneMenuItem>(const ScenePC&)> peerMenu;
 
     OnboardingHighlight coachHighlight = OnboardingHighlight::none;
     int maxVisibleNPCs = 6; // also the most other players drawn
