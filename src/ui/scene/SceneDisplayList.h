@@ -61,9 +61,9 @@ struct ExitItem {
     double highlightRadius = 0;
 };
 
-// A figure of layers 5 to 9 (objects, corpses, characters, players, the player). This is
-// the stand-in every figure is drawn as until the figure layers draw their own: the
-// sprite's current frame (or a placeholder symbol on a disc) and a name.
+// A figure of layers 5 to 9 (objects, corpses, characters, players, the player): the
+// sprite's current frame (or a placeholder symbol on a disc), how it moves and flashes,
+// and its name.
 struct FigureItem {
     enum class Kind { object, corpse, character, player, self };
     Kind kind = Kind::character;
@@ -76,7 +76,6 @@ struct FigureItem {
     QString placeholderSymbol;
     QString label;
     double opacity = 1;
-    // The figure layers' own look (the stand-ins leave these as they are).
     QColor labelColor;            // invalid: by kind
     QPointF labelOffset;          // from the place under the sprite (lanes, clamping)
     double labelWidth = 0;        // 0: as wide as the text

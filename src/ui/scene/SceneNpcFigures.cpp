@@ -3,7 +3,7 @@
 #include "ui/scene/SceneDirector.h"
 #include "ui/scene/SceneFigureMenus.h"
 #include "ui/scene/SceneFigureRules.h"
-#include "ui/scene/SceneFigureStandIns.h"
+#include "ui/scene/SceneFigurePlaces.h"
 #include "ui/scene/SceneStyle.h"
 #include "world/WorldState.h"
 
@@ -136,7 +136,7 @@ void SceneNpcFigures::addFigure(SceneDisplayList& list, const SceneFigureContext
     const QString anim = animation(state, npc, index);
     const Facing look = facing(context, npc, slot.x);
     const auto sprite = SceneFigureParts::loaded(npc.spriteInfo, context.sprites);
-    const double side = SceneFigureStandIns::characterSide(npc.keyword, npc.title);
+    const double side = SceneFigurePlaces::characterSide(npc.keyword, npc.title);
     const bool flashing = state.hitFlashNPCId && *state.hitFlashNPCId == npc.id;
     const double speed = anim == QLatin1String("idle") ? 0.3 : anim == QLatin1String("melee_attack") ? 0.1 : 0.15;
 

@@ -3,7 +3,7 @@
 #include "ui/scene/SceneDirector.h"
 #include "ui/scene/SceneFigureMenus.h"
 #include "ui/scene/SceneFigureRules.h"
-#include "ui/scene/SceneFigureStandIns.h"
+#include "ui/scene/SceneFigurePlaces.h"
 #include "ui/scene/SceneStyle.h"
 #include "world/WorldState.h"
 
@@ -64,7 +64,7 @@ void SceneObjectFigures::add(SceneDisplayList& list, const SceneFigureContext& c
         if (object.type == QLatin1String("corpse"))
             corpses << object.keyword;
     }
-    const QList<SceneSlot> row = SceneFigureStandIns::corpseSlots(shown, corpses.size());
+    const QList<SceneSlot> row = SceneFigurePlaces::corpseSlots(shown, corpses.size());
     const SceneState& state = context.director.state();
     for (qsizetype i = 0; i < corpses.size(); ++i) {
         const SceneSlot slot = SceneFigureRules::corpseLookup(state.corpsePositions, corpses.at(i))
@@ -80,8 +80,8 @@ qsizetype SceneObjectFigures::addObjects(SceneDisplayList& list, const SceneFigu
         return 0;
     const QList<SceneObject> objects =
         director.world().sceneObjects().mid(0, std::max(0, director.inputs().maxVisibleObjects));
-    const QList<SceneSlot> places = SceneFigureStandIns::objectSlots(objects.size());
-    const double cell = SceneFigureStandIns::objectCellWidth(objects.size(), context.size.width());
+    const QList<SceneSlot> places = SceneFigurePlaces::objectSlots(objects.size());
+    const double cell = SceneFigurePlaces::objectCellWidth(objects.size(), context.size.width());
     const SceneInputs inputs = director.inputs();
     WorldState* model = &director.world();
     for (qsizetype i = 0; i < objects.size() && i < places.size(); ++i) {

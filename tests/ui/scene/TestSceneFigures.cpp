@@ -91,6 +91,7 @@ private Q_SLOTS:
     void bubbleText_data();
     void bubbleText();
     void bubbleWidthAndClamping();
+    void bubblesExpireAndPromote();
     void healthHeader();
     void peersFacingAndMenus();
     void corpseName_data();
@@ -163,6 +164,29 @@ void TestSceneFigures::bubbleWidthAndClamping()
     const std::optional<SceneHotspot> spoken = hotspot(list, "scene_bubble_2");
     QVERIFY(spoken && !spoken->interactive);
     QCOMPARE(spoken->accessibleName, "second");
+}
+
+void TestSceneFigures::bubblesExpireAndPromote()
+{
+    SceneWorld w;
+    SceneDirector director {w.world(), w.inputs(), w.scheduler(), w.sceneClock}; // the plain choreography
+    const ChatBubbleEvent first {"p1", "hello", 1, false};
+    const ChatBubbleEvent second {"p1", QString(60, 'b'), 2, false};
+    director.enqueueChatBubble(first);
+    director.enqueueChatBubble(second);
+    QCOMPARE(director.state().chatBubbles, QList<ChatBubbleEvent> {first});
+    QCOMPARE(director.state().pendingBubbles, QList<ChatBubbleEvent> {second});
+    w.advance(3999ms);
+    QCOMPARE(director.state().chatBubbles.size(), 1);
+    w.advance(1ms); // a short bubble lives 4 s
+    QVERIFY(director.state().chatBubbles.isEmpty());
+    w.advance(449ms);
+    QVERIFY(director.state().chatBubbles.isEmpty());
+    w.advance(1ms); // the next goes up 0.45 s later
+    QCOMPARE(director.state().chatBubbles, QList<ChatBubbleEvent> {second});
+    QVERIFY(director.state().pendingBubbles.isEmpty());
+    w.advance(4800ms);
+    QVERIFY(director.state().chatBubbles.isEmpty());
 }
 
 void TestSceneFigures::healthHeader()
