@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // One frame of the scene as plain data: what to draw, back to front, and where the
 // tappable things are. The composer builds it from the state, the world, the size and
@@ -183,6 +184,8 @@ struct SceneHotspot {
     QString accessibleValue; // facing and animation, under interface automation only
     // Built when the menu opens, from the model at that moment (instead of `menu`).
     std::function<QList<SceneMenuItem>()> menuProvider;
+    // Further actions screen readers offer by name ("Talk").
+    QList<std::pair<QString, std::function<void()>>> namedActions;
 };
 
 struct SceneDisplayList {

@@ -48,6 +48,11 @@ public:
                                                            SpriteManager& sprites);
     // +1 draws the art as it is, −1 mirrored.
     static double facingSign(Facing facing, const std::optional<SpriteManager::SpriteInfo>& sprite);
+    // The square of `side` points centred on a point: a sprite's frame or a tap target.
+    static QRectF square(const QPointF& centre, double side)
+    {
+        return {centre.x() - side / 2, centre.y() - side / 2, side, side};
+    }
     // Breathing and bobbing: the offset (points) and the scale of a sin wave's value.
     static std::pair<double, double> bob(double wave);
 };

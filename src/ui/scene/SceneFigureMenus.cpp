@@ -74,6 +74,29 @@ SceneMenuItem SceneFigureMenus::command(const QString& label, const QString& sym
     return item;
 }
 
+SceneMenuItem SceneFigureMenus::examine(const QString& keyword) const
+{
+    SceneMenuItem item;
+    item.label = tr("Examine");
+    item.symbol = QStringLiteral("eye");
+    const auto onExamine = m_inputs.onExamine;
+    item.action = [onExamine, keyword] {
+        if (onExamine)
+            onExamine(keyword);
+    };
+    return item;
+}
+
+QList<SceneMenuItem> SceneFigureMenus::kindCommands(const QString& type, const QString& keyword) const
+{
+    QList<SceneMenuItem> items;
+    for (const KindItem& item : kindItems(type)) {
+        items.append(command(QCoreApplication::translate("SceneFigureMenus", item.label),
+                             QString::fromLatin1(item.symbol), QString::fromLatin1(item.verb) + QLatin1Char(' ') + keyword));
+    }
+    return items;
+}
+
 QList<SpellInfo> SceneFigureMenus::targetedSpells() const
 {
     const std::optional<CharacterSkills>& skills = m_world.characterSkills.get();
@@ -112,18 +135,10 @@ QList<SceneMenuItem> SceneFigureMenus::npcMenu(const QString& keyword, const QSt
         if (onTalk)
             onTalk(keyword, title);
     };
-    SceneMenuItem examine;
-    examine.label = tr("Examine");
-    examine.symbol = QStringLiteral("eye");
-    const auto onExamine = m_inputs.onExamine;
-    examine.action = [onExamine, keyword] {
-        if (onExamine)
-            onExamine(keyword);
-    };
     SceneMenuItem kill = command(tr("Kill"), QStringLiteral("flame"), QStringLiteral("kill ") + keyword);
     kill.destructive = true;
 
-    QList<SceneMenuItem> items {talk, SceneMenuItem::separator(), examine,
+    QList<SceneMenuItem> items {talk, SceneMenuItem::separator(), examine(keyword),
                                 command(tr("Consider"), QStringLiteral("scalemass"), QStringLiteral("consider ") + keyword),
                                 SceneMenuItem::separator(), kill};
     if (const QList<SceneMenuItem> spells = spellItems(targetedSpells(), keyword); !spells.isEmpty()) {
@@ -141,7 +156,7 @@ QList<SceneMenuItem> SceneFigureMenus::npcMenu(const QString& keyword, const QSt
 QList<SceneMenuItem> SceneFigureMenus::objectMenu(const GameObject& object) const
 {
     const QString keyword = objectKeyword(object);
-    QList<SceneMenuItem> items = corpseMenu(keyword).mid(0, 2); // Examine and the divider
+    QList<SceneMenuItem> items {examine(keyword), SceneMenuItem::separator()};
     const std::optional<RoomActions>& actions = m_world.roomActions.get();
     if (!actions)
         return items;
@@ -156,29 +171,13 @@ QList<SceneMenuItem> SceneFigureMenus::objectMenu(const GameObject& object) cons
         return items;
     if (kind->flags.contains(QStringLiteral("take")))
         items.append(command(tr("Get"), QStringLiteral("hand.raised"), QStringLiteral("get ") + keyword));
-    for (const KindItem& item : kindItems(kind->type)) {
-        items.append(command(QCoreApplication::translate("SceneFigureMenus", item.label),
-                             QString::fromLatin1(item.symbol), QString::fromLatin1(item.verb) + QLatin1Char(' ') + keyword));
-    }
-    return items;
+    return items + kindCommands(kind->type, keyword);
 }
 
 QList<SceneMenuItem> SceneFigureMenus::corpseMenu(const QString& keyword) const
 {
-    SceneMenuItem examine;
-    examine.label = tr("Examine");
-    examine.symbol = QStringLiteral("eye");
-    const auto onExamine = m_inputs.onExamine;
-    examine.action = [onExamine, keyword] {
-        if (onExamine)
-            onExamine(keyword);
-    };
-    QList<SceneMenuItem> items {examine, SceneMenuItem::separator()};
-    for (const KindItem& item : kindItems(QStringLiteral("corpse"))) {
-        items.append(command(QCoreApplication::translate("SceneFigureMenus", item.label),
-                             QString::fromLatin1(item.symbol), QString::fromLatin1(item.verb) + QLatin1Char(' ') + keyword));
-    }
-    return items;
+    return QList<SceneMenuItem> {examine(keyword), SceneMenuItem::separator()}
+        + kindCommands(QStringLiteral("corpse"), keyword);
 }
 
 QList<SceneMenuItem> SceneFigureMenus::playerMenu() const

@@ -29,6 +29,9 @@ public:
 
 private:
     SceneMenuItem command(const QString& label, const QString& symbol, const QString& line) const;
+    SceneMenuItem examine(const QString& keyword) const;
+    // The items an object's kind offers, by its exact type.
+    QList<SceneMenuItem> kindCommands(const QString& type, const QString& keyword) const;
     QList<SceneMenuItem> spellItems(const QList<SpellInfo>& spells, const QString& keyword) const;
     QList<SpellInfo> targetedSpells() const;
     QList<SpellInfo> selfSpells() const;

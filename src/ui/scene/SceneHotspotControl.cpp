@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <memory>
+
 namespace {
 
 constexpr qreal kFocusRadius = 8;
@@ -28,11 +30,17 @@ public:
             return widget()->property(kValueProperty).toString();
         return QAccessibleWidget::text(kind);
     }
-    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList actionNames() const override
+    {
+        return QStringList {pressAction()} + static_cast<SceneHotspotControl*>(widget())->namedActions();
+    }
     void doAction(const QString& name) override
     {
+        auto* control = static_cast<SceneHotspotControl*>(widget());
         if (name == pressAction())
-            static_cast<QAbstractButton*>(widget())->click();
+            control->click();
+        else
+            control->runNamedAction(name);
     }
 };
 
@@ -96,6 +104,7 @@ void SceneHotspotControl::apply(const SceneHotspot& hotspot)
     m_activate = hotspot.activate;
     m_menu = hotspot.menu;
     m_menuProvider = hotspot.menuProvider;
+    m_namedActions = hotspot.namedActions;
     if (property(kValueProperty).toString() != hotspot.accessibleValue)
         setProperty(kValueProperty, hotspot.accessibleValue);
 }
@@ -103,6 +112,36 @@ void SceneHotspotControl::apply(const SceneHotspot& hotspot)
 QList<SceneMenuItem> SceneHotspotControl::menuItems() const
 {
     return m_menuProvider ? m_menuProvider() : m_menu;
+}
+
+QStringList SceneHotspotControl::namedActions() const
+{
+    QStringList names;
+    for (const auto& action : m_namedActions)
+        names << action.first;
+    return names;
+}
+
+void SceneHotspotControl::runNamedAction(const QString& name)
+{
+    for (const auto& [actionName, run] : m_namedActions) {
+        if (actionName == name && run) {
+            run();
+            return;
+        }
+    }
+}
+
+ThemedMenu* SceneHotspotControl::makeMenu(QWidget* parent) const
+{
+    const QList<SceneMenuItem> items = menuItems();
+    if (items.isEmpty())
+        return nullptr;
+    auto* menu = new ThemedMenu(parent);
+    menu->setObjectName(objectName() + QStringLiteral("_menu"));
+    menu->setAccessibleName(accessibleName());
+    fill(*menu, items);
+    return menu;
 }
 
 void SceneHotspotControl::run()
@@ -125,12 +164,10 @@ void SceneHotspotControl::paintEvent(QPaintEvent* /*event*/)
 
 void SceneHotspotControl::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QList<SceneMenuItem> items = menuItems();
-    if (items.isEmpty()) {
+    std::unique_ptr<ThemedMenu> menu(makeMenu(this));
+    if (!menu) {
         event->ignore();
         return;
     }
-    ThemedMenu menu(this);
-    fill(menu, items);
-    menu.exec(event->globalPos());
+    menu->exec(event->globalPos());
 }

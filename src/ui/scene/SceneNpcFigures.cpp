@@ -22,11 +22,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("SceneNpcFigures", text);
 }
 
-QRectF square(const QPointF& centre, double side)
-{
-    return {centre.x() - side / 2, centre.y() - side / 2, side, side};
-}
-
 bool matchesKeyword(const SceneNPC& npc, const std::optional<QString>& keyword)
 {
     // An empty keyword would be contained in every name.
@@ -159,7 +154,7 @@ void SceneNpcFigures::addFigure(SceneDisplayList& list, const SceneFigureContext
     }
     list.figures.append(figure);
 
-    const QRectF frame = square(figure.centre, side);
+    const QRectF frame = SceneFigureParts::square(figure.centre, side);
     const bool engagedNow = engaged(npc, director.world().combatState.get());
     list.healthHeaders.append(SceneFigureParts::healthHeader(figure.centre, frame.top(), npc.hpPercent,
                                                              npc.hpPercent && engagedNow, director.showNumericHP()));
@@ -179,6 +174,11 @@ void SceneNpcFigures::addFigure(SceneDisplayList& list, const SceneFigureContext
         if (onExamine)
             onExamine(keyword);
     };
+    const auto onTalk = director.inputs().onTalk;
+    hotspot.namedActions = {{tr("Talk"), [onTalk, keyword, title] {
+                                 if (onTalk)
+                                     onTalk(keyword, title);
+                             }}};
     const SceneInputs inputs = director.inputs();
     WorldState* model = &director.world();
     hotspot.menuProvider = [inputs, model, keyword, title] {
@@ -204,7 +204,7 @@ void SceneNpcFigures::addBadges(SceneDisplayList& list, const SceneFigureContext
             badge.glowRadius = 4 + 5 * pulse;
         }
         list.badges.append(badge);
-        list.hotspots.append({QStringLiteral("npc_talk_") + keyword, square(badge.centre, kBadgeTarget),
+        list.hotspots.append({QStringLiteral("npc_talk_") + keyword, SceneFigureParts::square(badge.centre, kBadgeTarget),
                               tr("Talk to %1").arg(title), {}, true, true,
                               [director, keyword, title] { talk(*director, keyword, title); }, {}, {}, {}});
     }
@@ -213,7 +213,7 @@ void SceneNpcFigures::addBadges(SceneDisplayList& list, const SceneFigureContext
         list.badges.append(badge);
         const auto onCommand = director->inputs().onCommand;
         const QString verb = npc.questOffer->verb;
-        list.hotspots.append({QStringLiteral("quest_badge_") + keyword, square(badge.centre, kBadgeTarget),
+        list.hotspots.append({QStringLiteral("quest_badge_") + keyword, SceneFigureParts::square(badge.centre, kBadgeTarget),
                               tr("Quest available from %1").arg(title), tr("Starts %1").arg(npc.questOffer->name),
                               true, true,
                               [onCommand, verb] {
@@ -234,7 +234,7 @@ void SceneNpcFigures::addOverflowChip(SceneDisplayList& list, const SceneFigureC
     const QPointF centre = context.at(kChipSlot);
     list.badges.append({BadgeItem::Kind::overflow, centre, QStringLiteral("+%1").arg(hidden)});
     SceneDirector* director = &context.director;
-    list.hotspots.append({QStringLiteral("scene_npc_overflow"), square(centre, kBadgeTarget),
+    list.hotspots.append({QStringLiteral("scene_npc_overflow"), SceneFigureParts::square(centre, kBadgeTarget),
                           tr("%1 more in room").arg(hidden), tr("Shows everyone in the room"), true, true,
                           [director] { director->setShowRoster(true); }, {}, {}, {}});
 }

@@ -21,11 +21,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("SceneObjectFigures", text);
 }
 
-QRectF square(const QPointF& centre, double side)
-{
-    return {centre.x() - side / 2, centre.y() - side / 2, side, side};
-}
-
 } // namespace
 
 double SceneObjectFigures::swayDegrees(const QString& objectId, double sceneTime, bool reduceMotion)
@@ -101,7 +96,7 @@ qsizetype SceneObjectFigures::addObjects(SceneDisplayList& list, const SceneFigu
         const QString keyword = SceneFigureMenus::objectKeyword(entry.object);
         SceneHotspot hotspot;
         hotspot.identifier = QStringLiteral("scene_object_") + keyword;
-        hotspot.rect = square(figure.centre, kObjectSide);
+        hotspot.rect = SceneFigureParts::square(figure.centre, kObjectSide);
         hotspot.accessibleName = keyword;
         hotspot.accessibleDescription = tr("Examine object");
         const auto onExamine = inputs.onExamine;
@@ -135,7 +130,7 @@ void SceneObjectFigures::addCorpse(SceneDisplayList& list, const SceneFigureCont
 
     SceneHotspot hotspot;
     hotspot.identifier = QStringLiteral("scene_corpse_%1").arg(index);
-    hotspot.rect = square(figure.centre, figure.side);
+    hotspot.rect = SceneFigureParts::square(figure.centre, figure.side);
     hotspot.accessibleName = tr("Corpse: %1").arg(keyword);
     hotspot.accessibleDescription = tr("Examine");
     const auto onExamine = director.inputs().onExamine;

@@ -24,11 +24,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("ScenePlayerFigures", text);
 }
 
-QRectF square(const QPointF& centre, double side)
-{
-    return {centre.x() - side / 2, centre.y() - side / 2, side, side};
-}
-
 // The group member standing for a player, when the player is in a group with it.
 std::optional<GroupMember> memberFor(const WorldState& world, const QString& playerId)
 {
@@ -109,7 +104,7 @@ void ScenePlayerFigures::addPeer(SceneDisplayList& list, const SceneFigureContex
 
     SceneHotspot hotspot;
     hotspot.identifier = QStringLiteral("scene_pc_") + peer.playerId;
-    hotspot.rect = square(figure.centre, kPeerSide);
+    hotspot.rect = SceneFigureParts::square(figure.centre, kPeerSide);
     hotspot.accessibleName = peer.name;
     hotspot.accessibleDescription = tr("Examine player");
     hotspot.accessibleValue = SceneFigureRules::automationValue(context.automation, facing, animation);
@@ -168,7 +163,7 @@ void ScenePlayerFigures::addPlayer(SceneDisplayList& list, const SceneFigureCont
 
     SceneHotspot hotspot;
     hotspot.identifier = QStringLiteral("player_sprite");
-    hotspot.rect = square(centre, kPlayerSide);
+    hotspot.rect = SceneFigureParts::square(centre, kPlayerSide);
     hotspot.accessibleName = visible ? tr("You, %1").arg(SceneFigureRules::healthAccessibleName(percent)) : tr("You");
     hotspot.accessibleDescription = tr("Your character: open the menu for your score, inventory and spells");
     hotspot.accessibleValue = SceneFigureRules::automationValue(context.automation, state.playerFacingState.current,
