@@ -230,11 +230,31 @@ void SceneComposer::addExits(SceneDisplayList& list, const Moment& moment) const
 
 void SceneComposer::addFigures(SceneDisplayList& list, const Moment& moment) const
 {
-    const SceneFigureContext context {m_director, m_sprites, list.size, moment.sceneTime, moment.nowMs, m_automation};
+    // A new trigger restarts its one-shot animation from this frame on.
+    const SceneState& state = m_director.state();
+    if (state.playerOneShotTrigger != m_playerOneShot.trigger)
+        m_playerOneShot = {state.playerOneShotTrigger, moment.nowMs};
+    if (state.npcDeathTrigger != m_npcDeath.trigger)
+        m_npcDeath = {state.npcDeathTrigger, moment.nowMs};
+    const SceneFigureContext context {m_director,    m_sprites, list.size, moment.sceneTime, moment.nowMs, m_automation,
+                                      m_playerOneShot.startMs, m_npcDeath.startMs};
     SceneObjectFigures::add(list, context);
     SceneNpcFigures::add(list, context);
     ScenePlayerFigures::addPeers(list, context);
     ScenePlayerFigures::addPlayer(list, context);
+    uniqueIdentifiers(list.hotspots);
+}
+
+void SceneComposer::uniqueIdentifiers(QList<SceneHotspot>& hotspots)
+{
+    // Two figures may share a keyword (two guards, two chests); each keeps a control of
+    // its own, the later ones numbered from 2.
+    QHash<QString, int> seen;
+    for (SceneHotspot& hotspot : hotspots) {
+        const int count = ++seen[hotspot.identifier];
+        if (count > 1)
+            hotspot.identifier += QStringLiteral("_%1").arg(count);
+    }
 }
 
 void SceneComposer::addEffects(SceneDisplayList& list, const Moment& moment) const

@@ -44,6 +44,9 @@ public:
     static BackdropItem backdrop(const std::optional<Room>& room, const std::optional<RoomActions>& actions,
                                  SpriteManager& sprites);
 
+    // Numbers repeated identifiers ("scene_npc_guard", "scene_npc_guard_2").
+    static void uniqueIdentifiers(QList<SceneHotspot>& hotspots);
+
     // The title broken into lines of at most `width` points; beyond `maxLines` (0: no
     // limit) the last line is cut with an ellipsis. An expanded title is limited only
     // by the scene's height.
@@ -68,4 +71,11 @@ private:
         QStringList lines;
     };
     mutable TitleLayout m_titleLayout;
+    // The one-shot triggers last seen and the frame time they changed at.
+    struct OneShot {
+        qint64 trigger = 0;
+        qint64 startMs = 0;
+    };
+    mutable OneShot m_playerOneShot;
+    mutable OneShot m_npcDeath;
 };

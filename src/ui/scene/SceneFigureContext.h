@@ -16,6 +16,10 @@ struct SceneFigureContext {
     double sceneTime = 0;
     qint64 nowMs = 0;
     bool automation = false;
+    // When the latest one-shot animations began (the player's strike, hit or fall, and a
+    // character's fall), in monotonic milliseconds.
+    qint64 playerOneShotStartMs = 0;
+    qint64 npcDeathStartMs = 0;
 
     QPointF at(const SceneSlot& slot) const { return {slot.x * size.width(), slot.y * size.height()}; }
 };
@@ -43,6 +47,9 @@ public:
     // under reduced motion.
     static qint64 loopFrame(const std::optional<SpriteManager::SpriteInfo>& sprite, double sceneTime,
                             const QString& phaseId, double secondsPerFrame, bool still);
+    // The frame of a strip played once from `startMs`, then held on its last frame.
+    static qint64 onceFrame(const std::optional<SpriteManager::SpriteInfo>& sprite, qint64 nowMs, qint64 startMs,
+                            double secondsPerFrame);
     // A sprite only when its image loads.
     static std::optional<SpriteManager::SpriteInfo> loaded(const std::optional<SpriteManager::SpriteInfo>& sprite,
                                                            SpriteManager& sprites);

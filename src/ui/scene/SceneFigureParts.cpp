@@ -55,6 +55,16 @@ qint64 SceneFigureParts::loopFrame(const std::optional<SpriteManager::SpriteInfo
     return SpriteView::loopIndex(sceneTime, phaseId, sprite->frames, secondsPerFrame);
 }
 
+qint64 SceneFigureParts::onceFrame(const std::optional<SpriteManager::SpriteInfo>& sprite, qint64 nowMs,
+                                   qint64 startMs, double secondsPerFrame)
+{
+    if (!sprite || sprite->frames < 2 || secondsPerFrame <= 0)
+        return 0;
+    const double elapsed = static_cast<double>(std::max<qint64>(0, nowMs - startMs)) / 1000.0;
+    const double step = std::floor(elapsed / secondsPerFrame);
+    return std::min(sprite->frames - 1, static_cast<qint64>(std::min(step, 1e9)));
+}
+
 std::optional<SpriteManager::SpriteInfo> SceneFigureParts::loaded(
     const std::optional<SpriteManager::SpriteInfo>& sprite, SpriteManager& sprites)
 {

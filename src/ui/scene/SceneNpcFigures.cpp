@@ -139,7 +139,9 @@ void SceneNpcFigures::addFigure(SceneDisplayList& list, const SceneFigureContext
                        sprite ? std::optional(sprite->forAnimation(anim)) : sprite, 0,
                        SceneFigureParts::facingSign(look, sprite), QStringLiteral("person.fill"),
                        SceneFigureRules::stackLabel(npc.title, stack.count), 1.0};
-    figure.frame = SceneFigureParts::loopFrame(figure.sprite, context.sceneTime, npc.id, speed, still);
+    figure.frame = anim == QLatin1String("death")
+        ? SceneFigureParts::onceFrame(figure.sprite, context.nowMs, context.npcDeathStartMs, speed)
+        : SceneFigureParts::loopFrame(figure.sprite, context.sceneTime, npc.id, speed, still);
     figure.labelColor = SceneStyle::npcLabel();
     figure.labelOffset = labelOffset;
     figure.labelWidth = labelWidth;

@@ -141,8 +141,11 @@ void ScenePlayerFigures::addPlayer(SceneDisplayList& list, const SceneFigureCont
     FigureItem figure {FigureItem::Kind::self, kPlayerFigureId, centre, kPlayerSide * scale,
                        sprite ? std::optional(sprite->forAnimation(animation)) : sprite, 0,
                        state.playerFacingTurn.at(context.nowMs) * art, QStringLiteral("person.fill"), {}, 1.0};
-    figure.frame = SceneFigureParts::loopFrame(figure.sprite, context.sceneTime, {}, idle ? 0.3 : 0.1,
-                                               director.reduceMotion());
+    static const QStringList oneShots {QStringLiteral("melee_attack"), QStringLiteral("hit_react"),
+                                       QStringLiteral("death")};
+    figure.frame = oneShots.contains(animation)
+        ? SceneFigureParts::onceFrame(figure.sprite, context.nowMs, context.playerOneShotStartMs, 0.1)
+        : SceneFigureParts::loopFrame(figure.sprite, context.sceneTime, {}, idle ? 0.3 : 0.1, director.reduceMotion());
     if (idle && !director.reduceMotion())
         std::tie(figure.bobOffset, figure.bobScale) =
             SceneFigureParts::bob(std::sin(2 * std::numbers::pi * context.sceneTime / kBobPeriod));

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void overflowChipAndFocus();
     void talkAndQuestBadges();
     void reducedMotionDimsAHit();
+    void deathPlaysOnceAndHolds();
     void playerFigureAndPartyBar();
     void screenshots();
 
@@ -392,6 +393,13 @@ void TestSceneFigures::stacksLabelsAndBadges()
     goblins->activate();
     QCOMPARE(f.examined, QStringList {"goblin"});
     QCOMPARE(labels(goblins->menuProvider()).first(), "Talk");
+    // Two guards of one keyword each keep a control.
+    QList<SceneHotspot> twins {{"scene_npc_guard", {}, {}, {}, true, true, {}, {}, {}, {}, {}},
+                               {"scene_npc_guard", {}, {}, {}, true, true, {}, {}, {}, {}, {}},
+                               {"scene_npc_rat", {}, {}, {}, true, true, {}, {}, {}, {}, {}}};
+    SceneComposer::uniqueIdentifiers(twins);
+    QCOMPARE(twins.at(1).identifier, "scene_npc_guard_2");
+    QCOMPARE(twins.at(2).identifier, "scene_npc_rat");
     // Only the character the fight is with shows its health.
     QList<SceneNPC> npcs = f.world().sceneNPCs;
     npcs.last().hpPercent = 40;
@@ -502,6 +510,32 @@ void TestSceneFigures::reducedMotionDimsAHit()
     QCOMPARE(wolf().bobOffset, 0.0);
     f.mutableState().hitFlashNPCId.reset();
     QCOMPARE(wolf().opacity, 1.0);
+}
+
+void TestSceneFigures::deathPlaysOnceAndHolds()
+{
+    FigureFixture f;
+    SceneNPC rat = SceneWorld::npc("r1", "rat", "a rat");
+    rat.spriteInfo = SpriteManager::shared().npcSprite(QStringLiteral("rat@karnhold"));
+    QVERIFY(rat.spriteInfo);
+    f.world().sceneNPCs = {rat};
+    const auto ratFrame = [&f] {
+        for (const FigureItem& figure : f.compose().figures) {
+            if (figure.id == "r1")
+                return figure;
+        }
+        return FigureItem {};
+    };
+    f.mutableState().dyingNPCs.insert("r1");
+    f.mutableState().npcDeathTrigger += 1;
+    const FigureItem first = ratFrame();
+    QVERIFY(first.sprite && first.sprite->frames >= 3);
+    QCOMPARE(first.frame, 0);
+    f.advance(310ms); // 0.15 s a frame
+    QCOMPARE(ratFrame().frame, 2);
+    f.advance(5s);
+    QCOMPARE(ratFrame().frame, first.sprite->frames - 1); // held on the last frame
+    QCOMPARE(SceneFigureParts::onceFrame(first.sprite, 100, 500, 0.1), 0); // not begun yet
 }
 
 void TestSceneFigures::playerFigureAndPartyBar()
