@@ -23,6 +23,9 @@ struct SceneInputs {
     // The actions offered on another player's figure (the player action menu builds
     // them); without it a player's figure has no menu.
     std::function<QList<SceneMenuItem>(const ScenePC&)> peerMenu;
+    // The word that names a player among the room's players in a command (the player
+    // actions build it); without it the player's name is used.
+    std::function<QString(const ScenePC&, const QList<ScenePC>& among)> peerTargetToken;
 
     OnboardingHighlight coachHighlight = OnboardingHighlight::none;
     int maxVisibleNPCs = 6; // also the most other players drawn

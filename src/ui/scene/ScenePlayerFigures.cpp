@@ -114,8 +114,18 @@ void ScenePlayerFigures::addPeer(SceneDisplayList& list, const SceneFigureContex
         if (onExamine)
             onExamine(name);
     };
-    if (const auto provider = context.director.inputs().peerMenu; provider && SceneFigureRules::hasPeerMenu(name))
-        hotspot.menuProvider = [provider, peer] { return provider(peer); };
+    if (SceneFigureRules::hasPeerMenu(name)) {
+        if (const auto provider = context.director.inputs().peerMenu)
+            hotspot.menuProvider = [provider, peer] { return provider(peer); };
+        const SceneInputs& inputs = context.director.inputs();
+        const auto onWhisper = inputs.onWhisper;
+        const auto token = inputs.peerTargetToken;
+        const WorldState* model = &context.director.world();
+        hotspot.namedActions = {{tr("Player actions"), [onWhisper, token, model, peer] {
+                                     if (onWhisper)
+                                         onWhisper(token ? token(peer, model->otherPlayers) : peer.name);
+                                 }}};
+    }
     list.hotspots.append(hotspot);
 }
 

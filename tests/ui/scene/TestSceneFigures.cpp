@@ -238,6 +238,11 @@ void TestSceneFigures::peersFacingAndMenus()
     // The player actions come from the menu provider the game screen installs.
     FigureFixture f;
     SceneInputs in = f.recordingInputs();
+    QStringList whispered;
+    in.onWhisper = [&whispered](const QString& token) { whispered << token; };
+    in.peerTargetToken = [](const ScenePC& pc, const QList<ScenePC>& among) {
+        return pc.name.toLower() + "@" + QString::number(among.size());
+    };
     QStringList asked;
     in.peerMenu = [&asked](const ScenePC& pc) {
         asked << pc.name;
@@ -252,6 +257,11 @@ void TestSceneFigures::peersFacingAndMenus()
     const std::optional<SceneHotspot> bran = hotspot(list, "scene_pc_p2");
     QVERIFY(ysolde && bran);
     QVERIFY(ysolde->menuProvider && !bran->menuProvider);
+    QVERIFY(bran->namedActions.isEmpty());
+    QCOMPARE(ysolde->namedActions.size(), 1);
+    QCOMPARE(ysolde->namedActions.first().first, "Player actions");
+    ysolde->namedActions.first().second();
+    QCOMPARE(whispered, QStringList {"ysolde@2"});
     QCOMPARE(labels(ysolde->menuProvider()), QStringList {"Whisper"});
     QCOMPARE(asked, QStringList {"Ysolde"});
     QCOMPARE(ysolde->accessibleDescription, "Examine player");
