@@ -341,8 +341,10 @@ void FramePainter::figureLabel(const FigureItem& figure)
     const SceneArt::TextPicture name = text({label}, font, ink, figure.kind == FigureItem::Kind::corpse ? 3 : 2, 0, 1);
     const QSizeF size = name.pixmap.deviceIndependentSize();
     const QPointF anchor = figure.centre + figure.labelOffset;
-    m_painter.drawPixmap(QPointF(anchor.x() - size.width() / 2, anchor.y() + figure.side / 2 + kNameGap - name.margin),
-                         name.pixmap);
+    const QPointF topLeft(anchor.x() - size.width() / 2, anchor.y() + figure.side / 2 + kNameGap - name.margin);
+    // Twice: the soft shadow alone is too faint for a name over a bright sky or field.
+    m_painter.drawPixmap(topLeft, name.pixmap);
+    m_painter.drawPixmap(topLeft, name.pixmap);
 }
 
 void FramePainter::healthHeader(const HealthHeaderItem& header)
