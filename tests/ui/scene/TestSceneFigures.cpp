@@ -63,6 +63,14 @@ struct FigureFixture : DirectorFixture {
         return in;
     }
     SceneDisplayList compose() { return composer.compose(kSize, {director.sceneNow(), director.nowMs()}); }
+    FigureItem figure(const QString& id)
+    {
+        for (const FigureItem& item : compose().figures) {
+            if (item.id == id)
+                return item;
+        }
+        return {};
+    }
     QList<BadgeItem> badges(BadgeItem::Kind kind)
     {
         QList<BadgeItem> out;
@@ -506,13 +514,7 @@ void TestSceneFigures::reducedMotionDimsAHit()
     FigureFixture f;
     f.world().sceneNPCs = {SceneWorld::npc("w1", "wolf", "a wolf")};
     f.mutableState().hitFlashNPCId = QStringLiteral("w1");
-    const auto wolf = [&f] {
-        for (const FigureItem& figure : f.compose().figures) {
-            if (figure.id == "w1")
-                return figure;
-        }
-        return FigureItem {};
-    };
+    const auto wolf = [&f] { return f.figure("w1"); };
     QCOMPARE(wolf().opacity, 0.45); // a placeholder dims on a hit
     f.director.setReduceMotion(true);
     QCOMPARE(wolf().opacity, 0.45);
@@ -529,13 +531,7 @@ void TestSceneFigures::deathPlaysOnceAndHolds()
     rat.spriteInfo = SpriteManager::shared().npcSprite(QStringLiteral("rat@karnhold"));
     QVERIFY(rat.spriteInfo);
     f.world().sceneNPCs = {rat};
-    const auto ratFrame = [&f] {
-        for (const FigureItem& figure : f.compose().figures) {
-            if (figure.id == "r1")
-                return figure;
-        }
-        return FigureItem {};
-    };
+    const auto ratFrame = [&f] { return f.figure("r1"); };
     f.mutableState().dyingNPCs.insert("r1");
     f.mutableState().npcDeathTrigger += 1;
     const FigureItem first = ratFrame();
