@@ -51,6 +51,13 @@ QAccessibleInterface* hotspotAccessible(const QString& className, QObject* objec
     return nullptr;
 }
 
+// Labels may come from the server: an "&" is shown, never taken as a shortcut mark.
+QString plainLabel(const QString& label)
+{
+    QString text = label;
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 void fill(ThemedMenu& menu, const QList<SceneMenuItem>& items)
 {
     for (const SceneMenuItem& item : items) {
@@ -58,12 +65,12 @@ void fill(ThemedMenu& menu, const QList<SceneMenuItem>& items)
             menu.addSeparator();
         } else if (!item.children.isEmpty()) {
             auto* sub = new ThemedMenu(&menu);
-            sub->setTitle(item.label);
+            sub->setTitle(plainLabel(item.label));
             sub->setIcon(SymbolIcon::icon(item.symbol));
             fill(*sub, item.children);
             menu.addMenu(sub);
         } else {
-            QAction* action = menu.addEntry(item.label, item.symbol, item.destructive);
+            QAction* action = menu.addEntry(plainLabel(item.label), item.symbol, item.destructive);
             const std::function<void()> run = item.action;
             QObject::connect(action, &QAction::triggered, &menu, [run] {
                 if (run)

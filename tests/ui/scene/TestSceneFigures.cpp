@@ -111,6 +111,7 @@ private Q_SLOTS:
     void objectDisplayName();
     void objectMenus();
     void npcAndPlayerMenus();
+    void menuLabelsStayPlain();
     void stacksLabelsAndBadges();
     void overflowChipAndFocus();
     void talkAndQuestBadges();
@@ -387,6 +388,23 @@ void TestSceneFigures::npcAndPlayerMenus()
     QCOMPARE(mine.last().label, "Cast Spell");
     for (const QString& line : commands(mine.last().children))
         QVERIFY2(line.startsWith("cast '") && line.endsWith("'"), qPrintable(line));
+}
+
+void TestSceneFigures::menuLabelsStayPlain()
+{
+    // An affordance label from the server keeps its "&" and the shortcut marks nothing.
+    SceneHotspotControl control;
+    SceneHotspot spot;
+    spot.identifier = QStringLiteral("scene_object_shaker");
+    spot.menu = {{QStringLiteral("Salt & Pepper"), QStringLiteral("hand.raised"), {}, {}, false}};
+    control.apply(spot);
+    const std::unique_ptr<ThemedMenu> menu(control.makeMenu(nullptr));
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().first()->text(), "Salt && Pepper");
+    QCOMPARE(menu->actions().first()->iconText(), "Salt & Pepper");
+    spot.menu.clear();
+    control.apply(spot);
+    QVERIFY(!control.makeMenu(nullptr));
 }
 
 void TestSceneFigures::stacksLabelsAndBadges()
