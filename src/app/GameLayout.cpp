@@ -11,6 +11,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/sheets/LinkRouter.h"
+#include "ui/social/WhisperComposerView.h"
 #include "world/HelpIntentRouter.h"
 #include "world/WorldState.h"
 
@@ -88,7 +89,7 @@ GameLayout::GameLayout(const GameContext& game, ShellState& state, const ShellVi
     m_overlays = new OverlayLayer(this);
     if (m_views.socialToasts) {
         m_views.socialToasts(m_game, *m_overlays, [this](const QString& peer) {
-            m_state.toastWhisperTarget = WhisperRequest::to(peer);
+            m_state.toastWhisperTarget = WhisperTarget::forName(peer);
         });
     }
     m_sheets = new SheetHost(this);
@@ -138,33 +139,25 @@ QWidget* GameLayout::buildTopBar()
 void GameLayout::bindSheets()
 {
     WorldState& world = m_game.world;
-    // The world model's own end of a session, run when its sheet goes.
-    const auto ending = [model = QPointer<WorldState>(&world)](void (WorldState::*end)()) {
-        return std::function<void()>([model, end] {
-            if (model)
-                (model.data()->*end)();
-        });
-    };
-    const auto clearing = [model = QPointer<WorldState>(&world)](auto member) {
-        return std::function<void()>([model, member] {
-            if (model)
-                model.data()->*member = std::nullopt;
-        });
-    };
-    bindSheet<ReadingSession>(world.readingSession, QStringLiteral("reading"), SheetHeights::MediumAndLarge,
-                              m_views.readingSheet, ending(&WorldState::dismissReading));
-    bindSheet<ExamineSession>(world.examineSession, QStringLiteral("examine"), SheetHeights::MediumAndLarge,
-                              m_views.examineSheet, ending(&WorldState::dismissExamine));
+    const QPointer<WorldState> model(&world);
+    if (m_views.objectSheets)
+        m_views.objectSheets(m_game, *m_sheets, this);
     bindSheet<FingerSession>(world.fingerSession, QStringLiteral("player_info"), SheetHeights::Fitted,
-                             m_views.playerInfoSheet, ending(&WorldState::dismissFinger));
-    bindSheet<ContainerSession>(world.containerSession, QStringLiteral("container"), SheetHeights::Fitted,
-                                m_views.containerSheet, clearing(&WorldState::containerSession));
-    // Every crafting frame updates the one open panel.
-    bindSheet<CraftState>(world.craftState, QStringLiteral("crafting"), SheetHeights::MediumAndLarge,
-                          m_views.craftingSheet, clearing(&WorldState::craftState),
-                          [](const CraftState&) { return QVariant(CraftState::id()); });
-    bindSheet<WhisperRequest>(m_state.toastWhisperTarget, QStringLiteral("whisper"), SheetHeights::Fitted,
-                              m_views.whisperComposer, {});
+                             m_views.playerInfoSheet, [model] {
+                                 if (model)
+                                     model->dismissFinger();
+                             });
+    // Every crafting frame updates the one open panel; closing it clears the state, so it
+    // stays closed until the next frame.
+    bindSheet<CraftState>(
+        world.craftState, QStringLiteral("crafting"), SheetHeights::MediumAndLarge, m_views.craftingSheet,
+        [model] {
+            if (model)
+                model->craftState = std::nullopt;
+        },
+        [](const CraftState&) { return QVariant(CraftState::id()); });
+    bindSheet<WhisperTarget>(m_state.toastWhisperTarget, WhisperComposerView::kSheetIdentifier,
+                             SheetHeights::MediumAndLarge, m_views.whisperComposer, {});
 }
 
 template <typename Session>

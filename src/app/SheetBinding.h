@@ -66,7 +66,10 @@ private:
         if (!m_host || !m_factory)
             return;
         SheetView<T> view = m_factory(current);
-        m_sheet = m_host->present(view.widget, m_options);
+        SheetOptions options = m_options;
+        if (!view.title.isEmpty())
+            options.title = view.title;
+        m_sheet = m_host->present(view.widget, options);
         m_update = std::move(view.update);
         m_shownIdentity = identity;
         if (m_sheet)

@@ -1,21 +1,9 @@
 #pragma once
 
 #include "core/Observable.h"
-
-#include <QString>
-#include <QUuid>
+#include "ui/social/WhisperTarget.h"
 
 #include <optional>
-
-// A private conversation a social toast asked to open: a fresh id for each request, so
-// a second toast for the same peer opens the composer anew.
-struct WhisperRequest {
-    QUuid id;
-    QString name;
-
-    static WhisperRequest to(const QString& name) { return {QUuid::createUuid(), name}; }
-    friend bool operator==(const WhisperRequest&, const WhisperRequest&) = default;
-};
 
 // The root view's interface state that outlives one visit to the game: which pane the
 // rail shows, whether the social pane was ever built, a conversation asked for by a
@@ -35,7 +23,7 @@ public:
     // Becomes true the first time selectedTab turns to the social pane, whoever wrote
     // it, and stays true.
     Published<bool> socialEverShown {this, false};
-    Published<std::optional<WhisperRequest>> toastWhisperTarget {this, std::nullopt};
+    Published<std::optional<WhisperTarget>> toastWhisperTarget {this, std::nullopt};
     Published<bool> showSettings {this, false};
 
     bool showsSocialPane() const { return selectedTab.get() == kSocialTab; }

@@ -1,13 +1,19 @@
 #include "app/ShellViews.h"
 
-#include "app/InterimRoomView.h"
 #include "app/PanePlaceholder.h"
 #include "ui/character/CharacterView.h"
 #include "ui/help/HelpLinkButton.h"
 #include "ui/help/HelpSheet.h"
+#include "ui/game/RoomView.h"
+#include "ui/kit/OverlayLayer.h"
 #include "ui/maps/MiniMapView.h"
+#include "ui/sheets/ObjectSheetPresenter.h"
 #include "ui/signin/AuthContainerView.h"
 #include "ui/signin/LoadingScreen.h"
+#include "ui/social/SocialToastOverlays.h"
+#include "ui/social/SocialToastTimer.h"
+#include "ui/social/SocialToastView.h"
+#include "ui/social/WhisperComposerView.h"
 
 #include <QCoreApplication>
 
@@ -31,34 +37,14 @@ SheetView<Session> placeholderSheet(const QString& identifier, const Session& se
             }};
 }
 
-QString readingTitle(const ReadingSession& session)
-{
-    return session.title;
-}
-
-QString examineTitle(const ExamineSession& session)
-{
-    return session.title;
-}
-
 QString playerInfoTitle(const FingerSession& session)
 {
     return session.name;
 }
 
-QString containerTitle(const ContainerSession& session)
-{
-    return session.frame.container.title;
-}
-
 QString craftingTitle(const CraftState& state)
 {
     return state.station.isEmpty() ? tr("Crafting") : state.station;
-}
-
-QString whisperTitle(const WhisperRequest& target)
-{
-    return target.name;
 }
 
 } // namespace
@@ -73,7 +59,10 @@ ShellViews ShellViews::standard()
     views.storeFixture = [](WorldState&) {
         return new PanePlaceholder(tr("Store fixture"), QStringLiteral("store_fixture_placeholder"));
     };
-    views.roomView = [](const GameContext& game) { return new InterimRoomView(game); };
+    views.roomView = [](const GameContext& game) {
+        return RoomView::forSession(game.world, game.commandProcessor, game.autowalk, game.connection,
+                                    game.connectionState, game.openLink);
+    };
     views.characterPane = [](const GameContext& game) { return new CharacterView(&game.world, &game.commandProcessor); };
     views.socialPane = [](const GameContext&) {
         return new PanePlaceholder(tr("Social"), QStringLiteral("social_pane_placeholder"));
@@ -88,23 +77,24 @@ ShellViews ShellViews::standard()
     views.settingsSheet = [](const GameContext&) {
         return new PanePlaceholder(tr("Settings"), QStringLiteral("settings_placeholder"));
     };
-    views.readingSheet = [](const ReadingSession& session, const GameContext&) {
-        return placeholderSheet(QStringLiteral("reading_placeholder"), session, &readingTitle);
-    };
-    views.examineSheet = [](const ExamineSession& session, const GameContext&) {
-        return placeholderSheet(QStringLiteral("examine_placeholder"), session, &examineTitle);
+    views.objectSheets = [](const GameContext& game, SheetHost& host, QObject* owner) {
+        ObjectSheetPresenter::Commands commands {[game](const QString& line) { game.send(line); },
+                                                 [game](const QString& line) { game.continueReading(line); }};
+        new ObjectSheetPresenter(game.world, host, std::move(commands), {}, owner);
     };
     views.playerInfoSheet = [](const FingerSession& session, const GameContext&) {
         return placeholderSheet(QStringLiteral("player_info_placeholder"), session, &playerInfoTitle);
     };
-    views.containerSheet = [](const ContainerSession& session, const GameContext&) {
-        return placeholderSheet(QStringLiteral("container_placeholder"), session, &containerTitle);
-    };
     views.craftingSheet = [](const CraftState& state, const GameContext&) {
         return placeholderSheet(QStringLiteral("crafting_placeholder"), state, &craftingTitle);
     };
-    views.whisperComposer = [](const WhisperRequest& target, const GameContext&) {
-        return placeholderSheet(QStringLiteral("whisper_placeholder"), target, &whisperTitle);
+    views.socialToasts = [](const GameContext& game, OverlayLayer& overlays,
+                            std::function<void(const QString& peer)> onWhisper) {
+        new SocialToastOverlays(overlays, game.world, TimerScheduler::instance(), std::move(onWhisper), &overlays);
+    };
+    views.whisperComposer = [](const WhisperTarget& target, const GameContext& game) {
+        auto* composer = new WhisperComposerView(target, game.world, [game](const QString& line) { game.send(line); });
+        return SheetView<WhisperTarget> {composer, {}, composer->conversation().peerName()};
     };
     return views;
 }

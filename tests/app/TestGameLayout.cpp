@@ -1,6 +1,5 @@
 #include "RecordingTransport.h"
 #include "app/GameLayout.h"
-#include "app/InterimRoomView.h"
 #include "app/PanePlaceholder.h"
 #include "app/RightRail.h"
 #include "app/SessionWiring.h"
@@ -10,6 +9,7 @@
 #include "connection/MemorySecretStore.h"
 #include "support/ScreenTest.h"
 #include "ui/game/CompactInputView.h"
+#include "ui/game/RoomView.h"
 #include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/MotionPreference.h"
@@ -93,9 +93,9 @@ struct Game {
     std::unique_ptr<GameLayout> layout;
 };
 
-ReadingSession reading(const QUuid& id, const QString& title)
+FingerSession finger(const QUuid& id, const QString& name)
 {
-    return {id, title, SessionPhase::loading()};
+    return {id, name, FingerSession::Phase::loading()};
 }
 
 } // namespace
@@ -130,7 +130,7 @@ private Q_SLOTS:
     void closingSheetsClearsTheirSessions();
     void craftingSendsTheRecipeThenTheList();
     void settingsSheet();
-    void interimRoomView();
+    void roomViewOfTheSession();
     void pictures();
 
 private:
@@ -246,8 +246,9 @@ void TestGameLayout::helpIntents_data()
     QTest::addRow("blocked") << HelpUIIntent::blocked << 4 << "blocked list";
 }
 
-// Each intent moves the rail and raises the request its owner acts on; the pending intent
-// is cleared every time.
+// Each intent moves the rail and raises the request its owner acts on (which may take it
+// at once: the requests are recorded as they are raised); the pending intent is cleared
+// every time.
 void TestGameLayout::helpIntents()
 {
     QFETCH(HelpUIIntent, intent);
@@ -256,26 +257,30 @@ void TestGameLayout::helpIntents()
     Game game;
     game.make();
     HelpIntentRouter& router = HelpIntentRouter::shared();
+    QStringList raised;
+    QObject recorder;
+    const auto section = [&](const QString& name) {
+        return [&raised, &intent, name](const std::optional<HelpUIIntent>& value) {
+            if (value && *value == intent)
+                raised << name;
+        };
+    };
+    const auto flag = [&raised](const QString& name) {
+        return [&raised, name](const bool& value) {
+            if (value)
+                raised << name;
+        };
+    };
+    router.observeCharacterSection(&recorder, section(QStringLiteral("character section")));
+    router.observeSocialSection(&recorder, section(QStringLiteral("social section")));
+    router.observeQuestLogRequested(&recorder, flag(QStringLiteral("quest log")));
+    router.observeGroupPanelRequested(&recorder, flag(QStringLiteral("group panel")));
+    router.observeBlockedListRequested(&recorder, flag(QStringLiteral("blocked list")));
     router.setPendingIntent(intent);
 
     QCOMPARE(router.pendingIntent(), std::nullopt);
     QCOMPARE(game.state.selectedTab.get(), tab);
-    QStringList raised;
-    if (router.characterSection())
-        raised << QStringLiteral("character section");
-    if (router.socialSection())
-        raised << QStringLiteral("social section");
-    if (router.questLogRequested())
-        raised << QStringLiteral("quest log");
-    if (router.groupPanelRequested())
-        raised << QStringLiteral("group panel");
-    if (router.blockedListRequested())
-        raised << QStringLiteral("blocked list");
     QCOMPARE(raised, request == QLatin1String("nothing") ? QStringList() : QStringList {request});
-    if (router.characterSection())
-        QCOMPARE(*router.characterSection(), intent);
-    if (router.socialSection())
-        QCOMPARE(*router.socialSection(), intent);
 }
 
 void TestGameLayout::intentPostedBeforeTheLayoutIsRoutedWhenItAppears()
@@ -335,22 +340,22 @@ void TestGameLayout::sessionSheetsFollowTheWorld()
     game.make();
     WorldState& world = game.sample.world;
     const QUuid first = QUuid::createUuid();
-    world.readingSession = reading(first, QStringLiteral("A worn sign"));
+    world.fingerSession = finger(first, QStringLiteral("Bob"));
     QCOMPARE(game.sheets().size(), 1);
     Sheet* sheet = game.sheets().first();
-    QCOMPARE(sheet->objectName(), QStringLiteral("reading"));
-    QCOMPARE(game.topSheetTitle(), QStringLiteral("A worn sign"));
+    QCOMPARE(sheet->objectName(), QStringLiteral("player_info"));
+    QCOMPARE(game.topSheetTitle(), QStringLiteral("Bob"));
 
-    world.readingSession = reading(first, QStringLiteral("A worn sign, page 2"));
+    world.fingerSession = finger(first, QStringLiteral("Bob the Bold"));
     QCOMPARE(game.sheets(), QList<Sheet*> {sheet});
-    QCOMPARE(game.topSheetTitle(), QStringLiteral("A worn sign, page 2"));
+    QCOMPARE(game.topSheetTitle(), QStringLiteral("Bob the Bold"));
 
-    world.readingSession = reading(QUuid::createUuid(), QStringLiteral("A letter"));
+    world.fingerSession = finger(QUuid::createUuid(), QStringLiteral("Mara"));
     QCOMPARE(game.sheets().size(), 1);
     QVERIFY(game.sheets().first() != sheet);
-    QCOMPARE(game.topSheetTitle(), QStringLiteral("A letter"));
+    QCOMPARE(game.topSheetTitle(), QStringLiteral("Mara"));
 
-    world.readingSession = std::nullopt;
+    world.fingerSession = std::nullopt;
     QVERIFY(game.sheets().isEmpty());
 
     world.craftState = CraftState {QStringLiteral("Anvil"), {}};
@@ -362,39 +367,39 @@ void TestGameLayout::sessionSheetsFollowTheWorld()
 }
 
 // The player closing a session's sheet clears the session, so it does not reopen until
-// the world model makes a new one.
+// the world model makes a new one; the reading, examination and container sheets are
+// the object sheets' presenter's, on the same host.
 void TestGameLayout::closingSheetsClearsTheirSessions()
 {
     Game game;
     game.make();
     WorldState& world = game.sample.world;
-    world.readingSession = reading(QUuid::createUuid(), QStringLiteral("A worn sign"));
-    game.layout->sheetHost()->topSheet()->close(SheetCloseReason::CloseButton);
-    QCOMPARE(world.readingSession.get(), std::nullopt);
-    QVERIFY(game.sheets().isEmpty());
-
-    world.examineSession = ExamineSession {QUuid::createUuid(), QStringLiteral("altar"), QStringLiteral("Altar"),
-                                           SessionPhase::loading()};
-    world.fingerSession = FingerSession {QUuid::createUuid(), QStringLiteral("Bob"), FingerSession::Phase::loading()};
-    QCOMPARE(game.sheets().size(), 2);
+    world.fingerSession = finger(QUuid::createUuid(), QStringLiteral("Bob"));
     game.layout->sheetHost()->topSheet()->close(SheetCloseReason::Escape);
     QCOMPARE(world.fingerSession.get(), std::nullopt);
-    QVERIFY(world.examineSession.get());
+    QVERIFY(game.sheets().isEmpty());
+
+    world.craftState = CraftState {QStringLiteral("Anvil"), {}};
     game.layout->sheetHost()->topSheet()->close(SheetCloseReason::Backdrop);
-    QCOMPARE(world.examineSession.get(), std::nullopt);
+    QCOMPARE(world.craftState.get(), std::nullopt);
+
+    world.readingSession = ReadingSession {QUuid::createUuid(), QStringLiteral("A worn sign"), SessionPhase::loading()};
+    QCOMPARE(game.sheets().size(), 1);
+    game.layout->sheetHost()->topSheet()->close(SheetCloseReason::CloseButton);
+    QCOMPARE(world.readingSession.get(), std::nullopt);
 
     world.containerSession = ContainerSession {QUuid::createUuid(), {}, {}, {}};
+    QCOMPARE(game.sheets().size(), 1);
     game.layout->sheetHost()->topSheet()->close(SheetCloseReason::CloseButton);
     QCOMPARE(world.containerSession.get(), std::nullopt);
 
-    world.craftState = CraftState {QStringLiteral("Anvil"), {}};
-    game.layout->sheetHost()->topSheet()->close(SheetCloseReason::CloseButton);
-    QCOMPARE(world.craftState.get(), std::nullopt);
-
-    // A tap on a private-message toast opens the composer for that peer.
-    game.onWhisper(QStringLiteral("Mara"));
-    QCOMPARE(game.topSheetTitle(), QStringLiteral("Mara"));
-    game.layout->sheetHost()->topSheet()->close(SheetCloseReason::CloseButton);
+    // A tap on a private-message toast opens the composer for that peer (a selector
+    // such as "2." is not part of the name).
+    game.onWhisper(QStringLiteral("2.Mara"));
+    Sheet* composer = game.layout->sheetHost()->topSheet();
+    QCOMPARE(composer->objectName(), QStringLiteral("whisper_composer"));
+    QCOMPARE(composer->title(), QStringLiteral("Mara"));
+    composer->close(SheetCloseReason::CloseButton);
     QCOMPARE(game.state.toastWhisperTarget.get(), std::nullopt);
     QVERIFY(game.sheets().isEmpty());
 }
@@ -424,32 +429,19 @@ void TestGameLayout::settingsSheet()
     QVERIFY(game.sheets().isEmpty());
 }
 
-// The stand-in room view: the room's title, the scrollback in plain words and a command
-// field whose lines go out as the player's; it installs the world's command callback.
-void TestGameLayout::interimRoomView()
+// The room view of the session sits on the left and, shown, installs the world model's
+// command callback, which sends as the player's.
+void TestGameLayout::roomViewOfTheSession()
 {
     Game game;
     WorldState& world = game.sample.world;
-    world.appendOutput(OutputType::plain(), QStringLiteral("The bells <b>ring</b> {Y}twice{x}."));
+    QVERIFY(!world.sendCommand());
     GameLayout& layout = game.make();
-    auto* room = qobject_cast<InterimRoomView*>(layout.roomView());
-    QVERIFY(room);
-    QCOMPARE(room->roomTitle(), QStringLiteral("Oskvale Village Square"));
-    QCOMPARE(room->logText(), QStringLiteral("The bells ring twice."));
-    world.appendOutput(OutputType::echo(), QStringLiteral("north"));
-    QCOMPARE(room->logText(), QStringLiteral("The bells ring twice.\nnorth"));
-
-    auto* field = room->findChild<QLineEdit*>(QStringLiteral("game_command_compact"));
-    QVERIFY(field);
-    QTest::keyClicks(field, QStringLiteral("say hello"));
-    QTest::keyClick(field, Qt::Key_Return);
-    QCOMPARE(game.transport.sent, QStringList {QStringLiteral("say hello")});
-    QVERIFY(world.sendCommand());
+    QVERIFY(qobject_cast<RoomView*>(layout.roomView()));
+    QTRY_VERIFY(world.sendCommand());
+    game.transport.sent.clear();
     world.sendCommand()(QStringLiteral("look"));
-    QCOMPARE(game.transport.sent.last(), QStringLiteral("look"));
-
-    world.resetForLogout();
-    QCOMPARE(room->logText(), QString());
+    QCOMPARE(game.transport.sent, QStringList {QStringLiteral("look")});
 }
 
 void TestGameLayout::pictures()
@@ -468,7 +460,8 @@ void TestGameLayout::pictures()
     game.state.selectedTab = ShellState::kSocialTab;
     screentest::writeScreenshot(&layout, QStringLiteral("app"), QStringLiteral("game_layout_social"));
 
-    world.readingSession = reading(QUuid::createUuid(), QStringLiteral("A worn sign"));
+    world.readingSession = ReadingSession {QUuid::createUuid(), QStringLiteral("A worn sign"),
+                                           SessionPhase::content(QStringLiteral("Welcome to Oskvale. Mind the rats."))};
     screentest::writeScreenshot(&layout, QStringLiteral("app"), QStringLiteral("game_layout_sheet"));
     QVERIFY_ACCESSIBLE(&layout);
 }
