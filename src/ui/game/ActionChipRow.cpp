@@ -33,11 +33,11 @@ ActionChipRow::ActionChipRow(QWidget* parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_strip = new QWidget;
-    m_strip->setAutoFillBackground(false);
     m_stripLayout = new QHBoxLayout(m_strip);
     m_stripLayout->setContentsMargins(kEdgePaddingPx, 0, kEdgePaddingPx, 0);
     m_stripLayout->setSpacing(kSpacingPx);
     m_scroll->setWidget(m_strip);
+    m_strip->setAutoFillBackground(false); // setWidget turned it on
     m_row->addWidget(m_scroll, 1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

@@ -74,8 +74,8 @@ QScrollArea* CombatActionBar::wrapInScroll(QWidget* strip)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
-    strip->setAutoFillBackground(false);
     scroll->setWidget(strip);
+    strip->setAutoFillBackground(false); // setWidget turned it on
     scroll->setFixedHeight(strip->sizeHint().height());
     return scroll;
 }

@@ -150,7 +150,6 @@ QWidget* QuestLogView::buildList()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget;
-    list->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(16, 4, 16, 16);
     column->setSpacing(8);
@@ -168,5 +167,6 @@ QWidget* QuestLogView::buildList()
     }
     column->addStretch(1);
     scroll->setWidget(list);
+    list->setAutoFillBackground(false); // setWidget turned it on
     return scroll;
 }
