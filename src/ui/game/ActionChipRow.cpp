@@ -71,6 +71,11 @@ void ActionChipRow::setSuggestions(const QList<ActionSuggestion>& suggestions)
             m_stripLayout->addWidget(makeChip(chip));
     }
     m_stripLayout->addStretch(1);
+    // A layout shows new children only on the next turn.
+    for (CapsuleButton* chip : scrollingChips())
+        chip->show();
+    if (m_pinned)
+        m_pinned->show();
     updateGeometry();
 }
 

@@ -61,6 +61,7 @@ void CombatActionBar::rebuild()
         stack->addWidget(buildTargetRow());
     stack->addWidget(buildButtonRow());
     m_column->addWidget(m_content);
+    m_content->show(); // a layout shows new children only on the next turn
     updateGeometry();
 }
 

@@ -28,6 +28,13 @@ QLabel* symbolLabel(const QString& symbol, const QColor& colour, int framePx, in
     return label;
 }
 
+QFont rowTitleFont()
+{
+    QFont font = Theme::headlineFont();
+    font.setPixelSize(16);
+    return font;
+}
+
 QWidget* rowWidget(const QuestLogContent::Row& row)
 {
     auto* widget = new QWidget;
@@ -40,7 +47,7 @@ QWidget* rowWidget(const QuestLogContent::Row& row)
                     0, centred ? Qt::AlignVCenter : Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    QLabel* title = makePlainLabel(row.title, Theme::headlineFont(),
+    QLabel* title = makePlainLabel(row.title, rowTitleFont(),
                                    Theme::withOpacity(Qt::white, row.dimmed ? 0.6 : 0.92), nullptr,
                                    Qt::AlignLeft | Qt::AlignTop);
     title->setObjectName(QStringLiteral("quest_title"));
@@ -121,6 +128,7 @@ void QuestLogView::rebuild()
     const auto& daily = m_world ? m_world->dailyObjective.get() : std::optional<DailyObjective> {};
     m_body = QuestLogContent::isEmpty(quests, daily) ? buildEmptyState() : buildList();
     m_column->addWidget(m_body);
+    m_body->show(); // a layout shows new children only on the next turn
     updateGeometry();
 }
 
