@@ -2,6 +2,8 @@
 
 #include "data/Zone.h"
 #include "ui/kit/Theme.h"
+#include "world/RoomSuggestions.h"
+#include "world/WorldState.h"
 
 #include <QSet>
 
@@ -42,6 +44,13 @@ QList<ActionSuggestion> assemble(const QList<ActionSuggestion>& base, const QLis
     if (currentLocalRoom && !isAtTemple(currentLocalRoom))
         list.append(recallChip());
     return list;
+}
+
+QList<ActionSuggestion> forWorld(const WorldState& world, const QList<ActionSuggestion>& generated)
+{
+    const QList<ActionSuggestion> base = buildRoomSuggestions(world.roomActions.get(), world.inspectedContainer.get(),
+                                                              world.characterProgress.get(), world.swimExits());
+    return assemble(base, generated, world.currentLocalRoom.get());
 }
 
 void handleTap(const ActionSuggestion& chip, const TapHandlers& handlers)

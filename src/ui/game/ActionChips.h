@@ -8,6 +8,7 @@
 #include <optional>
 
 struct Room;
+class WorldState;
 
 // What the chip row holds and what a tap on a chip does: the room's own chips, then up
 // to three generated ones that add a new command, then Recall when a temple is not
@@ -29,6 +30,10 @@ bool isAtTemple(const std::optional<Room>& room);
 // known and no temple.
 QList<ActionSuggestion> assemble(const QList<ActionSuggestion>& base, const QList<ActionSuggestion>& generated,
                                  const std::optional<Room>& currentLocalRoom);
+
+// The row's list for the world model as it stands: its room chips (room actions, the
+// container looked into, progress, swim exits), the generated chips given, and Recall.
+QList<ActionSuggestion> forWorld(const WorldState& world, const QList<ActionSuggestion>& generated);
 
 // What the host does for a tap; each handler may be left empty.
 struct TapHandlers {

@@ -83,22 +83,25 @@ QList<CombatMove> CombatBarModel::moves() const
 
 QList<SpellInfo> CombatBarModel::targetedSpells() const
 {
-    if (!m_world)
-        return {};
-    const auto& skills = m_world->characterSkills.get();
-    return SpellDatabase::shared().targetedSpells(m_world->playerProfession, m_world->playerLevel,
-                                                  skills ? skills->knownSpellNames() : std::nullopt,
-                                                  m_world->currentPosition());
+    return spells(true);
 }
 
 QList<SpellInfo> CombatBarModel::selfSpells() const
 {
+    return spells(false);
+}
+
+QList<SpellInfo> CombatBarModel::spells(bool targeted) const
+{
     if (!m_world)
         return {};
     const auto& skills = m_world->characterSkills.get();
-    return SpellDatabase::shared().selfSpells(m_world->playerProfession, m_world->playerLevel,
-                                              skills ? skills->knownSpellNames() : std::nullopt,
-                                              m_world->currentPosition());
+    const std::optional<QSet<QString>> known = skills ? skills->knownSpellNames() : std::nullopt;
+    const SpellDatabase& database = SpellDatabase::shared();
+    const qint64 profession = m_world->playerProfession;
+    const qint64 level = m_world->playerLevel;
+    return targeted ? database.targetedSpells(profession, level, known, m_world->currentPosition())
+                    : database.selfSpells(profession, level, known, m_world->currentPosition());
 }
 
 bool CombatBarModel::hasAllies() const

@@ -64,6 +64,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    QList<SpellInfo> spells(bool targeted) const;
     void send(const QString& command);
     void onCombatEvent();
     void onFiguresChanged();

@@ -2,7 +2,11 @@
 #include "ui/game/ActionChips.h"
 
 #include "data/Zone.h"
+#include "core/FakeClock.h"
+#include "GameBackdrop.h"
 #include "support/ScreenTest.h"
+#include "support/TempSettings.h"
+#include "world/WorldState.h"
 #include "ui/kit/Theme.h"
 
 #include <QScrollArea>
@@ -59,6 +63,7 @@ private Q_SLOTS:
     void recallChipFollowsTheTempleRule_data();
     void recallChipFollowsTheTempleRule();
     void tapRoutesByIntent();
+    void listFollowsTheWorld();
     void hintAndGeneratedLook();
     void rowPinsRecallAndNamesChips();
     void rowScreenshots();
@@ -123,6 +128,18 @@ void TestActionChips::tapRoutesByIntent()
     ActionChips::handleTap(store, {});
 }
 
+void TestActionChips::listFollowsTheWorld()
+{
+    FakeScheduler scheduler;
+    TempSettings settings;
+    WorldState world {scheduler, settings.settings()};
+    QVERIFY(ActionChips::forWorld(world, {generated("pray")}).size() == 1);
+    world.currentLocalRoom = room("Market", false);
+    QCOMPARE(commands(ActionChips::forWorld(world, {generated("pray")})), QStringList({"pray", "$recall"}));
+    world.currentLocalRoom = room("Temple of Dawn", true);
+    QCOMPARE(commands(ActionChips::forWorld(world, {})), QStringList());
+}
+
 void TestActionChips::hintAndGeneratedLook()
 {
     ActionSuggestion hint = generated("unlock door");
@@ -181,10 +198,7 @@ void TestActionChips::rowScreenshots()
                                  QStringLiteral("lock.fill"));
     hint.kind = ActionSuggestion::Kind::hint;
     QWidget frame;
-    frame.setAutoFillBackground(true);
-    QPalette palette = frame.palette();
-    palette.setColor(QPalette::Window, Theme::background());
-    frame.setPalette(palette);
+    fillWithGameBackground(frame, Theme::background());
     auto* layout = new QVBoxLayout(&frame);
     layout->setContentsMargins(0, 12, 0, 12);
     auto* row = new ActionChipRow(&frame);

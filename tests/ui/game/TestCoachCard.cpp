@@ -1,5 +1,6 @@
 #include "ui/game/CoachCard.h"
 
+#include "GameBackdrop.h"
 #include "support/ScreenTest.h"
 #include "support/TempSettings.h"
 #include "ui/kit/Theme.h"
@@ -29,10 +30,7 @@ struct Fixture {
 
     Fixture()
     {
-        frame.setAutoFillBackground(true);
-        QPalette palette = frame.palette();
-        palette.setColor(QPalette::Window, Theme::background());
-        frame.setPalette(palette);
+        fillWithGameBackground(frame, Theme::background());
         card = new CoachCard(&coach, &frame);
         frame.resize(440, 10);
     }

@@ -2,6 +2,7 @@
 #include "ui/game/LevelUpPresenter.h"
 
 #include "core/FakeClock.h"
+#include "GameBackdrop.h"
 #include "support/ScreenTest.h"
 #include "support/TempSettings.h"
 #include "ui/kit/MotionPreference.h"
@@ -136,10 +137,7 @@ void TestLevelUpCard::screenshots()
     FakeScheduler scheduler;
     QWidget screen;
     screen.resize(560, 420);
-    screen.setAutoFillBackground(true);
-    QPalette palette = screen.palette();
-    palette.setColor(QPalette::Window, Theme::roomBackground());
-    screen.setPalette(palette);
+    fillWithGameBackground(screen, Theme::roomBackground());
     auto* overlays = new OverlayLayer(&screen);
     auto* card = new LevelUpCard({12, 3, 1}, [] { }, [] { }, nullptr, scheduler);
     overlays->add(card, OverlayRegion::Centre, OverlayHit::Interactive);

@@ -2,6 +2,7 @@
 #include "ui/game/QuestLogView.h"
 
 #include "core/FakeClock.h"
+#include "GameBackdrop.h"
 #include "support/ScreenTest.h"
 #include "support/TempSettings.h"
 #include "ui/kit/Sheet.h"
@@ -104,10 +105,7 @@ void TestQuestLog::appearingRefreshesAndFollowsTheModel()
     Fixture f;
     QWidget screen;
     screen.resize(620, 640);
-    screen.setAutoFillBackground(true);
-    QPalette palette = screen.palette();
-    palette.setColor(QPalette::Window, Theme::roomBackground());
-    screen.setPalette(palette);
+    fillWithGameBackground(screen, Theme::roomBackground());
     auto* host = new SheetHost(&screen, f.scheduler);
     Sheet* sheet = QuestLogView::present(host, &f.world, f.sender());
     screen.show();
