@@ -67,7 +67,7 @@ PartyBar::PartyBar(WorldState& world, Callbacks callbacks, QWidget* parent)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget(scroll);
     m_chips = new QHBoxLayout(body);
     m_chips->setContentsMargins(0, 0, 0, 0);
@@ -150,5 +150,6 @@ QList<PartyMemberChip*> PartyBar::chips() const
 void PartyBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.fillRect(rect(), Theme::roomBackground());
     painter.fillRect(rect(), Theme::withOpacity(Theme::online(), kBackgroundOpacity));
 }

@@ -12,6 +12,8 @@ constexpr qreal kFillOpacity = 0.16;
 constexpr qreal kHoverFillOpacity = 0.26;
 constexpr qreal kStrokeOpacity = 0.5;
 constexpr qreal kMoreOpacity = 0.6;
+// Eliding measures a little wider than the advance; keep whole names whole.
+constexpr int kTextSlackPx = 2;
 
 } // namespace
 
@@ -31,7 +33,7 @@ PlayerChip::PlayerChip(const QString& title, const QString& symbolName, bool sho
 QSize PlayerChip::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    int width = kHorizontalPaddingPx * 2 + kSymbolPx + kSpacingPx + metrics.horizontalAdvance(text());
+    int width = kHorizontalPaddingPx * 2 + kSymbolPx + kSpacingPx + metrics.horizontalAdvance(text()) + kTextSlackPx;
     if (m_showsMore)
         width += kSpacingPx + kSymbolPx;
     const int height = std::max(kMinimumHeightPx, metrics.height() + kVerticalPaddingPx * 2);

@@ -1,5 +1,6 @@
 #include "ui/social/PlayerChipRow.h"
 
+#include "ui/kit/Theme.h"
 #include "ui/kit/ThemedMenu.h"
 #include "ui/social/PlayerActionMenu.h"
 #include "ui/social/PlayerChip.h"
@@ -17,12 +18,16 @@ PlayerChipRow::PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks,
     , m_maxVisible(std::max(maxVisible, 0))
 {
     setObjectName(QStringLiteral("pc_chip_row"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Theme::roomBackground());
+    setPalette(colours);
+    setAutoFillBackground(true);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget(scroll);
     m_row = new QHBoxLayout(body);
