@@ -3,6 +3,7 @@
 #include "ui/kit/SectionEmptyState.h"
 #include "ui/kit/SectionLoadingPlaceholder.h"
 #include "ui/kit/Sheet.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/social/GiveItemRow.h"
 #include "ui/social/GiveRules.h"
@@ -19,6 +20,10 @@ GiveItemSheet::GiveItemSheet(WorldState& world, QString targetName, QString targ
     , m_targetToken(std::move(targetToken))
 {
     setObjectName(QStringLiteral("pc_give_content"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Theme::background());
+    setPalette(colours);
+    setAutoFillBackground(true);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     ::bind(world.characterInventory, this,
@@ -76,7 +81,7 @@ void GiveItemSheet::showInventory(const std::optional<CharacterInventory>& inven
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        scroll->viewport()->setAutoFillBackground(false);
         auto* body = new QWidget;
         auto* rows = new QVBoxLayout(body);
         rows->setContentsMargins(kMarginPx, kMarginPx / 2, kMarginPx, kMarginPx);
@@ -91,4 +96,6 @@ void GiveItemSheet::showInventory(const std::optional<CharacterInventory>& inven
         m_content = scroll;
     }
     m_column->addWidget(m_content);
+    // Shown now rather than on the next turn, so the sheet never draws an empty frame.
+    m_content->show();
 }
