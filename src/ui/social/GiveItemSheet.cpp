@@ -93,6 +93,7 @@ void GiveItemSheet::showInventory(const std::optional<CharacterInventory>& inven
         }
         rows->addStretch(1);
         scroll->setWidget(body);
+    body->setAutoFillBackground(false);
         m_content = scroll;
     }
     m_column->addWidget(m_content);

@@ -73,6 +73,7 @@ PartyBar::PartyBar(WorldState& world, Callbacks callbacks, QWidget* parent)
     m_chips->setContentsMargins(0, 0, 0, 0);
     m_chips->setSpacing(kSpacingPx);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
 
     m_chat = makeBarButton(QStringLiteral("bubble.left.and.bubble.right.fill"), kChatSymbolPx,
@@ -112,6 +113,7 @@ void PartyBar::rebuild(const std::optional<GroupState>& group)
             });
         }
         m_chips->addWidget(chip);
+        chip->show();
     }
     m_chips->addStretch(1);
 }

@@ -34,6 +34,7 @@ PlayerChipRow::PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks,
     m_row->setContentsMargins(kSideMarginPx, kVerticalMarginPx, kSideMarginPx, kVerticalMarginPx);
     m_row->setSpacing(kSpacingPx);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
@@ -57,6 +58,7 @@ void PlayerChipRow::rebuild(const QList<ScenePC>& players)
         chip->setToolTip(tr("Actions for %1").arg(player.name));
         connect(chip, &PlayerChip::clicked, this, [this, chip, player] { openMenu(chip, actionMenu(player)); });
         m_row->addWidget(chip);
+        chip->show();
     }
     if (!split.overflow.isEmpty()) {
         auto* chip = new PlayerChip(playerchips::overflowTitle(split.overflow.size()), QStringLiteral("person.3.fill"),
@@ -64,6 +66,7 @@ void PlayerChipRow::rebuild(const QList<ScenePC>& players)
         chip->setObjectName(QStringLiteral("pc_chip_overflow"));
         connect(chip, &PlayerChip::clicked, this, [this, chip] { openMenu(chip, overflowMenu()); });
         m_row->addWidget(chip);
+        chip->show();
     }
     m_row->addStretch(1);
     setVisible(!visible.isEmpty());
