@@ -23,6 +23,8 @@ GiveItemRow::GiveItemRow(const InventoryItem& item, QWidget* parent)
     setAccessibleName(m_count.isEmpty() ? item.title : item.title + QLatin1Char(' ') + m_count);
     setFont(Theme::bodyFont());
     setCursor(Qt::PointingHandCursor);
+    // Repaint on entering and leaving for the hover wash.
+    setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -42,7 +44,7 @@ void GiveItemRow::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::surfaceRaised());
     painter.drawRoundedRect(card, kCornerRadiusPx, kCornerRadiusPx);
-    if (m_hovered || isDown()) {
+    if (underMouse() || isDown()) {
         painter.setBrush(Theme::goldWash());
         painter.drawRoundedRect(card, kCornerRadiusPx, kCornerRadiusPx);
     }
@@ -73,18 +75,4 @@ void GiveItemRow::paintEvent(QPaintEvent*)
     const QRect titleRect(x, 0, std::max(0, right - x), height());
     painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetrics(font()).elidedText(text(), Qt::ElideRight, titleRect.width()));
-}
-
-void GiveItemRow::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void GiveItemRow::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }

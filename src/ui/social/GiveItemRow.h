@@ -22,11 +22,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     InventoryItem m_item;
     QString m_count;
-    bool m_hovered = false;
 };

@@ -78,6 +78,7 @@ void GiveItemSheet::showInventory(const std::optional<CharacterInventory>& inven
     } else {
         auto* scroll = new QScrollArea;
         scroll->setObjectName(QStringLiteral("pc_give_list"));
+        scroll->setAccessibleName(tr("Items to give"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

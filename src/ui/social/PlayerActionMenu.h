@@ -10,7 +10,8 @@ class ThemedMenu;
 // one entry per action with its identifier, "Request Pending" shown disabled. Choosing
 // an entry runs the action at once (the menu closes as menus do).
 //
-// Usage (a figure's context menu in the scene, a chip's menu):
+// Usage (a figure's context menu in the scene, a chip's menu); only players for whom
+// playerchips::offersActions() holds get one:
 //     ThemedMenu* menu = playeractionmenu::create(PlayerActions::fromWorld(pc, world, callbacks), this);
 //     menu->setAttribute(Qt::WA_DeleteOnClose);
 //     menu->popup(globalPosition);

@@ -26,6 +26,8 @@ PlayerChip::PlayerChip(const QString& title, const QString& symbolName, bool sho
     setAccessibleName(title);
     setFont(Theme::bodyFont());
     setCursor(Qt::PointingHandCursor);
+    // Repaint on entering and leaving for the hover wash.
+    setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -46,7 +48,7 @@ void PlayerChip::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = capsule.height() / 2;
-    const qreal fill = (m_hovered || isDown()) ? kHoverFillOpacity : kFillOpacity;
+    const qreal fill = (underMouse() || isDown()) ? kHoverFillOpacity : kFillOpacity;
     painter.setBrush(Theme::withOpacity(Theme::online(), fill));
     painter.setPen(QPen(Theme::withOpacity(Theme::online(), kStrokeOpacity), 1));
     painter.drawRoundedRect(capsule, radius, radius);
@@ -75,18 +77,4 @@ void PlayerChip::paintEvent(QPaintEvent*)
                                               Theme::withOpacity(Theme::textPrimary(), kMoreOpacity),
                                               devicePixelRatioF()));
     }
-}
-
-void PlayerChip::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void PlayerChip::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }

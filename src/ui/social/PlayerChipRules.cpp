@@ -8,11 +8,16 @@
 
 namespace playerchips {
 
+bool offersActions(const ScenePC& player)
+{
+    return !player.name.isEmpty() && text::isAllLetters(player.name);
+}
+
 QList<ScenePC> visiblePlayers(const QList<ScenePC>& players)
 {
     QList<ScenePC> visible;
     for (const ScenePC& player : players) {
-        if (!player.name.isEmpty() && text::isAllLetters(player.name))
+        if (offersActions(player))
             visible.append(player);
     }
     return visible;

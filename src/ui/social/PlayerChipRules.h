@@ -10,6 +10,9 @@
 // gathered under one overflow chip.
 namespace playerchips {
 
+// Whether a player gets a chip or a figure menu at all: a non-empty name of letters only.
+bool offersActions(const ScenePC& player);
+
 QList<ScenePC> visiblePlayers(const QList<ScenePC>& players);
 
 struct Split {
