@@ -143,6 +143,19 @@ void PlayerActions::send(const QString& line) const
     call(m_callbacks.onCommand, line);
 }
 
+QString PlayerActions::commandFor(PCMenuItem item) const
+{
+    switch (item) {
+    case PCMenuItem::greet: return QStringLiteral("wave ") + token();
+    case PCMenuItem::playerInfo: return QStringLiteral("finger ") + text::lowercased(m_player.name);
+    case PCMenuItem::follow: return QStringLiteral("follow ") + token();
+    case PCMenuItem::assist: return QStringLiteral("assist ") + token();
+    case PCMenuItem::removeFromGroup:
+    case PCMenuItem::addToGroup: return QStringLiteral("group ") + token();
+    default: return {};
+    }
+}
+
 void PlayerActions::choose(PCMenuItem item) const
 {
     switch (item) {
@@ -150,16 +163,11 @@ void PlayerActions::choose(PCMenuItem item) const
     case PCMenuItem::addFriend:
     case PCMenuItem::acceptFriendRequest: call(m_callbacks.onFriend, m_player); break;
     case PCMenuItem::requestPending: break;
-    case PCMenuItem::greet: sendCommand(QStringLiteral("wave ")); break;
-    case PCMenuItem::playerInfo: send(QStringLiteral("finger ") + text::lowercased(m_player.name)); break;
     case PCMenuItem::examine: call(m_callbacks.onExamine, m_player.name); break;
-    case PCMenuItem::follow: sendCommand(QStringLiteral("follow ")); break;
-    case PCMenuItem::assist: sendCommand(QStringLiteral("assist ")); break;
-    case PCMenuItem::removeFromGroup:
-    case PCMenuItem::addToGroup: sendCommand(QStringLiteral("group ")); break;
     case PCMenuItem::give: call(m_callbacks.onGive, m_player); break;
     case PCMenuItem::report: call(m_callbacks.onReport, m_player); break;
     case PCMenuItem::block: call(m_callbacks.onBlock, m_player); break;
+    default: send(commandFor(item)); break;
     }
 }
 

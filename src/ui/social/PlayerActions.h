@@ -90,6 +90,10 @@ public:
     QString identifier(PCMenuItem item) const;
     bool isEnabled(PCMenuItem item) const { return item != PCMenuItem::requestPending; }
 
+    // The game line an entry sends itself ("follow 2.ann"); empty for entries that
+    // call back instead (whisper, befriend, examine, give, report, block).
+    QString commandFor(PCMenuItem item) const;
+
     // Runs the entry's action; a disabled entry does nothing.
     void choose(PCMenuItem item) const;
 
@@ -99,7 +103,6 @@ public:
 
 private:
     void send(const QString& line) const;
-    void sendCommand(const QString& prefix) const { send(prefix + token()); }
 
     ScenePC m_player;
     QList<ScenePC> m_players;

@@ -2,6 +2,7 @@
 #include "support/ScreenTest.h"
 #include "ui/kit/ThemedMenu.h"
 #include "ui/social/PlayerActionMenu.h"
+#include "ui/social/PlayerActionSceneItems.h"
 
 #include <QTest>
 
@@ -255,6 +256,25 @@ private Q_SLOTS:
         QCOMPARE(bench.calls, QStringList {"command:follow Zoë"});
         QVERIFY(!screentest::writeScreenshot(menu.get(), "social", state).isEmpty());
         QVERIFY_ACCESSIBLE(menu.get());
+    }
+
+    // The scene's figure menu carries the same sections, lines and actions.
+    void sceneItemsMirrorTheMenu()
+    {
+        SocialBench bench;
+        const ScenePC second = SocialBench::pc("5", "ann");
+        const PlayerActions actions(second, {SocialBench::pc("1", "Ann"), second}, std::nullopt,
+                                    FriendAddState::hidden, bench.callbacks());
+        const QList<SceneMenuItem> items = playerActionSceneItems(actions);
+        QStringList shape;
+        for (const SceneMenuItem& item : items)
+            shape << (item.isSeparator ? QStringLiteral("|") : item.command.isEmpty() ? item.label : item.command);
+        QCOMPARE(shape, (QStringList {"Whisper", "wave 2.ann", "|", "finger ann", "Examine", "|", "follow 2.ann",
+                                      "group 2.ann", "|", "Give item", "|", "Report to staff…", "Block…"}));
+        QVERIFY(items.constLast().destructive);
+        items.at(0).action();
+        items.at(6).action();
+        QCOMPARE(bench.calls, (QStringList {"whisper:2.ann", "command:follow 2.ann"}));
     }
 };
 
