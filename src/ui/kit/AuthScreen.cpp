@@ -72,7 +72,7 @@ AuthScreen::AuthScreen(const QString& title, TitleFace face, const Options& opti
         m_scroll->setWidgetResizable(true);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->viewport()->setAutoFillBackground(false);
-        m_scroll->verticalScrollBar()->setStyleSheet(scrollBarStyle());
+        styleScrollBar(m_scroll->verticalScrollBar());
         m_scroll->setWidget(page);
         // setWidget fills the page; the glow must show through it.
         page->setAutoFillBackground(false);
@@ -156,6 +156,11 @@ void AuthScreen::applyPalette()
     colours.setColor(QPalette::ToolTipBase, Theme::signInBackground());
     colours.setColor(QPalette::ToolTipText, Theme::signInText());
     setPalette(colours);
+}
+
+void AuthScreen::styleScrollBar(QScrollBar* bar)
+{
+    bar->setStyleSheet(scrollBarStyle());
 }
 
 QString AuthScreen::title() const

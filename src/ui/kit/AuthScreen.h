@@ -11,6 +11,7 @@ class AuthTitle;
 class QLabel;
 class QLayout;
 class QScrollArea;
+class QScrollBar;
 class QVBoxLayout;
 class Scheduler;
 class SceneClock;
@@ -77,6 +78,9 @@ public:
     QWidget* column() const { return m_column; }
     // The scroll area around the column, or none.
     QScrollArea* scrollArea() const { return m_scroll; }
+
+    // The thin translucent bar of the sign-in screens, for any scroll area on them.
+    static void styleScrollBar(QScrollBar* bar);
 
 Q_SIGNALS:
     void backRequested();

@@ -159,8 +159,13 @@ void AuthTextField::mousePressEvent(QMouseEvent* event)
 void AuthTextField::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paintBox(painter, QRectF(rect()));
+}
+
+void AuthTextField::paintBox(QPainter& painter, const QRectF& box)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect());
     QPainterPath fill;
     fill.addRoundedRect(box, kCornerRadius, kCornerRadius);
     painter.fillPath(fill, Theme::withOpacity(Theme::signInText(), kFillOpacity));
@@ -169,4 +174,5 @@ void AuthTextField::paintEvent(QPaintEvent*)
     QPainterPath border;
     border.addRoundedRect(box.adjusted(inset, inset, -inset, -inset), kCornerRadius - inset, kCornerRadius - inset);
     painter.strokePath(border, QPen(Theme::withOpacity(Theme::signInText(), kBorderOpacity), kBorderWidth));
+    painter.restore();
 }

@@ -7,6 +7,7 @@
 class AuthIconButton;
 class QHBoxLayout;
 class QLineEdit;
+class QPainter;
 
 // A text or secure field of a sign-in screen in its rounded parchment-tinted box, with an
 // optional accessory after it (a reveal toggle, a die). The field itself carries the
@@ -47,6 +48,9 @@ public:
     AuthIconButton* addRevealToggle(const QString& identifier);
 
     void focusField();
+
+    // The field's rounded box, for other controls that sit among the fields.
+    static void paintBox(QPainter& painter, const QRectF& box);
 
 Q_SIGNALS:
     void textChanged(const QString& text);

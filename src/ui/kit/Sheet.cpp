@@ -81,7 +81,8 @@ Sheet* Sheet::containing(const QWidget* widget)
 void Sheet::buildHeader(QVBoxLayout* column)
 {
     const bool hasTitle = !m_options.title.isEmpty();
-    if (!hasTitle && !m_options.showsCloseButton && !hasTwoDetents())
+    const bool detentButton = hasTwoDetents() && m_options.showsDetentButton;
+    if (!hasTitle && !m_options.showsCloseButton && !detentButton)
         return;
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, kHeaderBottomPx);
@@ -94,7 +95,7 @@ void Sheet::buildHeader(QVBoxLayout* column)
     m_title->setWordWrap(true);
     row->addWidget(m_title, 1, Qt::AlignVCenter);
 
-    if (hasTwoDetents()) {
+    if (detentButton) {
         m_detentButton = new RoundIconButton(QString(), QString(), this);
         m_detentButton->setObjectName(objectName() + QStringLiteral("_detent"));
         connect(m_detentButton, &RoundIconButton::clicked, this, &Sheet::toggleDetent);

@@ -26,6 +26,9 @@ struct SheetOptions {
     SheetDetent initialDetent = SheetDetent::Medium;
     SheetPlacement placement = SheetPlacement::Bottom;
     bool showsCloseButton = true;
+    // False when the content draws its own height toggle (calling Sheet::toggleDetent),
+    // so that its header can hold it.
+    bool showsDetentButton = true;
     bool dismissOnEscape = true;
     bool dismissOnBackdrop = true;
     int preferredWidthPx = 560;

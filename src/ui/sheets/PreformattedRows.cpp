@@ -2,6 +2,7 @@
 
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
+#include "ui/sheets/SheetWidgets.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -26,7 +27,6 @@ constexpr int kMonospacePadding = 4;
 constexpr int kIconSize = 15;
 constexpr qreal kHoverOpacity = 0.11;
 constexpr qreal kPressedOpacity = 0.22;
-constexpr int kScrollBarHeight = 8;
 constexpr qreal kScrollHandleOpacity = 0.5;
 
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap = true)
@@ -123,21 +123,7 @@ QWidget* listItemRow(const Block& block, const PreformattedPalette& palette, QWi
 // does not get the desktop's light default.
 void styleScrollBar(QScrollBar* bar, const PreformattedPalette& palette)
 {
-    const QColor handle = Theme::withOpacity(palette.secondary, palette.secondary.alphaF() * kScrollHandleOpacity);
-    const QString rgba = QStringLiteral("rgba(%1, %2, %3, %4)")
-                             .arg(handle.red())
-                             .arg(handle.green())
-                             .arg(handle.blue())
-                             .arg(handle.alpha());
-    bar->setStyleSheet(QStringLiteral("QScrollBar:horizontal { background: transparent; height: %1px; margin: 0; }"
-                                      "QScrollBar::handle:horizontal { background: %2; border-radius: %3px;"
-                                      " min-width: 24px; }"
-                                      "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
-                                      "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal"
-                                      " { background: none; }")
-                           .arg(kScrollBarHeight)
-                           .arg(rgba)
-                           .arg(kScrollBarHeight / 2));
+    sheetwidgets::styleScrollBar(bar, Theme::withOpacity(palette.secondary, palette.secondary.alphaF() * kScrollHandleOpacity));
 }
 
 QWidget* centredLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)

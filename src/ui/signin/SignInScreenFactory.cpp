@@ -1,9 +1,14 @@
 #include "ui/signin/SignInScreenFactory.h"
 
+#include "ui/signin/AgeGateView.h"
 #include "ui/signin/AutoLoginView.h"
+#include "ui/signin/CreationMenuView.h"
+#include "ui/signin/EnteringView.h"
 #include "ui/signin/ForkView.h"
 #include "ui/signin/LoadingScreen.h"
-#include "ui/signin/PendingScreens.h"
+#include "ui/signin/NameView.h"
+#include "ui/signin/PasswordView.h"
+#include "ui/signin/ServerMenuView.h"
 #include "ui/signin/SignInScreenIds.h"
 #include "ui/signin/SignInView.h"
 
@@ -38,17 +43,17 @@ SignInPage* SignInScreenFactory::build(const SignInScreenContext& context, const
     case AuthPhase::signIn:
         return new SignInView(context);
     case AuthPhase::name:
-        return buildNameScreen(context);
+        return new NameView(context);
     case AuthPhase::password:
-        return buildPasswordScreen(context, phase.name);
+        return new PasswordView(context, phase.name);
     case AuthPhase::creationMenu:
-        return buildCreationMenuScreen(context, phase.menu.value_or(CreationMenu()));
+        return new CreationMenuView(context, phase.menu.value_or(CreationMenu()));
     case AuthPhase::serverMenu:
-        return buildServerMenuScreen(context, phase.html);
+        return new ServerMenuView(context, phase.html);
     case AuthPhase::ageGate:
-        return buildAgeGateScreen(context, phase.step.value_or(AgeGateStep::dob));
+        return new AgeGateView(context, phase.step.value_or(AgeGateStep::dob));
     case AuthPhase::entering:
-        return buildEnteringScreen(context, kEnteringPatience);
+        return new EnteringView(context, kEnteringPatience);
     case AuthPhase::inGame:
         return blankScreen();
     }

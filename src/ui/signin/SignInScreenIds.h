@@ -4,6 +4,6 @@
 
 #include <QString>
 
-// The objectName of the screen shown for each phase case, the same for a stand-in and
-// the finished screen, so tests and the window find a screen by its case.
+// The objectName of the screen shown for each phase case, so tests and the window find
+// a screen by its case.
 QString signInScreenIdentifier(AuthPhase phase);

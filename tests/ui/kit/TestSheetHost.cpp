@@ -260,6 +260,20 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 2);
     }
 
+    // Content with its own height toggle takes the place of the header's.
+    void contentMayOwnTheHeightToggle()
+    {
+        SheetOptions own = options(QStringLiteral("own"), QString(), SheetHeights::MediumAndLarge);
+        own.showsCloseButton = false;
+        own.showsDetentButton = false;
+        Sheet* sheet = m_host->present(sheetfixture::makeContent(QStringLiteral("own")), own);
+        QVERIFY(!m_screen->findChild<RoundIconButton*>(QStringLiteral("own_detent")));
+        QVERIFY(sheet->hasTwoDetents());
+        sheet->toggleDetent();
+        QCOMPARE(sheet->detent(), SheetDetent::Large);
+        QCOMPARE(sheet->height(), kScreenSize.height() - SheetLayer::kTopGapPx - SheetLayer::kBottomMarginPx);
+    }
+
     void fittedCardFollowsItsContent()
     {
         QWidget* content = sheetfixture::makeContent(QStringLiteral("fit"), 1);

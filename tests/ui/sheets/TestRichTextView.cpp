@@ -1,7 +1,7 @@
 #include "ui/sheets/RichTextView.h"
 
 #include "RunDescription.h"
-#include "connection/AuthTransport.h"
+#include "SheetTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ScreenTest.h"
 #include "ui/kit/Theme.h"
@@ -18,19 +18,10 @@
 #include <QVBoxLayout>
 
 using rundescription::describe;
+using sheettest::centreOfLink;
+using sheettest::RecordingTransport;
 
 namespace {
-
-// The connection's send, recorded.
-class RecordingTransport final : public AuthTransport {
-public:
-    bool isConnected() const override { return true; }
-    void connect() override { }
-    void disconnect(bool) override { }
-    void send(const QString& text) override { sent << text; }
-
-    QStringList sent;
-};
 
 QFont logFont()
 {
@@ -39,11 +30,6 @@ QFont logFont()
     return font;
 }
 
-QPoint centreOfLink(const RichTextView& view, qsizetype link)
-{
-    const QList<QRectF> boxes = view.linkRects(link);
-    return boxes.isEmpty() ? QPoint(-1, -1) : boxes.first().center().toPoint();
-}
 
 OutputEntry entry(qint64 id, const QString& html, OutputType type = OutputType::plain())
 {

@@ -1,3 +1,4 @@
+#include "LoginDialogue.h"
 #include "LoginScript.h"
 #include "connection/ConnectionState.h"
 #include "connection/CredentialManager.h"
@@ -11,6 +12,7 @@
 #include "support/ShownWindow.h"
 #include "support/TempSettings.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/signin/AgeGate.h"
 #include "ui/signin/AuthContainerView.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/SignInPage.h"
@@ -28,7 +30,8 @@ namespace {
 
 const QString kStoredPassword = QStringLiteral("st0red-Secret!");
 const QString kTypedPassword = QStringLiteral("typ3d-Secret!");
-const QStringList kSecrets {kStoredPassword, kTypedPassword};
+const QString kNewPassword = QStringLiteral("n3w Secret!");
+const QStringList kSecrets {kStoredPassword, kTypedPassword, kNewPassword};
 
 using namespace loginscript;
 
@@ -71,6 +74,11 @@ struct Session {
     void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
     void press(Qt::Key key) { QTest::keyClick(flow->windowHandle(), key); }
     void shoot(const QString& state) { screentest::writeScreenshot(flow.get(), QStringLiteral("signin"), state); }
+    bool isShowing(const QString& identifier) const
+    {
+        const QWidget* control = find(identifier);
+        return control && control->isVisible();
+    }
 
     ScriptedServer server;
     bool listened = server.listen();
@@ -98,6 +106,7 @@ private Q_SLOTS:
     void typedSignInFromTheStartScreenIntoTheGame();
     void storedCredentialsThroughTheAutomaticScreen();
     void anotherAccountFromTheAutomaticScreen();
+    void newCharacterThroughEveryScreen();
 
 private:
     std::unique_ptr<LogCapture> m_log;
@@ -196,6 +205,98 @@ void TestSignInScreensEndToEnd::anotherAccountFromTheAutomaticScreen()
     QVERIFY(s.find(QStringLiteral("fork_create"))->isEnabled());
     QCOMPARE(s.stored(), (Credentials {QStringLiteral("Ann"), kStoredPassword}));
     QCOMPARE(s.linesSent(), QStringList {QStringLiteral("Ann")});
+}
+
+// A new character made through every creation screen: the start screen's choice, the
+// name with the server's own spelling confirmed, the password (the retype answered by
+// the client), the date of birth and the terms, the four creation menus and a menu of
+// the server's, into the game.
+void TestSignInScreensEndToEnd::newCharacterThroughEveryScreen()
+{
+    Session s;
+    QVERIFY(s.listened);
+    const QString birthday = AgeGate::answer(AgeGate::startDate(QDateTime::currentDateTime()));
+    LoginDialogue dialogue(s.server);
+    // The server shortens the name: the player confirms its spelling.
+    dialogue.expect(QStringLiteral("Annabeth"), {QStringLiteral("Did I get that right, Ann (Y/N)? ")});
+    dialogue.expect(QStringLiteral("Y"), {QStringLiteral("New character.<br>Give me a new password for Ann: ")});
+    dialogue.expect(kNewPassword, {QStringLiteral("Please retype password: ")});
+    dialogue.expect(kNewPassword, {QStringLiteral("<script>PasswordOff('Ann','Larkspire')</script>"),
+                                   QStringLiteral("Please enter your date of birth (YYYY-MM-DD):")});
+    dialogue.expect(birthday, {QStringLiteral("Read the rules.<br>Type ACCEPT to agree:")});
+    dialogue.expect(QStringLiteral("ACCEPT"), {QStringLiteral("<h3>Choose your gender</h3>1) Male<br>2) Female")});
+    dialogue.expect(QStringLiteral("2"), {QStringLiteral("Choose your profession:<br>1) Fighter<br>2) Thief<br>"
+                                                         "3) Conjurer (good choice)<br>4) Healer")});
+    dialogue.expect(QStringLiteral("3"),
+                    {QStringLiteral("Choose your race:<br>1) Human<br>2) Elf<br>Dwarf - not recommended")});
+    dialogue.expect(QStringLiteral("3"), {QStringLiteral("Choose your personality:<br>1) A Saint (Good)<br>"
+                                                         "2) Who Cares? (Neutral)<br>3) The Devil's Brother (Evil)")});
+    dialogue.expect(QStringLiteral("2"),
+                    {QStringLiteral("Your tale begins.<br>1) Wake at the harbour<br>2) Wake in the hills")});
+    dialogue.expect(QStringLiteral("1"), {kFirstGameMessage});
+
+    QVERIFY(s.start());
+    // Watched after the flow, so each phase's screen is already in place.
+    QStringList screens {s.screen()};
+    QObject watcher;
+    s.coordinator.observePhaseStored(&watcher, [&s, &screens](const AuthPhaseState&) {
+        if (screens.last() != s.screen())
+            screens << s.screen();
+    });
+    QTRY_COMPARE(s.state->status(), ConnectionStatus::connected);
+    QTest::mouseClick(s.find(QStringLiteral("fork_create")), Qt::LeftButton);
+
+    // Typed as a player types: keys into whatever has the focus.
+    QCOMPARE(s.screen(), QStringLiteral("name_screen"));
+    QTRY_COMPARE(QApplication::focusWidget(), s.find(QStringLiteral("name_field")));
+    s.type(QStringLiteral("Annabeth"));
+    s.press(Qt::Key_Return);
+    QTRY_VERIFY(s.isShowing(QStringLiteral("name_accept_echo")));
+    s.shoot(QStringLiteral("e2e_new_name_echo"));
+    QTest::mouseClick(s.find(QStringLiteral("name_accept_echo")), Qt::LeftButton);
+
+    QTRY_COMPARE(s.screen(), QStringLiteral("password_screen"));
+    QTRY_COMPARE(QApplication::focusWidget(), s.find(QStringLiteral("creation_password")));
+    s.type(kNewPassword);
+    s.shoot(QStringLiteral("e2e_new_password"));
+    s.press(Qt::Key_Return);
+
+    QTRY_VERIFY(s.screen() == QLatin1String("agegate_screen") && s.isShowing(QStringLiteral("agegate_dob_submit")));
+    QTest::mouseClick(s.find(QStringLiteral("agegate_dob_submit")), Qt::LeftButton);
+    QTRY_VERIFY(s.isShowing(QStringLiteral("agegate_accept")));
+    QTest::mouseClick(s.find(QStringLiteral("agegate_accept")), Qt::LeftButton);
+
+    const struct {
+        const char* title;
+        const char* option;
+    } menus[] = {
+        {"Choose Your Gender", "menu_option_2"},
+        {"Choose Your Profession", "menu_option_3"},
+        {"Choose Your Race", "menu_option_3"},
+        {"Choose Your Personality", "menu_option_2"},
+    };
+    for (const auto& menu : menus) {
+        QTRY_VERIFY2(s.coordinator.phase().menu && s.coordinator.phase().menu->title == QLatin1String(menu.title)
+                         && s.isShowing(QString::fromLatin1(menu.option)),
+                     menu.title);
+        s.shoot(QStringLiteral("e2e_new_") + QString::fromLatin1(menu.title).toLower().replace(u' ', u'_'));
+        QTest::mouseClick(s.find(QString::fromLatin1(menu.option)), Qt::LeftButton);
+    }
+
+    QTRY_VERIFY(s.isShowing(QStringLiteral("servermenu_option_1")));
+    s.shoot(QStringLiteral("e2e_new_server_menu"));
+    QTest::mouseClick(s.find(QStringLiteral("servermenu_option_1")), Qt::LeftButton);
+
+    QTRY_COMPARE(s.coordinator.phase().kind, AuthPhase::inGame);
+    QCOMPARE(s.screen(), QStringLiteral("ingame_blank"));
+    QVERIFY(dialogue.isFinished());
+    QCOMPARE(screens, (QStringList {"fork_screen", "name_screen", "password_screen", "entering_screen",
+                                    "agegate_screen", "creation_screen", "servermenu_screen", "ingame_blank"}));
+    QCOMPARE(s.gameMessages, 1);
+    QCOMPARE(s.server.connectionCount(), 1);
+    // The new credentials are in the private keyring.
+    QCOMPARE(s.stored(), (Credentials {QStringLiteral("Ann"), kNewPassword}));
+    QVERIFY(m_log->contains(QStringLiteral("[Auth] autoRespond(password retype) → <redacted>")));
 }
 
 QTEST_MAIN(TestSignInScreensEndToEnd)

@@ -1,0 +1,271 @@
+#include "ui/sheets/ContainerSheet.h"
+
+#include "ui/kit/Theme.h"
+#include "ui/sheets/ContainerStowPicker.h"
+#include "ui/sheets/PreformattedRows.h"
+#include "ui/kit/ProgressSpinner.h"
+#include "ui/sheets/SheetActionButton.h"
+#include "ui/sheets/SheetRows.h"
+#include "ui/sheets/SheetWidgets.h"
+#include "ui/sheets/SubjectPicture.h"
+#include "ui/sheets/SubjectSprites.h"
+#include "world/WorldState.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPreferredWidthPx = 560;
+constexpr int kHeaderSpacingPx = 12;
+constexpr int kHeaderBottomPx = 14;
+constexpr int kSectionSpacingPx = 16;
+constexpr int kClosedSpacingPx = 14;
+constexpr int kRowSpacingPx = 10;
+constexpr int kButtonGapPx = 4;
+constexpr int kStateSymbolPx = 20;
+constexpr qreal kScrollHandleOpacity = 0.35;
+
+enum Page { contentsPage = 0, pickerPage = 1 };
+
+QColor scrollHandle()
+{
+    return Theme::withOpacity(Theme::textPrimary(), kScrollHandleOpacity);
+}
+
+} // namespace
+
+ContainerSheet::ContainerSheet(ContainerSession session, WorldState& world, SheetEnvironment environment,
+                               QWidget* parent)
+    : QWidget(parent)
+    , m_session(std::move(session))
+    , m_world(&world)
+    , m_environment(std::move(environment))
+{
+    setObjectName(QStringLiteral("container_sheet"));
+    buildChrome();
+    updateHeader();
+    sheetwidgets::replacePage(m_contents, buildContents());
+}
+
+SheetOptions ContainerSheet::sheetOptions()
+{
+    return sheetwidgets::objectSheetOptions(QStringLiteral("container"), SheetHeights::Medium, kPreferredWidthPx);
+}
+
+void ContainerSheet::buildChrome()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* headerRow = new QHBoxLayout;
+    headerRow->setContentsMargins(0, 0, 0, kHeaderBottomPx);
+    headerRow->setSpacing(kHeaderSpacingPx);
+    m_headers = new QStackedWidget(this);
+
+    auto* contentsHeader = new QWidget(m_headers);
+    auto* contentsLayout = new QHBoxLayout(contentsHeader);
+    contentsLayout->setContentsMargins(0, 0, 0, 0);
+    contentsLayout->setSpacing(kHeaderSpacingPx);
+    m_picture = new SubjectPicture(m_environment, kPictureSidePx, QStringLiteral("shippingbox"), contentsHeader);
+    contentsLayout->addWidget(m_picture, 0, Qt::AlignVCenter);
+    m_title = sheetwidgets::plainLabel(QString(), sheetrows::titleFont(), Theme::textPrimary(), contentsHeader);
+    m_title->setObjectName(QStringLiteral("container_title"));
+    contentsLayout->addWidget(m_title, 1, Qt::AlignVCenter);
+    m_headers->addWidget(contentsHeader);
+
+    auto* pickerHeader = new QWidget(m_headers);
+    auto* pickerLayout = new QHBoxLayout(pickerHeader);
+    pickerLayout->setContentsMargins(0, 0, 0, 0);
+    pickerLayout->setSpacing(kHeaderSpacingPx);
+    m_back = new SheetActionButton(tr("Back"), SheetActionButton::Style::plain, pickerHeader);
+    m_back->setObjectName(QStringLiteral("container_stow_back"));
+    m_back->setSymbolName(QStringLiteral("chevron.left"));
+    connect(m_back, &QAbstractButton::clicked, this, &ContainerSheet::showContents);
+    pickerLayout->addWidget(m_back, 0, Qt::AlignVCenter);
+    m_pickerTitle = sheetwidgets::plainLabel(QString(), Theme::subheadlineFont(), Theme::textPrimary(), pickerHeader);
+    m_pickerTitle->setObjectName(QStringLiteral("container_stow_title"));
+    pickerLayout->addWidget(m_pickerTitle, 1, Qt::AlignVCenter);
+    m_headers->addWidget(pickerHeader);
+    m_headers->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    headerRow->addWidget(m_headers, 1);
+
+    headerRow->addWidget(SheetActionButton::done(QStringLiteral("container_done"), this), 0, Qt::AlignVCenter);
+    column->addLayout(headerRow);
+
+    m_pages = new QStackedWidget(this);
+    m_contents = sheetwidgets::quietScrollArea(scrollHandle(), QStringLiteral("container_contents"),
+                                               tr("Contents"), m_pages);
+    m_contents->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pages->addWidget(m_contents);
+    column->addWidget(m_pages, 1);
+}
+
+void ContainerSheet::setSession(ContainerSession session)
+{
+    if (session == m_session)
+        return;
+    m_session = std::move(session);
+    updateHeader();
+    sheetwidgets::replacePage(m_contents, buildContents());
+}
+
+void ContainerSheet::updateHeader()
+{
+    m_title->setText(ContainerRules::headerTitle(m_session.frame));
+    m_title->setAccessibleName(m_title->text());
+    m_pickerTitle->setText(ContainerRules::stowTitle(m_session.frame.container.title));
+    if (!m_world)
+        return;
+    m_picture->setSprite(subjectsprites::containerSprite(m_world->currentLocalRoom.get(), m_world->zones.get(),
+                                                         m_session.frame.container.keyword,
+                                                         m_environment.spriteManager()));
+}
+
+QWidget* ContainerSheet::buildContents()
+{
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, sheetwidgets::kScrollGutterPx, 0);
+    column->setSpacing(kSectionSpacingPx);
+    const ContainerFrame& frame = m_session.frame;
+    const QPointer<WorldState> world = m_world;
+
+    switch (ContainerRules::view(frame)) {
+    case ContainerRules::View::closed:
+        column->addWidget(closedState(page));
+        column->addStretch(1);
+        return page;
+    case ContainerRules::View::empty:
+        column->addWidget(sheetwidgets::stateRow(
+            sheetwidgets::symbolLabel(QStringLiteral("sparkles"), kStateSymbolPx, Theme::textSecondary(), nullptr),
+            sheetwidgets::plainLabel(ContainerRules::emptyText(frame.container.title), sheetrows::itemFont(),
+                                     Theme::textSecondary(), nullptr),
+            QStringLiteral("container_empty"), page));
+        break;
+    case ContainerRules::View::items: {
+        auto* items = new QVBoxLayout;
+        items->setSpacing(kRowSpacingPx);
+        for (const ContainerRules::Row& row : ContainerRules::rows(frame))
+            items->addWidget(itemRow(row, page));
+        if (ContainerRules::hasTakeable(frame)) {
+            auto* takeAll = new SheetActionButton(tr("Take all"), SheetActionButton::Style::prominent, page);
+            takeAll->setObjectName(QStringLiteral("container_take_all"));
+            takeAll->setSymbolName(QStringLiteral("tray.and.arrow.down"));
+            connect(takeAll, &QAbstractButton::clicked, this, [world] {
+                if (world)
+                    world->takeAllFromContainer();
+            });
+            items->addSpacing(kButtonGapPx);
+            items->addWidget(takeAll);
+        }
+        column->addLayout(items);
+        break;
+    }
+    }
+
+    auto* stow = new SheetActionButton(tr("Put something in"), SheetActionButton::Style::bordered, page);
+    stow->setObjectName(QStringLiteral("container_stow"));
+    stow->setSymbolName(QStringLiteral("arrow.down.doc"));
+    connect(stow, &QAbstractButton::clicked, this, &ContainerSheet::showStowPicker);
+    column->addSpacing(kButtonGapPx);
+    column->addWidget(stow);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* ContainerSheet::closedState(QWidget* parent)
+{
+    auto* closed = new QWidget(parent);
+    closed->setObjectName(QStringLiteral("container_closed"));
+    auto* layout = new QVBoxLayout(closed);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kClosedSpacingPx);
+    layout->addWidget(sheetwidgets::plainLabel(tr("It is closed."), sheetrows::itemFont(), Theme::textSecondary(), closed));
+    auto* open = new SheetActionButton(ContainerRules::openLabel(m_session.frame.container.title),
+                                       SheetActionButton::Style::prominent, closed);
+    open->setObjectName(QStringLiteral("container_open"));
+    const QPointer<WorldState> world = m_world;
+    connect(open, &QAbstractButton::clicked, this, [world] {
+        if (world)
+            world->openContainer();
+    });
+    layout->addWidget(open);
+    return closed;
+}
+
+QWidget* ContainerSheet::itemRow(const ContainerRules::Row& row, QWidget* parent)
+{
+    const ContainerItem& item = row.item;
+    auto* widget = new RoundedPanel(row.takeable ? sheetrows::rowFill() : QColor(Qt::transparent), QColor(),
+                                    sheetrows::kRowRadiusPx, parent);
+    widget->setObjectName(QStringLiteral("container_item_") + item.keyword);
+    widget->setAccessibleName(ContainerRules::rowAccessibilityLabel(row, m_session.inFlight));
+    const sheetrows::Lead lead = row.takeable
+        ? sheetrows::Lead {QStringLiteral("cube.box"), Theme::textPrimary(),
+                           ContainerRules::displayName(item.title, item.count), Theme::textPrimary()}
+        : sheetrows::Lead {QStringLiteral("circle.dotted"), Theme::textTertiary(),
+                           ContainerRules::displayName(item.title, item.count), Theme::textSecondary()};
+    QHBoxLayout* layout = sheetrows::fillRow(widget, lead);
+    if (!row.takeable)
+        return widget;
+    auto* take = new SheetActionButton(tr("Take"), SheetActionButton::Style::capsule, widget);
+    if (m_session.inFlight.contains(item.keyword)) {
+        // The spinner stands where the button stood, so the row does not shift.
+        auto* slot = new QWidget(widget);
+        slot->setFixedWidth(take->sizeHint().width());
+        delete take;
+        auto* centre = new QHBoxLayout(slot);
+        centre->setContentsMargins(0, 0, 0, 0);
+        auto* spinner = new ProgressSpinner(Theme::gold(), ProgressSpinner::kDefaultDiameterPx, slot, m_environment.timers());
+        spinner->setObjectName(QStringLiteral("container_take_spinner"));
+        centre->addWidget(spinner, 0, Qt::AlignCenter);
+        layout->addWidget(slot, 0, Qt::AlignVCenter);
+        return widget;
+    }
+    take->setObjectName(QStringLiteral("container_take_") + item.keyword);
+    take->setAccessibleName(ContainerRules::takeLabel(item));
+    const QPointer<WorldState> world = m_world;
+    connect(take, &QAbstractButton::clicked, this, [world, keyword = item.keyword] {
+        if (world)
+            world->takeFromContainer(keyword);
+    });
+    layout->addWidget(take, 0, Qt::AlignVCenter);
+    return widget;
+}
+
+void ContainerSheet::showStowPicker()
+{
+    if (!m_world)
+        return;
+    if (!m_picker) {
+        m_picker = new ContainerStowPicker(*m_world, m_session.frame.container.keyword, m_session.frame.container.title,
+                                           m_pages, m_environment.timers());
+        m_pages->addWidget(m_picker);
+    }
+    m_headers->setCurrentIndex(pickerPage);
+    m_pages->setCurrentWidget(m_picker);
+    m_back->setFocus(Qt::OtherFocusReason);
+}
+
+void ContainerSheet::showContents()
+{
+    m_headers->setCurrentIndex(contentsPage);
+    m_pages->setCurrentWidget(m_contents);
+    if (m_picker) {
+        m_pages->removeWidget(m_picker);
+        m_picker->hide();
+        m_picker->deleteLater();
+        m_picker = nullptr;
+    }
+}
+
+ContainerStowPicker* ContainerSheet::stowPicker() const
+{
+    return m_picker;
+}

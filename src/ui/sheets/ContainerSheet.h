@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/kit/Sheet.h"
+#include "ui/sheets/ContainerRules.h"
+#include "ui/sheets/SheetEnvironment.h"
+#include "world/Sessions.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class ContainerStowPicker;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class SheetActionButton;
+class SubjectPicture;
+class WorldState;
+
+// What lies inside one container the player looked into: its picture and name, then the
+// closed state with Open, or the items with Take per takeable item, Take all, and Put
+// something in, which opens the stow picker inside this sheet. It owns no game state:
+// every button calls the world model, and the server's next frame redraws the sheet.
+class ContainerSheet final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPictureSidePx = 64;
+
+    ContainerSheet(ContainerSession session, WorldState& world, SheetEnvironment environment = {},
+                   QWidget* parent = nullptr);
+
+    // How a host presents it: the medium height, the sheet's own Done in place of the cross.
+    static SheetOptions sheetOptions();
+
+    const ContainerSession& session() const { return m_session; }
+    // A refresh of the same session, drawn in place (the stow picker stays open).
+    void setSession(ContainerSession session);
+    ContainerRules::View view() const { return ContainerRules::view(m_session.frame); }
+
+    void showStowPicker();
+    void showContents();
+    ContainerStowPicker* stowPicker() const;
+
+private:
+    void buildChrome();
+    void updateHeader();
+    QWidget* buildContents();
+    QWidget* closedState(QWidget* parent);
+    QWidget* itemRow(const ContainerRules::Row& row, QWidget* parent);
+
+    ContainerSession m_session;
+    QPointer<WorldState> m_world;
+    SheetEnvironment m_environment;
+    QStackedWidget* m_headers = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    SubjectPicture* m_picture = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_pickerTitle = nullptr;
+    SheetActionButton* m_back = nullptr;
+    QScrollArea* m_contents = nullptr;
+    QPointer<ContainerStowPicker> m_picker;
+};

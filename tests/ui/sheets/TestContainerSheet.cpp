@@ -1,0 +1,322 @@
+#include "ui/sheets/ContainerSheet.h"
+
+#include "SheetBench.h"
+#include "ui/kit/MotionPreference.h"
+#include "ui/kit/SpriteView.h"
+#include "ui/sheets/ContainerStowPicker.h"
+#include "ui/sheets/ObjectSheetPresenter.h"
+#include "ui/kit/ProgressSpinner.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(ContainerFrame)
+
+namespace {
+
+ContainerItem item(const QString& keyword, const QString& title, bool gettable, qint64 count = 1)
+{
+    return ContainerItem {keyword, title, gettable, count};
+}
+
+ContainerFrame chest(bool open, QList<ContainerItem> items)
+{
+    return ContainerFrame {ContainerInfo {QStringLiteral("chest"), QStringLiteral("an iron-bound chest"), open},
+                           std::move(items)};
+}
+
+const QList<ContainerItem> kHoard {item("cobweb", "a dusty cobweb", false), item("ring", "a silver ring", true),
+                                  item("coin", "a gold coin", true, 12), item("scratches", "tally scratches", false)};
+
+InventoryItem carried(const QString& title, std::optional<QString> keyword, std::optional<QString> objectType,
+                      qint64 count = 1, const QString& type = QStringLiteral("obj"))
+{
+    return InventoryItem {title, type, count, std::move(keyword), std::move(objectType), {}};
+}
+
+const CharacterInventory kPack {{carried("an iron-bound chest", "Chest", "container"),
+                                 carried("a torch", "torch", "light", 3), carried("a loaf of bread", "bread", "food"),
+                                 carried("a short sword", "sword", "weapon"), carried("a folded note", std::nullopt, "note"),
+                                 carried("a leather cap", "cap", "armor", 1, "worn")}};
+
+// The container sheet as the game layout shows it: frames arrive at the world model and
+// the presenter opens, refreshes and closes the sheet.
+struct ContainerBench {
+    SheetBench bench;
+    ObjectSheetPresenter* presenter = nullptr;
+
+    ContainerBench()
+    {
+        bench.standInTheVault();
+        presenter = new ObjectSheetPresenter(bench.world, *bench.host, {}, bench.environment(), bench.host);
+    }
+
+    void arrive(const ContainerFrame& frame) { bench.world.applyContainerFrame(frame); }
+    ContainerSheet* sheet() const { return presenter->containerSheet(); }
+
+    template <typename T = QWidget>
+    T* find(const QString& identifier) const
+    {
+        ContainerSheet* shown = sheet();
+        return shown ? shown->findChild<T*>(identifier) : nullptr;
+    }
+    bool visible(const QString& identifier) const
+    {
+        QWidget* widget = find(identifier);
+        return widget && widget->isVisibleTo(sheet());
+    }
+    QString text(const QString& identifier) const
+    {
+        auto* label = find<QLabel>(identifier);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    void click(const QString& identifier) const
+    {
+        auto* button = find<QAbstractButton>(identifier);
+        QVERIFY2(button, qPrintable(identifier));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+class TestContainerSheet final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        screentest::useStableFonts();
+        MotionPreference::instance().setChoice(true);
+    }
+
+    void statesOfTheContainer_data()
+    {
+        QTest::addColumn<ContainerFrame>("frame");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        QTest::addRow("closed") << chest(false, kHoard) << "an iron-bound chest"
+                                << QStringList {"container_closed", "container_open"}
+                                << QStringList {"container_take_all", "container_stow", "container_item_ring", "container_empty"};
+        QTest::addRow("items") << chest(true, kHoard) << "Inside an iron-bound chest"
+                               << QStringList {"container_take_all", "container_stow", "container_take_ring"}
+                               << QStringList {"container_closed", "container_empty"};
+        QTest::addRow("fixed only") << chest(true, {item("cobweb", "a dusty cobweb", false)})
+                                    << "You peer into an iron-bound chest"
+                                    << QStringList {"container_stow", "container_item_cobweb"}
+                                    << QStringList {"container_take_all", "container_take_cobweb", "container_empty"};
+        QTest::addRow("empty") << chest(true, {}) << "Inside an iron-bound chest"
+                               << QStringList {"container_empty", "container_stow"}
+                               << QStringList {"container_take_all", "container_closed"};
+    }
+    void statesOfTheContainer()
+    {
+        QFETCH(ContainerFrame, frame);
+        QFETCH(QString, title);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        ContainerBench c;
+        c.arrive(frame);
+        QVERIFY(c.sheet());
+        QCOMPARE(c.text("container_title"), title);
+        for (const QString& identifier : shown)
+            QVERIFY2(c.visible(identifier), qPrintable(identifier));
+        for (const QString& identifier : absent)
+            QVERIFY2(!c.find(identifier), qPrintable(identifier));
+        if (!frame.container.open)
+            QCOMPARE(c.find<QAbstractButton>("container_open")->text(), "Open an iron-bound chest");
+        if (frame.items.isEmpty())
+            QCOMPARE(c.find("container_empty")->accessibleName(), "An iron-bound chest holds nothing of note.");
+        QVERIFY_ACCESSIBLE(c.bench.screen);
+        QVERIFY(c.bench.snapshot("sheets_container", QTest::currentDataTag()));
+    }
+
+    // Takeable rows first, each group in the server's order; counts shown with "×".
+    void rowsAndTheirLabels()
+    {
+        ContainerBench c;
+        c.arrive(chest(true, kHoard));
+        QStringList order;
+        for (const QWidget* row : c.sheet()->findChildren<QWidget*>()) {
+            if (row->objectName().startsWith("container_item_"))
+                order << row->objectName().mid(15);
+        }
+        QCOMPARE(order, QStringList({"ring", "coin", "cobweb", "scratches"}));
+        QCOMPARE(c.find("container_item_coin")->accessibleName(), QStringLiteral("a gold coin \u00d712, takeable"));
+        QCOMPARE(c.find("container_item_cobweb")->accessibleName(), "a dusty cobweb, flavor, not takeable");
+        QCOMPARE(c.find<QAbstractButton>("container_take_coin")->accessibleName(), QStringLiteral("Take a gold coin \u00d712"));
+        QCOMPARE(c.find("container_item_coin")->findChild<QLabel*>("row_name")->text(), QStringLiteral("a gold coin \u00d712"));
+    }
+
+    // A take marks only its row until the server's next frame, which the re-look 0.12 s
+    // later brings.
+    void takeSpinsItsRowUntilTheNextFrame()
+    {
+        ContainerBench c;
+        c.arrive(chest(true, kHoard));
+        c.click("container_take_ring");
+        QCOMPARE(c.bench.sent, QStringList({"get ring from chest"}));
+        SheetBench::flush();
+        QVERIFY(c.find<ProgressSpinner>("container_take_spinner"));
+        QCOMPARE(c.sheet()->findChildren<ProgressSpinner*>().size(), 1);
+        QVERIFY(!c.find("container_take_ring"));
+        QVERIFY(c.find("container_take_coin"));
+        QCOMPARE(c.find("container_item_ring")->accessibleName(), "a silver ring, taking");
+        QVERIFY(c.bench.snapshot("sheets_container", "taking"));
+
+        c.bench.scheduler.advance(119ms);
+        QCOMPARE(c.bench.sent.size(), 1);
+        c.bench.scheduler.advance(1ms);
+        QCOMPARE(c.bench.sent, QStringList({"get ring from chest", "look in chest"}));
+
+        QList<ContainerItem> rest = kHoard;
+        rest.removeAt(1);
+        c.arrive(chest(true, rest));
+        SheetBench::flush();
+        QVERIFY(!c.find("container_item_ring"));
+        QVERIFY(!c.find("container_take_spinner"));
+        QVERIFY(c.find("container_take_coin"));
+    }
+
+    void buttonsSendAndLookAgain_data()
+    {
+        QTest::addColumn<ContainerFrame>("frame");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("command");
+        QTest::addRow("open") << chest(false, {}) << "container_open" << "open chest";
+        QTest::addRow("take all") << chest(true, kHoard) << "container_take_all" << "get all from chest";
+    }
+    void buttonsSendAndLookAgain()
+    {
+        QFETCH(ContainerFrame, frame);
+        QFETCH(QString, button);
+        QFETCH(QString, command);
+        ContainerBench c;
+        c.arrive(frame);
+        c.click(button);
+        QCOMPARE(c.bench.sent, QStringList({command}));
+        c.bench.scheduler.advance(WorldState::kContainerRelookDelay);
+        QCOMPARE(c.bench.sent, QStringList({command, "look in chest"}));
+    }
+
+    void emptiedContainerClosesItself_data()
+    {
+        QTest::addColumn<ContainerFrame>("before");
+        QTest::addColumn<bool>("closes");
+        QTest::addRow("last takeable item gone") << chest(true, kHoard) << true;
+        QTest::addRow("nothing was takeable before") << chest(true, {item("cobweb", "a dusty cobweb", false)}) << false;
+    }
+    void emptiedContainerClosesItself()
+    {
+        QFETCH(ContainerFrame, before);
+        QFETCH(bool, closes);
+        ContainerBench c;
+        c.arrive(before);
+        c.arrive(chest(true, {item("scratches", "tally scratches", false)}));
+        QCOMPARE(c.bench.host->count(), 1);
+        c.bench.scheduler.advance(279ms);
+        QCOMPARE(c.bench.host->count(), 1);
+        c.bench.scheduler.advance(1ms);
+        QCOMPARE(c.bench.host->count(), closes ? 0 : 1);
+        QCOMPARE(c.bench.world.containerSession->has_value(), !closes);
+    }
+
+    void headerPictureFromTheRoom()
+    {
+        ContainerBench c;
+        c.arrive(chest(true, kHoard));
+        auto* sprite = c.find<SpriteView>("sheet_picture");
+        QVERIFY(sprite);
+        QCOMPARE(sprite->spriteInfo().file, "sprites/objects/obj_chest.png");
+        QCOMPARE(sprite->size(), QSize(ContainerSheet::kPictureSidePx, ContainerSheet::kPictureSidePx));
+
+        c.bench.world.containerSession = std::nullopt;
+        c.bench.world.currentLocalRoom = std::nullopt;
+        c.arrive(chest(true, kHoard));
+        QVERIFY(!c.find<SpriteView>("sheet_picture"));
+        QCOMPARE(c.sheet()->findChildren<SpriteView*>().size(), 0);
+    }
+
+    // The picker asks for the inventory once each time it opens, and only while none is known.
+    void stowPickerAsksForTheInventory()
+    {
+        ContainerBench c;
+        c.arrive(chest(true, kHoard));
+        c.click("container_stow");
+        QVERIFY(c.sheet()->stowPicker());
+        QCOMPARE(c.text("container_stow_title"), "Put in an iron-bound chest");
+        QVERIFY(c.visible("container_stow_loading"));
+        QVERIFY(c.visible("container_stow_back"));
+        QVERIFY(c.visible("container_done"));
+        QCOMPARE(c.bench.sent, QStringList({"inventory"}));
+        QVERIFY(c.bench.snapshot("sheets_container", "stow_loading"));
+
+        // A refresh of the container keeps the picker open and asks nothing more.
+        c.arrive(chest(true, kHoard));
+        QVERIFY(c.sheet()->stowPicker());
+        QCOMPARE(c.bench.sent, QStringList({"inventory"}));
+
+        c.click("container_stow_back");
+        QVERIFY(!c.sheet()->stowPicker());
+        QVERIFY(c.visible("container_take_all"));
+        c.click("container_stow");
+        QCOMPARE(c.bench.sent, QStringList({"inventory", "inventory"}));
+
+        c.bench.world.characterInventory = kPack;
+        c.click("container_stow_back");
+        c.click("container_stow");
+        QCOMPARE(c.bench.sent, QStringList({"inventory", "inventory"}));
+        QVERIFY(c.find("container_stow_item_torch"));
+    }
+
+    void stowRowsPutAndSpin()
+    {
+        ContainerBench c;
+        c.bench.world.characterInventory = kPack;
+        c.arrive(chest(true, kHoard));
+        c.click("container_stow");
+        QStringList rows;
+        for (const QWidget* row : c.sheet()->stowPicker()->findChildren<QAbstractButton*>()) {
+            if (row->objectName().startsWith("container_stow_item_"))
+                rows << row->objectName().mid(20);
+        }
+        // Never the chest itself, never what is worn.
+        QCOMPARE(rows, QStringList({"torch", "bread", "sword", "a folded note"}));
+        QCOMPARE(c.find("container_stow_item_torch")->accessibleName(),
+                 QStringLiteral("a torch \u00d73, put in an iron-bound chest"));
+        QVERIFY(c.bench.snapshot("sheets_container", "stow_list"));
+
+        c.click("container_stow_item_torch");
+        SheetBench::flush();
+        c.click("container_stow_item_a folded note");
+        SheetBench::flush();
+        QCOMPARE(c.bench.sent,
+                 QStringList({"put torch in chest", "inventory", "put a folded note in chest", "inventory"}));
+        QCOMPARE(c.sheet()->stowPicker()->findChildren<ProgressSpinner*>().size(), 2);
+        QVERIFY(c.find("container_stow_item_torch")->findChild<ProgressSpinner*>());
+        QVERIFY(c.find("container_stow_item_bread")->findChild<QLabel*>("container_stow_arrow"));
+        QVERIFY(c.bench.snapshot("sheets_container", "stow_putting"));
+
+        c.arrive(chest(true, kHoard));
+        SheetBench::flush();
+        QCOMPARE(c.sheet()->stowPicker()->findChildren<ProgressSpinner*>().size(), 0);
+    }
+
+    void stowPickerWithNothingToPut()
+    {
+        ContainerBench c;
+        c.bench.world.characterInventory = CharacterInventory {{carried("an iron-bound chest", "CHEST", "container")}};
+        c.arrive(chest(true, {}));
+        c.click("container_stow");
+        QVERIFY(c.visible("container_stow_empty"));
+        QCOMPARE(c.find("container_stow_empty")->accessibleName(), "You have nothing to put in an iron-bound chest.");
+        QVERIFY_ACCESSIBLE(c.bench.screen);
+        QVERIFY(c.bench.snapshot("sheets_container", "stow_empty"));
+    }
+};
+
+QTEST_MAIN(TestContainerSheet)
+#include "TestContainerSheet.moc"

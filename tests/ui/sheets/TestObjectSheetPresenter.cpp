@@ -1,0 +1,233 @@
+#include "ui/sheets/ObjectSheetPresenter.h"
+
+#include "ReadingSamples.h"
+#include "SheetBench.h"
+#include "SheetTestSupport.h"
+#include "ui/kit/MotionPreference.h"
+#include "ui/sheets/ContainerSheet.h"
+#include "ui/sheets/ExamineSheet.h"
+#include "ui/sheets/ReadingPage.h"
+#include "ui/sheets/ReadingSheet.h"
+#include "ui/sheets/RichTextView.h"
+#include "world/CommandProcessor.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using sheettest::centreOfLink;
+using sheettest::RecordingTransport;
+
+namespace {
+
+// The game layout's wiring: commands of the sheets go through the processor to the
+// connection; the world model's own commands are recorded by the bench.
+struct PresenterBench {
+    SheetBench bench;
+    RecordingTransport connection;
+    CommandProcessor processor {&connection, &bench.world, nullptr};
+    ObjectSheetPresenter* presenter = nullptr;
+
+    PresenterBench()
+    {
+        presenter = new ObjectSheetPresenter(bench.world, *bench.host,
+                                             ObjectSheetPresenter::Commands::sendingThrough(&processor),
+                                             bench.environment(), bench.host);
+    }
+
+    void reply(const QString& html) { bench.world.handle({ServerEvent(PlainTextEvent {html})}); }
+    void clickDone(const QString& identifier)
+    {
+        auto* done = bench.screen->findChild<QAbstractButton*>(identifier);
+        QVERIFY2(done, qPrintable(identifier));
+        QTest::mouseClick(done, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+class TestObjectSheetPresenter final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        screentest::useStableFonts();
+        MotionPreference::instance().setChoice(true);
+    }
+
+    // A reading opens in its loading state, takes the answer in place, turns to a chapter
+    // in the same sheet (the command continues the reading) and ends when closed.
+    void aReadingFromCommandToClose()
+    {
+        PresenterBench p;
+        p.processor.send("read annals");
+        ReadingSheet* sheet = p.presenter->readingSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->cardView(), readingrules::CardView::loading);
+        const QUuid id = p.bench.world.readingSession.get()->id;
+
+        p.reply(readingsamples::kContents);
+        QCOMPARE(p.presenter->readingSheet(), sheet);
+        QCOMPARE(sheet->cardView(), readingrules::CardView::page);
+
+        auto rows = sheet->findChildren<ReadingCommandRow*>("reading_command");
+        QTest::mouseClick(rows[1], Qt::LeftButton);
+        QCOMPARE(p.connection.sent, QStringList({"read annals", "read chapter 2"}));
+        QCOMPARE(p.presenter->readingSheet(), sheet);
+        QCOMPARE(p.bench.world.readingSession.get()->id, id);
+        QCOMPARE(sheet->cardView(), readingrules::CardView::loading);
+        QCOMPARE(p.bench.host->count(), 1);
+
+        p.clickDone("reading_done");
+        QCOMPARE(p.bench.host->count(), 0);
+        QVERIFY(!p.bench.world.readingSession->has_value());
+        QVERIFY(!p.bench.world.readExpiryTask().isValid());
+        // Nothing pending comes back: no expiry, and a late answer is no reading's.
+        p.bench.scheduler.advance(WorldState::kInfoSessionTimeout + 1s);
+        p.reply("Chapter two. The snow fell for a year.");
+        QVERIFY(!p.bench.world.readingSession->has_value());
+        QCOMPARE(p.bench.host->count(), 0);
+    }
+
+    // Another command from the reading closes the sheet before it is sent; whatever the
+    // command opens comes up as its own sheet.
+    void aCommandThatLeavesTheReading()
+    {
+        PresenterBench p;
+        p.processor.send("read annals");
+        p.reply("<pre>&gt; examine ledger   Look at the ledger</pre>\nChapter 1");
+        p.presenter->readingSheet()->runCommand("examine ledger");
+        QVERIFY(!p.bench.world.readingSession->has_value());
+        QVERIFY(!p.presenter->readingSheet());
+        QVERIFY(p.presenter->examineSheet());
+        QCOMPARE(p.bench.host->count(), 1);
+        QCOMPARE(p.connection.sent, QStringList({"read annals", "examine ledger"}));
+    }
+
+    void aNewReadingReplacesTheSheet()
+    {
+        PresenterBench p;
+        p.processor.send("read sign");
+        ReadingSheet* first = p.presenter->readingSheet();
+        p.processor.send("read book");
+        SheetBench::flush();
+        ReadingSheet* second = p.presenter->readingSheet();
+        QVERIFY(second && second != first);
+        QCOMPARE(p.bench.host->count(), 1);
+        // Closing the first sheet did not end the second reading.
+        QVERIFY(p.bench.world.readingSession->has_value());
+        QCOMPARE(second->session().title, p.bench.world.readingSession.get()->title);
+    }
+
+    void anExamineFollowsItsLink()
+    {
+        PresenterBench p;
+        p.processor.send("examine fountain");
+        ExamineSheet* sheet = p.presenter->examineSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->body(), ExamineRules::Body::loading);
+        p.reply("Coins glint under the water. <a cmd=\"drink fountain\">Drink from it</a>.");
+        QCOMPARE(p.presenter->examineSheet(), sheet);
+        auto* text = sheet->findChild<RichTextView*>("examine_content");
+        QVERIFY(text);
+        QTest::mouseClick(text, Qt::LeftButton, {}, centreOfLink(*text, 0));
+        QCOMPARE(p.connection.sent, QStringList({"examine fountain", "drink fountain"}));
+        QCOMPARE(p.bench.host->count(), 0);
+        QVERIFY(!p.bench.world.examineSession->has_value());
+    }
+
+    void anUnansweredExamineShowsTheError()
+    {
+        PresenterBench p;
+        p.processor.send("examine statue");
+        ExamineSheet* sheet = p.presenter->examineSheet();
+        p.bench.scheduler.advance(WorldState::kInfoSessionTimeout);
+        QCOMPARE(p.presenter->examineSheet(), sheet);
+        QCOMPARE(sheet->body(), ExamineRules::Body::error);
+        QVERIFY(sheet->findChild<QWidget*>("examine_error"));
+    }
+
+    // A sheet closed while its reply is awaited leaves nothing behind: the expiry never
+    // fires, and the answer is no longer the sheet's.
+    void anExamineClosedWhileLoading()
+    {
+        PresenterBench p;
+        p.processor.send("examine statue");
+        QTest::keyClick(p.bench.screen->findChild<QAbstractButton*>("examine_done"), Qt::Key_Escape);
+        QCOMPARE(p.bench.host->count(), 0);
+        QVERIFY(!p.bench.world.examineSession->has_value());
+        QVERIFY(!p.bench.world.examineExpiryTask().isValid());
+        p.bench.scheduler.advance(WorldState::kInfoSessionTimeout + 1s);
+        p.reply("A statue of a weeping knight.");
+        QVERIFY(!p.bench.world.examineSession->has_value());
+        QCOMPARE(p.bench.host->count(), 0);
+    }
+
+    // The world model ending a session closes its sheet; one sheet kind does not close another.
+    void theModelClosesSheets()
+    {
+        PresenterBench p;
+        p.bench.world.applyContainerFrame(ContainerFrame {ContainerInfo {"chest", "an oak chest", true}, {}});
+        p.processor.send("read plaque");
+        QCOMPARE(p.bench.host->count(), 2);
+        p.processor.send("examine plaque");
+        SheetBench::flush();
+        QVERIFY(!p.presenter->readingSheet());
+        QVERIFY(p.presenter->examineSheet());
+        QVERIFY(p.presenter->containerSheet());
+        QCOMPARE(p.bench.host->count(), 2);
+        QVERIFY(p.bench.snapshot("sheets_presenter", "container_under_examine"));
+
+        p.bench.world.containerSession = std::nullopt;
+        QVERIFY(!p.presenter->containerSheet());
+        QCOMPARE(p.bench.host->count(), 1);
+        QVERIFY(p.bench.world.examineSession->has_value());
+    }
+
+    // Closing the container ends its session; the re-look still pending then sends nothing.
+    void aContainerClosedByThePlayer()
+    {
+        PresenterBench p;
+        p.bench.world.applyContainerFrame(
+            ContainerFrame {ContainerInfo {"chest", "an oak chest", true}, {ContainerItem {"ring", "a ring", true, 1}}});
+        const QUuid id = p.bench.world.containerSession.get()->id;
+        QTest::mouseClick(p.bench.screen->findChild<QAbstractButton*>("container_take_ring"), Qt::LeftButton);
+        QCOMPARE(p.bench.sent, QStringList({"get ring from chest"}));
+        // A refresh keeps the same sheet.
+        ContainerSheet* sheet = p.presenter->containerSheet();
+        p.bench.world.applyContainerFrame(
+            ContainerFrame {ContainerInfo {"chest", "an oak chest", true}, {ContainerItem {"ring", "a ring", true, 1}}});
+        QCOMPARE(p.presenter->containerSheet(), sheet);
+        QCOMPARE(p.bench.world.containerSession.get()->id, id);
+
+        p.clickDone("container_done");
+        QVERIFY(!p.bench.world.containerSession->has_value());
+        p.bench.scheduler.advance(1s);
+        QCOMPARE(p.bench.sent, QStringList({"get ring from chest"}));
+
+        // The next container is a new session and a new sheet.
+        p.bench.world.applyContainerFrame(ContainerFrame {ContainerInfo {"crate", "a crate", false}, {}});
+        QVERIFY(p.presenter->containerSheet());
+        QVERIFY(p.bench.world.containerSession.get()->id != id);
+    }
+
+    // Tearing the layout down is not the player closing a sheet: the session stays, and a
+    // presenter on the next layout shows it again at once.
+    void aNewLayoutShowsWhatIsOpen()
+    {
+        PresenterBench p;
+        p.processor.send("read annals");
+        delete p.bench.host;
+        p.bench.host = nullptr;
+        QVERIFY(p.bench.world.readingSession->has_value());
+
+        p.bench.host = new SheetHost(p.bench.screen, p.bench.scheduler);
+        ObjectSheetPresenter again(p.bench.world, *p.bench.host, ObjectSheetPresenter::Commands::sendingThrough(&p.processor),
+                                   p.bench.environment());
+        QVERIFY(again.readingSheet());
+        QCOMPARE(p.bench.host->count(), 1);
+    }
+};
+
+QTEST_MAIN(TestObjectSheetPresenter)
+#include "TestObjectSheetPresenter.moc"
