@@ -72,12 +72,8 @@ GeneratedContentClient::~GeneratedContentClient()
     // Replies die with the network manager; their handlers must not run.
     auto calls = std::move(m_calls);
     m_calls.clear();
-    for (auto& [id, call] : calls) {
-        if (call.reply) {
-            call.reply->disconnect(this);
-            call.reply->abort();
-        }
-    }
+    for (auto& [id, call] : calls)
+        dropReply(call.reply);
 }
 
 std::optional<QUrl> GeneratedContentClient::baseUrlFor(const QString& host)
@@ -198,45 +194,46 @@ void GeneratedContentClient::restartIdleTimer(CallId id)
 
 void GeneratedContentClient::abortForTimeout(CallId id)
 {
-    auto it = m_calls.find(id);
-    if (it == m_calls.end())
+    std::optional<Call> call = takeCall(id);
+    if (!call)
         return;
-    QPointer<QNetworkReply> reply = it->second.reply;
-    endCall(id, Outcome {Outcome::Kind::failed, {}});
-    if (reply) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    dropReply(call->reply);
+    if (call->context && call->finish)
+        call->finish(Outcome {Outcome::Kind::failed, {}});
 }
 
 void GeneratedContentClient::cancel(CallId id)
 {
-    auto it = m_calls.find(id);
-    if (it == m_calls.end())
-        return;
-    Call call = std::move(it->second);
-    m_calls.erase(it);
-    cancelTask(m_scheduler, call.idleTimer);
-    cancelTask(m_scheduler, call.requestTimer);
-    if (call.reply) {
-        call.reply->disconnect(this);
-        call.reply->abort();
-        call.reply->deleteLater();
-    }
+    if (std::optional<Call> call = takeCall(id))
+        dropReply(call->reply);
 }
 
 void GeneratedContentClient::endCall(CallId id, const Outcome& outcome)
 {
+    std::optional<Call> call = takeCall(id);
+    if (call && call->context && call->finish)
+        call->finish(outcome);
+}
+
+std::optional<GeneratedContentClient::Call> GeneratedContentClient::takeCall(CallId id)
+{
     auto it = m_calls.find(id);
     if (it == m_calls.end())
-        return;
+        return std::nullopt;
     Call call = std::move(it->second);
     m_calls.erase(it);
     cancelTask(m_scheduler, call.idleTimer);
     cancelTask(m_scheduler, call.requestTimer);
-    if (call.context && call.finish)
-        call.finish(outcome);
+    return call;
+}
+
+void GeneratedContentClient::dropReply(QNetworkReply* reply)
+{
+    if (!reply)
+        return;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
 }
 
 std::optional<QStringList> GeneratedContentClient::decodeAmbient(const QByteArray& body)

@@ -87,6 +87,10 @@ private:
     void restartIdleTimer(CallId id);
     void abortForTimeout(CallId id);
     void endCall(CallId id, const Outcome& outcome);
+    // Removes a call and stops its timers; none when it already ended.
+    std::optional<Call> takeCall(CallId id);
+    // Aborts a reply whose answer no one waits for.
+    void dropReply(QNetworkReply* reply);
 
     std::optional<QUrl> m_baseUrl;
     Scheduler& m_scheduler;

@@ -90,6 +90,8 @@ void NPCChatSheet::buildConversationArea(QVBoxLayout* column)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->verticalScrollBar()->setObjectName(QStringLiteral("npc_chat_scrollbar"));
+    m_scroll->verticalScrollBar()->setAccessibleName(tr("Conversation"));
     auto* content = new QWidget;
     fillBackground(content, ColorPalette::sheetBackground());
     m_lines = new QVBoxLayout(content);

@@ -126,6 +126,10 @@ private Q_SLOTS:
         QWidget window;
         window.resize(700, 700);
         SheetHost host(&window, m_scheduler);
+        SheetOptions options;
+        options.identifier = QStringLiteral("npc_chat_sheet");
+        options.title = QStringLiteral("Old keeper");
+        options.heights = SheetHeights::Large;
         std::optional<NPCHint> tapped;
         bool closedWhenCalled = false;
         m_http->enqueueJson(reply(QStringLiteral("Go north."), QStringLiteral("quest")));
@@ -133,11 +137,13 @@ private Q_SLOTS:
             tapped = hint;
             closedWhenCalled = host.count() == 0;
         });
-        Sheet* sheet = host.present(content);
+        Sheet* sheet = host.present(content, options);
         QVERIFY(content->conversation()->send(QStringLiteral("Hello")));
         QTRY_VERIFY(!content->conversation()->isSending());
         auto* hint = content->findChild<QAbstractButton*>(QStringLiteral("npc_hint_quest"));
         QVERIFY(hint);
+        QVERIFY_ACCESSIBLE(&window);
+        screentest::writeScreenshot(&window, QStringLiteral("conversation"), QStringLiteral("in_sheet"));
         hint->click();
         QVERIFY(tapped);
         QCOMPARE(tapped->target, QStringLiteral("north"));
