@@ -1,11 +1,16 @@
 #include "ui/character/CharacterView.h"
 
+#include "ui/character/AchievementsSection.h"
 #include "ui/character/EquipmentSection.h"
 #include "ui/character/InventorySection.h"
+#include "ui/character/ScoreSection.h"
+#include "ui/character/SkillsSection.h"
 #include "ui/help/HelpLinkButton.h"
+#include "ui/help/HelpScrollBars.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/PanelStyle.h"
+#include "ui/kit/PanelList.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SectionPages.h"
 #include "ui/kit/Theme.h"
@@ -13,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -97,18 +103,15 @@ void CharacterView::buildSections(Scheduler& scheduler)
     const auto send = [this](const QString& command) { m_model->sendAsPlayer(command); };
     m_inventory = new InventorySection(send, m_sections, scheduler);
     m_equipment = new EquipmentSection(send, m_sections, scheduler);
-    // FIXME: the Score, Skills and Awards sections take these places when they are built.
-    const auto upcoming = [&](CharacterSection section) {
-        return new SectionPages(CharacterSections::loadingCaption(section), tr("Not available yet."),
-                                CharacterSections::symbolName(section), m_sections, scheduler);
-    };
-    m_score = upcoming(CharacterSection::score);
-    m_skills = upcoming(CharacterSection::skills);
-    m_achievements = upcoming(CharacterSection::achievements);
+    m_score = new ScoreSection(send, m_sections, scheduler);
+    m_skills = new SkillsSection(send, m_sections, scheduler);
+    m_achievements = new AchievementsSection(m_sections, scheduler);
     for (QWidget* page : {static_cast<QWidget*>(m_inventory), static_cast<QWidget*>(m_equipment),
                           static_cast<QWidget*>(m_score), static_cast<QWidget*>(m_skills),
                           static_cast<QWidget*>(m_achievements)})
         m_sections->addWidget(page);
+    for (const CharacterSection section : CharacterSections::all())
+        styleScrollBar(section);
 }
 
 void CharacterView::bindWorld()
@@ -117,18 +120,18 @@ void CharacterView::bindWorld()
         return;
     WorldState& world = *m_world;
     ::bind(world.characterInventory, this, [this](const auto&) { showInventory(); });
-    ::bind(world.characterProgress, this, [this](const auto&) { showInventory(); });
+    ::bind(world.characterProgress, this, [this](const auto&) {
+        showInventory();
+        showScore();
+    });
     ::bind(world.characterEquipment, this, [this](const std::optional<CharacterEquipment>& equipment) {
         showInventory();
         m_equipment->setEquipment(equipment);
     });
-    ::bind(world.characterScore, this,
-         [this](const auto& score) { showFrameState(CharacterSection::score, score.has_value()); });
-    ::bind(world.characterSkills, this,
-         [this](const auto& skills) { showFrameState(CharacterSection::skills, skills.has_value()); });
-    ::bind(world.characterAchievements, this, [this](const auto& achievements) {
-        showFrameState(CharacterSection::achievements, achievements.has_value());
-    });
+    ::bind(world.characterScore, this, [this](const auto&) { showScore(); });
+    ::bind(world.characterSkills, this, [this](const auto& skills) { m_skills->setSkills(skills); });
+    ::bind(world.characterAchievements, this,
+           [this](const auto& achievements) { m_achievements->setAchievements(achievements); });
 }
 
 void CharacterView::showInventory()
@@ -138,10 +141,22 @@ void CharacterView::showInventory()
                             progress ? progress->moneyText() : std::nullopt);
 }
 
-void CharacterView::showFrameState(CharacterSection section, bool held)
+void CharacterView::showScore()
 {
-    if (auto* pages = qobject_cast<SectionPages*>(sectionPage(section)))
-        pages->showPage(held ? SectionPages::Page::empty : SectionPages::Page::loading);
+    const std::optional<CharacterProgress>& progress = m_world->characterProgress.get();
+    m_score->setContent(m_world->characterScore, progress ? progress->moneyText() : std::nullopt);
+}
+
+void CharacterView::styleScrollBar(CharacterSection section)
+{
+    // Thin and dark like the help pages', and named for the accessibility walk.
+    const auto* pages = sectionPage(section)->findChild<SectionPages*>();
+    if (!pages)
+        return;
+    QScrollBar* bar = pages->list()->verticalScrollBar();
+    bar->setObjectName(QStringLiteral("char_scroll_") + CharacterSections::rawValue(section).toLower());
+    bar->setAccessibleName(tr("Scroll %1").arg(CharacterSections::rawValue(section)));
+    helpscrollbars::style(bar);
 }
 
 QWidget* CharacterView::sectionPage(CharacterSection section) const

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class AchievementsSection;
 class CommandProcessor;
 class EquipmentSection;
 class HelpIntentRouter;
@@ -13,7 +14,8 @@ class HelpLinkButton;
 class InventorySection;
 class MUDSegmentedControl;
 class QStackedWidget;
-class SectionPages;
+class ScoreSection;
+class SkillsSection;
 class WorldState;
 
 // The character panel of the game layout's right rail: a header with the help link, a
@@ -45,6 +47,9 @@ public:
     HelpLinkButton* helpButton() const { return m_help; }
     InventorySection* inventorySection() const { return m_inventory; }
     EquipmentSection* equipmentSection() const { return m_equipment; }
+    ScoreSection* scoreSection() const { return m_score; }
+    SkillsSection* skillsSection() const { return m_skills; }
+    AchievementsSection* achievementsSection() const { return m_achievements; }
     // The page on show for a section.
     QWidget* sectionPage(CharacterSection section) const;
 
@@ -59,7 +64,8 @@ private:
     void bindWorld();
     void showSection(CharacterSection section);
     void showInventory();
-    void showFrameState(CharacterSection section, bool held);
+    void showScore();
+    void styleScrollBar(CharacterSection section);
 
     QPointer<WorldState> m_world;
     CharacterViewModel* m_model = nullptr;
@@ -68,8 +74,7 @@ private:
     QStackedWidget* m_sections = nullptr;
     InventorySection* m_inventory = nullptr;
     EquipmentSection* m_equipment = nullptr;
-    // Score, Skills and Awards until their own sections take these places.
-    SectionPages* m_score = nullptr;
-    SectionPages* m_skills = nullptr;
-    SectionPages* m_achievements = nullptr;
+    ScoreSection* m_score = nullptr;
+    SkillsSection* m_skills = nullptr;
+    AchievementsSection* m_achievements = nullptr;
 };

@@ -5,8 +5,11 @@
 #include "support/ScreenTest.h"
 #include "ui/help/HelpLinkButton.h"
 #include "ui/help/HelpSheet.h"
+#include "ui/character/AchievementsSection.h"
 #include "ui/character/EquipmentSection.h"
 #include "ui/character/InventorySection.h"
+#include "ui/character/ScoreSection.h"
+#include "ui/character/SkillsSection.h"
 #include "ui/kit/MUDSectionHeader.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/MotionPreference.h"
@@ -48,7 +51,11 @@ struct ViewFixture : CharacterFixture {
             return view.inventorySection()->pages();
         if (section == CharacterSection::equipment)
             return view.equipmentSection()->pages();
-        return qobject_cast<SectionPages*>(view.sectionPage(section));
+        if (section == CharacterSection::score)
+            return view.scoreSection()->pages();
+        if (section == CharacterSection::skills)
+            return view.skillsSection()->pages();
+        return view.achievementsSection()->pages();
     }
     MUDSegmentedControl* picker() const { return view.findChild<MUDSegmentedControl*>(); }
     void tapSegment(const QString& title) { child<QAbstractButton>("char_section_" + title)->click(); }
@@ -170,7 +177,7 @@ void TestCharacterView::pickerSwitchesAndAsks()
 
     // A frame that arrives replaces the spinner; dropped, it is asked for again.
     f.world.characterAchievements = CharacterAchievements {};
-    QCOMPARE(f.pages(CharacterSection::achievements)->page(), Page::empty);
+    QCOMPARE(f.pages(CharacterSection::achievements)->page(), Page::list);
     f.shoot("awards_pending");
     f.world.characterAchievements = std::nullopt;
     QCOMPARE(f.pages(CharacterSection::achievements)->page(), Page::loading);

@@ -238,7 +238,8 @@ private Q_SLOTS:
         QTest::mouseClick(secondary, Qt::LeftButton);
         for (FocusRing* each : gallery.findChildren<FocusRing*>())
             QVERIFY(!each->isShowingRing());
-        QCOMPARE(secondary->currentLook(), QuietButtonStyle::look(false));
+        // The release eases back on the real clock: wait for it rather than catch it mid-way.
+        QTRY_COMPARE(secondary->currentLook(), QuietButtonStyle::look(false));
 
         // Return and Enter click a focused button, as Space does.
         QSignalSpy clicks(primary, &QAbstractButton::clicked);
