@@ -23,6 +23,7 @@ constexpr int kShieldSidePx = 40;
 constexpr int kRowMinHeightPx = 44;
 constexpr int kIconSidePx = 18;
 constexpr int kRowPaddingPx = 14;
+constexpr int kRowGapPx = 6;
 
 QLabel* symbolLabel(const QString& symbol, int side, QWidget* parent)
 {
@@ -67,9 +68,12 @@ BlockedListSheet::BlockedListSheet(WorldState& world, std::function<void(const Q
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setObjectName(QStringLiteral("blocked_list"));
+    scroll->setAccessibleName(tr("Blocked players"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* listPage = new QWidget(scroll);
     m_rows = new QVBoxLayout(listPage);
-    m_rows->setSpacing(1);
+    m_rows->setSpacing(kRowGapPx);
     scroll->setWidget(listPage);
     m_pages->addWidget(scroll);
 
@@ -112,8 +116,10 @@ QWidget* BlockedListSheet::makeRow(const QString& name)
     row->setObjectName(QStringLiteral("blocked_row_") + name);
     row->setAccessibleName(tr("%1, blocked").arg(paneltext::capitalized(name)));
     row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
-                           .arg(row->objectName(), Theme::surface().name()));
+    // Names may hold spaces, so the style picks the row by a property, not by its id.
+    row->setProperty("blockedRow", true);
+    row->setStyleSheet(QStringLiteral("QWidget[blockedRow=\"true\"] { background: %1; border-radius: 10px; }")
+                           .arg(Theme::surface().name()));
     row->setMinimumHeight(kRowMinHeightPx);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(kRowPaddingPx, 0, kRowPaddingPx, 0);
