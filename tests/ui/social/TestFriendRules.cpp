@@ -1,18 +1,9 @@
+#include "FriendFixture.h"
 #include "ui/social/FriendRules.h"
 
 #include <QTest>
 
-namespace {
-
-Friend entry(const QString& name, const QString& state)
-{
-    Friend result;
-    result.name = name;
-    result.state = state;
-    return result;
-}
-
-} // namespace
+using friendfixture::entry;
 
 Q_DECLARE_METATYPE(FriendAddState)
 Q_DECLARE_METATYPE(std::optional<QStringList>)

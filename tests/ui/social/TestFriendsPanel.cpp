@@ -1,3 +1,4 @@
+#include "FriendFixture.h"
 #include "ui/social/FriendsPanel.h"
 
 #include "core/FakeClock.h"
@@ -15,19 +16,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-namespace {
+using friendfixture::entry;
 
-Friend entry(const QString& name, const QString& state, bool online = false, std::optional<qint64> race = {},
-             std::optional<qint64> level = {})
-{
-    Friend result;
-    result.name = name;
-    result.state = state;
-    result.online = online;
-    result.race = race;
-    result.level = level;
-    return result;
-}
+namespace {
 
 constexpr double kNow = 1767268800; // the fake clock's start, 2026-01-01 12:00 UTC
 

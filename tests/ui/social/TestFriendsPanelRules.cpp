@@ -1,22 +1,13 @@
+#include "FriendFixture.h"
 #include "ui/social/FriendsPanelRules.h"
 
 #include <QTest>
 
+using friendfixture::entry;
+
 using namespace friendspanel;
 
 namespace {
-
-Friend entry(const QString& name, const QString& state, bool online = false, std::optional<qint64> race = {},
-             std::optional<qint64> level = {})
-{
-    Friend result;
-    result.name = name;
-    result.state = state;
-    result.online = online;
-    result.race = race;
-    result.level = level;
-    return result;
-}
 
 QStringList names(const QList<Friend>& friends)
 {
