@@ -86,3 +86,11 @@ QString normalizedTellText(const QString& text)
 {
     return text.simplified();
 }
+
+QString tellPeerWord(const QString& peer)
+{
+    if (!peer.contains(QLatin1Char(' ')))
+        return peer;
+    const QStringList words = peer.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.isEmpty() ? peer : words.last();
+}

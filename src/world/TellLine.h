@@ -20,3 +20,8 @@ std::optional<TellLine> parseTellLine(const QString& channel, const QString& htm
 // Runs of white space collapsed to one space, none at the ends; a sent tell and its
 // echo compare equal in this form.
 QString normalizedTellText(const QString& text);
+
+// The word a tell line addresses for a peer: the last of its space-separated words when
+// it holds a space (empty pieces skipped; a peer of spaces only is used whole), else the
+// whole peer.
+QString tellPeerWord(const QString& peer);

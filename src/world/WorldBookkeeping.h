@@ -32,9 +32,10 @@ struct TellSwitch {
 
 // An outgoing tell waiting for the server's acknowledgement or refusal.
 struct PendingTellEcho {
-    QString peerKey;
+    QString peerKey; // the word the sent line addressed, lower-cased: what the echo names
     QString normalisedText;
     double sentAt = 0; // seconds since 1970
     qint64 messageId = 0;
+    QString threadKey; // the conversation the message was recorded in
     friend bool operator==(const PendingTellEcho&, const PendingTellEcho&) = default;
 };

@@ -136,7 +136,10 @@ void WorldState::recordOutgoingTell(const QString& name, const QString& text)
     const qint64 id = m_tellSeq;
     appendTellMessage(TellMessage {id, TellMessage::Direction::outgoing, text, secondsSince1970(), false}, peerKey,
                       name);
-    m_pendingTellEchoes.append(PendingTellEcho {peerKey, normalizedTellText(text), secondsSince1970(), id});
+    // The line addresses only the last word of a multi-word name, and the server's echo
+    // names that word; the message itself stays in the conversation the player is in.
+    m_pendingTellEchoes.append(
+        PendingTellEcho {text::lowercased(tellPeerWord(name)), normalizedTellText(text), secondsSince1970(), id, peerKey});
 }
 
 void WorldState::acknowledgeTell(const QString& line)
@@ -164,7 +167,7 @@ void WorldState::acknowledgeTell(const QString& line)
         }
     }
     const PendingTellEcho echo = m_pendingTellEchoes.takeAt(chosen);
-    const auto thread = tellThreads->constFind(echo.peerKey);
+    const auto thread = tellThreads->constFind(echo.threadKey);
     if (thread == tellThreads->cend())
         return;
     const auto message = std::find_if(thread->cbegin(), thread->cend(),
@@ -173,7 +176,7 @@ void WorldState::acknowledgeTell(const QString& line)
         return;
     const qsizetype index = std::distance(thread->cbegin(), message);
     tellThreads.mutate([&echo, index](QMap<QString, QList<TellMessage>>& threads) {
-        QList<TellMessage>& messages = threads[echo.peerKey];
+        QList<TellMessage>& messages = threads[echo.threadKey];
         if (index < messages.size())
             messages[index].failed = true;
     });

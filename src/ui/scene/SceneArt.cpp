@@ -1,5 +1,6 @@
 #include "ui/scene/SceneArt.h"
 
+#include "ui/kit/SpriteView.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/scene/SceneStyle.h"
 
@@ -77,6 +78,19 @@ void lightPixels(QImage& image, const QColor& light)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = line[x];
             line[x] = qRgba(qRed(p) * red >> 8, qGreen(p) * green >> 8, qBlue(p) * blue >> 8, qAlpha(p));
+        }
+    }
+}
+
+// Takes the colour out of every pixel (premultiplied, so grey stays within its alpha).
+void greyPixels(QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            const int grey = (qRed(p) * 77 + qGreen(p) * 150 + qBlue(p) * 29) >> 8;
+            line[x] = qRgba(grey, grey, grey, qAlpha(p));
         }
     }
 }
@@ -171,13 +185,14 @@ QPixmap SceneArt::symbol(const QString& name, double side, const QColor& tint, q
 }
 
 QPixmap SceneArt::spriteFrame(const SpriteManager::SpriteInfo& sprite, qint64 frame, double side, qreal scale,
-                              const QColor& light)
+                              const QColor& light, Look look)
 {
-    const QString key = QStringLiteral("sprite|%1|%2|%3|%4|%5")
+    const QString key = QStringLiteral("sprite|%1|%2|%3|%4|%5|%6")
                             .arg(sprite.file)
                             .arg(frame)
                             .arg(side)
-                            .arg(scaleKey(scale), light.name(QColor::HexArgb));
+                            .arg(scaleKey(scale), light.name(QColor::HexArgb))
+                            .arg(static_cast<int>(look));
     return cached(key, [&]() -> QPixmap {
         const std::optional<QImage> image = m_sprites.frameImage(sprite, frame);
         if (!image || image->isNull())
@@ -186,6 +201,10 @@ QPixmap SceneArt::spriteFrame(const SpriteManager::SpriteInfo& sprite, qint64 fr
         // Keep the art's proportions inside the square; pixel art stays sharp.
         QImage scaled = image->convertToFormat(QImage::Format_ARGB32_Premultiplied)
                             .scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::FastTransformation);
+        if (look == Look::white)
+            scaled = SpriteView::silhouette(scaled).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        else if (look == Look::grey)
+            greyPixels(scaled);
         lightPixels(scaled, light);
         QPixmap pixmap = QPixmap::fromImage(scaled);
         pixmap.setDevicePixelRatio(scale);

@@ -33,8 +33,10 @@ public:
     QPixmap symbol(const QString& name, double side, const QColor& tint, qreal scale);
     // One frame of a sprite framed in a square of `side` points, drawn without smoothing
     // and multiplied by `light`.
+    // A white silhouette for a hit's flash; grey (alpha kept) for a corpse.
+    enum class Look { plain, white, grey };
     QPixmap spriteFrame(const SpriteManager::SpriteInfo& sprite, qint64 frame, double side, qreal scale,
-                        const QColor& light);
+                        const QColor& light, Look look = Look::plain);
     // Lines of text over a soft shadow; the shadow's margin surrounds the text.
     struct TextPicture {
         QPixmap pixmap;

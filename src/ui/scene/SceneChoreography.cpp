@@ -1,5 +1,8 @@
 #include "ui/scene/SceneChoreography.h"
 
+#include "ui/scene/SceneBubbles.h"
+#include "ui/scene/SceneFigureRules.h"
+
 #include "core/Text.h"
 #include "ui/scene/SceneDirector.h"
 #include "world/WorldState.h"
@@ -44,4 +47,14 @@ void SceneChoreography::walkPlayer(SceneDirector& scene, const SceneSlot& target
 {
     scene.state().playerSlot.jump(target);
     scene.notifyChanged();
+}
+
+void SceneChoreography::showBubble(SceneDirector& scene, const ChatBubbleEvent& bubble)
+{
+    SceneBubbles::show(scene, bubble);
+}
+
+bool SceneChoreography::corpseMatches(const QStringList& names, const QString& keyword) const
+{
+    return SceneFigureRules::corpseMatches(names, keyword);
 }

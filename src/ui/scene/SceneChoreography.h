@@ -11,8 +11,8 @@
 class SceneDirector;
 
 // The choreography the director's reactions hand their events to: combat, walks, arrivals
-// and departures, deaths, bubbles. This base plays nothing: effects do nothing and moves
-// land at once, so a scene without choreography keeps a consistent state. The figures'
+// and departures, deaths, bubbles. This base plays nothing: effects do nothing, moves
+// land at once and bubbles stay up for their life, so a scene without choreography keeps a consistent state. The figures'
 // and effects' workers override what they play, reading and writing the director's state
 // and scheduling their steps on its scheduler, bound to the director.
 class SceneChoreography {
@@ -46,9 +46,9 @@ public:
     virtual void walkPeer(SceneDirector& scene, const QString& playerId, const SceneSlot& slot);
 
     // A bubble the queue lets through is shown (it times out and promotes the next).
-    virtual void showBubble(SceneDirector& /*scene*/, const ChatBubbleEvent& /*bubble*/) { }
+    virtual void showBubble(SceneDirector& scene, const ChatBubbleEvent& bubble);
 
     // Whether one of the room's corpse names is the corpse of the character killed
-    // under `keyword`; without choreography no corpse is ever recognised.
-    virtual bool corpseMatches(const QStringList& /*names*/, const QString& /*keyword*/) const { return false; }
+    // under `keyword`.
+    virtual bool corpseMatches(const QStringList& names, const QString& keyword) const;
 };

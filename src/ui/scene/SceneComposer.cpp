@@ -1,7 +1,10 @@
 #include "ui/scene/SceneComposer.h"
 
 #include "ui/scene/SceneDirector.h"
-#include "ui/scene/SceneFigureStandIns.h"
+#include "connection/LaunchFlags.h"
+#include "ui/scene/SceneNpcFigures.h"
+#include "ui/scene/SceneObjectFigures.h"
+#include "ui/scene/ScenePlayerFigures.h"
 #include "ui/scene/SceneHud.h"
 #include "ui/scene/SceneModifiers.h"
 #include "ui/scene/SceneStyle.h"
@@ -55,6 +58,7 @@ QPointF at(const SceneSlot& slot, const QSizeF& size)
 SceneComposer::SceneComposer(SceneDirector& director, SpriteManager& sprites)
     : m_director(director)
     , m_sprites(sprites)
+    , m_automation(LaunchFlags::process().contains(QStringLiteral("--uitesting")))
 {
 }
 
@@ -74,7 +78,7 @@ SceneDisplayList SceneComposer::compose(const QSizeF& size, const Moment& moment
     addBackdropAndGlow(list, moment);
     addTitle(list);
     addExits(list, moment);
-    list.figures = SceneFigureStandIns::figures(m_director, size, moment.sceneTime, moment.nowMs, m_sprites);
+    addFigures(list, moment);
     addEffects(list, moment);
     addHud(list, moment);
     return list;
@@ -221,6 +225,35 @@ void SceneComposer::addExits(SceneDisplayList& list, const Moment& moment) const
                 onDirection(direction);
         };
         list.hotspots.append(hotspot);
+    }
+}
+
+void SceneComposer::addFigures(SceneDisplayList& list, const Moment& moment) const
+{
+    // A new trigger restarts its one-shot animation from this frame on.
+    const SceneState& state = m_director.state();
+    if (state.playerOneShotTrigger != m_playerOneShot.trigger)
+        m_playerOneShot = {state.playerOneShotTrigger, moment.nowMs};
+    if (state.npcDeathTrigger != m_npcDeath.trigger)
+        m_npcDeath = {state.npcDeathTrigger, moment.nowMs};
+    const SceneFigureContext context {m_director,    m_sprites, list.size, moment.sceneTime, moment.nowMs, m_automation,
+                                      m_playerOneShot.startMs, m_npcDeath.startMs};
+    SceneObjectFigures::add(list, context);
+    SceneNpcFigures::add(list, context);
+    ScenePlayerFigures::addPeers(list, context);
+    ScenePlayerFigures::addPlayer(list, context);
+    uniqueIdentifiers(list.hotspots);
+}
+
+void SceneComposer::uniqueIdentifiers(QList<SceneHotspot>& hotspots)
+{
+    // Two figures may share a keyword (two guards, two chests); each keeps a control of
+    // its own, the later ones numbered from 2.
+    QHash<QString, int> seen;
+    for (SceneHotspot& hotspot : hotspots) {
+        const int count = ++seen[hotspot.identifier];
+        if (count > 1)
+            hotspot.identifier += QStringLiteral("_%1").arg(count);
     }
 }
 

@@ -32,6 +32,10 @@ public:
 
     SceneDisplayList compose(const QSizeF& size, const Moment& moment) const;
 
+    // Under interface automation figures tell their facing and animation; read from the
+    // launch flags ("--uitesting") unless set.
+    void setAutomation(bool automation) { m_automation = automation; }
+
     // The art class of a room: its title's cave or landmark word, else its terrain, and
     // "shop" for a building with a shopkeeper among the room's characters.
     static QString backdropKey(const Room& room, const std::optional<RoomActions>& actions);
@@ -39,6 +43,9 @@ public:
     // zone-file room, an entry or a loadable image.
     static BackdropItem backdrop(const std::optional<Room>& room, const std::optional<RoomActions>& actions,
                                  SpriteManager& sprites);
+
+    // Numbers repeated identifiers ("scene_npc_guard", "scene_npc_guard_2").
+    static void uniqueIdentifiers(QList<SceneHotspot>& hotspots);
 
     // The title broken into lines of at most `width` points; beyond `maxLines` (0: no
     // limit) the last line is cut with an ellipsis. An expanded title is limited only
@@ -49,11 +56,13 @@ private:
     void addBackdropAndGlow(SceneDisplayList& list, const Moment& moment) const;
     void addTitle(SceneDisplayList& list) const;
     void addExits(SceneDisplayList& list, const Moment& moment) const;
+    void addFigures(SceneDisplayList& list, const Moment& moment) const;
     void addEffects(SceneDisplayList& list, const Moment& moment) const;
     void addHud(SceneDisplayList& list, const Moment& moment) const;
 
     SceneDirector& m_director;
     SpriteManager& m_sprites;
+    bool m_automation = false;
     // The title's line breaks, kept while the text, width and limit stay the same.
     struct TitleLayout {
         QString text;
@@ -62,4 +71,11 @@ private:
         QStringList lines;
     };
     mutable TitleLayout m_titleLayout;
+    // The one-shot triggers last seen and the frame time they changed at.
+    struct OneShot {
+        qint64 trigger = 0;
+        qint64 startMs = 0;
+    };
+    mutable OneShot m_playerOneShot;
+    mutable OneShot m_npcDeath;
 };

@@ -55,6 +55,13 @@ public:
     // --- Settings and collaborators ---
     void setReduceMotion(bool reduce);
     bool reduceMotion() const { return m_reduceMotion; }
+    // The "mud_numeric_hp" setting: health headers show their percentage.
+    void setShowNumericHP(bool show)
+    {
+        m_showNumericHP = show;
+        notifyChanged();
+    }
+    bool showNumericHP() const { return m_showNumericHP; }
     void setCoachHighlight(OnboardingHighlight highlight);
     // Not owned; null plays no choreography.
     void setChoreography(SceneChoreography* choreography);
@@ -140,6 +147,7 @@ private:
     TakePeerDirection m_takeArrival;
     TakePeerDirection m_takeDeparture;
     bool m_reduceMotion = false;
+    bool m_showNumericHP = false;
     bool m_appeared = false;
     // Whether the room had no characters at the last look, for the home glide.
     bool m_npcsEmpty = true;

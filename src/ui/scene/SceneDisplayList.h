@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // One frame of the scene as plain data: what to draw, back to front, and where the
 // tappable things are. The composer builds it from the state, the world, the size and
@@ -61,9 +62,9 @@ struct ExitItem {
     double highlightRadius = 0;
 };
 
-// A figure of layers 5 to 9 (objects, corpses, characters, players, the player). This is
-// the stand-in every figure is drawn as until the figure layers draw their own: the
-// sprite's current frame (or a placeholder symbol on a disc) and a name.
+// A figure of layers 5 to 9 (objects, corpses, characters, players, the player): the
+// sprite's current frame (or a placeholder symbol on a disc), how it moves and flashes,
+// and its name.
 struct FigureItem {
     enum class Kind { object, corpse, character, player, self };
     Kind kind = Kind::character;
@@ -76,6 +77,46 @@ struct FigureItem {
     QString placeholderSymbol;
     QString label;
     double opacity = 1;
+    QColor labelColor;            // invalid: by kind
+    QPointF labelOffset;          // from the place under the sprite (lanes, clamping)
+    double labelWidth = 0;        // 0: as wide as the text
+    double bobOffset = 0;         // points, upward negative
+    double bobScale = 1;          // about the sprite's bottom edge
+    double swayDegrees = 0;       // about the sprite's top centre
+    bool flashWhite = false;      // drawn as a white silhouette
+    bool desaturated = false;     // a grey corpse
+    bool skullBadge = false;
+    bool partyRing = false;
+    QColor overlay;               // a tinted square over the sprite (hit or block flash)
+    QString placeholderTint;      // "npc", "corpse": the placeholder's colours
+};
+
+// The health header over a figure: an optional percentage over a small bar.
+struct HealthHeaderItem {
+    QPointF centre; // of the bar
+    std::optional<qint64> percent;
+    bool numeric = false;
+    double opacity = 1;
+};
+
+// A round badge on a figure, or the overflow chip.
+struct BadgeItem {
+    enum class Kind { talk, quest, count, overflow };
+    Kind kind = Kind::talk;
+    QPointF centre;
+    QString text; // the count's or the chip's text
+    double scale = 1;
+    double glowOpacity = 0.5; // the shadow; blue and wider under the coach's pulse
+    double glowRadius = 2;
+    bool coached = false;
+};
+
+// A speech bubble, its text already cut and marked.
+struct BubbleItem {
+    qint64 sequenceId = 0;
+    QRectF rect;
+    QString text;
+    bool isPrivate = false;
 };
 
 struct ProjectileItem {
@@ -119,6 +160,15 @@ struct SceneMenuItem {
     std::function<void()> action;
     QList<SceneMenuItem> children; // a submenu when not empty
     bool isSeparator = false;
+    bool destructive = false;
+    QString command; // the line of game text it sends, if it sends one
+
+    static SceneMenuItem separator()
+    {
+        SceneMenuItem item;
+        item.isSeparator = true;
+        return item;
+    }
 };
 
 // Where a transparent control sits for one tappable (or announced) thing.
@@ -131,6 +181,11 @@ struct SceneHotspot {
     bool interactive = true; // false: announced only, clicks pass through
     std::function<void()> activate;
     QList<SceneMenuItem> menu;
+    QString accessibleValue; // facing and animation, under interface automation only
+    // Built when the menu opens, from the model at that moment (instead of `menu`).
+    std::function<QList<SceneMenuItem>()> menuProvider;
+    // Further actions screen readers offer by name ("Talk").
+    QList<std::pair<QString, std::function<void()>>> namedActions;
 };
 
 struct SceneDisplayList {
@@ -142,6 +197,9 @@ struct SceneDisplayList {
     std::optional<TitleBlockItem> title;
     QList<ExitItem> exits;
     QList<FigureItem> figures; // back to front
+    QList<HealthHeaderItem> healthHeaders;
+    QList<BadgeItem> badges;
+    QList<BubbleItem> bubbles;
     std::optional<ProjectileItem> projectile;
     QList<SparkItem> sparks;
     std::optional<FloatingTextItem> xpFloat;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection/Direction.h"
+#include "ui/scene/SceneDisplayList.h"
 #include "world/OnboardingCoach.h"
 #include "world/SceneFigures.h"
 
@@ -19,6 +20,12 @@ struct SceneInputs {
     std::function<void(const ScenePC&)> onGive;
     std::function<void(const ScenePC&)> onBlock;
     std::function<void(const ScenePC&)> onReport;
+    // The actions offered on another player's figure (the player action menu builds
+    // them); without it a player's figure has no menu.
+    std::function<QList<SceneMenuItem>(const ScenePC&)> peerMenu;
+    // The word that names a player among the room's players in a command (the player
+    // actions build it); without it the player's name is used.
+    std::function<QString(const ScenePC&, const QList<ScenePC>& among)> peerTargetToken;
 
     OnboardingHighlight coachHighlight = OnboardingHighlight::none;
     int maxVisibleNPCs = 6; // also the most other players drawn

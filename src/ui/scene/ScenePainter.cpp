@@ -3,7 +3,10 @@
 #include "ui/scene/SceneArt.h"
 #include "ui/scene/SceneStyle.h"
 #include "ui/scene/SceneWeather.h"
+#include "ui/kit/GhostHealthBar.h"
 #include "ui/kit/Theme.h"
+
+#include <QFontMetricsF>
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -91,6 +94,9 @@ public:
     void exit(const ExitItem& exit);
     void drawExitFace(QPainter& painter, const ExitItem& exit, double highlightOpacity, double highlightRadius);
     void figure(const FigureItem& figure);
+    void healthHeader(const HealthHeaderItem& header);
+    void badge(const BadgeItem& badge);
+    void bubble(const BubbleItem& bubble);
     void effects(const SceneDisplayList& list);
     void banner(const BannerItem& banner);
 
@@ -110,6 +116,10 @@ private:
     {
         return m_art.shadowedText(lines, font, lit(color), radius, offsetY, shadowAlpha, m_scale);
     }
+
+    void placeholder(const FigureItem& figure);
+    void skull(const QPointF& centre);
+    void figureLabel(const FigureItem& figure);
 
     QPainter& m_painter;
     SceneArt& m_art;
@@ -240,34 +250,186 @@ void FramePainter::figure(const FigureItem& figure)
 {
     m_painter.save();
     m_painter.setOpacity(m_painter.opacity() * figure.opacity);
-    const QPixmap frame =
-        figure.sprite ? m_art.spriteFrame(*figure.sprite, figure.frame, figure.side, m_scale, m_light) : QPixmap();
+    const SceneArt::Look look = figure.flashWhite ? SceneArt::Look::white
+        : figure.desaturated                      ? SceneArt::Look::grey
+                                                  : SceneArt::Look::plain;
+    const QPixmap frame = figure.sprite
+        ? m_art.spriteFrame(*figure.sprite, figure.frame, figure.side, m_scale, m_light, look)
+        : QPixmap();
+    const double half = figure.side / 2;
+    if (figure.partyRing) {
+        m_painter.setPen(QPen(lit(alpha(Theme::positive(), 0.55)), 2));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawEllipse(QPointF(figure.centre.x(), figure.centre.y() + half + 6 - 8), 28, 8);
+    }
+    m_painter.save();
+    // Bob and breath scale about the bottom edge; a sign sways about its top centre.
+    m_painter.translate(figure.centre.x(), figure.centre.y() + half + figure.bobOffset);
+    m_painter.scale(figure.bobScale, figure.bobScale);
+    m_painter.translate(0, -figure.side);
+    m_painter.rotate(figure.swayDegrees);
+    m_painter.translate(0, half);
     if (!frame.isNull()) {
-        m_painter.save();
-        m_painter.translate(figure.centre);
         m_painter.scale(figure.facingSign, 1);
         drawCentred(m_painter, frame, {});
-        m_painter.restore();
     } else if (!figure.placeholderSymbol.isEmpty()) {
-        const bool self = figure.kind == FigureItem::Kind::self;
-        const QColor disc = self ? alpha(Theme::mana(), 0.2)
-            : figure.kind == FigureItem::Kind::player ? alpha(Theme::positive(), 0.25)
-                                                      : alpha(Qt::white, 0.12);
-        const double side = std::min(kPlaceholderDisc, figure.side);
+        placeholder(figure);
+    }
+    m_painter.restore();
+    if (figure.overlay.isValid()) {
         m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(lit(disc));
-        m_painter.drawEllipse(figure.centre, side / 2, side / 2);
-        drawCentred(m_painter, symbol(figure.placeholderSymbol, side * kPlaceholderSymbolShare, alpha(Qt::white, 0.8)),
-                    figure.centre);
+        m_painter.setBrush(lit(figure.overlay));
+        m_painter.drawRoundedRect(QRectF(figure.centre.x() - half, figure.centre.y() - half, figure.side, figure.side),
+                                  8, 8);
     }
-    if (!figure.label.isEmpty()) {
-        const QColor ink = figure.kind == FigureItem::Kind::player ? Theme::positive() : Theme::textPrimary();
-        const SceneArt::TextPicture name = text({figure.label}, SceneStyle::nameFont(), ink, 2, 0, 1);
-        const QSizeF size = name.pixmap.deviceIndependentSize();
-        m_painter.drawPixmap(
-            QPointF(figure.centre.x() - size.width() / 2, figure.centre.y() + figure.side / 2 + kNameGap - name.margin),
-            name.pixmap);
+    if (figure.skullBadge && !frame.isNull())
+        skull(figure.centre + QPointF(half - 6, half - 8));
+    if (!figure.label.isEmpty())
+        figureLabel(figure);
+    m_painter.restore();
+}
+
+void FramePainter::placeholder(const FigureItem& figure)
+{
+    QColor disc = alpha(Qt::white, 0.12);
+    QColor ink = alpha(Qt::white, 0.8);
+    double discSide = std::min(kPlaceholderDisc, figure.side);
+    double glyph = discSide * kPlaceholderSymbolShare;
+    if (figure.kind == FigureItem::Kind::self) {
+        disc = alpha(Theme::mana(), 0.2);
+    } else if (figure.kind == FigureItem::Kind::player) {
+        disc = alpha(Theme::positive(), 0.25);
+        ink = alpha(Qt::white, 0.85);
+    } else if (figure.placeholderTint == QLatin1String("npc")) {
+        disc = alpha(SceneStyle::npcLabel(), 0.15);
+        ink = alpha(SceneStyle::npcLabel(), 0.85);
+        discSide = 0.62 * figure.side;
+        glyph = 0.4 * figure.side;
+    } else if (figure.placeholderTint == QLatin1String("corpse")) {
+        disc = alpha(SceneStyle::corpseAccent().darker(260), 0.3);
+        ink = SceneStyle::corpseAccent();
+        discSide = 40;
+        glyph = 28;
     }
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(lit(disc));
+    m_painter.drawEllipse(QPointF(), discSide / 2, discSide / 2);
+    drawCentred(m_painter, symbol(figure.placeholderSymbol, glyph, ink), {});
+}
+
+void FramePainter::skull(const QPointF& centre)
+{
+    constexpr double radius = 9.5;
+    m_painter.setPen(QPen(lit(alpha(SceneStyle::corpseAccent(), 0.9)), 1.5));
+    m_painter.setBrush(lit(alpha(Qt::black, 0.65)));
+    m_painter.drawEllipse(centre, radius, radius);
+    drawCentred(m_painter, symbol(QStringLiteral("skull"), 11, Qt::white), centre);
+}
+
+void FramePainter::figureLabel(const FigureItem& figure)
+{
+    const bool small = figure.kind == FigureItem::Kind::object || figure.kind == FigureItem::Kind::corpse;
+    const QFont font = figure.kind == FigureItem::Kind::player
+        ? SceneStyle::figureFont(10, QFont::DemiBold)
+        : SceneStyle::figureFont(small ? 8 : 10, QFont::Medium);
+    QColor ink = figure.labelColor;
+    if (!ink.isValid())
+        ink = figure.kind == FigureItem::Kind::player ? Theme::positive() : Theme::textPrimary();
+    QString label = figure.label;
+    if (figure.labelWidth > 0)
+        label = QFontMetricsF(font).elidedText(label, Qt::ElideRight, figure.labelWidth);
+    const SceneArt::TextPicture name = text({label}, font, ink, figure.kind == FigureItem::Kind::corpse ? 3 : 2, 0, 1);
+    const QSizeF size = name.pixmap.deviceIndependentSize();
+    const QPointF anchor = figure.centre + figure.labelOffset;
+    const QPointF topLeft(anchor.x() - size.width() / 2, anchor.y() + figure.side / 2 + kNameGap - name.margin);
+    // Twice: the soft shadow alone is too faint for a name over a bright sky or field.
+    m_painter.drawPixmap(topLeft, name.pixmap);
+    m_painter.drawPixmap(topLeft, name.pixmap);
+}
+
+void FramePainter::healthHeader(const HealthHeaderItem& header)
+{
+    if (header.opacity <= 0)
+        return;
+    m_painter.save();
+    m_painter.setOpacity(m_painter.opacity() * header.opacity);
+    const qint64 shown = GhostHealthBar::shownPercent(header.percent);
+    const QRectF bar(header.centre.x() - 22, header.centre.y() - 2, 44, 4);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(lit(alpha(Qt::black, 0.55)));
+    m_painter.drawRoundedRect(bar.adjusted(-1, -1, 1, 1), 2.5, 2.5);
+    m_painter.setBrush(lit(GhostHealthBar::fillColor(header.percent)));
+    m_painter.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(bar.width() * static_cast<double>(shown) / 100, 4)), 2, 2);
+    if (header.numeric) {
+        const SceneArt::TextPicture number = text({QStringLiteral("%1%").arg(shown)},
+                                                  SceneStyle::figureFont(8, QFont::Bold), Qt::white, 1, 0, 1);
+        const QSizeF size = number.pixmap.deviceIndependentSize();
+        m_painter.drawPixmap(QPointF(header.centre.x() - size.width() / 2, bar.top() - 1 - size.height() + number.margin),
+                             number.pixmap);
+    }
+    m_painter.restore();
+}
+
+void FramePainter::badge(const BadgeItem& badge)
+{
+    m_painter.save();
+    m_painter.translate(badge.centre);
+    m_painter.scale(badge.scale, badge.scale);
+    if (badge.kind == BadgeItem::Kind::count) {
+        const QFont font = SceneStyle::figureFont(11, QFont::Bold);
+        const QFontMetricsF metrics(font);
+        const QRectF capsule(-metrics.horizontalAdvance(badge.text) / 2 - 5, -metrics.height() / 2 - 2,
+                             metrics.horizontalAdvance(badge.text) + 10, metrics.height() + 4);
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(lit(alpha(Qt::black, 0.65)));
+        m_painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+        m_painter.setFont(font);
+        m_painter.setPen(lit(Qt::white));
+        m_painter.drawText(capsule, Qt::AlignCenter, badge.text);
+        m_painter.restore();
+        return;
+    }
+    if (badge.kind == BadgeItem::Kind::overflow) {
+        const QFont font = SceneStyle::figureFont(14, QFont::Bold);
+        const double radius = QFontMetricsF(font).horizontalAdvance(badge.text) / 2 + 9;
+        m_painter.setPen(QPen(lit(alpha(Theme::gold(), 0.5)), 1));
+        m_painter.setBrush(lit(alpha(Qt::black, 0.6)));
+        m_painter.drawEllipse(QPointF(), radius, radius);
+        m_painter.setFont(font);
+        m_painter.setPen(lit(alpha(Qt::white, 0.9)));
+        m_painter.drawText(QRectF(-radius, -radius, 2 * radius, 2 * radius), Qt::AlignCenter, badge.text);
+        m_painter.restore();
+        return;
+    }
+    const bool talk = badge.kind == BadgeItem::Kind::talk;
+    const double radius = talk ? 12.5 : 13;
+    const QColor glow = badge.coached ? QColor(Qt::blue) : QColor(Qt::black);
+    halo(m_painter, {}, radius, badge.glowRadius * 1.5, lit(alpha(glow, badge.glowOpacity)));
+    m_painter.setPen(QPen(lit(alpha(Qt::white, 0.7)), 1.5));
+    m_painter.setBrush(lit(talk ? Theme::mana() : QColor(Qt::yellow)));
+    m_painter.drawEllipse(QPointF(), radius, radius);
+    drawCentred(m_painter,
+                talk ? symbol(QStringLiteral("bubble.left.fill"), 13, Qt::white)
+                     : symbol(QStringLiteral("exclamationmark"), 14, SceneStyle::questInk()),
+                {});
+    m_painter.restore();
+}
+
+void FramePainter::bubble(const BubbleItem& bubble)
+{
+    m_painter.save();
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(lit(alpha(Qt::white, bubble.isPrivate ? 0.78 : 0.92)));
+    m_painter.drawRoundedRect(bubble.rect, 6, 6);
+    QPolygonF tail;
+    const double x = bubble.rect.center().x();
+    tail << QPointF(x - 5, bubble.rect.bottom()) << QPointF(x + 5, bubble.rect.bottom())
+         << QPointF(x, bubble.rect.bottom() + 6);
+    m_painter.drawPolygon(tail);
+    m_painter.setFont(SceneStyle::figureFont(12, QFont::Medium, bubble.isPrivate));
+    m_painter.setPen(lit(Qt::black));
+    m_painter.drawText(bubble.rect.adjusted(8, 5, -8, -5), Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop,
+                       bubble.text);
     m_painter.restore();
 }
 
@@ -383,7 +545,13 @@ void ScenePainter::paint(QPainter& painter, const SceneDisplayList& list, SceneA
         frame.exit(exit);
     for (const FigureItem& figure : list.figures)
         frame.figure(figure);
+    for (const HealthHeaderItem& header : list.healthHeaders)
+        frame.healthHeader(header);
+    for (const BadgeItem& badge : list.badges)
+        frame.badge(badge);
     frame.effects(list);
+    for (const BubbleItem& bubble : list.bubbles)
+        frame.bubble(bubble);
     if (list.banner)
         frame.banner(*list.banner);
     if (list.rain)

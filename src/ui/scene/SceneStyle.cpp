@@ -118,3 +118,30 @@ QColor SceneStyle::dangerSpark()
 {
     return rgb(1.0, 0.5, 0.4);
 }
+
+QFont SceneStyle::figureFont(int pixelSize, QFont::Weight weight, bool italic)
+{
+    QFont font = derived(Theme::monoFont(), pixelSize, weight);
+    font.setItalic(italic);
+    return font;
+}
+
+QColor SceneStyle::npcLabel()
+{
+    return rgb(0.35, 0.9, 1.0);
+}
+
+QColor SceneStyle::objectLabel()
+{
+    return rgb(1.0, 0.86, 0.3);
+}
+
+QColor SceneStyle::questInk()
+{
+    return rgb(0.26, 0.14, 0.01);
+}
+
+QColor SceneStyle::corpseAccent()
+{
+    return rgb(1.0, 0.58, 0.0);
+}

@@ -17,6 +17,13 @@ public:
     static const QFont& floatFont();     // "+25 XP"
     static const QFont& pitchBlackFont();
     static const QFont& nameFont(); // names under figures
+    // The monospaced face of the figures' labels, badges and bubbles at a size.
+    static QFont figureFont(int pixelSize, QFont::Weight weight, bool italic = false);
+
+    static QColor npcLabel();    // character names: cyan
+    static QColor objectLabel(); // object names: yellow
+    static QColor questInk();    // the "!" on the quest badge
+    static QColor corpseAccent(); // the skull badge's ring and the fallback corpse
 
     static const QColor& exitColor();     // enabled exits: the confirming green
     static const QColor& bannerColor();   // the low-health capsule

@@ -1,7 +1,7 @@
 #include "ui/scene/SceneComposer.h"
 
 #include "SceneFixture.h"
-#include "ui/scene/SceneFigureStandIns.h"
+#include "ui/scene/SceneFigurePlaces.h"
 #include "ui/scene/SceneHud.h"
 #include "ui/scene/SceneWeather.h"
 #include "data/SpriteManager.h"
@@ -224,10 +224,10 @@ void TestSceneComposition::objectAndCorpseRows()
         }
         return values;
     };
-    QCOMPARE(xs(SceneFigureStandIns::objectSlots(objects)), objectXs);
-    QCOMPARE(xs(SceneFigureStandIns::corpseSlots(objects, corpses)), corpseXs);
-    QCOMPARE(SceneFigureStandIns::objectCellWidth(1, 1000), 500.0);
-    QVERIFY(near(SceneFigureStandIns::objectCellWidth(2, 1000), 156));
+    QCOMPARE(xs(SceneFigurePlaces::objectSlots(objects)), objectXs);
+    QCOMPARE(xs(SceneFigurePlaces::corpseSlots(objects, corpses)), corpseXs);
+    QCOMPARE(SceneFigurePlaces::objectCellWidth(1, 1000), 500.0);
+    QVERIFY(near(SceneFigurePlaces::objectCellWidth(2, 1000), 156));
 }
 
 void TestSceneComposition::backdropKey_data()

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "ui/game/GameScreenRules.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class ConnectionState;
+class ProgressSpinner;
+class QLabel;
+class QPushButton;
+
+// The one-line strip under the status row that puts the connection into words while that
+// matters: connecting, reconnecting, lost (with Retry), and "Back online." for 4 s after
+// a recovery. It takes no space while the link is simply up, never shows the error's
+// text, and is the one component that clears the recovery moment.
+class ConnectionBanner final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kBackOnlineLinger {4000};
+    static constexpr int kPaddingX = 12;
+    static constexpr int kPaddingY = 8;
+    static constexpr int kSpacing = 8;
+    static constexpr int kFontPx = 12;
+    static constexpr int kSpinnerPx = 12;
+
+    // `retry` is the connection's connect(); tasks run on `scheduler`, whose clock
+    // decides how old a recovery is.
+    ConnectionBanner(ConnectionState& state, std::function<void()> retry, Scheduler& scheduler,
+                     QWidget* parent = nullptr);
+    ~ConnectionBanner() override;
+
+    gamescreen::Banner banner() const { return m_banner; }
+    QString text() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+    void show(gamescreen::Banner banner);
+    void endLinger();
+
+    QPointer<ConnectionState> m_state;
+    std::function<void()> m_retry;
+    Scheduler& m_scheduler;
+    ProgressSpinner* m_spinner = nullptr;
+    QLabel* m_label = nullptr;
+    QPushButton* m_retryButton = nullptr;
+    gamescreen::Banner m_banner = gamescreen::Banner::none;
+    TaskHandle m_linger;
+};

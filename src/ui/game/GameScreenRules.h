@@ -1,0 +1,73 @@
+#pragma once
+
+#include "connection/ConnectionState.h"
+#include "connection/QuestRecords.h"
+#include "connection/ScoreRecords.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+// The game screen's decisions, kept apart from the widgets so they can be tested as
+// plain values: how tall the scene is, what the objective chip says, what the status
+// strip shows and in which colour, and which connection banner is up.
+namespace gamescreen {
+
+// The scene's minimum height over the room view's own area: 0.6 of the height, never
+// more than the width, halved while the log is expanded.
+int sceneMinimumHeight(const QSize& area, bool logExpanded);
+
+struct ObjectiveChip {
+    QString symbol;
+    QString text;
+    friend bool operator==(const ObjectiveChip&, const ObjectiveChip&) = default;
+};
+// The first ongoing quest, else the open daily objective, else "Quests".
+ObjectiveChip objectiveChip(const std::optional<CharacterQuests>& quests,
+                            const std::optional<DailyObjective>& daily);
+
+enum class Tone { good, warning, bad, info, muted };
+
+// Health colour: above 0.6 good, above 0.3 warning, else bad (no maximum: good).
+Tone healthTone(qint64 hp, qint64 maxHp);
+// hp / maxHp in percent, rounded half away from zero, not clamped; 0 without a maximum.
+qint64 healthPercent(qint64 hp, qint64 maxHp);
+// xpIntoLevel / xpForLevel clamped to 0…1.
+qreal levelFraction(qint64 xpIntoLevel, qint64 xpForLevel);
+
+// One item of the status strip, in strip order.
+struct StatusItem {
+    enum class Kind { hungerUrgent, thirstUrgent, health, endurance, hungerMild, thirstMild, level, streak, zone };
+    Kind kind;
+    QString text;
+    Tone tone = Tone::good;
+    friend bool operator==(const StatusItem&, const StatusItem&) = default;
+};
+
+struct StatusInput {
+    qint64 hp = 0;
+    qint64 maxHp = 0;
+    qint64 ep = 0;
+    qint64 maxEp = 0;
+    std::optional<CharacterProgress> progress;
+    QString zoneId;
+};
+
+// The items that have something to show, in order.
+QList<StatusItem> statusItems(const StatusInput& input);
+// The pip's text for a band, empty when the band reports nothing.
+QString hungerText(std::optional<qint64> band);
+QString thirstText(std::optional<qint64> band);
+// Whether a band change scrolls its pip into view: it became urgent or grew worse.
+bool bandScrollsIntoView(std::optional<qint64> before, std::optional<qint64> after);
+
+// The banner under the status row.
+enum class Banner { none, connecting, reconnecting, lost, backOnline };
+inline constexpr qint64 kBackOnlineWindowMs = 8000;
+Banner chooseBanner(ConnectionStatus status, bool hasError, const std::optional<QDateTime>& recoveredAt,
+                    const QDateTime& now);
+
+} // namespace gamescreen

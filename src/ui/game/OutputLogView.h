@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/Clock.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class OutputLogCanvas;
+class QScrollArea;
+class QToolButton;
+class QVariantAnimation;
+class WorldState;
+
+// The game screen's scrollback: the "Log" toggle row over a scrolling area of the world
+// model's log, 76 px high, or 280 px while expanded. Rows are drawn from the rendered
+// entry cache and follow the log by entry id, so a new line costs one rendering and one
+// layout, not a rebuild. A new last entry is scrolled into view 50 ms after it arrives
+// (never on first display). Command links only emit linkActivated; the host routes them.
+class OutputLogView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCollapsedHeightPx = 76;
+    static constexpr int kExpandedHeightPx = 280;
+    static constexpr std::chrono::milliseconds kScrollDelay {50};
+    // The glide to a new line; none under reduced motion.
+    static constexpr std::chrono::milliseconds kScrollGlide {100};
+
+    OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* parent = nullptr);
+    ~OutputLogView() override;
+
+    bool isExpanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+
+    OutputLogCanvas* canvas() const { return m_canvas; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    QToolButton* toggle() const { return m_toggle; }
+    // The scroll position, and the entry whose bottom sits at the view's bottom.
+    int scrollValue() const;
+    // Whether the entry's row is wholly in view.
+    bool isEntryVisible(qint64 id) const;
+    // Scrolls so the entry's row ends at the bottom of the view.
+    void scrollToEntry(qint64 id);
+
+Q_SIGNALS:
+    void expandedChanged(bool expanded);
+    void linkActivated(const QString& url);
+
+private:
+    void follow();
+
+    WorldState& m_world;
+    Scheduler& m_scheduler;
+    QToolButton* m_toggle = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    OutputLogCanvas* m_canvas = nullptr;
+    QVariantAnimation* m_glide = nullptr;
+    std::optional<qint64> m_lastId;
+    bool m_expanded = false;
+};

@@ -1,0 +1,160 @@
+#include "ui/game/RoomDescriptionSection.h"
+
+#include "ui/help/HelpScrollBars.h"
+#include "ui/kit/SymbolIcon.h"
+#include "ui/kit/Theme.h"
+#include "ui/sheets/RichTextView.h"
+#include "world/ServerText.h"
+#include "world/WorldState.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The toggle row: the info symbol, the preview (or "Description"), and a chevron.
+class DescriptionToggle final : public QAbstractButton {
+public:
+    explicit DescriptionToggle(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("room_description_toggle"));
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    void show(const QString& label, bool expanded)
+    {
+        m_label = label;
+        m_expanded = expanded;
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        return {200, QFontMetrics(font(false)).height() + 2 * RoomDescriptionSection::kPaddingY};
+    }
+
+protected:
+    QFont font(bool strong) const
+    {
+        QFont face = Theme::bodyFont();
+        face.setPixelSize(RoomDescriptionSection::kFontPx);
+        if (strong)
+            face.setWeight(QFont::DemiBold);
+        return face;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || hasFocus())
+            painter.fillRect(rect(), Theme::withOpacity(Qt::white, 0.04));
+        const int pad = RoomDescriptionSection::kPaddingX;
+        const int icon = 12;
+        const qreal mid = height() / 2.0;
+        const QColor soft = Theme::withOpacity(Qt::white, 0.6);
+        painter.drawPixmap(QPointF(pad, mid - icon / 2.0),
+                           SymbolIcon::pixmap(QStringLiteral("info.circle"), QSize(icon, icon), soft, devicePixelRatioF()));
+        const int chevron = 10;
+        painter.drawPixmap(QPointF(width() - pad - chevron, mid - chevron / 2.0),
+                           SymbolIcon::pixmap(m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                                              QSize(chevron, chevron), Theme::withOpacity(Qt::white, 0.4),
+                                              devicePixelRatioF()));
+        const QFont face = font(m_expanded);
+        const QRect textBox(pad + icon + 6, 0, std::max(0, width() - 2 * pad - icon - 6 - chevron - 4), height());
+        painter.setFont(face);
+        painter.setPen(soft);
+        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(face).elidedText(m_label, Qt::ElideRight, textBox.width()));
+    }
+
+private:
+    QString m_label;
+    bool m_expanded = false;
+};
+
+} // namespace
+
+RoomDescriptionSection::RoomDescriptionSection(WorldState& world, QWidget* parent)
+    : QWidget(parent)
+    , m_world(world)
+{
+    setObjectName(QStringLiteral("room_description"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_toggle = new DescriptionToggle(this);
+    column->addWidget(m_toggle);
+    connect(m_toggle, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
+
+    m_area = new QScrollArea(this);
+    m_area->setObjectName(QStringLiteral("room_description_text_area"));
+    m_area->setFrameShape(QFrame::NoFrame);
+    m_area->setWidgetResizable(true);
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_area->setFocusPolicy(Qt::NoFocus);
+    m_area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_area->verticalScrollBar()->setObjectName(QStringLiteral("room_description_scroll_bar"));
+    m_area->verticalScrollBar()->setAccessibleName(tr("Scroll the room description"));
+    helpscrollbars::style(m_area->verticalScrollBar());
+    auto* holder = new QWidget;
+    auto* inset = new QVBoxLayout(holder);
+    inset->setContentsMargins(kPaddingX, 0, kPaddingX, 8);
+    m_text = new RichTextView(holder);
+    m_text->setObjectName(QStringLiteral("room_description_text"));
+    QFont face = Theme::monoFont();
+    face.setPixelSize(kTextFontPx);
+    m_text->setTextFont(face);
+    inset->addWidget(m_text);
+    m_area->setWidget(holder);
+    column->addWidget(m_area);
+    connect(m_text, &RichTextView::linkActivated, this, &RoomDescriptionSection::linkActivated);
+
+    bind(world.currentRoomDescription, this, [this](const QString& html) { follow(html); });
+    setExpanded(false);
+}
+
+void RoomDescriptionSection::follow(const QString& html)
+{
+    m_preview = plainDisplayText(html);
+    m_text->setMarkup(html, true);
+    setExpanded(m_expanded);
+}
+
+void RoomDescriptionSection::setExpanded(bool expanded)
+{
+    const bool changed = expanded != m_expanded;
+    m_expanded = expanded;
+    static_cast<DescriptionToggle*>(m_toggle)->show(expanded ? tr("Description") : m_preview, expanded);
+    m_toggle->setAccessibleName(expanded ? tr("Hide room description") : tr("Show room description"));
+    m_area->setVisible(expanded);
+    if (expanded)
+        fitArea();
+    if (changed)
+        Q_EMIT expandedChanged(expanded);
+}
+
+void RoomDescriptionSection::fitArea()
+{
+    const int width = std::max(100, this->width() - 2 * kPaddingX);
+    const int wanted = m_text->heightForWidth(width) + 8;
+    m_area->setFixedHeight(std::min(kMaxTextHeightPx, wanted));
+}
+
+void RoomDescriptionSection::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_expanded)
+        fitArea();
+}
+
+void RoomDescriptionSection::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::withOpacity(Theme::surfaceRaised(), 0.5));
+}

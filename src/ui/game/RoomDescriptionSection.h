@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+
+class QScrollArea;
+class RichTextView;
+class WorldState;
+
+// The strip with the room's long description: collapsed it shows one plain-text line
+// of it, expanded the full marked-up text with its command links in a small scrolling
+// area. The host hides the section while the room has no description and collapses it
+// on every room change.
+class RoomDescriptionSection final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxTextHeightPx = 140;
+    static constexpr int kPaddingX = 12;
+    static constexpr int kPaddingY = 6;
+    static constexpr int kFontPx = 11;
+    static constexpr int kTextFontPx = 12;
+
+    explicit RoomDescriptionSection(WorldState& world, QWidget* parent = nullptr);
+
+    bool isExpanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+    // The one-line preview as shown (before eliding).
+    const QString& preview() const { return m_preview; }
+    QAbstractButton* toggle() const { return m_toggle; }
+    RichTextView* fullText() const { return m_text; }
+    QScrollArea* textArea() const { return m_area; }
+
+Q_SIGNALS:
+    void expandedChanged(bool expanded);
+    void linkActivated(const QString& url);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void follow(const QString& html);
+    void fitArea();
+
+    WorldState& m_world;
+    QAbstractButton* m_toggle = nullptr;
+    QScrollArea* m_area = nullptr;
+    RichTextView* m_text = nullptr;
+    QString m_preview;
+    bool m_expanded = false;
+};

@@ -1,0 +1,400 @@
+#include "ui/game/RoomView.h"
+
+#include "audio/MusicEngine.h"
+#include "connection/ConnectionState.h"
+#include "connection/MUDConnection.h"
+#include "data/ZoneEnums.h"
+#include "help/HelpStore.h"
+#include "ui/game/AutowalkBanner.h"
+#include "ui/game/CompactInputView.h"
+#include "ui/game/ConnectionBanner.h"
+#include "ui/game/GameScreenRules.h"
+#include "ui/game/ObjectiveChipButton.h"
+#include "ui/game/OutputLogView.h"
+#include "ui/game/RoomDescriptionSection.h"
+#include "ui/game/SceneAreaPlaceholder.h"
+#include "ui/game/StatusBar.h"
+#include "ui/help/HelpSheet.h"
+#include "ui/kit/ArrowKeyNavigation.h"
+#include "ui/kit/Sheet.h"
+#include "ui/kit/SheetHost.h"
+#include "ui/kit/Theme.h"
+#include "ui/sheets/LinkRouter.h"
+#include "world/CommandProcessor.h"
+#include "world/HelpIntentRouter.h"
+#include "world/OnboardingCoach.h"
+#include "world/WorldState.h"
+
+#include <QGridLayout>
+#include <QShowEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The hairline between the scene and the lower panel.
+class Hairline final : public QWidget {
+public:
+    explicit Hairline(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), Theme::withOpacity(Qt::white, 0.1));
+    }
+};
+
+bool hasContent(const QWidget* slot)
+{
+    return slot && slot->layout() && slot->layout()->count() > 0;
+}
+
+} // namespace
+
+RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("room_view"));
+    if (!m_context.music)
+        m_context.music = &MusicEngine::shared();
+    if (!m_context.helpStore)
+        m_context.helpStore = &HelpStore::shared();
+    if (!m_context.router)
+        m_context.router = &HelpIntentRouter::shared();
+    m_coach = m_context.coach ? m_context.coach : new OnboardingCoach(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The scene's minimum follows the view's height; it must not feed back into the
+    // view's own minimum size.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    m_sceneContainer = new QWidget(this);
+    auto* sceneGrid = new QGridLayout(m_sceneContainer);
+    sceneGrid->setContentsMargins(0, 0, 0, 0);
+    auto* sceneSlot = new QWidget(m_sceneContainer);
+    sceneSlot->setObjectName(QStringLiteral("room_slot_scene"));
+    auto* sceneColumn = new QVBoxLayout(sceneSlot);
+    sceneColumn->setContentsMargins(0, 0, 0, 0);
+    sceneColumn->addWidget(new SceneAreaPlaceholder(context.world, sceneSlot));
+    m_slots.insert(RoomSlot::scene, sceneSlot);
+    m_autowalkBanner = new AutowalkBanner(&context.autowalk, m_sceneContainer);
+    sceneGrid->addWidget(sceneSlot, 0, 0);
+    sceneGrid->addWidget(m_autowalkBanner, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    column->addWidget(m_sceneContainer, 1);
+    column->addWidget(new Hairline(this));
+    column->addWidget(buildLowerPanel());
+
+    m_sheets = m_context.sheets;
+    CommandProcessor* commands = &context.commands;
+    CompactInputView* input = m_input;
+    new ArrowKeyNavigation(this, {[commands](Direction d) { return commands->canMove(d); },
+                                  [commands](Direction d) { commands->move(d, CommandOrigin::player); },
+                                  [input] { return input->isInputFocused(); }});
+
+    bindState();
+    bindWorld();
+    bindRouter();
+    refreshPanelRows();
+}
+
+RoomView::~RoomView() = default;
+
+RoomView* RoomView::forSession(WorldState& world, CommandProcessor& commands, AutowalkController& autowalk,
+                               MUDConnection& connection, ConnectionState& connectionState,
+                               std::function<void(const QString& link)> openLink)
+{
+    QPointer<MUDConnection> link(&connection);
+    RoomViewContext context {world, commands, autowalk, connectionState,
+                             [link] {
+                                 if (link)
+                                     link->connect();
+                             },
+                             TimerScheduler::instance()};
+    context.openLink = std::move(openLink);
+    return new RoomView(context);
+}
+
+QWidget* RoomView::buildLowerPanel()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("lower_panel"));
+    // The panel is as tall as its rows; the scene takes whatever is left.
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_statusBar = new StatusBar(m_context.world, m_context.connectionState, m_context.scheduler, panel);
+    m_statusBar->setCelebrationSpace(this);
+    column->addWidget(m_statusBar);
+    m_description = new RoomDescriptionSection(m_context.world, panel);
+    column->addWidget(m_description);
+    m_banner = new ConnectionBanner(m_context.connectionState, m_context.reconnect, m_context.scheduler, panel);
+    column->addWidget(m_banner);
+    addSlot(column, RoomSlot::combatBar, QStringLiteral("room_slot_combat_bar"));
+    addSlot(column, RoomSlot::actionChips, QStringLiteral("room_slot_action_chips"));
+    addSlot(column, RoomSlot::partyBar, QStringLiteral("room_slot_party_bar"));
+    addSlot(column, RoomSlot::playerChips, QStringLiteral("room_slot_player_chips"));
+    addSlot(column, RoomSlot::coachCard, QStringLiteral("room_slot_coach_card"));
+    addSlot(column, RoomSlot::socialTip, QStringLiteral("room_slot_social_tip"));
+    m_objective = new ObjectiveChipButton(panel);
+    column->addWidget(m_objective);
+    m_log = new OutputLogView(m_context.world, m_context.scheduler, panel);
+    column->addWidget(m_log);
+    m_input = new CompactInputView(panel);
+    column->addWidget(m_input);
+    return panel;
+}
+
+QWidget* RoomView::addSlot(QVBoxLayout* column, RoomSlot slot, const QString& id)
+{
+    auto* container = new QWidget(column->parentWidget());
+    container->setObjectName(id);
+    auto* inner = new QVBoxLayout(container);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    container->hide();
+    column->addWidget(container);
+    m_slots.insert(slot, container);
+    return container;
+}
+
+void RoomView::setSlotContent(RoomSlot slot, QWidget* content)
+{
+    QWidget* container = m_slots.value(slot);
+    if (!container)
+        return;
+    while (QLayoutItem* item = container->layout()->takeAt(0)) {
+        if (QWidget* old = item->widget())
+            old->deleteLater();
+        delete item;
+    }
+    if (content)
+        container->layout()->addWidget(content);
+    if (slot == RoomSlot::scene)
+        return;
+    refreshPanelRows();
+}
+
+void RoomView::bindState()
+{
+    connect(m_log, &OutputLogView::expandedChanged, this, [this](bool on) { m_state.logExpanded = on; });
+    bind(m_state.logExpanded, this, [this](bool on) {
+        m_log->setExpanded(on);
+        m_sceneContainer->setMinimumHeight(sceneMinimumHeight());
+    });
+    connect(m_description, &RoomDescriptionSection::expandedChanged, this,
+            [this](bool on) { m_state.descriptionExpanded = on; });
+    bind(m_state.descriptionExpanded, this, [this](bool on) { m_description->setExpanded(on); });
+
+    connect(m_input, &CompactInputView::commandSubmitted, this,
+            [this](const QString& line) { m_context.commands.send(line); });
+    connect(m_input, &CompactInputView::focusChanged, this, [this](bool on) { m_state.commandFieldFocused = on; });
+    m_input->followFocusSignal(m_state.composeFocus);
+    m_state.commandText.observeStored(this, [this](const QString& text) {
+        if (m_input->commandText() != text)
+            m_input->setCommandText(text);
+    });
+
+    connect(m_statusBar, &StatusBar::helpRequested, this, [this] { m_state.showHelp = true; });
+    m_state.showHelp.observeStored(this, [this](bool on) {
+        if (on)
+            openHelp();
+    });
+    m_state.showQuestLog.observeStored(this, [this](bool on) {
+        if (on)
+            Q_EMIT questLogRequested();
+    });
+    m_state.showGroupPanel.observeStored(this, [this](bool on) {
+        if (on)
+            Q_EMIT groupPanelRequested();
+    });
+    connect(m_objective, &QAbstractButton::clicked, this, [this] { m_state.showQuestLog = true; });
+    bind(m_state.xpPillPulse, this, [this](bool on) { m_statusBar->setXpPillPulse(on); });
+    bind(m_state.xpPillFlash, this, [this](bool on) { m_statusBar->setXpPillFlash(on); });
+    m_state.statusScrollerFrame = m_statusBar->stripFrame();
+    connect(m_statusBar, &StatusBar::stripFrameChanged, this,
+            [this](const QRect& frame) { m_state.statusScrollerFrame = frame; });
+    m_state.xpPillFrame = m_statusBar->xpPillFrame();
+    connect(m_statusBar, &StatusBar::xpPillFrameChanged, this,
+            [this](const std::optional<QRect>& frame) { m_state.xpPillFrame = frame; });
+
+    const auto route = [this](const QString& link) { openLink(link); };
+    connect(m_log, &OutputLogView::linkActivated, this, route);
+    connect(m_description, &RoomDescriptionSection::linkActivated, this, route);
+}
+
+void RoomView::bindWorld()
+{
+    WorldState& world = m_context.world;
+    m_roomTitle = world.currentRoomTitle;
+    world.currentRoomTitle.observeStored(this, [this](const QString& title) {
+        if (title == m_roomTitle)
+            return;
+        m_roomTitle = title;
+        roomChanged();
+    });
+    auto inCombat = std::make_shared<bool>(world.combatState->isInCombat);
+    world.combatState.observeStored(this, [this, inCombat](const CombatState& combat) {
+        if (combat.isInCombat == *inCombat)
+            return;
+        *inCombat = combat.isInCombat;
+        combatMusicChanged(combat.isInCombat);
+        refreshPanelRows();
+    });
+    world.tutorialStep.observeStored(this, [this](const std::optional<TutorialStep>& step) {
+        if (m_coach)
+            m_coach->applyServerStep(step);
+    });
+    const auto invalidate = [this](const auto&) { Q_EMIT suggestionsInvalidated(); };
+    world.inspectedContainer.observeStored(this, invalidate);
+    world.characterProgress.observeStored(this, invalidate);
+    world.currentExits.observeStored(this, invalidate);
+    world.roomActions.observeStored(this, [this](const auto&) {
+        Q_EMIT suggestionsInvalidated();
+        Q_EMIT generatedSuggestionsWanted();
+    });
+    const auto rows = [this](const auto&) { refreshPanelRows(); };
+    world.currentRoomDescription.observeStored(this, rows);
+    world.characterQuests.observeStored(this, rows);
+    world.dailyObjective.observeStored(this, rows);
+    m_coach->observeActiveStored(this, rows);
+}
+
+void RoomView::bindRouter()
+{
+    HelpIntentRouter* router = m_context.router;
+    const auto questLog = [this, router](bool requested) {
+        if (!requested)
+            return;
+        m_state.showQuestLog = true;
+        router->setQuestLogRequested(false);
+    };
+    const auto groupPanel = [this, router](bool requested) {
+        if (!requested)
+            return;
+        m_state.showGroupPanel = true;
+        router->setGroupPanelRequested(false);
+    };
+    const auto seed = [this, router](const std::optional<QString>& text) {
+        if (!text)
+            return;
+        m_state.commandText = *text + QLatin1Char(' ');
+        m_state.composeFocus = true;
+        router->setComposerSeed(std::nullopt);
+    };
+    router->observeQuestLogRequestedStored(this, questLog);
+    router->observeGroupPanelRequestedStored(this, groupPanel);
+    router->observeComposerSeedStored(this, seed);
+    // A request made before the view existed is honoured now.
+    questLog(router->questLogRequested());
+    groupPanel(router->groupPanelRequested());
+    seed(router->composerSeed());
+}
+
+void RoomView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        prepareOnAppear();
+}
+
+void RoomView::prepareOnAppear()
+{
+    m_context.world.setSendCommand(m_context.commands.playerSender());
+    playRoomMusic();
+    Q_EMIT suggestionsInvalidated();
+    Q_EMIT generatedSuggestionsWanted();
+}
+
+void RoomView::roomChanged()
+{
+    if (m_coach)
+        m_coach->noteMoved();
+    playRoomMusic();
+    m_state.descriptionExpanded = false;
+    Q_EMIT generatedSuggestionsWanted();
+}
+
+void RoomView::playRoomMusic()
+{
+    const std::optional<Room>& room = m_context.world.currentLocalRoom;
+    if (room)
+        m_context.music->playMusic(backdropKey(room->title, room->sectorType));
+}
+
+void RoomView::combatMusicChanged(bool inCombat)
+{
+    // The engine fades the current track, if any; without one it only records the state.
+    if (m_context.music->isDucked() != inCombat)
+        m_context.music->setDucked(inCombat);
+}
+
+void RoomView::refreshPanelRows()
+{
+    WorldState& world = m_context.world;
+    const bool combat = world.combatState->isInCombat;
+    const bool coaching = m_coach && m_coach->isActive();
+    m_description->setVisible(!world.currentRoomDescription->isEmpty());
+    m_slots.value(RoomSlot::combatBar)->setVisible(combat && hasContent(m_slots.value(RoomSlot::combatBar)));
+    m_slots.value(RoomSlot::actionChips)->setVisible(!combat && hasContent(m_slots.value(RoomSlot::actionChips)));
+    for (RoomSlot slot : {RoomSlot::partyBar, RoomSlot::playerChips})
+        m_slots.value(slot)->setVisible(hasContent(m_slots.value(slot)));
+    m_slots.value(RoomSlot::coachCard)->setVisible(coaching && hasContent(m_slots.value(RoomSlot::coachCard)));
+    m_slots.value(RoomSlot::socialTip)->setVisible(!coaching && hasContent(m_slots.value(RoomSlot::socialTip)));
+    m_objective->setVisible(!coaching);
+    m_objective->setContent(gamescreen::objectiveChip(world.characterQuests, world.dailyObjective));
+}
+
+SheetHost* RoomView::sheetHost()
+{
+    // The host of the layout around the view when there is one, else one of its own.
+    for (QWidget* ancestor = parentWidget(); !m_sheets && ancestor; ancestor = ancestor->parentWidget())
+        m_sheets = ancestor->findChild<SheetHost*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!m_sheets)
+        m_sheets = new SheetHost(this, m_context.scheduler);
+    return m_sheets;
+}
+
+void RoomView::openHelp()
+{
+    if (m_helpSheet)
+        return;
+    auto* help = new HelpSheet(m_context.helpStore, std::nullopt, m_context.commands.playerSender(), m_context.router);
+    Sheet* sheet = HelpSheet::presentIn(*sheetHost(), help);
+    if (!sheet) {
+        m_state.showHelp = false;
+        return;
+    }
+    m_helpSheet = sheet;
+    connect(sheet, &Sheet::closed, this, [this] { m_state.showHelp = false; });
+}
+
+void RoomView::openLink(const QString& link)
+{
+    if (m_context.openLink)
+        m_context.openLink(link);
+    else
+        LinkRouter(LinkRouter::sendingThrough(&m_context.commands)).open(link);
+}
+
+int RoomView::sceneMinimumHeight() const
+{
+    return gamescreen::sceneMinimumHeight(size(), m_state.logExpanded);
+}
+
+void RoomView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_sceneContainer->setMinimumHeight(sceneMinimumHeight());
+}
+
+void RoomView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Theme::background());
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "ui/game/RoomViewState.h"
+#include "ui/kit/Sheet.h"
+#include "ui/kit/SheetHost.h"
+#include "world/OnboardingCoach.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class AutowalkBanner;
+class AutowalkController;
+class CommandProcessor;
+class CompactInputView;
+class ConnectionBanner;
+class ConnectionState;
+class HelpIntentRouter;
+class HelpStore;
+class MUDConnection;
+class MusicEngine;
+class ObjectiveChipButton;
+class OutputLogView;
+class QVBoxLayout;
+class RoomDescriptionSection;
+class StatusBar;
+class WorldState;
+
+// What the room view is made from. The first six are required; the rest fall back to
+// the application's shared objects (or, for the coach and the sheet host, to ones the
+// view makes for itself).
+struct RoomViewContext {
+    WorldState& world;
+    CommandProcessor& commands;
+    AutowalkController& autowalk;
+    ConnectionState& connectionState;
+    // The connection's connect(): the lost banner's Retry.
+    std::function<void()> reconnect;
+    Scheduler& scheduler;
+    MusicEngine* music = nullptr;
+    HelpStore* helpStore = nullptr;
+    HelpIntentRouter* router = nullptr;
+    OnboardingCoach* coach = nullptr;
+    // Where sheets open; none: the host of the layout around the view, else its own.
+    SheetHost* sheets = nullptr;
+    // Follows a link of rendered server text; none: command links run as the player's.
+    std::function<void(const QString& link)> openLink;
+};
+
+// Places later pieces of the game screen take in the room view's layout. Each is an
+// empty container until its piece is put there with setSlotContent(); the view decides
+// when a slot shows (combat bar in combat, chips otherwise; coach card while the coach
+// is active, social tip otherwise).
+enum class RoomSlot { scene, combatBar, actionChips, partyBar, playerChips, coachCard, socialTip };
+
+// The game screen: the scene of the room above, and below a hairline the lower panel —
+// status row, room description, connection banner, combat bar or chips, party bar,
+// player chips, coach card or social tip, objective chip, output log and command field.
+// It owns the screen's view state and its reactions: every command leaves through the
+// command processor as the player's; arrow keys walk while the command field does not
+// hold typed text; the music follows the room and ducks in combat.
+class RoomView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit RoomView(const RoomViewContext& context, QWidget* parent = nullptr);
+    ~RoomView() override;
+
+    // The application's room view over a session's objects, on the process-wide
+    // scheduler and shared services: what the game layout's room-view factory makes.
+    static RoomView* forSession(WorldState& world, CommandProcessor& commands, AutowalkController& autowalk,
+                                MUDConnection& connection, ConnectionState& connectionState,
+                                std::function<void(const QString& link)> openLink);
+
+    RoomViewState& state() { return m_state; }
+    OnboardingCoach& coach() const { return *m_coach; }
+
+    // Puts a later piece into its slot (the view takes it); none empties the slot.
+    void setSlotContent(RoomSlot slot, QWidget* content);
+    QWidget* slotContainer(RoomSlot slot) const { return m_slots.value(slot); }
+
+    StatusBar* statusBar() const { return m_statusBar; }
+    ConnectionBanner* connectionBanner() const { return m_banner; }
+    RoomDescriptionSection* descriptionSection() const { return m_description; }
+    OutputLogView* outputLog() const { return m_log; }
+    CompactInputView* commandField() const { return m_input; }
+    ObjectiveChipButton* objectiveChip() const { return m_objective; }
+    // Where the view's sheets open: the given host, the layout's, or its own.
+    SheetHost* sheetHost();
+    int sceneMinimumHeight() const;
+
+Q_SIGNALS:
+    // Seams of later pieces: the chips are to be rebuilt, generated chips asked for
+    // (the room's actions changed, or a new room), the quest log or group panel opened.
+    void suggestionsInvalidated();
+    void generatedSuggestionsWanted();
+    void questLogRequested();
+    void groupPanelRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildLowerPanel();
+    QWidget* addSlot(QVBoxLayout* column, RoomSlot slot, const QString& id);
+    void bindState();
+    void bindWorld();
+    void bindRouter();
+    void prepareOnAppear();
+    void roomChanged();
+    void combatMusicChanged(bool inCombat);
+    void playRoomMusic();
+    void refreshPanelRows();
+    void openHelp();
+    void openLink(const QString& link);
+
+    RoomViewContext m_context;
+    RoomViewState m_state;
+    QPointer<OnboardingCoach> m_coach;
+    QPointer<SheetHost> m_sheets;
+    QPointer<Sheet> m_helpSheet;
+    QHash<RoomSlot, QWidget*> m_slots;
+    QWidget* m_sceneContainer = nullptr;
+    AutowalkBanner* m_autowalkBanner = nullptr;
+    StatusBar* m_statusBar = nullptr;
+    RoomDescriptionSection* m_description = nullptr;
+    ConnectionBanner* m_banner = nullptr;
+    ObjectiveChipButton* m_objective = nullptr;
+    OutputLogView* m_log = nullptr;
+    CompactInputView* m_input = nullptr;
+    QString m_roomTitle;
+};

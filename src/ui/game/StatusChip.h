@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+// One small item of the status strip: an optional symbol and a one-line text in one
+// colour, optionally on a capsule of that colour (the hunger and thirst pips), or the
+// level with its progress bar (the XP pill, which can pulse and flash).
+class StatusChip final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Style { text, pip, level };
+    static constexpr int kSymbolPx = 11;
+    static constexpr int kSymbolGapPx = 4;
+    static constexpr int kPipInsetX = 4;
+    static constexpr int kPipInsetY = 1;
+    static constexpr int kLevelBarWidthPx = 36;
+    static constexpr int kLevelBarHeightPx = 4;
+    static constexpr qreal kPulseScale = 1.18;
+
+    StatusChip(Style style, const QString& symbol, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    const QString& text() const { return m_text; }
+    void setColour(const QColor& colour);
+    const QColor& colour() const { return m_colour; }
+    void setTextFont(const QFont& font);
+    // The XP pill's progress, 0…1.
+    void setFraction(qreal fraction);
+    qreal fraction() const { return m_fraction; }
+    void setPulse(bool on);
+    void setFlash(bool on);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Style m_style;
+    QString m_symbol;
+    QString m_text;
+    QColor m_colour;
+    QFont m_font;
+    qreal m_fraction = 0.0;
+    bool m_pulse = false;
+    bool m_flash = false;
+};

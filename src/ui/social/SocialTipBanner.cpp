@@ -1,0 +1,99 @@
+#include "ui/social/SocialTipBanner.h"
+
+#include "ui/kit/MotionCurve.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/RoundIconButton.h"
+#include "ui/kit/SymbolIcon.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/Tween.h"
+#include "ui/social/SocialTip.h"
+#include "world/WorldState.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+constexpr int kSymbolPx = 18;
+constexpr int kButtonPx = 44;
+} // namespace
+
+SocialTipBanner::SocialTipBanner(SocialTip& tip, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent)
+    , m_tip(&tip)
+    , m_opacity(new Tween(scheduler, this))
+{
+    setObjectName(QStringLiteral("social_tip_banner"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 1, 12, 0);
+    row->setSpacing(8);
+    auto* hand = new QLabel(this);
+    hand->setPixmap(SymbolIcon::pixmap(QStringLiteral("hand.tap"), QSize(kSymbolPx, kSymbolPx), Theme::gold(),
+                                       devicePixelRatioF()));
+    row->addWidget(hand);
+    m_text = makePlainLabel(QString(), Theme::calloutFont(), Theme::textPrimary(), this, Qt::AlignLeft | Qt::AlignVCenter);
+    m_text->setObjectName(QStringLiteral("social_tip"));
+    m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    row->addWidget(m_text, 1);
+    auto* dismiss = new RoundIconButton(QStringLiteral("xmark"), tr("Dismiss tip"), this);
+    dismiss->setObjectName(QStringLiteral("social_tip_dismiss"));
+    dismiss->setToolTip(tr("Dismiss tip"));
+    dismiss->setMinimumSize(kButtonPx, kButtonPx);
+    connect(dismiss, &QAbstractButton::clicked, this, [this] {
+        if (m_tip)
+            m_tip->dismiss();
+    });
+    row->addWidget(dismiss);
+
+    // The whole banner fades, its text and button with it.
+    auto* fade = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(fade);
+    connect(m_opacity, &Tween::valueChanged, fade, &QGraphicsOpacityEffect::setOpacity);
+    connect(m_opacity, &Tween::finished, this, [this] {
+        if (m_opacity->target() == 0)
+            hide();
+    });
+    setVisible(tip.message.get().has_value());
+    m_opacity->jumpTo(isVisibleTo(parentWidget()) ? 1 : 0);
+    tip.message.observeStored(this, [this](const std::optional<QString>& message) { follow(message); });
+    if (tip.message.get())
+        m_text->setText(*tip.message.get());
+}
+
+void SocialTipBanner::follow(const std::optional<QString>& message)
+{
+    if (message) {
+        m_text->setText(*message);
+        show();
+        m_opacity->startFromCurrent(1, MotionCurve::appear());
+        return;
+    }
+    // Leaves over 0.3 s; reduced motion hides it at once.
+    m_opacity->startFromCurrent(0, MotionCurve::easeInOut(std::chrono::milliseconds(300)));
+}
+
+void SocialTipBanner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::surface());
+    painter.fillRect(QRect(0, 0, width(), 1), Theme::hairline());
+}
+
+SocialTipOffer::SocialTipOffer(WorldState& world, SocialTip& tip, std::function<bool()> coachActive, QObject* parent)
+    : QObject(parent)
+    , m_world(&world)
+    , m_tip(&tip)
+    , m_coachActive(std::move(coachActive))
+{
+    world.otherPlayers.observeStored(this, [this](const QList<ScenePC>& players) {
+        if (m_tip)
+            offerSocialTip(*m_tip, players, m_coachActive && m_coachActive());
+    });
+}
+
+void SocialTipOffer::coachFreed()
+{
+    if (m_tip && m_world)
+        offerSocialTip(*m_tip, m_world->otherPlayers.get(), m_coachActive && m_coachActive());
+}
