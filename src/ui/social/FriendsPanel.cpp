@@ -15,6 +15,9 @@
 #include "ui/social/BlockConfirmation.h"
 #include "ui/social/FriendRows.h"
 #include "ui/social/ReportPlayerSheet.h"
+#include "ui/social/SocialTip.h"
+#include "ui/social/WhisperComposerView.h"
+#include "ui/social/WhisperTarget.h"
 #include "world/WorldState.h"
 
 #include <QEvent>
@@ -82,6 +85,11 @@ FriendsPanel::FriendsPanel(WorldState& world, Send send, SheetHost* sheets, cons
     setAccessibleName(tr("Friends"));
     setPalette(ThemePalette::game());
     panelstyle::fillBackground(this, Theme::background());
+    m_openConversation = [this](const QString& name) {
+        if (m_sheets && m_world)
+            WhisperComposerView::present(*m_sheets, WhisperTarget::forName(name), *m_world, m_send);
+    };
+    m_showTip = [](const QString& text) { SocialTip::shared().show(text); };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -317,7 +325,7 @@ void FriendsPanel::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // No banner here: the room view shows the tip; the panel only marks the moment.
     if (m_showTip)
-        m_showTip(kTipText);
+        m_showTip(SocialTip::friendsText());
     if (!m_didInitialFetch) {
         m_didInitialFetch = true;
         sendAll({kFriendList});

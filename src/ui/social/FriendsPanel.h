@@ -25,11 +25,12 @@ class FriendsPanel final : public QWidget {
     Q_OBJECT
 public:
     using Send = std::function<void(const QString& line)>;
-    static inline const QString kTipText = QStringLiteral("You can also tap players in the room to befriend them");
 
     FriendsPanel(WorldState& world, Send send, SheetHost* sheets, const Clock& clock, QWidget* parent = nullptr);
 
-    // Seams for the social pane: the whisper composer sheet and the once-per-installation tip.
+    // By default a thread or "Message" opens the whisper composer on the sheet host and the
+    // panel marks the shared social tip (no banner here: the room view shows it); tests
+    // and the social pane may replace either.
     void setConversationOpener(std::function<void(const QString& name)> open) { m_openConversation = std::move(open); }
     void setTipShower(std::function<void(const QString& text)> show) { m_showTip = std::move(show); }
 

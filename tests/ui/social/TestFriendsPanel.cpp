@@ -5,10 +5,13 @@
 #include "support/ScreenTest.h"
 #include "support/TempSettings.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemedMenu.h"
 #include "ui/social/ReportPlayerSheet.h"
+#include "ui/social/SocialTip.h"
+#include "ui/social/WhisperComposerView.h"
 #include "world/WorldState.h"
 
 #include <QAbstractButton>
@@ -62,7 +65,7 @@ private Q_SLOTS:
     {
         m_screen->show();
         QCOMPARE(m_sent, QStringList {QStringLiteral("friend list")});
-        QCOMPARE(m_tips, QStringList {FriendsPanel::kTipText});
+        QCOMPARE(m_tips, QStringList {SocialTip::friendsText()});
         QCOMPARE(m_panel->body(), friendspanel::Body::emptyPage);
         m_screen->hide();
         m_screen->show();
@@ -120,6 +123,10 @@ private Q_SLOTS:
         QVERIFY(m_sent.size() == 1); // removing waits for the confirmation
         m_screen->findChild<QAbstractButton*>(QStringLiteral("friend_confirm_confirm"))->click();
         QCOMPARE(m_sent.mid(1), (QStringList {"friend remove mira", "friend list"}));
+
+        panel->runMenuItem(mira, itemOf(friendspanel::MenuItem::Kind::message));
+        QVERIFY(m_screen->findChild<WhisperComposerView*>());
+        m_host->topSheet()->dismiss();
 
         panel->runMenuItem(mira, itemOf(friendspanel::MenuItem::Kind::report));
         auto* report = m_screen->findChild<ReportPlayerSheet*>();
