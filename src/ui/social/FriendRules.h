@@ -1,20 +1,13 @@
 #pragma once
 
 #include "connection/SocialRecords.h"
+#include "ui/social/FriendAddState.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-// What a befriend control shows for a player name.
-enum class FriendAddState {
-    hidden,         // blocked, or already a friend
-    addFriend,      // offer to send a request
-    requestPending, // the character's request waits
-    acceptRequest,  // they asked the character
-};
 
 // One roster action offered for a name, with the complete command that performs it.
 struct FriendAction {
