@@ -1,0 +1,97 @@
+#pragma once
+
+#include "generated/GeneratedContentClient.h"
+#include "generated/GeneratedRecords.h"
+#include "world/ChatPrompt.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+// The character the player talks to, with the context sent along with every line.
+struct NPCChatTarget {
+    QUuid id = QUuid::createUuid();
+    QString keyword;
+    // As the game writes it, often lower case.
+    QString name;
+    std::optional<QString> description;
+    QStringList roles;
+    std::optional<QString> roomTitle;
+    std::optional<QString> roomDescription;
+    std::optional<QString> playerContext;
+    QStringList roomEntities;
+    QList<ActionableTarget> actionableTargets;
+    std::optional<QuestOffer> npcQuest;
+};
+
+// One line of the conversation. A placeholder stands for a reply that never came.
+struct NPCChatLine {
+    QUuid id;
+    bool isPlayer = false;
+    QString text;
+    bool isPlaceholder = false;
+    std::optional<NPCHint> hint;
+};
+
+// The decisions of a conversation with one character: what a send does and sends, the
+// history it carries, how a reply or its absence becomes a line, which prompt chips are
+// offered and the texts the sheet shows. The sheet binds it and draws.
+class NPCChatConversation final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxMessageLength = 500;
+    static constexpr int kMaxHistory = 12;
+
+    // Makes the service client on the first send; the conversation owns it.
+    using ClientFactory = std::function<GeneratedContentClient*(QObject* parent)>;
+
+    NPCChatConversation(NPCChatTarget target, ClientFactory clientFactory, QObject* parent = nullptr);
+    static ClientFactory clientForHost(const QString& host, Scheduler& scheduler);
+
+    const NPCChatTarget& target() const { return m_target; }
+    const QList<NPCChatLine>& lines() const { return m_lines; }
+    bool isSending() const { return m_sending; }
+    bool hasClient() const { return m_client != nullptr; }
+
+    // Starts one exchange; false (and nothing changes) for empty text or while sending.
+    bool send(const QString& text);
+    // The outcome of the service call; nullopt for a failure.
+    void applyReply(const std::optional<NPCTalkResult>& result);
+
+    // The chips to offer, or none (no chip row).
+    std::optional<QList<ChatPrompt>> suggestedPrompts() const;
+    // Whether the field's text would start a send.
+    bool canSubmit(const QString& text) const;
+
+    QString capitalisedName() const;
+    QString title() const { return capitalisedName(); }
+    QString openingLine() const;
+    QString emptyStateLine() const;
+    QString inputPlaceholder() const;
+    QString noReplyLine() const;
+
+    static QString hintSymbol(const QString& kind);
+    // A "look" hint leads only to one of the request's own look targets; others pass.
+    static bool isFollowableHint(const NPCHint& hint, const QList<ActionableTarget>& targets);
+
+    // The trimmed text a send would carry, cut to kMaxMessageLength characters.
+    static QString preparedMessage(const QString& text);
+    // The earlier real lines sent as history, oldest first.
+    static QList<ChatTurn> historyOf(const QList<NPCChatLine>& lines);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    NPCTalkRequest requestFor(const QString& message, QList<ChatTurn> history) const;
+
+    NPCChatTarget m_target;
+    ClientFactory m_clientFactory;
+    QPointer<GeneratedContentClient> m_client;
+    QList<NPCChatLine> m_lines;
+    bool m_sending = false;
+};

@@ -1,0 +1,126 @@
+#include "generated/RoomGeneratedContent.h"
+
+#include "core/Text.h"
+#include "world/RoomSuggestions.h"
+#include "world/WorldState.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSettings>
+
+RoomGeneratedContent::RoomGeneratedContent(
+    WorldState& world, std::function<QString()> host, Scheduler& scheduler, QObject* parent)
+    : QObject(parent)
+    , m_world(world)
+    , m_host(std::move(host))
+    , m_scheduler(scheduler)
+    , m_suggestions(new LLMSuggestionService(scheduler, this))
+    , m_ambient(new AmbientChatterService(scheduler, this))
+{
+}
+
+void RoomGeneratedContent::setClientFactory(std::function<GeneratedContentClient*(QObject* parent)> factory)
+{
+    m_clientFactory = std::move(factory);
+}
+
+GeneratedContentClient* RoomGeneratedContent::ensureClient()
+{
+    if (!m_client) {
+        m_client = m_clientFactory ? m_clientFactory(this)
+                                   : new GeneratedContentClient(m_host ? m_host() : QString(), m_scheduler, this);
+    }
+    return m_client;
+}
+
+void RoomGeneratedContent::refreshGeneratedSuggestions()
+{
+    const std::optional<RoomContext> context = m_world.roomContext();
+    if (!context)
+        return;
+    m_suggestions->refresh(*context, ensureClient());
+}
+
+void RoomGeneratedContent::ambientTick(bool ambientEnabled, bool coachActive)
+{
+    if (!ambientEnabled || coachActive)
+        return;
+    GeneratedContentClient* client = ensureClient();
+    m_ambient->setEnabled(ambientEnabled);
+    m_ambient->tick(ambientNPCs(), m_world.currentRoomTitle, std::nullopt, m_world.combatState->isInCombat, client,
+        [this](const QString& id, const QString& line) { deliverAmbientLine(id, line); });
+}
+
+QList<AmbientNPC> RoomGeneratedContent::ambientNPCs() const
+{
+    QHash<QString, QStringList> rolesByKeyword;
+    if (const std::optional<RoomActions>& actions = m_world.roomActions.get()) {
+        for (const RoomNPC& npc : actions->npcs) {
+            const QString key = text::lowercased(npc.keyword);
+            if (!rolesByKeyword.contains(key))
+                rolesByKeyword.insert(key, npc.roles.value_or(QStringList {}));
+        }
+    }
+    QList<AmbientNPC> npcs;
+    for (const SceneNPC& figure : AmbientChatterService::eligibleNPCs(m_world.sceneNPCs)) {
+        npcs.append({figure.id, figure.keyword, figure.title, rolesByKeyword.value(text::lowercased(figure.keyword)),
+            m_world.npcDescription(figure.keyword)});
+    }
+    return npcs;
+}
+
+void RoomGeneratedContent::deliverAmbientLine(const QString& npcId, const QString& line)
+{
+    m_world.postChatBubble(npcId, line, false);
+}
+
+QList<ActionSuggestion> RoomGeneratedContent::assembleSuggestions(
+    const QList<ActionSuggestion>& base, const QList<ActionSuggestion>& generated, bool withRecall)
+{
+    QSet<QString> taken;
+    for (const ActionSuggestion& chip : base)
+        taken.insert(chip.command);
+    QList<ActionSuggestion> list = base;
+    int added = 0;
+    for (const ActionSuggestion& chip : generated) {
+        if (added == kMaxGeneratedChips)
+            break;
+        if (taken.contains(chip.command))
+            continue;
+        list.append(chip);
+        ++added;
+    }
+    if (withRecall)
+        list.append(recallChip());
+    return list;
+}
+
+ActionSuggestion RoomGeneratedContent::recallChip()
+{
+    ActionSuggestion chip;
+    chip.label = tr("Recall");
+    chip.command = QStringLiteral("$recall");
+    chip.icon = QStringLiteral("house.fill");
+    chip.source = ActionSuggestion::Source::deterministic;
+    chip.intent = ActionIntent::recall();
+    chip.kind = ActionSuggestion::Kind::action;
+    return chip;
+}
+
+bool RoomGeneratedContent::isAtTemple(const std::optional<Room>& room)
+{
+    return room && room->flags.contains(RoomFlag::sacred) && text::lowercased(room->title).contains(QLatin1String("temple"));
+}
+
+QList<ActionSuggestion> RoomGeneratedContent::currentSuggestions() const
+{
+    const QList<ActionSuggestion> base = buildRoomSuggestions(
+        m_world.roomActions, m_world.inspectedContainer, m_world.characterProgress, m_world.swimExits());
+    const std::optional<Room>& room = m_world.currentLocalRoom;
+    return assembleSuggestions(base, m_suggestions->suggestions, room.has_value() && !isAtTemple(room));
+}
+
+bool RoomGeneratedContent::isAmbientEnabled(const QSettings& settings)
+{
+    return settings.value(QStringLiteral("mud_ambient_chatter"), true).toBool();
+}

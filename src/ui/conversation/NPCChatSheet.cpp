@@ -1,0 +1,235 @@
+#include "ui/conversation/NPCChatSheet.h"
+
+#include "ui/conversation/ConversationChip.h"
+#include "ui/conversation/NPCChatBubble.h"
+#include "ui/conversation/NPCChatChipRow.h"
+#include "ui/kit/ColorPalette.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/RoundIconButton.h"
+#include "ui/kit/SheetHost.h"
+#include "ui/kit/Theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLineSpacingPx = 10;
+constexpr int kAreaPaddingPx = 12;
+constexpr int kOpeningTopPx = 8;
+constexpr int kBubbleSideGapPx = 40;
+constexpr int kHintGapPx = 6;
+constexpr int kHintIndentPx = 4;
+constexpr int kInputSpacingPx = 8;
+constexpr int kInputPaddingPx = 10;
+constexpr int kMinSheetHeightPx = 420;
+constexpr int kFieldHeightPx = 36;
+
+void fillBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+NPCChatSheet::NPCChatSheet(
+    NPCChatTarget target, NPCChatConversation::ClientFactory clientFactory, HintHandler onHint, QWidget* parent)
+    : QWidget(parent)
+    , m_conversation(new NPCChatConversation(std::move(target), std::move(clientFactory), this))
+    , m_onHint(std::move(onHint))
+{
+    setObjectName(QStringLiteral("npc_chat"));
+    setMinimumHeight(kMinSheetHeightPx);
+    fillBackground(this, ColorPalette::sheetBackground());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildConversationArea(column);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    fillBackground(divider, Theme::hairline());
+    column->addWidget(divider);
+    m_chips = new NPCChatChipRow(this);
+    connect(m_chips, &NPCChatChipRow::promptTapped, this,
+        [this](const ChatPrompt& prompt) { m_conversation->send(prompt.text); });
+    column->addWidget(m_chips);
+    buildInputRow(column);
+    connect(m_conversation, &NPCChatConversation::changed, this, &NPCChatSheet::sync);
+    sync();
+}
+
+Sheet* NPCChatSheet::present(
+    SheetHost* sheetHost, NPCChatTarget target, const QString& host, HintHandler onHint, Scheduler& scheduler)
+{
+    if (!sheetHost)
+        return nullptr;
+    auto* content = new NPCChatSheet(std::move(target), NPCChatConversation::clientForHost(host, scheduler), std::move(onHint));
+    SheetOptions options;
+    options.identifier = QStringLiteral("npc_chat_sheet");
+    options.title = content->conversation()->title();
+    options.heights = SheetHeights::MediumAndLarge;
+    options.initialDetent = SheetDetent::Large;
+    return sheetHost->present(content, options);
+}
+
+void NPCChatSheet::buildConversationArea(QVBoxLayout* column)
+{
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("npc_chat_messages"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->verticalScrollBar()->setObjectName(QStringLiteral("npc_chat_scrollbar"));
+    m_scroll->verticalScrollBar()->setAccessibleName(tr("Conversation"));
+    auto* content = new QWidget;
+    fillBackground(content, ColorPalette::sheetBackground());
+    m_lines = new QVBoxLayout(content);
+    m_lines->setContentsMargins(kAreaPaddingPx, kAreaPaddingPx + kOpeningTopPx, kAreaPaddingPx, kAreaPaddingPx);
+    m_lines->setSpacing(kLineSpacingPx);
+    const NPCChatConversation& chat = *m_conversation;
+    auto* opening = makePlainLabel(chat.openingLine(), Theme::labelFont(), Theme::textSecondary(), content);
+    opening->setObjectName(QStringLiteral("npc_chat_opening"));
+    m_lines->addWidget(opening);
+    m_emptyState = makePlainLabel(chat.emptyStateLine(), Theme::labelFont(), Theme::textSecondary(), content);
+    m_emptyState->setObjectName(QStringLiteral("npc_chat_empty"));
+    m_lines->addWidget(m_emptyState);
+    auto* typingBubble = new NPCChatBubble(QStringLiteral("…"), false);
+    typingBubble->setAccessibleName(tr("%1 is answering").arg(chat.capitalisedName()));
+    m_typing = bubbleRow(typingBubble, false);
+    m_typing->setObjectName(QStringLiteral("typing"));
+    m_lines->addWidget(m_typing);
+    m_lines->addStretch(1);
+    m_scroll->setWidget(content);
+    column->addWidget(m_scroll, 1);
+}
+
+void NPCChatSheet::buildInputRow(QVBoxLayout* column)
+{
+    auto* bar = new QWidget(this);
+    fillBackground(bar, ColorPalette::chatBackground());
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(kInputPaddingPx, kInputPaddingPx, kInputPaddingPx, kInputPaddingPx);
+    row->setSpacing(kInputSpacingPx);
+    m_input = new QLineEdit(bar);
+    m_input->setObjectName(QStringLiteral("npc_chat_input"));
+    m_input->setAccessibleName(tr("Message to %1").arg(m_conversation->capitalisedName()));
+    m_input->setPlaceholderText(m_conversation->inputPlaceholder());
+    m_input->setFont(Theme::bodyFont());
+    m_input->setMinimumHeight(kFieldHeightPx);
+    m_input->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
+                                          " border-radius: %4px; padding: 0 10px; }"
+                                          " QLineEdit:focus { border-color: %5; }"
+                                          " QLineEdit:disabled { color: %6; }")
+                               .arg(Theme::surfaceRaised().name(), Theme::textPrimary().name(), Theme::hairline().name(QColor::HexArgb))
+                               .arg(kFieldHeightPx / 2)
+                               .arg(Theme::gold().name(), Theme::textTertiary().name(QColor::HexArgb)));
+    QPalette fieldPalette = m_input->palette();
+    fieldPalette.setColor(QPalette::PlaceholderText, Theme::textTertiary());
+    m_input->setPalette(fieldPalette);
+    connect(m_input, &QLineEdit::returnPressed, this, &NPCChatSheet::submitInput);
+    connect(m_input, &QLineEdit::textChanged, this, &NPCChatSheet::updateInputState);
+    m_send = new RoundIconButton(QStringLiteral("paperplane.fill"), tr("Send"), bar);
+    m_send->setObjectName(QStringLiteral("npc_chat_send"));
+    connect(m_send, &QAbstractButton::clicked, this, &NPCChatSheet::submitInput);
+    row->addWidget(m_input, 1);
+    row->addWidget(m_send);
+    column->addWidget(bar);
+}
+
+void NPCChatSheet::submitInput()
+{
+    if (m_conversation->send(m_input->text()))
+        m_input->clear();
+}
+
+void NPCChatSheet::sync()
+{
+    const QList<NPCChatLine>& lines = m_conversation->lines();
+    const bool grew = lines.size() > m_shownLines;
+    while (m_shownLines < lines.size())
+        appendLine(lines.at(m_shownLines++));
+    m_emptyState->setVisible(lines.isEmpty() && !m_conversation->isSending());
+    m_typing->setVisible(m_conversation->isSending());
+    const std::optional<QList<ChatPrompt>> prompts = m_conversation->suggestedPrompts();
+    m_chips->setVisible(prompts.has_value());
+    m_chips->setPrompts(prompts.value_or(QList<ChatPrompt> {}));
+    updateInputState();
+    if (grew || m_conversation->isSending())
+        scrollToEnd();
+}
+
+void NPCChatSheet::appendLine(const NPCChatLine& line)
+{
+    auto* entry = new QWidget;
+    auto* stack = new QVBoxLayout(entry);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(kHintGapPx);
+    auto* bubble = new NPCChatBubble(line.text, line.isPlayer);
+    bubble->setObjectName(line.isPlaceholder ? QStringLiteral("npc_chat_no_reply") : QStringLiteral("npc_chat_line"));
+    stack->addWidget(bubbleRow(bubble, line.isPlayer));
+    if (line.hint) {
+        const NPCHint hint = *line.hint;
+        auto* chip = new ConversationChip(
+            hint.label, ConversationChip::hintLook(NPCChatConversation::hintSymbol(hint.kind)), entry);
+        chip->setObjectName(QStringLiteral("npc_hint_") + hint.kind);
+        connect(chip, &QAbstractButton::clicked, this, [this, hint] { onHintTapped(hint); });
+        auto* hintRow = new QHBoxLayout;
+        hintRow->setContentsMargins(kHintIndentPx, 0, 0, 0);
+        hintRow->addWidget(chip);
+        hintRow->addStretch(1);
+        stack->addLayout(hintRow);
+    }
+    // Before the typing indicator and the closing stretch.
+    m_lines->insertWidget(m_lines->count() - 2, entry);
+}
+
+QWidget* NPCChatSheet::bubbleRow(QWidget* bubble, bool isPlayer)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (isPlayer) {
+        layout->addSpacing(kBubbleSideGapPx);
+        layout->addStretch(1);
+    }
+    layout->addWidget(bubble);
+    if (!isPlayer) {
+        layout->addStretch(1);
+        layout->addSpacing(kBubbleSideGapPx);
+    }
+    return row;
+}
+
+void NPCChatSheet::updateInputState()
+{
+    m_input->setEnabled(!m_conversation->isSending());
+    m_send->setEnabled(m_conversation->canSubmit(m_input->text()));
+}
+
+void NPCChatSheet::scrollToEnd()
+{
+    // After the new rows have been laid out.
+    QTimer::singleShot(0, this, [this] {
+        QScrollBar* bar = m_scroll->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    });
+}
+
+void NPCChatSheet::onHintTapped(const NPCHint& hint)
+{
+    if (m_onHint)
+        m_onHint(hint);
+    if (Sheet* sheet = Sheet::containing(this))
+        sheet->dismiss();
+}

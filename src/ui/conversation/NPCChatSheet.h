@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "generated/NPCChatConversation.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class NPCChatChipRow;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+class RoundIconButton;
+class Sheet;
+class SheetHost;
+
+// The sheet in which the player talks freely with one character: the conversation,
+// prompt chips, hint chips and the input row. Its decisions live in
+// NPCChatConversation; this widget binds them and draws. Closing it mid-request is
+// safe: the request dies with the conversation.
+class NPCChatSheet final : public QWidget {
+    Q_OBJECT
+public:
+    using HintHandler = std::function<void(const NPCHint& hint)>;
+
+    NPCChatSheet(NPCChatTarget target, NPCChatConversation::ClientFactory clientFactory, HintHandler onHint,
+        QWidget* parent = nullptr);
+
+    // Opens a conversation with `target` in the host; the service is reached on `host`.
+    static Sheet* present(SheetHost* sheetHost, NPCChatTarget target, const QString& host, HintHandler onHint,
+        Scheduler& scheduler = TimerScheduler::instance());
+
+    NPCChatConversation* conversation() const { return m_conversation; }
+
+    // Sends the field's text; the field is cleared when the send started.
+    void submitInput();
+
+private:
+    void buildConversationArea(QVBoxLayout* column);
+    void buildInputRow(QVBoxLayout* column);
+    void sync();
+    void appendLine(const NPCChatLine& line);
+    QWidget* bubbleRow(QWidget* bubble, bool isPlayer);
+    void updateInputState();
+    void scrollToEnd();
+    void onHintTapped(const NPCHint& hint);
+
+    NPCChatConversation* m_conversation = nullptr;
+    HintHandler m_onHint;
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_lines = nullptr;
+    QLabel* m_emptyState = nullptr;
+    QWidget* m_typing = nullptr;
+    NPCChatChipRow* m_chips = nullptr;
+    QLineEdit* m_input = nullptr;
+    RoundIconButton* m_send = nullptr;
+    int m_shownLines = 0;
+};

@@ -1,0 +1,192 @@
+#include "ui/game/CoachCard.h"
+
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/StandardColor.h"
+#include "ui/kit/SymbolIcon.h"
+#include "ui/kit/Theme.h"
+#include "world/OnboardingCoach.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kInsetPx = 12;
+constexpr int kOuterHorizontalPx = 8;
+constexpr int kOuterVerticalPx = 4;
+constexpr int kIconFramePx = 22;
+constexpr int kIconPx = 17;
+
+// The row of progress dots: lit up to and including the current step.
+class DotRow final : public QWidget {
+public:
+    explicit DotRow(QWidget* parent)
+        : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    void setDots(int count, int lit)
+    {
+        m_count = std::max(0, count);
+        m_lit = lit;
+        setFixedSize(m_count > 0 ? m_count * CoachCard::kDotPx + (m_count - 1) * CoachCard::kDotGapPx : 0,
+                     CoachCard::kDotPx);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        for (int i = 0; i < m_count; ++i) {
+            painter.setBrush(i < m_lit ? StandardColor::teal() : Theme::withOpacity(Qt::white, 0.25));
+            painter.drawEllipse(QRectF(i * (CoachCard::kDotPx + CoachCard::kDotGapPx), 0, CoachCard::kDotPx,
+                                       CoachCard::kDotPx));
+        }
+    }
+
+private:
+    int m_count = 0;
+    int m_lit = 0;
+};
+
+} // namespace
+
+CoachCard::CoachCard(OnboardingCoach* coach, QWidget* parent)
+    : QWidget(parent)
+    , m_coach(coach)
+{
+    setObjectName(QStringLiteral("onboarding_card"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kOuterHorizontalPx + kInsetPx, kOuterVerticalPx + kInsetPx, kOuterHorizontalPx + kInsetPx,
+                            kOuterVerticalPx + kInsetPx);
+    row->setSpacing(10);
+    m_icon = new QLabel(this);
+    m_icon->setFixedWidth(kIconFramePx);
+    m_icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_icon->setContentsMargins(0, 1, 0, 0);
+    row->addWidget(m_icon, 0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(7);
+    m_message = makePlainLabel(QString(), Theme::calloutFont(), Theme::textPrimary(), this, Qt::AlignLeft | Qt::AlignTop);
+    m_message->setObjectName(QStringLiteral("onboarding_instruction"));
+    column->addWidget(m_message);
+
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(8);
+    m_dots = new DotRow(this);
+    m_dots->setObjectName(QStringLiteral("onboarding_progress"));
+    controls->addWidget(m_dots, 0, Qt::AlignVCenter);
+    controls->addStretch(1);
+    m_skip = new QPushButton(tr("Skip"), this);
+    m_skip->setObjectName(QStringLiteral("onboarding_skip"));
+    m_skip->setAccessibleName(tr("Skip tour"));
+    m_skip->setFlat(true);
+    m_skip->setCursor(Qt::PointingHandCursor);
+    m_skip->setFont(Theme::captionFont());
+    m_skip->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent;"
+                                         " padding: 4px 6px; } QPushButton:focus { text-decoration: underline; }")
+                              .arg(StandardColor::gray().name()));
+    controls->addWidget(m_skip);
+    m_primary = new QPushButton(this);
+    m_primary->setObjectName(QStringLiteral("onboarding_primary"));
+    m_primary->setCursor(Qt::PointingHandCursor);
+    m_primary->setFont(Theme::captionStrongFont());
+    m_primary->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+                                            " border-radius: 11px; padding: 5px 12px; }"
+                                            " QPushButton:focus { border: 1px solid white; }")
+                                 .arg(StandardColor::teal().name()));
+    controls->addWidget(m_primary);
+    column->addLayout(controls);
+    row->addLayout(column, 1);
+
+    connect(m_skip, &QPushButton::clicked, this, [this] {
+        if (m_coach)
+            skip(*m_coach);
+    });
+    connect(m_primary, &QPushButton::clicked, this, [this] {
+        if (m_coach)
+            primary(*m_coach);
+    });
+    if (coach) {
+        coach->observeStepStored(this, [this](const auto&) { refresh(); });
+        coach->observeActiveStored(this, [this](const auto&) { refresh(); });
+        coach->observeServerStepStored(this, [this](const auto&) { refresh(); });
+    }
+    refresh();
+}
+
+void CoachCard::skip(OnboardingCoach& coach)
+{
+    // Dismissed first, so no later server step brings the tour back.
+    coach.setDismissed(true);
+    coach.finish();
+}
+
+void CoachCard::primary(OnboardingCoach& coach)
+{
+    if (coach.step() == OnboardingCoach::Step::done)
+        coach.finish();
+    else if (coach.step() == OnboardingCoach::Step::welcome)
+        coach.setStep(OnboardingCoach::Step::move);
+}
+
+int CoachCard::dotCount(const OnboardingCoach& coach)
+{
+    return static_cast<int>(std::clamp<qint64>(coach.stepCount(), 0, 64));
+}
+
+int CoachCard::litDots(const OnboardingCoach& coach)
+{
+    const qint64 index = std::clamp<qint64>(coach.progressIndex(), -1, 64);
+    return std::min(dotCount(coach), static_cast<int>(index + 1));
+}
+
+void CoachCard::refresh()
+{
+    if (!m_coach) {
+        hide();
+        return;
+    }
+    m_icon->setPixmap(SymbolIcon::pixmap(m_coach->iconName(), QSize(kIconPx, kIconPx), StandardColor::teal(),
+                                         devicePixelRatioF()));
+    m_message->setText(m_coach->message());
+    m_message->setAccessibleName(m_coach->message());
+    static_cast<DotRow*>(m_dots)->setDots(dotCount(*m_coach), litDots(*m_coach));
+    m_dots->setAccessibleName(tr("Step %1 of %2").arg(litDots(*m_coach)).arg(dotCount(*m_coach)));
+    const std::optional<QString> title = m_coach->buttonTitle();
+    m_primary->setVisible(title.has_value());
+    m_primary->setText(title.value_or(QString()));
+    m_primary->setAccessibleName(title.value_or(QString()));
+    setVisible(m_coach->isActive());
+    updateGeometry();
+}
+
+QSize CoachCard::sizeHint() const
+{
+    const int width = 420;
+    return {width, heightForWidth(width)};
+}
+
+int CoachCard::heightForWidth(int width) const
+{
+    return layout() ? layout()->totalHeightForWidth(width) : QWidget::heightForWidth(width);
+}
+
+void CoachCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(kOuterHorizontalPx + 0.5, kOuterVerticalPx + 0.5,
+                                                -kOuterHorizontalPx - 0.5, -kOuterVerticalPx - 0.5);
+    painter.setBrush(Theme::withOpacity(StandardColor::teal(), 0.15));
+    painter.setPen(QPen(Theme::withOpacity(StandardColor::teal(), 0.45), 1));
+    painter.drawRoundedRect(card, kCornerRadiusPx, kCornerRadiusPx);
+}

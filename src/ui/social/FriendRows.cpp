@@ -1,0 +1,244 @@
+#include "ui/social/FriendRows.h"
+
+#include "ui/kit/CapsuleBadge.h"
+#include "ui/kit/PanelText.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/SymbolIcon.h"
+#include "ui/kit/Theme.h"
+#include "ui/social/FriendAvatar.h"
+#include "ui/social/FriendsPanelRules.h"
+
+#include <QContextMenuEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSpacingPx = 12;
+constexpr int kTextSpacingPx = 2;
+constexpr int kRowPaddingPx = 8;
+constexpr int kMinRowPx = 44;
+constexpr int kSymbolPx = 18;
+constexpr qreal kGlowRadiusPx = 8;
+constexpr qreal kHoverRadiusPx = 8;
+
+QToolButton* textButton(const QString& text, const QColor& colour, const QString& identifier, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setObjectName(identifier);
+    button->setAccessibleName(text);
+    button->setFont(Theme::captionStrongFont());
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(kMinRowPx);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0 6px; }"
+                                         "QToolButton:hover, QToolButton:focus { color: %2; }")
+                              .arg(colour.name(), Theme::textPrimary().name()));
+    return button;
+}
+
+QToolButton* symbolButton(const QString& symbol, const QColor& tint, const QString& identifier, const QString& label,
+                          QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setIcon(SymbolIcon::icon(symbol, tint));
+    button->setIconSize({kSymbolPx, kSymbolPx});
+    button->setObjectName(identifier);
+    button->setAccessibleName(label);
+    button->setToolTip(label);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(kMinRowPx, kMinRowPx);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
+    return button;
+}
+
+QVBoxLayout* textColumn(QHBoxLayout* row)
+{
+    auto* column = new QVBoxLayout;
+    column->setSpacing(kTextSpacingPx);
+    row->addLayout(column, 1);
+    return column;
+}
+
+} // namespace
+
+FriendRowButton::FriendRowButton(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    m_content = new QHBoxLayout(this);
+    m_content->setContentsMargins(kRowPaddingPx, kRowPaddingPx / 2, kRowPaddingPx, kRowPaddingPx / 2);
+    m_content->setSpacing(kSpacingPx);
+}
+
+QSize FriendRowButton::sizeHint() const
+{
+    return m_content->sizeHint().expandedTo({0, kMinRowPx});
+}
+
+void FriendRowButton::paintEvent(QPaintEvent*)
+{
+    if (!underMouse() && !hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(hasFocus() ? QPen(Theme::gold(), 1) : Qt::NoPen);
+    painter.setBrush(Theme::goldWash());
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kHoverRadiusPx, kHoverRadiusPx);
+}
+
+FriendRow::FriendRow(const Friend& entry, QWidget* parent)
+    : QWidget(parent)
+    , m_entry(entry)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kSpacingPx);
+    m_button = new FriendRowButton(this);
+    m_button->setObjectName(QStringLiteral("friends_row_") + entry.name);
+    m_button->setAccessibleName(friendspanel::rowAccessibleName(entry));
+    m_button->setAccessibleDescription(tr("Shows player info"));
+    QHBoxLayout* content = m_button->content();
+    content->addWidget(new FriendAvatar(friendspanel::avatarRace(entry), entry.online, kAvatarPx, m_button));
+    QVBoxLayout* texts = textColumn(content);
+    texts->addWidget(makePlainLabel(paneltext::capitalized(entry.name), Theme::bodyFont(), Theme::textPrimary(),
+                                    m_button, Qt::AlignLeft | Qt::AlignVCenter));
+    texts->addWidget(makePlainLabel(friendspanel::statusLine(entry), Theme::captionFont(), Theme::textSecondary(),
+                                    m_button, Qt::AlignLeft | Qt::AlignVCenter));
+    if (entry.state == QLatin1String("accepted"))
+        content->addWidget(presenceDot());
+    connect(m_button, &QAbstractButton::clicked, this, &FriendRow::tapped);
+    layout->addWidget(m_button, 1);
+    addRequestButtons(layout);
+}
+
+QWidget* FriendRow::presenceDot() const
+{
+    auto* dot = new QLabel(m_button);
+    dot->setFixedSize(kDotPx, kDotPx);
+    const QColor fill = m_entry.online ? Theme::gold() : Theme::withOpacity(Theme::textTertiary(), 0.5);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                           .arg(fill.name(QColor::HexArgb))
+                           .arg(kDotPx / 2));
+    if (m_entry.online) {
+        auto* glow = new QGraphicsDropShadowEffect(dot);
+        glow->setOffset(0, 0);
+        glow->setBlurRadius(kGlowRadiusPx);
+        glow->setColor(Theme::withOpacity(Theme::gold(), 0.7));
+        dot->setGraphicsEffect(glow);
+    }
+    return dot;
+}
+
+void FriendRow::addRequestButtons(QHBoxLayout* layout)
+{
+    const QString& name = m_entry.name;
+    if (m_entry.state == QLatin1String("incoming")) {
+        auto* accept = textButton(tr("Accept"), Theme::gold(), QStringLiteral("friend_accept_") + name, this);
+        auto* decline = textButton(tr("Decline"), Theme::textTertiary(), QStringLiteral("friend_decline_") + name, this);
+        connect(accept, &QToolButton::clicked, this, [this] { Q_EMIT requestCommand(QStringLiteral("friend accept ")); });
+        connect(decline, &QToolButton::clicked, this,
+                [this] { Q_EMIT requestCommand(QStringLiteral("friend decline ")); });
+        layout->addWidget(accept);
+        layout->addWidget(decline);
+    } else if (m_entry.state == QLatin1String("outgoing")) {
+        auto* cancel = symbolButton(QStringLiteral("xmark.circle"), Theme::textTertiary(),
+                                    QStringLiteral("friend_cancel_") + name,
+                                    tr("Cancel friend request to %1").arg(paneltext::capitalized(name)), this);
+        connect(cancel, &QToolButton::clicked, this, [this] { Q_EMIT requestCommand(QStringLiteral("friend remove ")); });
+        layout->addWidget(cancel);
+    }
+}
+
+void FriendRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    Q_EMIT menuRequested(event->globalPos());
+    event->accept();
+}
+
+ThreadRow::ThreadRow(const TellConversation& conversation, double now, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* button = new FriendRowButton(this);
+    button->setObjectName(QStringLiteral("tell_thread_list_row_") + conversation.peerKey);
+    button->setAccessibleName(friendspanel::threadAccessibleName(conversation.displayName, conversation.unreadCount));
+    button->setAccessibleDescription(tr("Opens the conversation"));
+    QHBoxLayout* content = button->content();
+    auto* bubble = new QLabel(button);
+    bubble->setPixmap(SymbolIcon::pixmap(QStringLiteral("bubble.left.fill"), {kSymbolPx, kSymbolPx}, Theme::positive()));
+    content->addWidget(bubble);
+    QVBoxLayout* texts = textColumn(content);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(kRowPaddingPx);
+    top->addWidget(makePlainLabel(conversation.displayName, Theme::monoStrongFont(), Theme::textPrimary(), button,
+                                  Qt::AlignLeft | Qt::AlignVCenter));
+    top->addWidget(makePlainLabel(paneltext::relativeTimeAgo(conversation.lastMessage.ts, now), Theme::captionFont(),
+                                  Theme::textTertiary(), button, Qt::AlignLeft | Qt::AlignVCenter));
+    top->addStretch(1);
+    texts->addLayout(top);
+    QLabel* preview = makePlainLabel(conversation.lastMessage.text.simplified(), Theme::captionFont(),
+                                     Theme::textSecondary(), button, Qt::AlignLeft | Qt::AlignVCenter);
+    preview->setWordWrap(false);
+    texts->addWidget(preview);
+    if (conversation.unreadCount >= 1)
+        content->addWidget(new CapsuleBadge(paneltext::plainNumber(conversation.unreadCount), button));
+    connect(button, &QAbstractButton::clicked, this, &ThreadRow::tapped);
+    layout->addWidget(button);
+}
+
+RecentlyMetRow::RecentlyMetRow(const RecentlyMetEntry& entry, FriendAddState addState, double now, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(kRowPaddingPx, 0, 0, 0);
+    layout->setSpacing(kRowPaddingPx);
+    const QString age = paneltext::relativeTimeAgo(entry.lastSeen, now);
+    auto* names = new QWidget(this);
+    names->setObjectName(QStringLiteral("recently_met_") + entry.name);
+    QString label = entry.name + tr(", seen ") + age;
+    if (addState == FriendAddState::addFriend)
+        label += tr(", add friend");
+    names->setAccessibleName(label);
+    auto* pair = new QHBoxLayout(names);
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(kRowPaddingPx);
+    pair->addWidget(makePlainLabel(entry.name, Theme::monoFont(), Theme::textPrimary(), names,
+                                   Qt::AlignLeft | Qt::AlignVCenter));
+    pair->addWidget(makePlainLabel(tr("seen %1").arg(age), Theme::captionFont(), Theme::textTertiary(), names,
+                                   Qt::AlignLeft | Qt::AlignVCenter),
+                    1);
+    layout->addWidget(names, 1);
+    const QString& n = entry.name;
+    if (addState == FriendAddState::addFriend || addState == FriendAddState::acceptRequest) {
+        const bool accept = addState == FriendAddState::acceptRequest;
+        auto* add = symbolButton(accept ? QStringLiteral("person.crop.circle.badge.checkmark")
+                                        : QStringLiteral("person.badge.plus"),
+                                 Theme::gold(), QStringLiteral("recently_met_add_") + n,
+                                 accept ? tr("Accept friend request from %1").arg(n) : tr("Add %1 as a friend").arg(n),
+                                 this);
+        connect(add, &QToolButton::clicked, this, &RecentlyMetRow::befriendRequested);
+        layout->addWidget(add);
+    } else if (addState == FriendAddState::requestPending) {
+        auto* pending = new QLabel(this);
+        pending->setObjectName(QStringLiteral("recently_met_pending_") + n);
+        pending->setAccessibleName(tr("Friend request pending to %1").arg(n));
+        pending->setPixmap(SymbolIcon::pixmap(QStringLiteral("hourglass"), {kSymbolPx, kSymbolPx}, Theme::textTertiary()));
+        pending->setFixedSize(kMinRowPx, kMinRowPx);
+        pending->setAlignment(Qt::AlignCenter);
+        layout->addWidget(pending);
+    }
+    auto* info = symbolButton(QStringLiteral("info.circle"), Theme::textSecondary(),
+                              QStringLiteral("recently_met_info_") + n, tr("Player info for %1").arg(n), this);
+    connect(info, &QToolButton::clicked, this, &RecentlyMetRow::infoRequested);
+    layout->addWidget(info);
+}

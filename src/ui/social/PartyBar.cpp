@@ -1,0 +1,157 @@
+#include "ui/social/PartyBar.h"
+
+#include "ui/kit/SymbolIcon.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/ThemedMenu.h"
+#include "ui/social/GroupRoles.h"
+#include "ui/social/PartyMemberChip.h"
+#include "world/WorldState.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace {
+
+constexpr qreal kBackgroundOpacity = 0.08;
+constexpr int kSummarySymbolPx = 12;
+constexpr int kChatSymbolPx = 14;
+
+QToolButton* makeBarButton(const QString& symbol, int symbolPx, const QString& identifier, const QString& name,
+                           QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(identifier);
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setIcon(SymbolIcon::icon(symbol, Theme::online()));
+    button->setIconSize(QSize(symbolPx, symbolPx));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(PartyBar::kMinimumHeightPx);
+    button->setFont(Theme::labelFont());
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0 %2px; border-radius: 8px; }"
+                                         "QToolButton:hover, QToolButton:focus { background: %3; }")
+                              .arg(Theme::online().name())
+                              .arg(PartyBar::kButtonPaddingPx)
+                              .arg(Theme::withOpacity(Theme::online(), 0.16).name(QColor::HexArgb)));
+    return button;
+}
+
+} // namespace
+
+PartyBar::PartyBar(WorldState& world, Callbacks callbacks, QWidget* parent)
+    : QWidget(parent)
+    , m_world(&world)
+    , m_callbacks(std::move(callbacks))
+{
+    setObjectName(QStringLiteral("party_bar"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kSideMarginPx, kVerticalMarginPx, kSideMarginPx, kVerticalMarginPx);
+    row->setSpacing(kSpacingPx);
+
+    auto* summary = makeBarButton(QStringLiteral("person.2.fill"), kSummarySymbolPx,
+                                  QStringLiteral("party_bar_expand"), tr("Open party"), this);
+    summary->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(summary, &QToolButton::clicked, this, [this] {
+        if (m_callbacks.onOpenPanel)
+            m_callbacks.onOpenPanel();
+    });
+    m_summary = summary;
+    row->addWidget(summary);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget(scroll);
+    m_chips = new QHBoxLayout(body);
+    m_chips->setContentsMargins(0, 0, 0, 0);
+    m_chips->setSpacing(kSpacingPx);
+    scroll->setWidget(body);
+    body->setAutoFillBackground(false);
+    row->addWidget(scroll, 1);
+
+    m_chat = makeBarButton(QStringLiteral("bubble.left.and.bubble.right.fill"), kChatSymbolPx,
+                           QStringLiteral("party_bar_chat"), tr("Party chat"), this);
+    connect(m_chat, &QAbstractButton::clicked, this, [this] {
+        if (m_callbacks.onOpenChat)
+            m_callbacks.onOpenChat();
+    });
+    row->addWidget(m_chat);
+    setFixedHeight(kMinimumHeightPx + 2 * kVerticalMarginPx);
+
+    ::bind(world.groupState, this, [this](const std::optional<GroupState>& group) { rebuild(group); });
+}
+
+void PartyBar::rebuild(const std::optional<GroupState>& group)
+{
+    while (QLayoutItem* item = m_chips->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const bool inGroup = group && grouproles::inGroup(*group);
+    m_group = inGroup ? group : std::nullopt;
+    setVisible(inGroup);
+    if (!inGroup)
+        return;
+    m_summary->setText(QString::number(group->members.size()));
+    m_summary->setAccessibleName(tr("Open party, %n member(s)", nullptr, static_cast<int>(group->members.size())));
+    for (const GroupMember& member : group->members) {
+        auto* chip = new PartyMemberChip(member, partyrules::memberLook(member, *group));
+        if (chip->look().hasMenu) {
+            connect(chip, &QAbstractButton::clicked, this, [this, chip] {
+                ThemedMenu* menu = memberMenu(chip->member());
+                if (!menu)
+                    return;
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->popup(chip->mapToGlobal(QPoint(0, chip->height())));
+            });
+        }
+        m_chips->addWidget(chip);
+        chip->show();
+    }
+    m_chips->addStretch(1);
+}
+
+ThemedMenu* PartyBar::memberMenu(const GroupMember& member, QWidget* parent) const
+{
+    if (!m_group || !partyrules::memberLook(member, *m_group).hasMenu)
+        return nullptr;
+    auto* menu = new ThemedMenu(parent);
+    menu->setObjectName(QStringLiteral("party_menu_") + member.name);
+    const Callbacks callbacks = m_callbacks;
+    for (const partyrules::MenuEntry& entry : partyrules::memberMenu(member, *m_group)) {
+        QAction* action = menu->addEntry(entry.label, entry.symbol, entry.destructive, entry.identifier);
+        connect(action, &QAction::triggered, menu, [callbacks, entry, member] {
+            if (entry.item == partyrules::MenuItem::whisper) {
+                if (callbacks.onWhisper)
+                    callbacks.onWhisper(member.name);
+            } else if (callbacks.onCommand) {
+                callbacks.onCommand(partyrules::memberCommand(entry.item, member));
+            }
+        });
+    }
+    return menu;
+}
+
+QList<PartyMemberChip*> PartyBar::chips() const
+{
+    QList<PartyMemberChip*> chips;
+    for (int i = 0; i < m_chips->count(); ++i) {
+        if (auto* chip = qobject_cast<PartyMemberChip*>(m_chips->itemAt(i)->widget()))
+            chips.append(chip);
+    }
+    return chips;
+}
+
+void PartyBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::roomBackground());
+    painter.fillRect(rect(), Theme::withOpacity(Theme::online(), kBackgroundOpacity));
+}

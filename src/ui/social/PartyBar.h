@@ -1,0 +1,55 @@
+#pragma once
+
+#include "connection/GuildRecords.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class PartyMemberChip;
+class QHBoxLayout;
+class QAbstractButton;
+class ThemedMenu;
+class WorldState;
+
+// The user's party kept in view while playing: a summary button with the member count
+// (opens the group panel), every member's chip in the server's order, and a button for
+// the group chat. Shown only while the group frame says the user is in a group.
+class PartyBar final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSpacingPx = 8;
+    static constexpr int kSideMarginPx = 12;
+    static constexpr int kVerticalMarginPx = 4;
+    static constexpr int kButtonPaddingPx = 8;
+    static constexpr int kMinimumHeightPx = 44;
+
+    struct Callbacks {
+        std::function<void(const QString&)> onCommand;
+        std::function<void(const QString&)> onWhisper;
+        std::function<void()> onOpenChat;
+        std::function<void()> onOpenPanel;
+    };
+
+    PartyBar(WorldState& world, Callbacks callbacks, QWidget* parent = nullptr);
+
+    // The member's quick-action menu as it opens now; none for the user and pets.
+    ThemedMenu* memberMenu(const GroupMember& member, QWidget* parent = nullptr) const;
+    QList<PartyMemberChip*> chips() const;
+    QAbstractButton* summaryButton() const { return m_summary; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild(const std::optional<GroupState>& group);
+
+    QPointer<WorldState> m_world;
+    Callbacks m_callbacks;
+    std::optional<GroupState> m_group;
+    QAbstractButton* m_summary = nullptr;
+    QAbstractButton* m_chat = nullptr;
+    QHBoxLayout* m_chips = nullptr;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/scene/SceneDisplayList.h"
+#include "ui/social/PlayerActions.h"
+
+#include <QList>
+
+// The player action menu in the room scene's own menu items, for SceneInputs::peerMenu:
+// the same sections (a separator between each), labels, symbols, destructive marks and
+// actions; each item that sends a line names it in `command`. The scene's items have no
+// disabled state, so "Request Pending" shows with an action that does nothing.
+//
+// Usage (where the game screen builds the scene's inputs):
+//     inputs.peerMenu = [&world, callbacks](const ScenePC& pc) {
+//         return playerActionSceneItems(PlayerActions::fromWorld(pc, world, callbacks));
+//     };
+//     inputs.peerTargetToken = &targetToken;
+QList<SceneMenuItem> playerActionSceneItems(const PlayerActions& actions);

@@ -1,0 +1,109 @@
+#include "ui/social/PlayerChipRow.h"
+
+#include "ui/kit/Theme.h"
+#include "ui/kit/ThemedMenu.h"
+#include "ui/social/PlayerActionMenu.h"
+#include "ui/social/PlayerChip.h"
+#include "ui/social/PlayerChipRules.h"
+#include "world/WorldState.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+
+PlayerChipRow::PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks, int maxVisible, QWidget* parent)
+    : QWidget(parent)
+    , m_world(&world)
+    , m_callbacks(std::move(callbacks))
+    , m_maxVisible(std::max(maxVisible, 0))
+{
+    setObjectName(QStringLiteral("pc_chip_row"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Theme::roomBackground());
+    setPalette(colours);
+    setAutoFillBackground(true);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* body = new QWidget(scroll);
+    m_row = new QHBoxLayout(body);
+    m_row->setContentsMargins(kSideMarginPx, kVerticalMarginPx, kSideMarginPx, kVerticalMarginPx);
+    m_row->setSpacing(kSpacingPx);
+    scroll->setWidget(body);
+    body->setAutoFillBackground(false);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    setFixedHeight(PlayerChip::kMinimumHeightPx + 2 * kVerticalMarginPx);
+
+    ::bind(world.otherPlayers, this, [this](const QList<ScenePC>& players) { rebuild(players); });
+}
+
+void PlayerChipRow::rebuild(const QList<ScenePC>& players)
+{
+    while (QLayoutItem* item = m_row->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<ScenePC> visible = playerchips::visiblePlayers(players);
+    const playerchips::Split split = playerchips::split(visible, m_maxVisible);
+    m_overflow = split.overflow;
+    for (const ScenePC& player : split.shown) {
+        auto* chip = new PlayerChip(player.name, QStringLiteral("person.fill"), true);
+        chip->setObjectName(QStringLiteral("pc_chip_") + player.name);
+        chip->setToolTip(tr("Actions for %1").arg(player.name));
+        connect(chip, &PlayerChip::clicked, this, [this, chip, player] { openMenu(chip, actionMenu(player)); });
+        m_row->addWidget(chip);
+        chip->show();
+    }
+    if (!split.overflow.isEmpty()) {
+        auto* chip = new PlayerChip(playerchips::overflowTitle(split.overflow.size()), QStringLiteral("person.3.fill"),
+                                    false);
+        chip->setObjectName(QStringLiteral("pc_chip_overflow"));
+        connect(chip, &PlayerChip::clicked, this, [this, chip] { openMenu(chip, overflowMenu()); });
+        m_row->addWidget(chip);
+        chip->show();
+    }
+    m_row->addStretch(1);
+    setVisible(!visible.isEmpty());
+}
+
+ThemedMenu* PlayerChipRow::actionMenu(const ScenePC& player, QWidget* parent) const
+{
+    if (!m_world)
+        return new ThemedMenu(parent);
+    return playeractionmenu::create(PlayerActions::fromWorld(player, *m_world, m_callbacks), parent);
+}
+
+ThemedMenu* PlayerChipRow::overflowMenu(QWidget* parent) const
+{
+    if (m_overflow.isEmpty())
+        return nullptr;
+    auto* menu = new ThemedMenu(parent);
+    menu->setObjectName(QStringLiteral("pc_chip_overflow_menu"));
+    for (const ScenePC& player : m_overflow)
+        menu->addMenu(actionMenu(player, menu));
+    return menu;
+}
+
+QList<PlayerChip*> PlayerChipRow::chips() const
+{
+    QList<PlayerChip*> chips;
+    for (int i = 0; i < m_row->count(); ++i) {
+        if (auto* chip = qobject_cast<PlayerChip*>(m_row->itemAt(i)->widget()))
+            chips.append(chip);
+    }
+    return chips;
+}
+
+void PlayerChipRow::openMenu(PlayerChip* chip, ThemedMenu* menu)
+{
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(chip->mapToGlobal(QPoint(0, chip->height())));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/social/PlayerActions.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class PlayerChip;
+class QHBoxLayout;
+class ThemedMenu;
+class WorldState;
+
+// The row of other players in the room under the scene: one chip per player with a
+// plain-letter name, up to `maxVisible`, then "+N players" holding the rest. Each chip
+// opens that player's action menu, built from the world model when it opens, so a new
+// group, friends or blocks frame shows the next time. Hidden while nobody has a chip.
+class PlayerChipRow final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultMaxVisible = 3;
+    static constexpr int kSpacingPx = 8;
+    static constexpr int kSideMarginPx = 12;
+    static constexpr int kVerticalMarginPx = 4;
+
+    PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks, int maxVisible = kDefaultMaxVisible,
+                  QWidget* parent = nullptr);
+
+    // A player's action menu as it would open now; the caller owns it.
+    ThemedMenu* actionMenu(const ScenePC& player, QWidget* parent = nullptr) const;
+    // The overflow chip's menu (one submenu per overflow player); none without overflow.
+    ThemedMenu* overflowMenu(QWidget* parent = nullptr) const;
+    QList<PlayerChip*> chips() const;
+
+private:
+    void rebuild(const QList<ScenePC>& players);
+    void openMenu(PlayerChip* chip, ThemedMenu* menu);
+
+    QPointer<WorldState> m_world;
+    PlayerActionCallbacks m_callbacks;
+    int m_maxVisible;
+    QHBoxLayout* m_row = nullptr;
+    QList<ScenePC> m_overflow;
+};

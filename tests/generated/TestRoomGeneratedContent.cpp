@@ -1,0 +1,163 @@
+#include "core/FakeClock.h"
+#include "generated/RoomGeneratedContent.h"
+#include "support/FakeHttpService.h"
+#include "support/TempSettings.h"
+#include "world/WorldState.h"
+
+#include <QTest>
+
+#include <memory>
+
+// The room view's share: chips assembled with at most three new generated ones and
+// Recall last, the ambient tick's guards, the characters offered and the bubble made.
+class TestRoomGeneratedContent final : public QObject {
+    Q_OBJECT
+
+private:
+    struct Fixture {
+        FakeScheduler scheduler;
+        TempSettings settings;
+        WorldState world {scheduler, settings.settings()};
+        FakeHttpService http;
+        RoomGeneratedContent content {world, [] { return QStringLiteral("localhost"); }, scheduler};
+        int clientsMade = 0;
+
+        Fixture()
+        {
+            http.listen();
+            content.setClientFactory([this](QObject* parent) {
+                ++clientsMade;
+                return new GeneratedContentClient(std::optional(http.baseUrl()), scheduler, parent);
+            });
+        }
+    };
+
+    static ActionSuggestion chip(const QString& command, ActionSuggestion::Source source)
+    {
+        ActionSuggestion s;
+        s.label = command;
+        s.command = command;
+        s.source = source;
+        return s;
+    }
+
+    static SceneNPC figure(const QString& id, const QString& keyword, bool canTalk)
+    {
+        SceneNPC npc;
+        npc.id = id;
+        npc.keyword = keyword;
+        npc.title = keyword;
+        npc.canTalk = canTalk;
+        npc.spriteInfo = SpriteManager::SpriteInfo {};
+        return npc;
+    }
+
+private Q_SLOTS:
+    void assemble()
+    {
+        using S = ActionSuggestion::Source;
+        const QList<ActionSuggestion> base {chip(QStringLiteral("look"), S::deterministic), chip(QStringLiteral("read sign"), S::deterministic)};
+        const QList<ActionSuggestion> generated {chip(QStringLiteral("look"), S::llm), chip(QStringLiteral("get key"), S::llm),
+            chip(QStringLiteral("get key"), S::llm), chip(QStringLiteral("read sign"), S::llm), chip(QStringLiteral("eat bread"), S::llm),
+            chip(QStringLiteral("drink water"), S::llm)};
+        const QList<ActionSuggestion> list = RoomGeneratedContent::assembleSuggestions(base, generated, true);
+        QStringList commands;
+        for (const ActionSuggestion& s : list)
+            commands.append(s.command);
+        QCOMPARE(commands, (QStringList {"look", "read sign", "get key", "get key", "eat bread", "$recall"}));
+        QCOMPARE(list.last().intent, std::optional(ActionIntent::recall()));
+        QCOMPARE(RoomGeneratedContent::assembleSuggestions(base, {}, false).size(), 2);
+    }
+
+    void temple_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("sacred");
+        QTest::addColumn<bool>("atTemple");
+        QTest::addRow("sacred temple") << "The TEMPLE of Dawn" << true << true;
+        QTest::addRow("sacred grove") << "Holy Grove" << true << false;
+        QTest::addRow("plain temple") << "Temple ruins" << false << false;
+    }
+    void temple()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, sacred);
+        QFETCH(bool, atTemple);
+        Room room;
+        room.title = title;
+        if (sacred)
+            room.flags.insert(RoomFlag::sacred);
+        QCOMPARE(RoomGeneratedContent::isAtTemple(room), atTemple);
+        QVERIFY(!RoomGeneratedContent::isAtTemple(std::nullopt));
+    }
+
+    void refreshNeedsARoom()
+    {
+        Fixture f;
+        f.content.refreshGeneratedSuggestions();
+        QCOMPARE(f.clientsMade, 0);
+        f.world.currentRoomTitle = QStringLiteral("Hall");
+        f.http.enqueueJson(R"({"suggestions":[{"label":"Read","command":"read sign"}],"cached":false,"model":"m"})");
+        f.content.refreshGeneratedSuggestions();
+        f.scheduler.advance(LLMSuggestionService::kDebounce);
+        QTRY_COMPARE(f.content.suggestions().suggestions->size(), 1);
+        QCOMPARE(f.clientsMade, 1);
+        QVERIFY(f.content.currentSuggestions().contains(f.content.suggestions().suggestions->first()));
+    }
+
+    void ambientGuards()
+    {
+        Fixture f;
+        f.world.currentRoomTitle = QStringLiteral("Hall");
+        f.world.sceneNPCs = {figure(QStringLiteral("n1"), QStringLiteral("Guard"), true)};
+        f.content.ambientTick(false, false);
+        QCOMPARE(f.clientsMade, 0);
+        f.content.ambientTick(true, true);
+        QCOMPARE(f.clientsMade, 0);
+        f.http.enqueueJson(R"({"lines":["Move along."],"cached":false,"model":"m"})");
+        f.content.ambientTick(true, false);
+        QCOMPARE(f.clientsMade, 1);
+        QTRY_COMPARE(f.content.ambient().batchCount(), 1);
+        QVERIFY(!f.world.lastChatBubble.get());
+        f.content.ambientTick(true, false);
+        f.content.ambientTick(true, false);
+        const std::optional<ChatBubbleEvent> second = f.world.lastChatBubble;
+        QVERIFY(second);
+        QCOMPARE(second->targetId, QStringLiteral("n1"));
+        QCOMPARE(second->text, QStringLiteral("Move along."));
+        QVERIFY(!second->isPrivate);
+        QCOMPARE(f.world.chatSeqId(), second->sequenceId);
+        QVERIFY(second->sequenceId >= 2);
+    }
+
+    void ambientCharacters()
+    {
+        Fixture f;
+        RoomActions actions;
+        RoomNPC guard;
+        guard.keyword = QStringLiteral("guard");
+        guard.roles = QStringList {QStringLiteral("trainer")};
+        RoomNPC twin = guard;
+        twin.keyword = QStringLiteral("GUARD");
+        twin.roles = QStringList {QStringLiteral("banker")};
+        actions.npcs = {guard, twin};
+        f.world.roomActions = actions;
+        f.world.sceneNPCs = {figure(QStringLiteral("a"), QStringLiteral("Guard"), true),
+            figure(QStringLiteral("b"), QStringLiteral("cat"), true), figure(QStringLiteral("c"), QStringLiteral("mute"), false)};
+        const QList<AmbientNPC> npcs = f.content.ambientNPCs();
+        QCOMPARE(npcs.size(), 2);
+        QCOMPARE(npcs.at(0).roles, QStringList {QStringLiteral("trainer")});
+        QCOMPARE(npcs.at(1).roles, QStringList {});
+    }
+
+    void ambientSetting()
+    {
+        TempSettings settings;
+        QVERIFY(RoomGeneratedContent::isAmbientEnabled(settings.settings()));
+        settings.settings().setValue(QStringLiteral("mud_ambient_chatter"), false);
+        QVERIFY(!RoomGeneratedContent::isAmbientEnabled(settings.settings()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRoomGeneratedContent)
+#include "TestRoomGeneratedContent.moc"

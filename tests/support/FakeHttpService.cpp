@@ -1,0 +1,113 @@
+#include "support/FakeHttpService.h"
+
+#include <QTcpSocket>
+
+namespace {
+
+constexpr QByteArrayView kHeaderEnd = "\r\n\r\n";
+
+} // namespace
+
+FakeHttpService::FakeHttpService(QObject* parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &FakeHttpService::onConnection);
+}
+
+bool FakeHttpService::listen()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QUrl FakeHttpService::baseUrl() const
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(port());
+    url.setPath(QStringLiteral("/api/v1"));
+    return url;
+}
+
+QUrl FakeHttpService::refusingBaseUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(port);
+    url.setPath(QStringLiteral("/api/v1"));
+    return url;
+}
+
+void FakeHttpService::onConnection()
+{
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void FakeHttpService::onReadyRead(QTcpSocket* socket)
+{
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    const qsizetype headerEnd = buffer.indexOf(kHeaderEnd);
+    if (headerEnd < 0)
+        return;
+    Request request;
+    const QList<QByteArray> headerLines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = headerLines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.path = requestLine.value(1);
+    for (qsizetype i = 1; i < headerLines.size(); ++i) {
+        const QByteArray& line = headerLines.at(i);
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+    const qsizetype length = request.headers.value("content-length").toLongLong();
+    const qsizetype bodyStart = headerEnd + kHeaderEnd.size();
+    if (buffer.size() - bodyStart < length)
+        return;
+    request.body = buffer.mid(bodyStart, length);
+    buffer.clear();
+    m_requests.append(request);
+    const Reply reply = m_replies.isEmpty() ? Reply {404, {}, false, false} : m_replies.dequeue();
+    if (reply.held)
+        m_held.append({QPointer<QTcpSocket>(socket), reply});
+    else
+        answer(socket, reply);
+}
+
+void FakeHttpService::releaseHeld()
+{
+    if (m_held.isEmpty())
+        return;
+    auto [socket, reply] = m_held.takeFirst();
+    if (socket)
+        answer(socket, reply);
+}
+
+void FakeHttpService::answer(QTcpSocket* socket, const Reply& reply)
+{
+    if (reply.dropped) {
+        socket->abort();
+        return;
+    }
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
+    response += "Content-Type: application/json\r\n";
+    response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    response += "Connection: close\r\n\r\n";
+    response += reply.body;
+    socket->write(response);
+    socket->flush();
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+#include <QTcpServer>
+#include <QUrl>
+
+class QTcpSocket;
+
+// A small HTTP service on 127.0.0.1 for client tests: answers each POST with the next
+// scripted reply (status, body, a held reply released later, or a dropped connection)
+// and records what it was sent. It never reaches the network.
+class FakeHttpService final : public QObject {
+    Q_OBJECT
+public:
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        // Kept until release(); lets a test time a call out or end it late.
+        bool held = false;
+        // The connection is closed without an answer.
+        bool dropped = false;
+    };
+
+    struct Request {
+        QByteArray method;
+        QByteArray path;
+        QHash<QByteArray, QByteArray> headers; // names lower-cased
+        QByteArray body;
+    };
+
+    explicit FakeHttpService(QObject* parent = nullptr);
+
+    bool listen();
+    quint16 port() const { return m_server.serverPort(); }
+    // http://127.0.0.1:<port>/api/v1
+    QUrl baseUrl() const;
+    // A port on which nothing listens: a connection to it is refused.
+    static QUrl refusingBaseUrl();
+
+    void enqueue(Reply reply) { m_replies.enqueue(std::move(reply)); }
+    void enqueueJson(const QByteArray& body, int status = 200) { enqueue({status, body, false, false}); }
+
+    const QList<Request>& requests() const { return m_requests; }
+    int heldCount() const { return static_cast<int>(m_held.size()); }
+    // Sends the oldest held reply.
+    void releaseHeld();
+
+private:
+    void onConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Reply& reply);
+
+    QTcpServer m_server;
+    QQueue<Reply> m_replies;
+    QList<Request> m_requests;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<std::pair<QPointer<QTcpSocket>, Reply>> m_held;
+};

@@ -1,0 +1,174 @@
+#include "core/FakeClock.h"
+#include "support/FakeHttpService.h"
+#include "support/ScreenTest.h"
+#include "ui/conversation/NPCChatBubble.h"
+#include "ui/conversation/NPCChatSheet.h"
+#include "ui/kit/SheetHost.h"
+
+#include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+// The conversation sheet: its states drawn (opened, waiting, answered, no reply, a hint),
+// what the field and chips send, a hint tap closing the sheet, and closing mid-request.
+class TestNPCChatSheet final : public QObject {
+    Q_OBJECT
+
+private:
+    FakeScheduler m_scheduler;
+    std::unique_ptr<FakeHttpService> m_http;
+
+    NPCChatConversation::ClientFactory factory()
+    {
+        return [this](QObject* parent) {
+            return new GeneratedContentClient(std::optional(m_http->baseUrl()), m_scheduler, parent);
+        };
+    }
+
+    static NPCChatTarget keeper()
+    {
+        NPCChatTarget target;
+        target.keyword = QStringLiteral("keeper");
+        target.name = QStringLiteral("old keeper");
+        target.roles = {QStringLiteral("shopkeeper")};
+        target.npcQuest = QuestOffer {true, QStringLiteral("quest"), QStringLiteral("Lost lamp"), std::nullopt};
+        return target;
+    }
+
+    static QByteArray reply(const QString& text, const QString& hintKind = {})
+    {
+        QJsonObject body {{QStringLiteral("reply"), text}, {QStringLiteral("npcName"), QStringLiteral("k")},
+            {QStringLiteral("cached"), false}, {QStringLiteral("model"), QStringLiteral("m")}};
+        if (!hintKind.isEmpty())
+            body.insert(QStringLiteral("hint"),
+                QJsonObject {{QStringLiteral("kind"), hintKind}, {QStringLiteral("target"), QStringLiteral("north")},
+                    {QStringLiteral("label"), QStringLiteral("Walk north to the lighthouse")}});
+        return QJsonDocument(body).toJson();
+    }
+
+    static QStringList bubbleTexts(const QWidget* sheet)
+    {
+        QStringList texts;
+        for (const NPCChatBubble* bubble : sheet->findChildren<NPCChatBubble*>()) {
+            if (bubble->isVisibleTo(sheet))
+                texts.append(bubble->text());
+        }
+        return texts;
+    }
+
+    static constexpr int kShotWidth = 520;
+    static constexpr int kShotHeight = 560;
+
+private Q_SLOTS:
+    void initTestCase() { screentest::useStableFonts(); }
+
+    void init()
+    {
+        m_http = std::make_unique<FakeHttpService>();
+        QVERIFY(m_http->listen());
+    }
+
+    void conversationStates()
+    {
+        NPCChatSheet sheet(keeper(), factory(), {});
+        sheet.resize(kShotWidth, kShotHeight);
+        auto* input = sheet.findChild<QLineEdit*>(QStringLiteral("npc_chat_input"));
+        auto* send = sheet.findChild<QAbstractButton*>(QStringLiteral("npc_chat_send"));
+        QVERIFY(input && send);
+        QCOMPARE(input->placeholderText(), QStringLiteral("Say something to old keeper…"));
+        QVERIFY(sheet.findChild<QAbstractButton*>(QStringLiteral("npc_chat_chip_work")));
+        QVERIFY(!sheet.findChild<QAbstractButton*>(QStringLiteral("npc_chat_chip_advice")));
+        QVERIFY_ACCESSIBLE(&sheet);
+        screentest::writeScreenshot(&sheet, QStringLiteral("conversation"), QStringLiteral("opened"));
+
+        input->setText(QStringLiteral("   "));
+        QVERIFY(!send->isEnabled());
+        sheet.submitInput();
+        QCOMPARE(input->text(), QStringLiteral("   "));
+
+        m_http->enqueue({200, reply(QStringLiteral("Lamps, oil and rope, friend. The sea takes what it likes."), QStringLiteral("go")), true, false});
+        input->setText(QStringLiteral("What do you sell?"));
+        QVERIFY(send->isEnabled());
+        send->click();
+        QCOMPARE(input->text(), QString());
+        QVERIFY(!input->isEnabled());
+        QVERIFY(!sheet.findChild<QWidget*>(QStringLiteral("npc_chat_chips"))->isVisibleTo(&sheet));
+        QVERIFY(sheet.findChild<QWidget*>(QStringLiteral("typing"))->isVisibleTo(&sheet));
+        screentest::writeScreenshot(&sheet, QStringLiteral("conversation"), QStringLiteral("waiting"));
+
+        QTRY_COMPARE(m_http->heldCount(), 1);
+        m_http->releaseHeld();
+        QTRY_VERIFY(!sheet.conversation()->isSending());
+        QVERIFY(input->isEnabled());
+        QVERIFY(sheet.findChild<QAbstractButton*>(QStringLiteral("npc_hint_go")));
+        QVERIFY(sheet.findChild<QAbstractButton*>(QStringLiteral("npc_chat_chip_more")));
+        QVERIFY_ACCESSIBLE(&sheet);
+        screentest::writeScreenshot(&sheet, QStringLiteral("conversation"), QStringLiteral("reply_with_hint"));
+
+        // A chip sends its text; a failure leaves the character saying nothing.
+        m_http->enqueueJson("{broken");
+        sheet.findChild<QAbstractButton*>(QStringLiteral("npc_chat_chip_work"))->click();
+        QTRY_VERIFY(!sheet.conversation()->isSending());
+        QCOMPARE(bubbleTexts(&sheet).mid(2),
+            (QStringList {QStringLiteral("Any work for me?"), QStringLiteral("Old keeper says nothing.")}));
+        QVERIFY(!sheet.findChild<QAbstractButton*>(QStringLiteral("npc_chat_chip_more")));
+        QVERIFY(sheet.findChild<QAbstractButton*>(QStringLiteral("npc_chat_chip_bye")));
+        QVERIFY_ACCESSIBLE(&sheet);
+        screentest::writeScreenshot(&sheet, QStringLiteral("conversation"), QStringLiteral("no_reply"));
+    }
+
+    void hintTapCallsBackThenCloses()
+    {
+        QWidget window;
+        window.resize(700, 700);
+        SheetHost host(&window, m_scheduler);
+        SheetOptions options;
+        options.identifier = QStringLiteral("npc_chat_sheet");
+        options.title = QStringLiteral("Old keeper");
+        options.heights = SheetHeights::Large;
+        std::optional<NPCHint> tapped;
+        bool closedWhenCalled = false;
+        m_http->enqueueJson(reply(QStringLiteral("Go north."), QStringLiteral("quest")));
+        auto* content = new NPCChatSheet(keeper(), factory(), [&](const NPCHint& hint) {
+            tapped = hint;
+            closedWhenCalled = host.count() == 0;
+        });
+        Sheet* sheet = host.present(content, options);
+        QVERIFY(content->conversation()->send(QStringLiteral("Hello")));
+        QTRY_VERIFY(!content->conversation()->isSending());
+        auto* hint = content->findChild<QAbstractButton*>(QStringLiteral("npc_hint_quest"));
+        QVERIFY(hint);
+        QVERIFY_ACCESSIBLE(&window);
+        screentest::writeScreenshot(&window, QStringLiteral("conversation"), QStringLiteral("in_sheet"));
+        hint->click();
+        QVERIFY(tapped);
+        QCOMPARE(tapped->target, QStringLiteral("north"));
+        QVERIFY(!closedWhenCalled);
+        QVERIFY(sheet->isClosed());
+    }
+
+    void closingMidRequestIsSafe()
+    {
+        QWidget window;
+        SheetHost host(&window, m_scheduler);
+        m_http->enqueue({200, reply(QStringLiteral("Late.")), true, false});
+        Sheet* sheet = NPCChatSheet::present(&host, keeper(), QStringLiteral("localhost"), {}, m_scheduler);
+        QCOMPARE(sheet->title(), QStringLiteral("Old keeper"));
+        QVERIFY(qobject_cast<NPCChatSheet*>(sheet->content()));
+        sheet->dismiss();
+        // The presented sheet would reach port 80; a sheet on the scripted service closes mid-request.
+        auto owned = std::make_unique<NPCChatSheet>(keeper(), factory(), NPCChatSheet::HintHandler {});
+        QVERIFY(owned->conversation()->send(QStringLiteral("Hello")));
+        QTRY_COMPARE(m_http->heldCount(), 1);
+        owned.reset();
+        m_http->releaseHeld();
+        QTest::qWait(0);
+    }
+};
+
+QTEST_MAIN(TestNPCChatSheet)
+#include "TestNPCChatSheet.moc"

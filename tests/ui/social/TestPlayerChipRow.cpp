@@ -1,0 +1,138 @@
+#include "SocialBench.h"
+#include "support/ScreenTest.h"
+#include "ui/kit/ThemedMenu.h"
+#include "ui/social/PlayerChip.h"
+#include "ui/social/PlayerChipRow.h"
+#include "ui/social/PlayerChipRules.h"
+
+#include <QTest>
+
+namespace {
+
+QList<ScenePC> named(const QStringList& names)
+{
+    QList<ScenePC> players;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        players.append(SocialBench::pc(QString::number(i + 1), names.at(i)));
+    return players;
+}
+
+QStringList namesOf(const QList<ScenePC>& players)
+{
+    QStringList names;
+    for (const ScenePC& player : players)
+        names << player.name;
+    return names;
+}
+
+QStringList identifiersOf(const PlayerChipRow& row)
+{
+    QStringList identifiers;
+    for (const PlayerChip* chip : row.chips())
+        identifiers << chip->objectName();
+    return identifiers;
+}
+
+} // namespace
+
+class TestPlayerChipRow final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { screentest::useStableFonts(); }
+
+    void onlyLetterNamesGetChips_data()
+    {
+        QTest::addColumn<QStringList>("room");
+        QTest::addColumn<QStringList>("visible");
+        QTest::addRow("none") << QStringList {} << QStringList {};
+        QTest::addRow("marks and digits") << QStringList {"", "Bob2", "Ann Lee", "o'Neil", "Jean-Luc", "J.R"}
+                                          << QStringList {};
+        QTest::addRow("accents count, order kept") << QStringList {"Zoë", "bob", "R2", "Ann"}
+                                                   << QStringList {"Zoë", "bob", "Ann"};
+    }
+    void onlyLetterNamesGetChips()
+    {
+        QFETCH(QStringList, room);
+        QFETCH(QStringList, visible);
+        QCOMPARE(namesOf(playerchips::visiblePlayers(named(room))), visible);
+    }
+
+    void overflowGathersTheRest_data()
+    {
+        QTest::addColumn<int>("players");
+        QTest::addColumn<int>("maxVisible");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("overflow");
+        QTest::addRow("exactly three") << 3 << 3 << 3 << "";
+        QTest::addRow("four") << 4 << 3 << 3 << "+1 players";
+        QTest::addRow("five") << 5 << 3 << 3 << "+2 players";
+        QTest::addRow("none of their own") << 2 << 0 << 0 << "+2 players";
+        QTest::addRow("negative is none") << 1 << -4 << 0 << "+1 players";
+    }
+    void overflowGathersTheRest()
+    {
+        QFETCH(int, players);
+        QFETCH(int, maxVisible);
+        QFETCH(int, shown);
+        QFETCH(QString, overflow);
+        const QStringList letters {"Ann", "Bob", "Cid", "Dag", "Eve"};
+        SocialBench bench;
+        bench.world.otherPlayers = named(letters.first(players));
+        PlayerChipRow row(bench.world, bench.callbacks(), maxVisible);
+        QStringList expected;
+        for (int i = 0; i < shown; ++i)
+            expected << QStringLiteral("pc_chip_") + letters.at(i);
+        if (!overflow.isEmpty())
+            expected << QStringLiteral("pc_chip_overflow");
+        QCOMPARE(identifiersOf(row), expected);
+        if (!overflow.isEmpty()) {
+            QCOMPARE(row.chips().constLast()->text(), overflow);
+            std::unique_ptr<ThemedMenu> menu(row.overflowMenu());
+            QStringList submenus;
+            for (const QAction* action : menu->actions())
+                submenus << action->text();
+            QCOMPARE(submenus, letters.mid(shown, players - shown));
+        } else {
+            QVERIFY(!row.overflowMenu());
+        }
+    }
+
+    // Selectors count everyone in the room, chips or not; a blocked player keeps a chip.
+    void chipMenusAddressNamesakesAndFollowTheModel()
+    {
+        SocialBench bench;
+        bench.world.otherPlayers = {SocialBench::pc("1", "Ann"), SocialBench::pc("2", "R2"), SocialBench::pc("3", "ann")};
+        bench.world.blockedPlayers = QStringList {"ANN"};
+        PlayerChipRow row(bench.world, bench.callbacks());
+        QCOMPARE(identifiersOf(row), (QStringList {"pc_chip_Ann", "pc_chip_ann"}));
+        std::unique_ptr<ThemedMenu> menu(row.actionMenu(SocialBench::pc("3", "ann")));
+        QVERIFY(!menu->findChild<QAction*>(QStringLiteral("pc_menu_addfriend_ann")));
+        menu->findChild<QAction*>(QStringLiteral("pc_menu_follow_ann"))->trigger();
+        menu->findChild<QAction*>(QStringLiteral("pc_menu_whisper_ann"))->trigger();
+        QCOMPARE(bench.calls, (QStringList {"command:follow 2.ann", "whisper:2.ann"}));
+
+        bench.world.blockedPlayers = QStringList {};
+        std::unique_ptr<ThemedMenu> redrawn(row.actionMenu(SocialBench::pc("3", "ann")));
+        QVERIFY(redrawn->findChild<QAction*>(QStringLiteral("pc_menu_addfriend_ann")));
+    }
+
+    void rowHidesWithoutChipsAndFollowsTheRoom()
+    {
+        SocialBench bench;
+        bench.world.otherPlayers = named({"R2", "Zoë"});
+        PlayerChipRow row(bench.world, bench.callbacks());
+        row.resize(620, row.sizeHint().height());
+        QVERIFY(!row.isHidden());
+        QCOMPARE(identifiersOf(row), QStringList {"pc_chip_Zoë"});
+        bench.world.otherPlayers = named({"R2"});
+        QVERIFY(row.isHidden());
+        bench.world.otherPlayers = named({"Aldric", "Brynn", "Zoë", "Kestrel", "Mira"});
+        QVERIFY(!row.isHidden());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(!screentest::writeScreenshot(&row, "social", "players_in_room", 620).isEmpty());
+        QVERIFY_ACCESSIBLE(&row);
+    }
+};
+
+QTEST_MAIN(TestPlayerChipRow)
+#include "TestPlayerChipRow.moc"
