@@ -23,9 +23,9 @@ std::optional<ServerEndpoint> readServerOverride(const LaunchFlags& flags)
 
 LaunchFlags::LaunchFlags(QStringList arguments)
     : m_arguments(std::move(arguments))
+    , m_present(m_arguments.cbegin(), m_arguments.cend())
 {
     m_serverOverride = readServerOverride(*this);
-    m_freshLogin = contains(kFreshLogin);
 }
 
 const LaunchFlags& LaunchFlags::process()
@@ -34,20 +34,86 @@ const LaunchFlags& LaunchFlags::process()
     return flags;
 }
 
-bool LaunchFlags::contains(const QString& flag) const
+bool LaunchFlags::isSet(const QString& flag) const
 {
-    for (const QString& argument : m_arguments) {
-        if (argument == flag)
-            return true;
-    }
-    return false;
+    if (flag == kBubbles && contains(kBubblesEdge))
+        return true;
+    return contains(flag);
 }
 
 std::optional<QString> LaunchFlags::value(const QString& flag) const
 {
-    for (qsizetype i = 0; i < m_arguments.size(); ++i) {
-        if (m_arguments[i] == flag)
-            return i + 1 < m_arguments.size() ? std::optional<QString>(m_arguments[i + 1]) : std::nullopt;
-    }
-    return std::nullopt;
+    const qsizetype at = m_arguments.indexOf(flag);
+    if (at < 0 || at + 1 >= m_arguments.size())
+        return std::nullopt;
+    return m_arguments[at + 1];
+}
+
+LaunchFlags::Fixture LaunchFlags::fixture() const
+{
+    if (isSet(kStore))
+        return Fixture::store;
+    if (isSet(kMap))
+        return Fixture::map;
+    if (isSet(kInGame))
+        return Fixture::inGame;
+    return Fixture::none;
+}
+
+LaunchFlags::MapRoom LaunchFlags::defaultMapRoom()
+{
+    return {QStringLiteral("oskvale"), QStringLiteral("temple")};
+}
+
+LaunchFlags::MapRoom LaunchFlags::mapRoom() const
+{
+    const std::optional<QString> text = value(kMapRoom);
+    if (!text)
+        return defaultMapRoom();
+    const qsizetype colon = text->indexOf(u':');
+    if (colon <= 0 || colon + 1 >= text->size())
+        return defaultMapRoom();
+    return {text->left(colon), text->mid(colon + 1)};
+}
+
+std::optional<QStringList> LaunchFlags::exits() const
+{
+    const std::optional<QString> text = value(kExits);
+    if (!text)
+        return std::nullopt;
+    QStringList words;
+    for (const QString& piece : text->split(u',', Qt::SkipEmptyParts))
+        words << text::trimmedWhitespace(piece);
+    return words;
+}
+
+std::optional<qint64> LaunchFlags::hour() const
+{
+    const std::optional<QString> text = value(kHour);
+    return text ? text::parseInteger(*text) : std::nullopt;
+}
+
+QString LaunchFlags::valueOr(const QString& flag, const QString& fallback) const
+{
+    return value(flag).value_or(fallback);
+}
+
+QString LaunchFlags::weather() const
+{
+    return valueOr(kWeather, QStringLiteral("clear"));
+}
+
+QString LaunchFlags::peerArrivalDirection() const
+{
+    return valueOr(kPeerArrivalDirection, QStringLiteral("north"));
+}
+
+QString LaunchFlags::corpseKeyword() const
+{
+    return valueOr(kCorpseKeyword, QStringLiteral("corpse of the duckling"));
+}
+
+QString LaunchFlags::readingPhase() const
+{
+    return valueOr(kReadingPhase, QStringLiteral("content"));
 }

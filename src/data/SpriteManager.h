@@ -108,6 +108,8 @@ public:
     // The cache keeps decoded images up to this many bytes in total.
     void setImageCacheLimit(qint64 bytes);
     bool isImageCached(const QString& file) const { return m_imageCache.contains(file); }
+    // Bytes of the decoded images held now (the sprites in use).
+    qint64 imageCacheBytes() const { return m_imageCache.totalCost(); }
 
     // 64-bit FNV-1a over the UTF-8 bytes of the text.
     static quint64 fnv1a64(const QString& text);

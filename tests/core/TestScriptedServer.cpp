@@ -103,6 +103,72 @@ private Q_SLOTS:
         QCOMPARE(server.openConnectionCount(), 1);
     }
 
+    // Turns take each connection's first lines whatever they say; the catch-all answers
+    // what nothing else takes; empty frames take neither.
+    void turnsAndTheCatchAll()
+    {
+        ScriptedServer server;
+        QVERIFY(server.listen());
+        server.answerInTurn({ScriptedMessage::text(QStringLiteral("password?"))});
+        server.answerInTurn({ScriptedMessage::text(QStringLiteral("welcome")), ScriptedMessage::text(QStringLiteral(">"))});
+        server.answer(QStringLiteral("look"), {ScriptedMessage::text(QStringLiteral("a room"))});
+        server.answerOtherwise({ScriptedMessage::text(QStringLiteral("Huh?"))});
+
+        for (int connection = 1; connection <= 2; ++connection) {
+            QWebSocket client;
+            QSignalSpy texts(&client, &QWebSocket::textMessageReceived);
+            QVERIFY(openClient(client, server));
+            client.sendTextMessage(QString());
+            client.sendTextMessage(QStringLiteral("look")); // a name that happens to be a command
+            client.sendTextMessage(QStringLiteral("secret"));
+            client.sendTextMessage(QStringLiteral("look"));
+            client.sendTextMessage(QStringLiteral("dance"));
+            client.sendTextMessage(QString());
+            client.sendTextMessage(QStringLiteral("look"));
+            QTRY_COMPARE(texts.count(), 6);
+            QStringList received;
+            for (const QList<QVariant>& message : std::as_const(texts))
+                received << message.at(0).toString();
+            QCOMPARE(received, (QStringList {QStringLiteral("password?"), QStringLiteral("welcome"), QStringLiteral(">"),
+                                             QStringLiteral("a room"), QStringLiteral("Huh?"), QStringLiteral("a room")}));
+            client.close();
+            QTRY_COMPARE(server.openConnectionCount(), 0);
+        }
+    }
+
+    // An answer held in a place wins there; answers move the connection between places;
+    // a line ending in "*" takes what begins like it, and an exact line wins over it.
+    void placesOfAStatelessScript()
+    {
+        ScriptedServer server;
+        QVERIFY(server.listen());
+        server.answerInTurn({ScriptedMessage::text(QStringLiteral("in the temple"))}, QStringLiteral("temple"));
+        server.answer({QStringLiteral("look"), {ScriptedMessage::text(QStringLiteral("somewhere"))}, {}, {}});
+        server.answer({QStringLiteral("look"), {ScriptedMessage::text(QStringLiteral("the temple"))},
+                       QStringLiteral("temple"), {}});
+        server.answer({QStringLiteral("look"), {ScriptedMessage::text(QStringLiteral("the square"))},
+                       QStringLiteral("square"), {}});
+        server.answer({QStringLiteral("south"), {ScriptedMessage::text(QStringLiteral("you walk south"))},
+                       QStringLiteral("temple"), QStringLiteral("square")});
+        server.answer({QStringLiteral("say *"), {ScriptedMessage::text(QStringLiteral("You say '{*}'"))}, {}, {}});
+        server.answer({QStringLiteral("say hello"), {ScriptedMessage::text(QStringLiteral("Hello to you"))}, {}, {}});
+
+        QWebSocket client;
+        QSignalSpy texts(&client, &QWebSocket::textMessageReceived);
+        QVERIFY(openClient(client, server));
+        for (const char* line : {"look", "look", "south", "south", "look", "say <b>hi</b> & bye", "say hello"})
+            client.sendTextMessage(QString::fromLatin1(line));
+        QTRY_COMPARE(texts.count(), 6);
+        QStringList received;
+        for (const QList<QVariant>& message : std::as_const(texts))
+            received << message.at(0).toString();
+        // The first line is the turn; "south" outside the temple has no answer.
+        QCOMPARE(received, (QStringList {QStringLiteral("in the temple"), QStringLiteral("the temple"),
+                                         QStringLiteral("you walk south"), QStringLiteral("the square"),
+                                         QStringLiteral("You say '&lt;b&gt;hi&lt;/b&gt; &amp; bye'"),
+                                         QStringLiteral("Hello to you")}));
+    }
+
     void fragmentedMessagesBothWays()
     {
         ScriptedServer server;

@@ -10,6 +10,18 @@
 namespace {
 constexpr quint16 kProtocolError = 1002;
 constexpr quint16 kMessageTooBig = 1009;
+const QString kWildcard = QStringLiteral("*");
+const QString kCapture = QStringLiteral("{*}");
+
+// How well an answer's line takes a received line: 2 exactly, 1 by its prefix, 0 not.
+int matchOf(const QString& pattern, const QString& text)
+{
+    if (pattern == text)
+        return 2;
+    if (pattern.endsWith(kWildcard) && text.startsWith(pattern.chopped(1)))
+        return 1;
+    return 0;
+}
 } // namespace
 
 struct ScriptedServer::Peer {
@@ -20,6 +32,8 @@ struct ScriptedServer::Peer {
     bool gone = false;      // disconnected; removed on the next turn of the event loop
     quint8 messageOpcode = 0; // opcode of a fragmented message in progress
     QByteArray fragments;
+    qsizetype turnsTaken = 0; // turns this connection has used
+    QString place;            // where the script's answers have put it
 };
 
 ScriptedServer::ScriptedServer(QObject* parent)
@@ -65,13 +79,30 @@ void ScriptedServer::greetWith(const QList<ScriptedMessage>& messages)
 
 void ScriptedServer::answer(const QString& line, const QList<ScriptedMessage>& replies)
 {
-    m_answers.append({line, replies});
+    m_answers.append({line, replies, {}, {}});
+}
+
+void ScriptedServer::answer(const ScriptedAnswer& answer)
+{
+    m_answers.append(answer);
+}
+
+void ScriptedServer::answerInTurn(const QList<ScriptedMessage>& replies, const QString& moveTo)
+{
+    m_turns.append({{}, replies, {}, moveTo});
+}
+
+void ScriptedServer::answerOtherwise(const QList<ScriptedMessage>& replies)
+{
+    m_otherwise = replies;
 }
 
 void ScriptedServer::clearScript()
 {
     m_greetings.clear();
     m_answers.clear();
+    m_turns.clear();
+    m_otherwise.clear();
 }
 
 void ScriptedServer::setRefusing(bool refusing)
@@ -291,13 +322,50 @@ void ScriptedServer::handleMessage(Peer& peer, quint8 opcode, const QByteArray& 
     Q_EMIT textReceived(text);
     if (m_silent || peer.gone || !peer.socket || peer.closeSent)
         return;
-    for (const Answer& answer : std::as_const(m_answers)) {
-        if (answer.line == text) {
-            for (const ScriptedMessage& reply : answer.replies)
-                send(peer, reply);
-            return;
+    // Empty frames (openings, keep-alives) take no turn and no catch-all answer.
+    if (!text.isEmpty() && peer.turnsTaken < m_turns.size()) {
+        reply(peer, m_turns[peer.turnsTaken++], text);
+        return;
+    }
+    if (const ScriptedAnswer* answer = answerFor(peer, text)) {
+        reply(peer, *answer, text);
+        return;
+    }
+    if (!text.isEmpty()) {
+        for (const ScriptedMessage& message : std::as_const(m_otherwise))
+            send(peer, message);
+    }
+}
+
+const ScriptedAnswer* ScriptedServer::answerFor(const Peer& peer, const QString& text) const
+{
+    // Held here before held anywhere, then exact before prefix; the first of equals wins.
+    const ScriptedAnswer* best = nullptr;
+    int bestRank = 0;
+    for (const ScriptedAnswer& answer : m_answers) {
+        if (!answer.place.isEmpty() && answer.place != peer.place)
+            continue;
+        const int match = matchOf(answer.line, text);
+        const int rank = match == 0 ? 0 : match + (answer.place.isEmpty() ? 0 : 2);
+        if (rank > bestRank) {
+            best = &answer;
+            bestRank = rank;
         }
     }
+    return best;
+}
+
+void ScriptedServer::reply(Peer& peer, const ScriptedAnswer& answer, const QString& received)
+{
+    const QString rest = answer.line.endsWith(kWildcard) ? received.mid(answer.line.size() - 1) : QString();
+    const QByteArray escaped = rest.toHtmlEscaped().toUtf8();
+    for (ScriptedMessage message : answer.replies) {
+        if (message.kind == ScriptedMessage::Kind::Text)
+            message.data.replace(kCapture.toUtf8(), escaped);
+        send(peer, message);
+    }
+    if (!answer.moveTo.isEmpty())
+        peer.place = answer.moveTo;
 }
 
 void ScriptedServer::send(Peer& peer, const ScriptedMessage& message)

@@ -26,6 +26,18 @@ struct ScriptedMessage {
     static ScriptedMessage binary(const QByteArray& bytes) { return {Kind::Binary, bytes}; }
 };
 
+// One scripted answer: the replies to a received line equal to `line`, given only while
+// the connection is in `place` (anywhere when empty); afterwards the connection is in
+// `moveTo` (unchanged when empty): a small map of rooms for a stateless script. A line
+// ending in "*" takes every line that begins with the text before it; "{*}" in a reply
+// stands for the rest of the received line, with &, < and > escaped.
+struct ScriptedAnswer {
+    QString line;
+    QList<ScriptedMessage> replies;
+    QString place;
+    QString moveTo;
+};
+
 // A scripted WebSocket game server on 127.0.0.1 with an ephemeral port. It speaks
 // the wire protocol itself (over QTcpServer) so that it can misbehave on purpose:
 // drop sockets, refuse connections, and stay silent, even to pings. It records what
@@ -46,6 +58,15 @@ public:
     // an answer goes out each time a text frame equal to its line arrives.
     void greetWith(const QList<ScriptedMessage>& messages);
     void answer(const QString& line, const QList<ScriptedMessage>& replies);
+    // Answers that hold in one place win over those that hold anywhere.
+    void answer(const ScriptedAnswer& answer);
+    // A turn answers the next line a connection sends, whatever it says: the first turn
+    // its first non-empty line, the second its second, and so on (a login dialogue that
+    // takes any name and password). Once a connection has used the turns, its lines go
+    // to the answers.
+    void answerInTurn(const QList<ScriptedMessage>& replies, const QString& moveTo = QString());
+    // Answers every non-empty line that no turn and no answer takes.
+    void answerOtherwise(const QList<ScriptedMessage>& replies);
     void clearScript();
 
     // Refusing closes the listening port (connections fail at once); switching it off
@@ -90,10 +111,6 @@ Q_SIGNALS:
 
 private:
     struct Peer;
-    struct Answer {
-        QString line;
-        QList<ScriptedMessage> replies;
-    };
 
     void acceptPending();
     void readFrom(Peer& peer);
@@ -101,6 +118,8 @@ private:
     void handleFrame(Peer& peer, const wswire::Frame& frame);
     void handleMessage(Peer& peer, quint8 opcode, const QByteArray& payload);
     void send(Peer& peer, const ScriptedMessage& message);
+    void reply(Peer& peer, const ScriptedAnswer& answer, const QString& received);
+    const ScriptedAnswer* answerFor(const Peer& peer, const QString& text) const;
     void forget(QTcpSocket* socket);
     Peer* newestOpenPeer();
 
@@ -110,7 +129,9 @@ private:
     bool m_silent = false;
     bool m_stalling = false;
     QList<ScriptedMessage> m_greetings;
-    QList<Answer> m_answers;
+    QList<ScriptedAnswer> m_answers;
+    QList<ScriptedAnswer> m_turns;
+    QList<ScriptedMessage> m_otherwise;
     std::vector<std::unique_ptr<Peer>> m_peers;
 
     QStringList m_texts;

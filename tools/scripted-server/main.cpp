@@ -1,20 +1,16 @@
 // A scripted game server for trying the client by hand: it listens on 127.0.0.1,
-// greets and answers from a script file, prints what it receives, and takes commands
-// and lines to send on standard input.
-//
-// Script file, one instruction per line ("#" starts a comment line):
-//   greet <text>     sent to every new connection
-//   answer <line>    the reply lines that follow answer a received line equal to <line>
-//   reply <text>     one reply of the last answer
+// greets and answers from a script file (its format is described in
+// tests/support/ServerScript.h), prints what it receives, and takes commands and lines
+// to send on standard input.
 //
 // Standard input: "/drop", "/close <code>", "/silent on|off", "/refuse on|off", or a
 // line of text to send to the newest connection.
 
 #include "support/ScriptedServer.h"
+#include "support/ServerScript.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -22,43 +18,6 @@
 #include <optional>
 
 namespace {
-
-struct Script {
-    QList<ScriptedMessage> greetings;
-    QList<std::pair<QString, QList<ScriptedMessage>>> answers;
-};
-
-std::optional<Script> readScript(const QString& path, QTextStream& err)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        err << "cannot read " << path << ": " << file.errorString() << Qt::endl;
-        return std::nullopt;
-    }
-    Script script;
-    int number = 0;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        ++number;
-        if (line.trimmed().isEmpty() || line.startsWith(u'#'))
-            continue;
-        const qsizetype space = line.indexOf(u' ');
-        const QString word = space < 0 ? line : line.left(space);
-        const QString rest = space < 0 ? QString() : line.mid(space + 1);
-        if (word == QLatin1String("greet")) {
-            script.greetings.append(ScriptedMessage::text(rest));
-        } else if (word == QLatin1String("answer")) {
-            script.answers.append({rest, {}});
-        } else if (word == QLatin1String("reply") && !script.answers.isEmpty()) {
-            script.answers.last().second.append(ScriptedMessage::text(rest));
-        } else {
-            err << path << ":" << number << ": unknown instruction" << Qt::endl;
-            return std::nullopt;
-        }
-    }
-    return script;
-}
 
 void runCommand(ScriptedServer& server, const QString& line, QTextStream& out)
 {
@@ -91,9 +50,14 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Scripted WebSocket game server on 127.0.0.1"));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (default 4280)."),
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port to listen on (default 4280; 0 picks a free one)."),
                                         QStringLiteral("port"), QStringLiteral("4280"));
     parser.addOption(portOption);
+    const QCommandLineOption quietOption(QStringLiteral("quiet"),
+                                         QStringLiteral("Print only where it listens: nothing received (a demo's "
+                                                        "password stays off the terminal)."));
+    parser.addOption(quietOption);
     parser.addPositionalArgument(QStringLiteral("script"), QStringLiteral("Script file (optional)."));
     parser.process(app);
 
@@ -106,12 +70,10 @@ int main(int argc, char** argv)
 
     ScriptedServer server;
     if (!parser.positionalArguments().isEmpty()) {
-        const std::optional<Script> script = readScript(parser.positionalArguments().first(), err);
-        if (!script)
+        if (const std::optional<QString> error = serverscript::apply(parser.positionalArguments().first(), server)) {
+            err << *error << Qt::endl;
             return 2;
-        server.greetWith(script->greetings);
-        for (const auto& [line, replies] : script->answers)
-            server.answer(line, replies);
+        }
     }
     if (!server.listen(static_cast<quint16>(port))) {
         err << "cannot listen on 127.0.0.1:" << port << Qt::endl;
@@ -119,6 +81,8 @@ int main(int argc, char** argv)
     }
     out << "listening on " << server.url().toString() << Qt::endl;
 
+    if (parser.isSet(quietOption))
+        return app.exec();
     QObject::connect(&server, &ScriptedServer::clientConnected, &app, [&] { out << "connected" << Qt::endl; });
     QObject::connect(&server, &ScriptedServer::textReceived, &app,
                      [&](const QString& text) { out << "< " << text << Qt::endl; });

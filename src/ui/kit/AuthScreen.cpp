@@ -6,6 +6,7 @@
 #include "ui/kit/AuthTitle.h"
 #include "ui/kit/SpireThread.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/ThemePalette.h"
 #include "world/SceneClock.h"
 
 #include <QGuiApplication>
@@ -25,12 +26,7 @@ constexpr qreal kSelectionOpacity = 0.45;
 
 QString scrollBarStyle()
 {
-    const QColor handle = Theme::withOpacity(Theme::signInText(), kScrollHandleOpacity);
-    return QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px; }"
-                          "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 32px; }"
-                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-        .arg(handle.name(QColor::HexArgb));
+    return ThemePalette::slimScrollBarStyleSheet(Theme::withOpacity(Theme::signInText(), kScrollHandleOpacity));
 }
 
 } // namespace

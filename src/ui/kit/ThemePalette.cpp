@@ -28,3 +28,12 @@ QPalette ThemePalette::game()
     }
     return palette;
 }
+
+QString ThemePalette::slimScrollBarStyleSheet(const QColor& handle)
+{
+    return QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px; }"
+                          "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 32px; }"
+                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+        .arg(handle.name(QColor::HexArgb));
+}

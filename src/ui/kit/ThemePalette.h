@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QPalette>
+#include <QString>
 
 // The game palette as a QPalette, so standard controls placed on kit surfaces (fields,
 // lists, check boxes inside sheets and overlays) draw dark with gold selection instead
@@ -12,4 +14,8 @@ public:
 
     // Roles for controls on Theme::surface: text fields on surfaceRaised.
     static QPalette game();
+
+    // A slim vertical scroll bar without arrows: a rounded handle of the given colour on
+    // a clear track. For the scroll bar itself (or a scroll area holding it).
+    static QString slimScrollBarStyleSheet(const QColor& handle);
 };

@@ -2,7 +2,7 @@
 
 #include "ui/kit/RoundIconButton.h"
 #include "ui/kit/Theme.h"
-#include "ui/sheets/FittedTitle.h"
+#include "ui/sheets/FittedLine.h"
 #include "ui/sheets/MarkupPiecesView.h"
 #include "ui/sheets/ParchmentCard.h"
 #include "ui/sheets/PreformattedRows.h"
@@ -114,7 +114,7 @@ void ReadingSheet::buildHeader()
     QLabel* overline = sheetwidgets::plainLabel(tr("YOU OPEN"), readingpalette::overlineFont(), Theme::gold(), this, false);
     overline->setObjectName(QStringLiteral("reading_overline"));
     titles->addWidget(overline);
-    m_title = new FittedTitle(readingpalette::serif(kTitleFontPx, QFont::Bold), readingpalette::cream(),
+    m_title = new FittedLine(readingpalette::serif(kTitleFontPx, QFont::Bold), readingpalette::cream(),
                               kTitleMinimumScale, this);
     m_title->setObjectName(QStringLiteral("reading_title"));
     m_title->setText(m_session.title);

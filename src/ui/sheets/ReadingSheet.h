@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class FittedTitle;
+class FittedLine;
 class ParchmentCard;
 class RoundIconButton;
 
@@ -54,7 +54,7 @@ private:
     CommandCallback m_onCommand;
     Scheduler& m_scheduler;
     readingrules::CardView m_view = readingrules::CardView::loading;
-    FittedTitle* m_title = nullptr;
+    FittedLine* m_title = nullptr;
     RoundIconButton* m_detent = nullptr;
     QPointer<Sheet> m_sheet;
     ParchmentCard* m_card = nullptr;

@@ -4,7 +4,7 @@
 #include "SheetBench.h"
 #include "support/ScreenTest.h"
 #include "ui/kit/MotionPreference.h"
-#include "ui/sheets/FittedTitle.h"
+#include "ui/sheets/FittedLine.h"
 #include "ui/sheets/PreformattedView.h"
 #include "ui/sheets/ReadingPage.h"
 
@@ -94,7 +94,7 @@ private Q_SLOTS:
         }
         QCOMPARE(reader.sheet->cardView(), view);
         QCOMPARE(reader.all(identifier).size(), 1);
-        QCOMPARE(reader.sheet->findChild<FittedTitle*>("reading_title")->text(), "The Annals of Karnhold");
+        QCOMPARE(reader.sheet->findChild<FittedLine*>("reading_title")->text(), "The Annals of Karnhold");
         QVERIFY(reader.sheet->findChild<QAbstractButton*>("reading_done"));
         QVERIFY(reader.card->hasTwoDetents());
         QVERIFY_ACCESSIBLE(reader.bench.screen);
@@ -210,7 +210,7 @@ private Q_SLOTS:
         renamed.phase = SessionPhase::content("Chapter 2: The Long Winter\nSnow fell for a year.");
         reader.sheet->setSession(renamed);
         QCOMPARE(reader.sheet->cardView(), CardView::page);
-        auto* title = reader.sheet->findChild<FittedTitle*>("reading_title");
+        auto* title = reader.sheet->findChild<FittedLine*>("reading_title");
         QCOMPARE(title->accessibleName(), renamed.title);
         // Too long even at its smallest: shrunk to seven tenths, then cut.
         QCOMPARE(title->fittedFont().pixelSize(), 14);

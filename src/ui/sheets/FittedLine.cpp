@@ -1,4 +1,4 @@
-#include "ui/sheets/FittedTitle.h"
+#include "ui/sheets/FittedLine.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -9,7 +9,7 @@ constexpr int kNarrowestPx = 40;
 
 } // namespace
 
-FittedTitle::FittedTitle(const QFont& font, const QColor& colour, qreal minimumScale, QWidget* parent)
+FittedLine::FittedLine(const QFont& font, const QColor& colour, qreal minimumScale, QWidget* parent)
     : QWidget(parent)
     , m_font(font)
     , m_colour(colour)
@@ -19,7 +19,7 @@ FittedTitle::FittedTitle(const QFont& font, const QColor& colour, qreal minimumS
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void FittedTitle::setText(const QString& text)
+void FittedLine::setText(const QString& text)
 {
     if (text == m_text)
         return;
@@ -29,7 +29,7 @@ void FittedTitle::setText(const QString& text)
     update();
 }
 
-QFont FittedTitle::fittedFont() const
+QFont FittedLine::fittedFont() const
 {
     const int full = std::max(m_font.pixelSize(), 1);
     const int smallest = std::max(1, static_cast<int>(full * m_minimumScale));
@@ -43,23 +43,23 @@ QFont FittedTitle::fittedFont() const
     return font;
 }
 
-QString FittedTitle::shownText() const
+QString FittedLine::shownText() const
 {
     return QFontMetrics(fittedFont()).elidedText(m_text, Qt::ElideRight, width());
 }
 
-QSize FittedTitle::sizeHint() const
+QSize FittedLine::sizeHint() const
 {
     const QFontMetrics metrics(m_font);
     return QSize(metrics.horizontalAdvance(m_text), metrics.height());
 }
 
-QSize FittedTitle::minimumSizeHint() const
+QSize FittedLine::minimumSizeHint() const
 {
     return QSize(kNarrowestPx, QFontMetrics(m_font).height());
 }
 
-void FittedTitle::paintEvent(QPaintEvent* /*event*/)
+void FittedLine::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -68,7 +68,7 @@ void FittedTitle::paintEvent(QPaintEvent* /*event*/)
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
-void FittedTitle::resizeEvent(QResizeEvent* event)
+void FittedLine::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     update();

@@ -7,10 +7,10 @@
 
 // One line of outside text that never wraps: when it is too wide it shrinks down to a
 // share of its face's size, and only past that is it cut with an ellipsis.
-class FittedTitle final : public QWidget {
+class FittedLine final : public QWidget {
     Q_OBJECT
 public:
-    FittedTitle(const QFont& font, const QColor& colour, qreal minimumScale, QWidget* parent = nullptr);
+    FittedLine(const QFont& font, const QColor& colour, qreal minimumScale, QWidget* parent = nullptr);
 
     void setText(const QString& text);
     const QString& text() const { return m_text; }

@@ -1,0 +1,227 @@
+#include "app/ContentView.h"
+
+#include "app/GameLayout.h"
+#include "app/SessionWiring.h"
+#include "audio/AudioSystem.h"
+#include "connection/ConnectionState.h"
+#include "connection/MUDConnection.h"
+#include "core/Logging.h"
+#include "ui/kit/InterfaceSettings.h"
+#include "ui/kit/MotionCurve.h"
+#include "ui/kit/Tween.h"
+#include "ui/signin/AuthenticationCoordinator.h"
+#include "world/AutowalkController.h"
+#include "world/CommandProcessor.h"
+#include "world/WorldState.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* screenName(RootScreen screen)
+{
+    switch (screen) {
+    case RootScreen::storeFixture:
+        return "store";
+    case RootScreen::game:
+        return "game";
+    case RootScreen::signIn:
+        return "sign-in";
+    case RootScreen::loading:
+        return "loading";
+    }
+    return "?";
+}
+
+} // namespace
+
+ContentView::ContentView(ShellServices services, ShellViews views, QWidget* parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_views(std::move(views))
+{
+    setObjectName(QStringLiteral("content_view"));
+    QSettings& settings = *m_services.settings;
+    const ConnectionStartupContext context {&settings, m_services.secrets, m_services.flags->isFreshLogin()};
+    m_connectionState = std::make_unique<ConnectionState>(settings, m_services.flags->serverOverride(), context);
+    m_world = std::make_unique<WorldState>(*m_services.scheduler, settings);
+    m_coordinator = std::make_unique<AuthenticationCoordinator>(*m_services.secrets, *m_services.scheduler);
+    m_autowalk = std::make_unique<AutowalkController>(*m_services.scheduler);
+    m_settings = std::make_unique<InterfaceSettings>(settings);
+    m_audio = std::make_unique<AudioSystem>(settings, *m_services.scheduler,
+                                            m_services.audioBackend ? m_services.audioBackend() : nullptr);
+    m_shellState = std::make_unique<ShellState>();
+    m_lastPhase = m_coordinator->phase();
+
+    m_stack = new QStackedWidget(this);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_stack);
+    m_loading = m_views.loadingScreen(tr("Initializing…"));
+    m_stack->addWidget(m_loading);
+    m_fade = new Tween(*m_services.scheduler, this);
+
+    m_coordinator->observePhaseStored(this, [this](const AuthPhaseState& phase) {
+        const AuthPhaseState before = std::exchange(m_lastPhase, phase);
+        if (before == phase)
+            return;
+        phaseChanged(before, phase);
+        updateRootScreen();
+    });
+    // Later switches of the two settings reach the engines; the start-up applies the
+    // values they start with.
+    m_settings->sound().observeStored(this, [this](const bool& on) { m_audio->sound().setEnabled(on); });
+    m_settings->music().observeStored(this, [this](const bool& on) { m_audio->music().setEnabled(on); });
+    updateRootScreen();
+}
+
+// Views go first (they observe everything below), then the connection and the
+// processor, and only then the objects they hold on to.
+ContentView::~ContentView()
+{
+    delete m_stack;
+    delete m_commandProcessor.data();
+    delete m_connection.data();
+}
+
+void ContentView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    startUp();
+}
+
+void ContentView::startUp()
+{
+    if (m_initialized)
+        return;
+    m_initialized = true;
+    if (m_services.loadSprites)
+        m_services.loadSprites();
+    m_audio->start();
+    const LaunchFlags::Fixture fixture = m_services.flags->fixture();
+    if (fixture != LaunchFlags::Fixture::none) {
+        if (m_services.setUpFixture)
+            m_services.setUpFixture(fixture, *this);
+        return;
+    }
+    wireConnection();
+    ZoneLoading::loadAll(*m_world, m_services.printLine ? m_services.printLine : ZoneLoading::standardOutput());
+}
+
+void ContentView::wireConnection()
+{
+    const SessionParts parts {*m_connectionState, *m_world, *m_coordinator, *m_autowalk, *m_services.scheduler};
+    const SessionWiring::Wired wired = SessionWiring::wire(parts, this);
+    adoptSession(wired.connection, wired.commandProcessor);
+    m_coordinator->start();
+}
+
+void ContentView::adoptSession(MUDConnection* connection, CommandProcessor* commandProcessor)
+{
+    if (m_connection || m_commandProcessor || !connection || !commandProcessor)
+        return;
+    m_connection = connection;
+    m_commandProcessor = commandProcessor;
+    updateRootScreen();
+}
+
+void ContentView::phaseChanged(const AuthPhaseState& before, const AuthPhaseState& after)
+{
+    const bool inGameFixture = m_services.flags->isSet(LaunchFlags::kInGame);
+    switch (phaseReaction(before.kind, after.kind, inGameFixture, m_commandProcessor != nullptr)) {
+    case PhaseReaction::enterGame:
+        SessionWiring::enterGame(*m_world, *m_commandProcessor, m_connectionState->host(),
+                                 m_coordinator->currentUsername());
+        break;
+    case PhaseReaction::stampDisconnect:
+        m_world->stampDisconnect();
+        break;
+    case PhaseReaction::none:
+        break;
+    }
+}
+
+QWidget* ContentView::currentScreen() const
+{
+    return m_stack->currentWidget();
+}
+
+void ContentView::updateRootScreen()
+{
+    const RootScreen next = chooseRootScreen(m_services.flags->isSet(LaunchFlags::kStore),
+                                             m_coordinator->phase().kind, m_connection != nullptr,
+                                             m_commandProcessor != nullptr);
+    QWidget* screen = screenFor(next);
+    if (screen == m_stack->currentWidget())
+        return;
+    const bool leavesGame = m_shown == RootScreen::game && next != RootScreen::game;
+    m_stack->setCurrentWidget(screen);
+    m_shown = next;
+    if (leavesGame && m_gameLayout) {
+        // Later: the phase may have changed inside one of the layout's own handlers.
+        GameLayout* layout = m_gameLayout;
+        m_gameLayout = nullptr;
+        m_stack->removeWidget(layout);
+        layout->hide();
+        layout->deleteLater();
+    }
+    qCInfo(lcApp).noquote() << "[App] screen=" + QLatin1String(screenName(next));
+    fadeIn(screen);
+    Q_EMIT rootScreenChanged(next);
+}
+
+QWidget* ContentView::screenFor(RootScreen screen)
+{
+    switch (screen) {
+    case RootScreen::loading:
+        return m_loading;
+    case RootScreen::signIn:
+        if (!m_signInFlow) {
+            m_signInFlow = m_views.signInFlow(*m_coordinator, *m_connectionState);
+            m_stack->addWidget(m_signInFlow);
+        }
+        return m_signInFlow;
+    case RootScreen::game:
+        if (!m_gameLayout) {
+            m_gameLayout = makeGameLayout();
+            m_stack->addWidget(m_gameLayout);
+        }
+        return m_gameLayout;
+    case RootScreen::storeFixture:
+        if (!m_storeFixture) {
+            m_storeFixture = m_views.storeFixture(*m_world);
+            m_stack->addWidget(m_storeFixture);
+        }
+        return m_storeFixture;
+    }
+    return m_loading;
+}
+
+GameLayout* ContentView::makeGameLayout()
+{
+    const GameContext game {*m_world,       *m_commandProcessor, *m_autowalk, *m_connection, *m_connectionState,
+                            *m_coordinator, *m_settings,         {}};
+    return new GameLayout(game, *m_shellState, m_views);
+}
+
+void ContentView::fadeIn(QWidget* screen)
+{
+    QObject::disconnect(m_fade, nullptr, this, nullptr);
+    auto* effect = new QGraphicsOpacityEffect(screen);
+    effect->setOpacity(0);
+    screen->setGraphicsEffect(effect);
+    const QPointer<QGraphicsOpacityEffect> fading(effect);
+    connect(m_fade, &Tween::valueChanged, this, [fading](qreal opacity) {
+        if (fading)
+            fading->setOpacity(opacity);
+    });
+    // Without the effect the screen draws as before, at no extra cost.
+    connect(m_fade, &Tween::finished, this, [fading, screen = QPointer<QWidget>(screen)] {
+        if (fading && screen && screen->graphicsEffect() == fading)
+            screen->setGraphicsEffect(nullptr);
+    });
+    m_fade->start(0, 1, MotionCurve::easeOut(kScreenFade));
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/GameLayout.h"
+#include "app/ShellRules.h"
+#include "app/ShellServices.h"
+#include "app/ShellViews.h"
+#include "connection/MUDConnection.h"
+#include "ui/signin/AuthPhaseState.h"
+#include "world/CommandProcessor.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class AudioSystem;
+class AuthenticationCoordinator;
+class AutowalkController;
+class CommandProcessor;
+class ConnectionState;
+class InterfaceSettings;
+class MUDConnection;
+class QStackedWidget;
+class Tween;
+class WorldState;
+
+// The root view of the one window. It owns the session's long-lived objects, created
+// once: the connection state, the world model, the sign-in coordinator, autowalk, the
+// interface settings and the audio; and, set once by the wiring (or a fixture), the
+// connection and the command processor. The first time it is shown it runs the
+// start-up: sprites, sound, music, then the wiring and the zone files. It shows the
+// loading screen until the connection exists, then the sign-in flow, and the game
+// layout while the sign-in phase is inGame; it reacts to each change of that phase.
+class ContentView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kScreenFade {500};
+
+    explicit ContentView(ShellServices services, ShellViews views = ShellViews::standard(), QWidget* parent = nullptr);
+    ~ContentView() override;
+
+    // Runs once, on the first show; later calls do nothing.
+    void startUp();
+    bool isInitialized() const { return m_initialized; }
+
+    // A fixture's way in: the connection and the processor it made (children of this
+    // view). The first pair set stays for the life of the view.
+    void adoptSession(MUDConnection* connection, CommandProcessor* commandProcessor);
+
+    ConnectionState& connectionState() const { return *m_connectionState; }
+    WorldState& world() const { return *m_world; }
+    AuthenticationCoordinator& coordinator() const { return *m_coordinator; }
+    AutowalkController& autowalk() const { return *m_autowalk; }
+    InterfaceSettings& interfaceSettings() const { return *m_settings; }
+    AudioSystem& audio() const { return *m_audio; }
+    ShellState& shellState() const { return *m_shellState; }
+    MUDConnection* connection() const { return m_connection; }
+    CommandProcessor* commandProcessor() const { return m_commandProcessor; }
+
+    RootScreen rootScreen() const { return m_shown; }
+    QWidget* currentScreen() const;
+    // The game layout while it is shown.
+    GameLayout* gameLayout() const { return m_gameLayout; }
+    QWidget* signInFlow() const { return m_signInFlow; }
+
+Q_SIGNALS:
+    // The window shows another screen (after the switch, before its fade ends).
+    void rootScreenChanged(RootScreen screen);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void wireConnection();
+    void phaseChanged(const AuthPhaseState& before, const AuthPhaseState& after);
+    void updateRootScreen();
+    QWidget* screenFor(RootScreen screen);
+    void fadeIn(QWidget* screen);
+    GameLayout* makeGameLayout();
+
+    ShellServices m_services;
+    ShellViews m_views;
+    // Declared in the order they must be created; they are destroyed in reverse, so the
+    // connection and the processor go before the objects they hold on to.
+    std::unique_ptr<ConnectionState> m_connectionState;
+    std::unique_ptr<WorldState> m_world;
+    std::unique_ptr<AuthenticationCoordinator> m_coordinator;
+    std::unique_ptr<AutowalkController> m_autowalk;
+    std::unique_ptr<InterfaceSettings> m_settings;
+    std::unique_ptr<AudioSystem> m_audio;
+    std::unique_ptr<ShellState> m_shellState;
+    QPointer<MUDConnection> m_connection;
+    QPointer<CommandProcessor> m_commandProcessor;
+
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_loading = nullptr;
+    QPointer<QWidget> m_signInFlow;
+    QPointer<QWidget> m_storeFixture;
+    QPointer<GameLayout> m_gameLayout;
+    Tween* m_fade = nullptr;
+    RootScreen m_shown = RootScreen::loading;
+    AuthPhaseState m_lastPhase;
+    bool m_initialized = false;
+};

@@ -1,0 +1,100 @@
+#include "app/ShellViews.h"
+
+#include "app/PanePlaceholder.h"
+#include "ui/character/CharacterView.h"
+#include "ui/help/HelpLinkButton.h"
+#include "ui/help/HelpSheet.h"
+#include "ui/game/RoomView.h"
+#include "ui/kit/OverlayLayer.h"
+#include "ui/maps/MiniMapView.h"
+#include "ui/sheets/ObjectSheetPresenter.h"
+#include "ui/signin/AuthContainerView.h"
+#include "ui/signin/LoadingScreen.h"
+#include "ui/social/SocialToastOverlays.h"
+#include "ui/social/SocialToastTimer.h"
+#include "ui/social/SocialToastView.h"
+#include "ui/social/WhisperComposerView.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ShellViews", text);
+}
+
+// A sheet whose content has not landed yet: its title, kept up to date.
+template <typename Session>
+SheetView<Session> placeholderSheet(const QString& identifier, const Session& session,
+                                    QString (*titleOf)(const Session&))
+{
+    auto* pane = new PanePlaceholder(titleOf(session), identifier);
+    const QPointer<PanePlaceholder> guard(pane);
+    return {pane, [guard, titleOf](const Session& changed) {
+                if (guard)
+                    guard->setTitle(titleOf(changed));
+            }};
+}
+
+QString playerInfoTitle(const FingerSession& session)
+{
+    return session.name;
+}
+
+QString craftingTitle(const CraftState& state)
+{
+    return state.station.isEmpty() ? tr("Crafting") : state.station;
+}
+
+} // namespace
+
+ShellViews ShellViews::standard()
+{
+    ShellViews views;
+    views.loadingScreen = [](const QString& message) { return new LoadingScreen(message); };
+    views.signInFlow = [](AuthenticationCoordinator& coordinator, ConnectionState& connectionState) {
+        return new AuthContainerView(coordinator, connectionState);
+    };
+    views.storeFixture = [](WorldState&) {
+        return new PanePlaceholder(tr("Store fixture"), QStringLiteral("store_fixture_placeholder"));
+    };
+    views.roomView = [](const GameContext& game) {
+        return RoomView::forSession(game.world, game.commandProcessor, game.autowalk, game.connection,
+                                    game.connectionState, game.openLink);
+    };
+    views.characterPane = [](const GameContext& game) { return new CharacterView(&game.world, &game.commandProcessor); };
+    views.socialPane = [](const GameContext&) {
+        return new PanePlaceholder(tr("Social"), QStringLiteral("social_pane_placeholder"));
+    };
+    views.miniMap = [](const GameContext& game) {
+        auto* map = new MiniMapView(&game.world, &game.autowalk);
+        QObject::connect(map, &MiniMapView::helpRequested, map, [map, game](const QString& article) {
+            HelpLinkButton::openHelp(map, article, [game](const QString& command) { game.send(command); });
+        });
+        return map;
+    };
+    views.settingsSheet = [](const GameContext&) {
+        return new PanePlaceholder(tr("Settings"), QStringLiteral("settings_placeholder"));
+    };
+    views.objectSheets = [](const GameContext& game, SheetHost& host, QObject* owner) {
+        ObjectSheetPresenter::Commands commands {[game](const QString& line) { game.send(line); },
+                                                 [game](const QString& line) { game.continueReading(line); }};
+        new ObjectSheetPresenter(game.world, host, std::move(commands), {}, owner);
+    };
+    views.playerInfoSheet = [](const FingerSession& session, const GameContext&) {
+        return placeholderSheet(QStringLiteral("player_info_placeholder"), session, &playerInfoTitle);
+    };
+    views.craftingSheet = [](const CraftState& state, const GameContext&) {
+        return placeholderSheet(QStringLiteral("crafting_placeholder"), state, &craftingTitle);
+    };
+    views.socialToasts = [](const GameContext& game, OverlayLayer& overlays,
+                            std::function<void(const QString& peer)> onWhisper) {
+        new SocialToastOverlays(overlays, game.world, TimerScheduler::instance(), std::move(onWhisper), &overlays);
+    };
+    views.whisperComposer = [](const WhisperTarget& target, const GameContext& game) {
+        auto* composer = new WhisperComposerView(target, game.world, [game](const QString& line) { game.send(line); });
+        return SheetView<WhisperTarget> {composer, {}, composer->conversation().peerName()};
+    };
+    return views;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "support/ScriptedServer.h"
+#include "support/ServerScript.h"
+
+#include <QString>
+
+#include <optional>
+
+// The demo world of scripts/demo.sh (tools/demo/demo.script) on the scripted server,
+// listening on a free loopback port. The error, or nothing when it serves.
+inline std::optional<QString> serveDemoWorld(ScriptedServer& server)
+{
+    const QString script = qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tools/demo/demo.script");
+    if (std::optional<QString> error = serverscript::apply(script, server))
+        return error;
+    if (!server.listen())
+        return QStringLiteral("cannot listen on a loopback port");
+    return std::nullopt;
+}

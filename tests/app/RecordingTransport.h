@@ -1,0 +1,25 @@
+#pragma once
+
+#include "connection/AuthTransport.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// A connection that records what is sent instead of sending it; a hook may look at the
+// world at the moment of each send.
+class RecordingTransport final : public AuthTransport {
+public:
+    bool isConnected() const override { return true; }
+    void connect() override { }
+    void disconnect(bool) override { }
+    void send(const QString& text) override
+    {
+        sent << text;
+        if (onSend)
+            onSend(text);
+    }
+
+    QStringList sent;
+    std::function<void(const QString& text)> onSend;
+};

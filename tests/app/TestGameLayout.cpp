@@ -1,0 +1,470 @@
+#include "RecordingTransport.h"
+#include "app/GameLayout.h"
+#include "app/PanePlaceholder.h"
+#include "app/RightRail.h"
+#include "app/SessionWiring.h"
+#include "app/ShellState.h"
+#include "app/ShellViews.h"
+#include "connection/ConnectionState.h"
+#include "connection/MemorySecretStore.h"
+#include "support/ScreenTest.h"
+#include "ui/game/CompactInputView.h"
+#include "ui/game/RoomView.h"
+#include "ui/kit/InterfaceSettings.h"
+#include "ui/kit/MUDSegmentedControl.h"
+#include "ui/kit/MotionPreference.h"
+#include "ui/kit/SheetHost.h"
+#include "ui/signin/AuthenticationCoordinator.h"
+#include "world/CommandProcessor.h"
+#include "world/HelpIntentRouter.h"
+#include "world/SampleWorld.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTest>
+
+using Status = AutowalkController::Status;
+
+Q_DECLARE_METATYPE(HelpUIIntent)
+
+namespace {
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The game layout over the sample world, with a processor whose lines are recorded, a
+// connection that never connects, and stand-ins for the panes.
+struct Game {
+    Game()
+    {
+        sample.standIn(QStringLiteral("square@oskvale"));
+        processor = SessionWiring::makeCommandProcessor(transport, sample.world, autowalk, &owner);
+        views.socialToasts = [this](const GameContext&, OverlayLayer&, std::function<void(const QString&)> whisper) {
+            onWhisper = std::move(whisper);
+        };
+        // The layout alone: a pane that reads the router or sends refreshes would hide
+        // what the layout itself does.
+        views.characterPane = [](const GameContext&) {
+            return new PanePlaceholder(QStringLiteral("Character"), QStringLiteral("character_pane_stand_in"));
+        };
+    }
+
+    GameLayout& make()
+    {
+        const GameContext context {sample.world, *processor, autowalk, connection, connectionState,
+                                   coordinator,  interface, {}};
+        layout = std::make_unique<GameLayout>(context, state, views);
+        layout->setBrowserOpener([this](const QUrl& url) { opened << url.toString(); });
+        layout->resize(1100, 720);
+        layout->show();
+        return *layout;
+    }
+
+    QString socialTitle() const { return layout->rail()->control()->options().value(1).label; }
+    QAbstractButton* segment(const QString& name) const
+    {
+        return layout->findChild<QAbstractButton*>(QStringLiteral("mac_rail_") + name);
+    }
+    QList<Sheet*> sheets() const { return layout->sheetHost()->sheets(); }
+    QString topSheetTitle() const
+    {
+        const auto* pane = qobject_cast<PanePlaceholder*>(layout->sheetHost()->topSheet()->content());
+        return pane ? pane->title() : QString();
+    }
+
+    SampleWorld sample;
+    RecordingTransport transport;
+    AutowalkController autowalk {sample.scheduler};
+    QObject owner;
+    CommandProcessor* processor = nullptr;
+    ConnectionState connectionState {sample.settings.settings(), ServerEndpoint {QStringLiteral("127.0.0.1"), 9}};
+    MUDConnection connection {connectionState, sample.scheduler};
+    MemorySecretStore secrets;
+    AuthenticationCoordinator coordinator {secrets, sample.scheduler};
+    InterfaceSettings interface {sample.settings.settings()};
+    ShellState state;
+    ShellViews views = ShellViews::standard();
+    QStringList opened;
+    // What the social toasts were given to open a conversation with.
+    std::function<void(const QString&)> onWhisper;
+    std::unique_ptr<GameLayout> layout;
+};
+
+FingerSession finger(const QUuid& id, const QString& name)
+{
+    return {id, name, FingerSession::Phase::loading()};
+}
+
+} // namespace
+
+// The game layout: its bounds, the rail and its panes, the requests it routes, the
+// links it follows and the sheets it binds to the world model.
+class TestGameLayout final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        screentest::useStableFonts();
+        MotionPreference::instance().setChoice(true);
+    }
+    void init() { resetRouter(); }
+    void cleanup()
+    {
+        resetRouter();
+        flushDeletes();
+    }
+
+    void sizeBounds();
+    void railPanes();
+    void railTitleCountsUnreadMailAndTells();
+    void mailToWriteShowsTheSocialPane();
+    void helpIntents_data();
+    void helpIntents();
+    void intentPostedBeforeTheLayoutIsRoutedWhenItAppears();
+    void links_data();
+    void links();
+    void sessionSheetsFollowTheWorld();
+    void closingSheetsClearsTheirSessions();
+    void craftingSendsTheRecipeThenTheList();
+    void settingsSheet();
+    void roomViewOfTheSession();
+    void pictures();
+
+private:
+    static void resetRouter()
+    {
+        HelpIntentRouter& router = HelpIntentRouter::shared();
+        router.setPendingIntent(std::nullopt);
+        router.setCharacterSection(std::nullopt);
+        router.setSocialSection(std::nullopt);
+        router.setQuestLogRequested(false);
+        router.setGroupPanelRequested(false);
+        router.setBlockedListRequested(false);
+    }
+};
+
+// At least 820 × 540; the rail between 280 and 440 wide, the room view taking the rest.
+void TestGameLayout::sizeBounds()
+{
+    Game game;
+    GameLayout& layout = game.make();
+    QCOMPARE(layout.minimumSize(), QSize(820, 540));
+    QWidget* column = layout.findChild<QWidget*>(QStringLiteral("mac_rail_column"));
+    for (const int width : {820, 1100, 2400}) {
+        layout.resize(width, 720);
+        QTRY_COMPARE(layout.split()->width(), width);
+        QVERIFY2(column->width() >= 280 && column->width() <= 440, qPrintable(QString::number(column->width())));
+        QVERIFY(layout.roomView()->width() >= 520);
+    }
+    // Spare width goes to the room view; dragging the divider stops the rail at 440.
+    QCOMPARE(column->width(), 320);
+    layout.split()->setSizes({100, 2000});
+    QTRY_COMPARE(column->width(), 440);
+    QVERIFY(layout.miniMap()->height() >= 180);
+    QVERIFY(layout.rail()->height() >= 220);
+}
+
+// The segments carry their identifiers; the social pane is built when first chosen and
+// kept, hidden, while the character pane shows.
+void TestGameLayout::railPanes()
+{
+    Game game;
+    GameLayout& layout = game.make();
+    QAbstractButton* character = game.segment(QStringLiteral("Character"));
+    QAbstractButton* social = game.segment(QStringLiteral("Social"));
+    QVERIFY(character && social);
+    QVERIFY(!character->accessibleName().isEmpty());
+    QCOMPARE(layout.rail()->socialPane(), nullptr);
+    QCOMPARE(layout.rail()->shownPane(), layout.rail()->characterPane());
+
+    QTest::mouseClick(social, Qt::LeftButton);
+    QCOMPARE(game.state.selectedTab.get(), ShellState::kSocialTab);
+    QVERIFY(game.state.socialEverShown.get());
+    QPointer<QWidget> socialPane = layout.rail()->socialPane();
+    QVERIFY(socialPane);
+    QCOMPARE(layout.rail()->shownPane(), socialPane.data());
+
+    QTest::mouseClick(character, Qt::LeftButton);
+    QCOMPARE(game.state.selectedTab.get(), ShellState::kCharacterTab);
+    QCOMPARE(layout.rail()->socialPane(), socialPane.data());
+    QVERIFY(!socialPane->isVisible());
+    QVERIFY(layout.rail()->characterPane()->isVisible());
+
+    // A new visit to the game builds the social pane at once: it was shown before.
+    game.layout.reset();
+    GameLayout& again = game.make();
+    QVERIFY(again.rail()->socialPane());
+    QVERIFY(!again.rail()->socialPane()->isVisible());
+}
+
+void TestGameLayout::railTitleCountsUnreadMailAndTells()
+{
+    Game game;
+    game.make();
+    QCOMPARE(game.socialTitle(), QStringLiteral("Social"));
+    WorldState& world = game.sample.world;
+    world.mailbox = QList<MailMessage> {{QStringLiteral("Bob"), 100, QStringLiteral("hi")},
+                                        {QStringLiteral("Cy"), 200, QStringLiteral("yo")}};
+    world.tellUnread = QMap<QString, qint64> {{QStringLiteral("mara"), 1}};
+    QCOMPARE(game.socialTitle(), QStringLiteral("Social (3)"));
+    QVERIFY(game.segment(QStringLiteral("Social")));
+    world.mailLastReadTs = 300;
+    QCOMPARE(game.socialTitle(), QStringLiteral("Social (1)"));
+    world.tellUnread = QMap<QString, qint64>();
+    QCOMPARE(game.socialTitle(), QStringLiteral("Social"));
+}
+
+void TestGameLayout::mailToWriteShowsTheSocialPane()
+{
+    Game game;
+    GameLayout& layout = game.make();
+    game.state.selectedTab = ShellState::kCharacterTab;
+    game.sample.world.pendingMailRecipient = QStringLiteral("Bob");
+    QCOMPARE(game.state.selectedTab.get(), ShellState::kSocialTab);
+    QVERIFY(layout.rail()->socialPane());
+    QCOMPARE(layout.rail()->shownPane(), layout.rail()->socialPane());
+}
+
+void TestGameLayout::helpIntents_data()
+{
+    QTest::addColumn<HelpUIIntent>("intent");
+    QTest::addColumn<int>("tab"); // 0: unchanged
+    QTest::addColumn<QString>("request");
+    for (const HelpUIIntent intent :
+         {HelpUIIntent::character, HelpUIIntent::score, HelpUIIntent::inventory, HelpUIIntent::equipment,
+          HelpUIIntent::skills})
+        QTest::addRow("%s", qPrintable(helpUIIntentRawValue(intent))) << intent << 1 << "character section";
+    QTest::addRow("quests") << HelpUIIntent::quests << 0 << "quest log";
+    QTest::addRow("daily") << HelpUIIntent::daily << 0 << "quest log";
+    QTest::addRow("map") << HelpUIIntent::map << 0 << "nothing";
+    for (const HelpUIIntent intent : {HelpUIIntent::friends, HelpUIIntent::guild, HelpUIIntent::mail})
+        QTest::addRow("%s", qPrintable(helpUIIntentRawValue(intent))) << intent << 4 << "social section";
+    QTest::addRow("group") << HelpUIIntent::group << 0 << "group panel";
+    QTest::addRow("blocked") << HelpUIIntent::blocked << 4 << "blocked list";
+}
+
+// Each intent moves the rail and raises the request its owner acts on (which may take it
+// at once: the requests are recorded as they are raised); the pending intent is cleared
+// every time.
+void TestGameLayout::helpIntents()
+{
+    QFETCH(HelpUIIntent, intent);
+    QFETCH(int, tab);
+    QFETCH(QString, request);
+    Game game;
+    game.make();
+    HelpIntentRouter& router = HelpIntentRouter::shared();
+    QStringList raised;
+    QObject recorder;
+    const auto section = [&](const QString& name) {
+        return [&raised, &intent, name](const std::optional<HelpUIIntent>& value) {
+            if (value && *value == intent)
+                raised << name;
+        };
+    };
+    const auto flag = [&raised](const QString& name) {
+        return [&raised, name](const bool& value) {
+            if (value)
+                raised << name;
+        };
+    };
+    router.observeCharacterSection(&recorder, section(QStringLiteral("character section")));
+    router.observeSocialSection(&recorder, section(QStringLiteral("social section")));
+    router.observeQuestLogRequested(&recorder, flag(QStringLiteral("quest log")));
+    router.observeGroupPanelRequested(&recorder, flag(QStringLiteral("group panel")));
+    router.observeBlockedListRequested(&recorder, flag(QStringLiteral("blocked list")));
+    router.setPendingIntent(intent);
+
+    QCOMPARE(router.pendingIntent(), std::nullopt);
+    QCOMPARE(game.state.selectedTab.get(), tab);
+    QCOMPARE(raised, request == QLatin1String("nothing") ? QStringList() : QStringList {request});
+}
+
+void TestGameLayout::intentPostedBeforeTheLayoutIsRoutedWhenItAppears()
+{
+    Game game;
+    HelpIntentRouter::shared().setPendingIntent(HelpUIIntent::mail);
+    QCOMPARE(game.state.selectedTab.get(), 0);
+    game.make();
+    QCOMPARE(game.state.selectedTab.get(), ShellState::kSocialTab);
+    QCOMPARE(HelpIntentRouter::shared().socialSection(), std::optional(HelpUIIntent::mail));
+    QCOMPARE(HelpIntentRouter::shared().pendingIntent(), std::nullopt);
+}
+
+void TestGameLayout::links_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addRow("command link") << "mud-cmd:look%20rat" << true << QStringList {"look rat"} << QStringList {};
+    QTest::addRow("https") << "https://larkspire.example/help" << true << QStringList {}
+                           << QStringList {"https://larkspire.example/help"};
+    QTest::addRow("http") << "http://larkspire.example/" << true << QStringList {}
+                          << QStringList {"http://larkspire.example/"};
+    QTest::addRow("file") << "file:///etc/passwd" << false << QStringList {} << QStringList {};
+    QTest::addRow("javascript") << "javascript:alert(1)" << false << QStringList {} << QStringList {};
+    QTest::addRow("mail") << "mailto:gm@larkspire.example" << false << QStringList {} << QStringList {};
+    QTest::addRow("empty command") << "mud-cmd:" << false << QStringList {} << QStringList {};
+    QTest::addRow("two lines in one command") << "mud-cmd:look%0Aquit" << true << QStringList {} << QStringList {};
+    QTest::addRow("http without a host") << "http:relative" << false << QStringList {} << QStringList {};
+}
+
+// S4: command links run as the player's commands (a walk stops), http and https open in
+// the browser, every other scheme is dropped.
+void TestGameLayout::links()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, taken);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, opened);
+    Game game;
+    GameLayout& layout = game.make();
+    game.autowalk.walk(QStringLiteral("temple@oskvale"));
+    game.transport.sent.clear();
+
+    QCOMPARE(layout.openCommandLink(link), taken);
+    QCOMPARE(game.transport.sent, sent);
+    QCOMPARE(game.opened, opened);
+    QCOMPARE(game.autowalk.status().kind, sent.isEmpty() ? Status::Kind::walking : Status::Kind::failed);
+}
+
+// A session opens its sheet, changes it in place while its id stays, replaces it under
+// another id and closes it when the world model ends it.
+void TestGameLayout::sessionSheetsFollowTheWorld()
+{
+    Game game;
+    game.make();
+    WorldState& world = game.sample.world;
+    const QUuid first = QUuid::createUuid();
+    world.fingerSession = finger(first, QStringLiteral("Bob"));
+    QCOMPARE(game.sheets().size(), 1);
+    Sheet* sheet = game.sheets().first();
+    QCOMPARE(sheet->objectName(), QStringLiteral("player_info"));
+    QCOMPARE(game.topSheetTitle(), QStringLiteral("Bob"));
+
+    world.fingerSession = finger(first, QStringLiteral("Bob the Bold"));
+    QCOMPARE(game.sheets(), QList<Sheet*> {sheet});
+    QCOMPARE(game.topSheetTitle(), QStringLiteral("Bob the Bold"));
+
+    world.fingerSession = finger(QUuid::createUuid(), QStringLiteral("Mara"));
+    QCOMPARE(game.sheets().size(), 1);
+    QVERIFY(game.sheets().first() != sheet);
+    QCOMPARE(game.topSheetTitle(), QStringLiteral("Mara"));
+
+    world.fingerSession = std::nullopt;
+    QVERIFY(game.sheets().isEmpty());
+
+    world.craftState = CraftState {QStringLiteral("Anvil"), {}};
+    QCOMPARE(game.topSheetTitle(), QStringLiteral("Anvil"));
+    Sheet* crafting = game.layout->sheetHost()->topSheet();
+    world.craftState = CraftState {QStringLiteral("Forge"), {}};
+    QCOMPARE(game.layout->sheetHost()->topSheet(), crafting);
+    QCOMPARE(game.topSheetTitle(), QStringLiteral("Forge"));
+}
+
+// The player closing a session's sheet clears the session, so it does not reopen until
+// the world model makes a new one; the reading, examination and container sheets are
+// the object sheets' presenter's, on the same host.
+void TestGameLayout::closingSheetsClearsTheirSessions()
+{
+    Game game;
+    game.make();
+    WorldState& world = game.sample.world;
+    world.fingerSession = finger(QUuid::createUuid(), QStringLiteral("Bob"));
+    game.layout->sheetHost()->topSheet()->close(SheetCloseReason::Escape);
+    QCOMPARE(world.fingerSession.get(), std::nullopt);
+    QVERIFY(game.sheets().isEmpty());
+
+    world.craftState = CraftState {QStringLiteral("Anvil"), {}};
+    game.layout->sheetHost()->topSheet()->close(SheetCloseReason::Backdrop);
+    QCOMPARE(world.craftState.get(), std::nullopt);
+
+    world.readingSession = ReadingSession {QUuid::createUuid(), QStringLiteral("A worn sign"), SessionPhase::loading()};
+    QCOMPARE(game.sheets().size(), 1);
+    game.layout->sheetHost()->topSheet()->close(SheetCloseReason::CloseButton);
+    QCOMPARE(world.readingSession.get(), std::nullopt);
+
+    world.containerSession = ContainerSession {QUuid::createUuid(), {}, {}, {}};
+    QCOMPARE(game.sheets().size(), 1);
+    game.layout->sheetHost()->topSheet()->close(SheetCloseReason::CloseButton);
+    QCOMPARE(world.containerSession.get(), std::nullopt);
+
+    // A tap on a private-message toast opens the composer for that peer (a selector
+    // such as "2." is not part of the name).
+    game.onWhisper(QStringLiteral("2.Mara"));
+    Sheet* composer = game.layout->sheetHost()->topSheet();
+    QCOMPARE(composer->objectName(), QStringLiteral("whisper_composer"));
+    QCOMPARE(composer->title(), QStringLiteral("Mara"));
+    composer->close(SheetCloseReason::CloseButton);
+    QCOMPARE(game.state.toastWhisperTarget.get(), std::nullopt);
+    QVERIFY(game.sheets().isEmpty());
+}
+
+void TestGameLayout::craftingSendsTheRecipeThenTheList()
+{
+    Game game;
+    GameLayout& layout = game.make();
+    layout.game().craft(QStringLiteral("bread"));
+    QCOMPARE(game.transport.sent, (QStringList {QStringLiteral("craft bread"), QStringLiteral("crafting")}));
+}
+
+void TestGameLayout::settingsSheet()
+{
+    Game game;
+    GameLayout& layout = game.make();
+    auto* button = layout.findChild<QAbstractButton*>(QStringLiteral("mac_settings"));
+    QVERIFY(button);
+    QCOMPARE(button->accessibleName(), QStringLiteral("Settings"));
+    QCOMPARE(button->toolTip(), QStringLiteral("Settings"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(game.state.showSettings.get());
+    QCOMPARE(game.sheets().size(), 1);
+    QCOMPARE(game.sheets().first()->objectName(), QStringLiteral("settings"));
+    game.layout->sheetHost()->topSheet()->close(SheetCloseReason::CloseButton);
+    QVERIFY(!game.state.showSettings.get());
+    QVERIFY(game.sheets().isEmpty());
+}
+
+// The room view of the session sits on the left and, shown, installs the world model's
+// command callback, which sends as the player's.
+void TestGameLayout::roomViewOfTheSession()
+{
+    Game game;
+    WorldState& world = game.sample.world;
+    QVERIFY(!world.sendCommand());
+    GameLayout& layout = game.make();
+    QVERIFY(qobject_cast<RoomView*>(layout.roomView()));
+    QTRY_VERIFY(world.sendCommand());
+    game.transport.sent.clear();
+    world.sendCommand()(QStringLiteral("look"));
+    QCOMPARE(game.transport.sent, QStringList {QStringLiteral("look")});
+}
+
+void TestGameLayout::pictures()
+{
+    Game game;
+    WorldState& world = game.sample.world;
+    world.appendOutput(OutputType::roomDescription(),
+                       QStringLiteral("Cobbles ring a mossy fountain. Lanes lead off in every direction."));
+    world.appendOutput(OutputType::communication(QStringLiteral("say_other")),
+                       QStringLiteral("Mara says, 'Well met &amp; good morning!'"));
+    world.mailbox = QList<MailMessage> {{QStringLiteral("Bob"), 100, QStringLiteral("hi")}};
+    GameLayout& layout = game.make();
+    screentest::writeScreenshot(&layout, QStringLiteral("app"), QStringLiteral("game_layout"));
+    QVERIFY_ACCESSIBLE(&layout);
+
+    game.state.selectedTab = ShellState::kSocialTab;
+    screentest::writeScreenshot(&layout, QStringLiteral("app"), QStringLiteral("game_layout_social"));
+
+    world.readingSession = ReadingSession {QUuid::createUuid(), QStringLiteral("A worn sign"),
+                                           SessionPhase::content(QStringLiteral("Welcome to Oskvale. Mind the rats."))};
+    screentest::writeScreenshot(&layout, QStringLiteral("app"), QStringLiteral("game_layout_sheet"));
+    QVERIFY_ACCESSIBLE(&layout);
+}
+
+QTEST_MAIN(TestGameLayout)
+#include "TestGameLayout.moc"
