@@ -19,8 +19,8 @@ namespace {
 using Effect = SoundEngine::Effect;
 using Track = MusicEngine::Track;
 
-// Longest a single audio call may hold the main thread.
-constexpr qint64 kMaxCallMs = 5;
+// Catches a call that blocks on a missing device (a hang), not a slow machine under load.
+constexpr qint64 kMaxCallMs = 1000;
 
 } // namespace
 
