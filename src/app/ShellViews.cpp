@@ -10,10 +10,12 @@
 #include "ui/sheets/ObjectSheetPresenter.h"
 #include "ui/signin/AuthContainerView.h"
 #include "ui/signin/LoadingScreen.h"
+#include "ui/social/SocialHub.h"
 #include "ui/social/SocialToastOverlays.h"
 #include "ui/social/SocialToastTimer.h"
 #include "ui/social/SocialToastView.h"
 #include "ui/social/WhisperComposerView.h"
+#include "world/HelpIntentRouter.h"
 
 #include <QCoreApplication>
 
@@ -64,8 +66,10 @@ ShellViews ShellViews::standard()
                                     game.connectionState, game.openLink);
     };
     views.characterPane = [](const GameContext& game) { return new CharacterView(&game.world, &game.commandProcessor); };
-    views.socialPane = [](const GameContext&) {
-        return new PanePlaceholder(tr("Social"), QStringLiteral("social_pane_placeholder"));
+    // The mail section shows a placeholder until the mail panel lands (factory empty).
+    views.socialPane = [](const GameContext& game) {
+        return new SocialHub(game.world, [game](const QString& line) { game.send(line); }, {},
+                             HelpIntentRouter::shared());
     };
     views.miniMap = [](const GameContext& game) {
         auto* map = new MiniMapView(&game.world, &game.autowalk);

@@ -15,6 +15,7 @@
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/signin/AuthenticationCoordinator.h"
+#include "ui/social/SocialHub.h"
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
 #include "world/SampleWorld.h"
@@ -290,7 +291,11 @@ void TestGameLayout::intentPostedBeforeTheLayoutIsRoutedWhenItAppears()
     QCOMPARE(game.state.selectedTab.get(), 0);
     game.make();
     QCOMPARE(game.state.selectedTab.get(), ShellState::kSocialTab);
-    QCOMPARE(HelpIntentRouter::shared().socialSection(), std::optional(HelpUIIntent::mail));
+    // The social hub took the request as it was built, and shows its section.
+    auto* hub = qobject_cast<SocialHub*>(game.layout->rail()->socialPane());
+    QVERIFY(hub);
+    QCOMPARE(hub->section(), SocialSection::mail);
+    QCOMPARE(HelpIntentRouter::shared().socialSection(), std::nullopt);
     QCOMPARE(HelpIntentRouter::shared().pendingIntent(), std::nullopt);
 }
 
