@@ -12,6 +12,7 @@
 #include "ui/kit/ThemePalette.h"
 #include "ui/kit/ThemedMenu.h"
 #include "ui/social/GroupMemberRow.h"
+#include "ui/social/SendLines.h"
 #include "world/WorldState.h"
 
 #include <QHBoxLayout>
@@ -298,8 +299,5 @@ void GroupPanel::sendChat()
 
 void GroupPanel::sendAll(const QStringList& lines)
 {
-    for (const QString& line : lines) {
-        if (m_send)
-            m_send(line);
-    }
+    sendLines(m_send, lines);
 }

@@ -1,6 +1,7 @@
 #include "ui/social/GroupPanelRules.h"
 
 #include "ui/kit/PanelText.h"
+#include "ui/social/ChatLine.h"
 #include "ui/social/GroupRoles.h"
 
 #include <QCoreApplication>
@@ -20,13 +21,6 @@ bool isSet(const std::optional<qint64>& flag)
 bool isUnset(const std::optional<qint64>& flag)
 {
     return flag && *flag != 1;
-}
-
-// The platform's newline set, and every other control character (S1).
-bool breaksLine(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u'\u0085' || u == u'\u2028' || u == u'\u2029' || c.category() == QChar::Other_Control;
 }
 
 } // namespace
@@ -140,12 +134,7 @@ QString leaveCommand()
 
 QString normalizedChat(const QString& text)
 {
-    QString joined = text;
-    for (QChar& c : joined) {
-        if (breaksLine(c))
-            c = QLatin1Char(' ');
-    }
-    return joined.trimmed();
+    return chatline::joined(text).trimmed();
 }
 
 std::optional<QString> groupTellCommand(const QString& text)

@@ -4,6 +4,7 @@
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/social/GuildPanelRules.h"
+#include "ui/social/SendLines.h"
 #include "world/WorldState.h"
 
 #include <QApplication>
@@ -100,10 +101,7 @@ void GuildInviteBar::sendInvite()
     const QStringList commands = guildpanel::inviteCommands(m_field->text());
     if (commands.isEmpty())
         return;
-    for (const QString& line : commands) {
-        if (m_send)
-            m_send(line);
-    }
+    sendLines(m_send, commands);
     m_field->clear();
     m_field->clearFocus();
     m_focused = false;

@@ -5,6 +5,7 @@
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/social/GuildPanelRules.h"
+#include "ui/social/SendLines.h"
 #include "world/WorldState.h"
 
 #include <QHBoxLayout>
@@ -195,8 +196,5 @@ void GuildNoGuildView::declineInvitation()
 
 void GuildNoGuildView::sendAll(const QStringList& lines)
 {
-    for (const QString& line : lines) {
-        if (m_send)
-            m_send(line);
-    }
+    sendLines(m_send, lines);
 }

@@ -10,6 +10,7 @@
 #include "ui/social/GuildRosterToggle.h"
 #include "ui/social/GuildWithdrawGate.h"
 #include "ui/social/ReportPlayerSheet.h"
+#include "ui/social/SendLines.h"
 #include "world/WorldState.h"
 
 #include <QLineEdit>
@@ -210,8 +211,5 @@ void GuildPanel::openReport(const QString& name)
 
 void GuildPanel::sendAll(const QStringList& lines)
 {
-    for (const QString& line : lines) {
-        if (m_send)
-            m_send(line);
-    }
+    sendLines(m_send, lines);
 }

@@ -1,6 +1,7 @@
 #include "ui/social/GuildPanelRules.h"
 
 #include "ui/kit/PanelText.h"
+#include "ui/social/ChatLine.h"
 #include "world/WorldState.h"
 
 #include <QCoreApplication>
@@ -13,13 +14,6 @@ QString tr(const char* text)
 }
 
 const QString kGuild = QStringLiteral("guild");
-
-// Line breaks of the platform's newline set, and every other control character (S1).
-bool breaksLine(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u'\u0085' || u == u'\u2028' || u == u'\u2029' || c.category() == QChar::Other_Control;
-}
 
 QStringList wordCommands(const QString& verb, const QString& field)
 {
@@ -140,10 +134,10 @@ QString firstWord(const QString& text)
 {
     qsizetype start = 0;
     const qsizetype size = text.size();
-    while (start < size && (text.at(start).isSpace() || breaksLine(text.at(start))))
+    while (start < size && (text.at(start).isSpace() || chatline::breaksLine(text.at(start))))
         ++start;
     qsizetype end = start;
-    while (end < size && !text.at(end).isSpace() && !breaksLine(text.at(end)))
+    while (end < size && !text.at(end).isSpace() && !chatline::breaksLine(text.at(end)))
         ++end;
     return text.mid(start, end - start);
 }
@@ -203,11 +197,7 @@ QString fingerCommand(const QString& name)
 
 QString chatMessage(const QString& text)
 {
-    QString joined = text;
-    for (QChar& c : joined) {
-        if (breaksLine(c))
-            c = QLatin1Char(' ');
-    }
+    const QString joined = chatline::joined(text);
     qsizetype start = 0;
     qsizetype end = joined.size();
     while (start < end && joined.at(start) == QLatin1Char(' '))

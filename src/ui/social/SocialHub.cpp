@@ -154,9 +154,12 @@ void SocialHub::rebuildPanel()
     }
     m_panel = panel;
     m_body->addWidget(panel, 1);
-    // Shown now, so a panel's first appearance (its fetch) happens in this turn.
-    if (isVisible())
+    // Shown and placed now, so a panel's first appearance (its fetch) happens in this
+    // turn and it never draws a frame at a stale place.
+    if (isVisible()) {
         panel->show();
+        layout()->activate();
+    }
 }
 
 void SocialHub::refreshLabels()

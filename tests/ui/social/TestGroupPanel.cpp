@@ -53,21 +53,31 @@ GroupState party()
                               QStringLiteral("mira"), QStringLiteral("mira"));
 }
 
+// The group panel presented as a sheet over a screen, its commands recorded.
+struct PanelOnScreen {
+    explicit PanelOnScreen(std::optional<GroupState> group = std::nullopt)
+    {
+        bench.world.groupState = std::move(group);
+        screen.resize(480, 620);
+        host = new SheetHost(&screen, bench.scheduler);
+        sheet = GroupPanel::present(*host, bench.world, [this](const QString& line) { bench.sent << line; });
+        screen.show();
+        panel = qobject_cast<GroupPanel*>(sheet->content());
+    }
+
+    SocialBench bench;
+    QWidget screen;
+    SheetHost* host = nullptr;
+    Sheet* sheet = nullptr;
+    GroupPanel* panel = nullptr;
+};
+
 QStringList identifiers(const QList<grouppanel::MenuItem>& items)
 {
     QStringList ids;
     for (const grouppanel::MenuItem& item : items)
         ids << item.identifier;
     return ids;
-}
-
-QAction* actionNamed(QMenu* menu, const QString& identifier)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == identifier)
-            return action;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -199,13 +209,8 @@ private Q_SLOTS:
 
     void emptyStateWithoutAGroup()
     {
-        SocialBench bench;
-        QWidget screen;
-        screen.resize(480, 620);
-        auto* host = new SheetHost(&screen, bench.scheduler);
-        Sheet* sheet = GroupPanel::present(*host, bench.world, [&bench](const QString& line) { bench.sent << line; });
-        screen.show();
-        auto* panel = qobject_cast<GroupPanel*>(sheet->content());
+        PanelOnScreen on;
+        auto& [bench, screen, host, sheet, panel] = on;
         QVERIFY(!panel->showsMembers());
         QVERIFY(panel->findChild<QWidget*>(QStringLiteral("group_empty_state"))->isVisible());
         QVERIFY(!panel->findChild<QWidget*>(QStringLiteral("group_actions_menu"))->isVisible());
@@ -225,14 +230,8 @@ private Q_SLOTS:
 
     void rowsMenusAndConfirmations()
     {
-        SocialBench bench;
-        bench.world.groupState = party();
-        QWidget screen;
-        screen.resize(480, 620);
-        auto* host = new SheetHost(&screen, bench.scheduler);
-        Sheet* sheet = GroupPanel::present(*host, bench.world, [&bench](const QString& line) { bench.sent << line; });
-        screen.show();
-        auto* panel = qobject_cast<GroupPanel*>(sheet->content());
+        PanelOnScreen on(party());
+        auto& [bench, screen, host, sheet, panel] = on;
         QVERIFY(panel->showsMembers());
         sheet->setDetent(SheetDetent::Large);
         QTRY_VERIFY(panel->findChild<QWidget*>(QStringLiteral("group_member_row_mira"))->isVisible());
@@ -251,19 +250,19 @@ private Q_SLOTS:
         QVERIFY(!panel->memberMenu(party().members.at(4))); // the pet
         QVERIFY(!panel->memberMenu(party().members.at(2))); // elsewhere
         std::unique_ptr<ThemedMenu> menu(panel->memberMenu(party().members.at(1)));
-        actionNamed(menu.get(), QStringLiteral("group_member_remove_aldric the bold"))->trigger();
-        actionNamed(menu.get(), QStringLiteral("group_member_assist_aldric the bold"))->trigger();
+        SocialBench::menuAction(menu.get(), QStringLiteral("group_member_remove_aldric the bold"))->trigger();
+        SocialBench::menuAction(menu.get(), QStringLiteral("group_member_assist_aldric the bold"))->trigger();
         QCOMPARE(bench.sent, (QStringList {"group aldric the bold", "assist aldric the bold"}));
 
         // Disbanding asks first; cancelling sends nothing.
         bench.sent.clear();
         std::unique_ptr<ThemedMenu> actions(panel->actionsMenu());
         QCOMPARE(actions->actions().size(), 1);
-        actionNamed(actions.get(), QStringLiteral("group_action_disband"))->trigger();
+        SocialBench::menuAction(actions.get(), QStringLiteral("group_action_disband"))->trigger();
         screentest::writeScreenshot(&screen, QStringLiteral("social"), QStringLiteral("group_disband_confirm"));
         host->topSheet()->findChild<QAbstractButton*>(QStringLiteral("group_disband_confirm_cancel"))->click();
         QVERIFY(bench.sent.isEmpty());
-        actionNamed(actions.get(), QStringLiteral("group_action_disband"))->trigger();
+        SocialBench::menuAction(actions.get(), QStringLiteral("group_action_disband"))->trigger();
         // The group of the moment of confirming counts.
         bench.world.groupState = disbandExample(QStringLiteral("1"));
         host->topSheet()->findChild<QAbstractButton*>(QStringLiteral("group_disband_confirm_confirm"))->click();
@@ -273,17 +272,11 @@ private Q_SLOTS:
 
     void leavingAndChatting()
     {
-        SocialBench bench;
-        bench.world.groupState = disbandExample(QStringLiteral("2"));
-        QWidget screen;
-        screen.resize(480, 620);
-        auto* host = new SheetHost(&screen, bench.scheduler);
-        Sheet* sheet = GroupPanel::present(*host, bench.world, [&bench](const QString& line) { bench.sent << line; });
-        screen.show();
-        auto* panel = qobject_cast<GroupPanel*>(sheet->content());
+        PanelOnScreen on(disbandExample(QStringLiteral("2")));
+        auto& [bench, screen, host, sheet, panel] = on;
         std::unique_ptr<ThemedMenu> actions(panel->actionsMenu());
-        QVERIFY(!actionNamed(actions.get(), QStringLiteral("group_action_disband")));
-        actionNamed(actions.get(), QStringLiteral("group_action_leave"))->trigger();
+        QVERIFY(!SocialBench::menuAction(actions.get(), QStringLiteral("group_action_disband")));
+        SocialBench::menuAction(actions.get(), QStringLiteral("group_action_leave"))->trigger();
         screen.findChild<QAbstractButton*>(QStringLiteral("group_leave_confirm_confirm"))->click();
         QCOMPARE(bench.sent, QStringList {"follow self"});
 

@@ -44,15 +44,6 @@ GuildState ironWolves(const QString& rank)
                  QList<QString> {"tam", "zed"});
 }
 
-QAction* actionNamed(QMenu* menu, const QString& identifier)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == identifier)
-            return action;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestGuildPanel final : public QObject {
@@ -161,15 +152,15 @@ private Q_SLOTS:
         QVERIFY(!m_panel->memberMenu(member("mira", "leader")));
         m_bench->sent.clear();
         std::unique_ptr<ThemedMenu> menu(m_panel->memberMenu(member("aldric", "officer")));
-        QVERIFY(!actionNamed(menu.get(), QStringLiteral("guild_member_promote_aldric")));
-        actionNamed(menu.get(), QStringLiteral("guild_member_demote_aldric"))->trigger();
-        actionNamed(menu.get(), QStringLiteral("guild_member_info_aldric"))->trigger();
+        QVERIFY(!SocialBench::menuAction(menu.get(), QStringLiteral("guild_member_promote_aldric")));
+        SocialBench::menuAction(menu.get(), QStringLiteral("guild_member_demote_aldric"))->trigger();
+        SocialBench::menuAction(menu.get(), QStringLiteral("guild_member_info_aldric"))->trigger();
         QCOMPARE(m_bench->sent, (QStringList {"guild demote aldric", "guild", "finger aldric"}));
 
         // Kicking asks first and sends the name as received.
         m_bench->sent.clear();
         menu.reset(m_panel->memberMenu(member("brynn the swift", "member")));
-        actionNamed(menu.get(), QStringLiteral("guild_member_kick_brynn the swift"))->trigger();
+        SocialBench::menuAction(menu.get(), QStringLiteral("guild_member_kick_brynn the swift"))->trigger();
         QCOMPARE(m_host->topSheet()->accessibleName(), QStringLiteral("Kick Brynn The Swift from Iron Wolves?"));
         screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("guild_kick_confirm"));
         m_host->topSheet()->findChild<QAbstractButton*>(QStringLiteral("guild_kick_confirm_confirm"))->click();
@@ -179,7 +170,7 @@ private Q_SLOTS:
         m_bench->sent.clear();
         std::unique_ptr<ThemedMenu> actions(m_panel->actionsMenu());
         QCOMPARE(actions->actions().size(), 3);
-        actionNamed(actions.get(), QStringLiteral("guild_action_leave"))->trigger();
+        SocialBench::menuAction(actions.get(), QStringLiteral("guild_action_leave"))->trigger();
         QVERIFY(m_host->topSheet()->findChild<QLabel*>(QStringLiteral("guild_leave_confirm_message"))->text().startsWith(
             QStringLiteral("Leadership passes")));
         m_host->topSheet()->findChild<QAbstractButton*>(QStringLiteral("guild_leave_confirm_confirm"))->click();
@@ -210,7 +201,7 @@ private Q_SLOTS:
         m_screen->show();
         m_bench->sent.clear();
         std::unique_ptr<ThemedMenu> actions(m_panel->actionsMenu());
-        actionNamed(actions.get(), QStringLiteral("guild_action_disband"))->trigger();
+        SocialBench::menuAction(actions.get(), QStringLiteral("guild_action_disband"))->trigger();
         Sheet* prompt = m_host->topSheet();
         auto* field = prompt->findChild<QLineEdit*>(QStringLiteral("guild_disband_input"));
         QVERIFY(field->text().isEmpty());
@@ -220,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(m_bench->sent, (QStringList {"guild disband foo", "guild"}));
 
         // Reopened, the field is empty again; spaces alone send nothing.
-        actionNamed(actions.get(), QStringLiteral("guild_action_disband"))->trigger();
+        SocialBench::menuAction(actions.get(), QStringLiteral("guild_action_disband"))->trigger();
         prompt = m_host->topSheet();
         QVERIFY(prompt->findChild<QLineEdit*>(QStringLiteral("guild_disband_input"))->text().isEmpty());
         prompt->findChild<QLineEdit*>(QStringLiteral("guild_disband_input"))->setText(QStringLiteral("   "));
@@ -236,9 +227,9 @@ private Q_SLOTS:
         QVERIFY(!m_panel->findChild<QWidget*>(QStringLiteral("guild_invite_prominent"))->isVisible());
         std::unique_ptr<ThemedMenu> actions(m_panel->actionsMenu());
         QCOMPARE(actions->actions().size(), 1);
-        QVERIFY(actionNamed(actions.get(), QStringLiteral("guild_action_leave")));
+        QVERIFY(SocialBench::menuAction(actions.get(), QStringLiteral("guild_action_leave")));
         std::unique_ptr<ThemedMenu> menu(m_panel->memberMenu(member("brynn the swift", "member")));
-        QVERIFY(!actionNamed(menu.get(), QStringLiteral("guild_member_kick_brynn the swift")));
+        QVERIFY(!SocialBench::menuAction(menu.get(), QStringLiteral("guild_member_kick_brynn the swift")));
         // Without an identity, a non-leader's own row keeps its menu.
         m_bench->world.socialIdentity = std::nullopt;
         QVERIFY(m_panel->memberMenu(member("mira", "officer")));

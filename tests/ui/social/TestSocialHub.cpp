@@ -197,6 +197,7 @@ private Q_SLOTS:
         QCOMPARE(m_host->count(), 1);
         QCOMPARE(m_bench->sent, QStringList {"block list"});
         m_bench->world.blockedPlayers = QStringList {"grub"};
+        QTRY_VERIFY(m_host->topSheet()->findChild<QWidget*>(QStringLiteral("blocked_unblock_grub"))->isVisible());
         screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("hub_blocked"));
         m_host->topSheet()->findChild<QAbstractButton*>(QStringLiteral("blocked_unblock_grub"))->click();
         QCOMPARE(m_bench->sent.last(), QStringLiteral("unblock grub"));
