@@ -1,6 +1,7 @@
 #include "ui/social/GroupMemberRow.h"
 
 #include "ui/kit/GhostHealthBar.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
@@ -78,6 +79,15 @@ GroupMemberRow::GroupMemberRow(const GroupMember& member, const grouppanel::Memb
 
 void GroupMemberRow::contextMenuEvent(QContextMenuEvent* event)
 {
-    Q_EMIT menuRequested(event->globalPos());
+    // From the keyboard (the menu key on a focused row) the menu opens over the row.
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    Q_EMIT menuRequested(fromKeyboard ? mapToGlobal(rect().center()) : event->globalPos());
     event->accept();
+}
+
+void GroupMemberRow::offerMenu()
+{
+    // A row with a menu takes the keyboard focus, so the menu key reaches it too.
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(this, kFocusCornerPx);
 }

@@ -22,12 +22,16 @@ public:
     static constexpr int kBarWidthPx = 120;
     static constexpr int kBarHeightPx = 5;
     static constexpr int kVerticalInsetPx = 4;
+    static constexpr qreal kFocusCornerPx = 8;
     static constexpr qreal kLinkDeadOpacity = 0.5;
 
     GroupMemberRow(const GroupMember& member, const grouppanel::MemberFacts& facts, QWidget* parent = nullptr);
 
     const GroupMember& member() const { return m_member; }
     const grouppanel::MemberFacts& facts() const { return m_facts; }
+
+    // The row has a menu: it takes the keyboard focus and shows a ring while it has it.
+    void offerMenu();
 
 Q_SIGNALS:
     void menuRequested(const QPoint& globalPosition);

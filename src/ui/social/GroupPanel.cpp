@@ -199,7 +199,10 @@ void GroupPanel::redraw()
     const GroupState& group = *m_world->groupState.get();
     int index = 0;
     for (const GroupMember& member : group.members) {
-        auto* row = new GroupMemberRow(member, facts(member, group));
+        const MemberFacts rowFacts = facts(member, group);
+        auto* row = new GroupMemberRow(member, rowFacts);
+        if (rowFacts.actionable)
+            row->offerMenu();
         connect(row, &GroupMemberRow::menuRequested, this, [this, member](const QPoint& at) {
             if (ThemedMenu* menu = memberMenu(member, this))
                 menu->popup(at);

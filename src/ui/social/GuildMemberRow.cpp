@@ -1,5 +1,6 @@
 #include "ui/social/GuildMemberRow.h"
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
@@ -102,6 +103,15 @@ QWidget* GuildMemberRow::rankLabel(const QString& rank, QWidget* parent)
 
 void GuildMemberRow::contextMenuEvent(QContextMenuEvent* event)
 {
-    Q_EMIT menuRequested(event->globalPos());
+    // From the keyboard (the menu key on a focused row) the menu opens over the row.
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    Q_EMIT menuRequested(fromKeyboard ? mapToGlobal(rect().center()) : event->globalPos());
     event->accept();
+}
+
+void GuildMemberRow::offerMenu()
+{
+    // A row with a menu takes the keyboard focus, so the menu key reaches it too.
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(this, kFocusCornerPx);
 }

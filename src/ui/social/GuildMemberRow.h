@@ -15,6 +15,7 @@ public:
     static constexpr int kIconPx = 16;
     static constexpr int kLineSpacingPx = 2;
     static constexpr int kVerticalInsetPx = 4;
+    static constexpr qreal kFocusCornerPx = 8;
     static constexpr int kDotPx = 9;
     static constexpr int kGlowPx = 4;
 
@@ -23,6 +24,9 @@ public:
     const GuildMember& member() const { return m_member; }
     // The rank label under the name: capsules for leader and officer, plain text else.
     static QWidget* rankLabel(const QString& rank, QWidget* parent = nullptr);
+
+    // The row has a menu: it takes the keyboard focus and shows a ring while it has it.
+    void offerMenu();
 
 Q_SIGNALS:
     void menuRequested(const QPoint& globalPosition);

@@ -332,6 +332,8 @@ void GuildPanel::addMemberRows(QVBoxLayout* column)
     const auto addRows = [this, column](const QList<GuildMember>& members) {
         for (const GuildMember& member : members) {
             auto* row = new GuildMemberRow(member);
+            if (!isSelf(member, m_world->guildState, m_world->socialIdentity))
+                row->offerMenu();
             connect(row, &GuildMemberRow::menuRequested, this, [this, member](const QPoint& at) {
                 if (ThemedMenu* menu = memberMenu(member, this))
                     menu->popup(at);

@@ -17,6 +17,8 @@
 #include "ui/social/GuildRosterToggle.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -148,8 +150,16 @@ private Q_SLOTS:
         screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("guild_leader"));
         QVERIFY_ACCESSIBLE(m_screen.get());
 
-        // The player's own row has no menu; the others follow the rank table.
+        // The player's own row has no menu; the others follow the rank table and open from
+        // the keyboard as well.
         QVERIFY(!m_panel->memberMenu(member("mira", "leader")));
+        QCOMPARE(m_panel->findChild<QWidget*>(QStringLiteral("guild_member_row_mira"))->focusPolicy(), Qt::NoFocus);
+        auto* aldricRow = m_panel->findChild<GuildMemberRow*>(QStringLiteral("guild_member_row_aldric"));
+        QCOMPARE(aldricRow->focusPolicy(), Qt::TabFocus);
+        QSignalSpy asked(aldricRow, &GuildMemberRow::menuRequested);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QCoreApplication::sendEvent(aldricRow, &menuKey);
+        QCOMPARE(asked.count(), 1);
         m_bench->sent.clear();
         std::unique_ptr<ThemedMenu> menu(m_panel->memberMenu(member("aldric", "officer")));
         QVERIFY(!SocialBench::menuAction(menu.get(), QStringLiteral("guild_member_promote_aldric")));
