@@ -149,6 +149,9 @@ private Q_SLOTS:
                 <= GuildPanel::kRosterMaxHeightPx);
         screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("guild_leader"));
         QVERIFY_ACCESSIBLE(m_screen.get());
+        QScrollBar* roster = m_panel->findChild<QScrollArea*>(QStringLiteral("guild_roster"))->verticalScrollBar();
+        roster->setValue(roster->maximum());
+        screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("guild_leader_roster"));
 
         // The player's own row has no menu; the others follow the rank table and open from
         // the keyboard as well.
