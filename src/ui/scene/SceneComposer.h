@@ -58,6 +58,7 @@ private:
     void addExits(SceneDisplayList& list, const Moment& moment) const;
     void addFigures(SceneDisplayList& list, const Moment& moment) const;
     void addEffects(SceneDisplayList& list, const Moment& moment) const;
+    void addDamageNumbers(SceneDisplayList& list, const Moment& moment) const;
     void addHud(SceneDisplayList& list, const Moment& moment) const;
 
     SceneDirector& m_director;

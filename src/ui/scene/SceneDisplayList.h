@@ -202,6 +202,7 @@ struct SceneDisplayList {
     QList<BubbleItem> bubbles;
     std::optional<ProjectileItem> projectile;
     QList<SparkItem> sparks;
+    QList<FloatingTextItem> damageNumbers; // "-12" over the figure struck
     std::optional<FloatingTextItem> xpFloat;
     std::optional<BannerItem> banner;
     QColor skyTint = Qt::white;

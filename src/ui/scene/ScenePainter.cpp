@@ -1,5 +1,6 @@
 #include "ui/scene/ScenePainter.h"
 
+#include "ui/scene/HitSparkShape.h"
 #include "ui/scene/SceneArt.h"
 #include "ui/scene/SceneStyle.h"
 #include "ui/scene/SceneWeather.h"
@@ -36,8 +37,6 @@ constexpr double kPlaceholderSymbolShare = 0.45;
 constexpr double kNameGap = 2;
 constexpr double kProjectileSide = 16;
 constexpr double kProjectileGlow = 6;
-constexpr double kSparkLife = 0.35;
-constexpr int kSparkRays = 8;
 constexpr double kBannerSymbol = 14;
 constexpr double kBannerGap = 6;
 constexpr double kBannerInsetX = 14;
@@ -98,6 +97,7 @@ public:
     void badge(const BadgeItem& badge);
     void bubble(const BubbleItem& bubble);
     void effects(const SceneDisplayList& list);
+    void spark(const SparkItem& spark);
     void banner(const BannerItem& banner);
 
 private:
@@ -433,6 +433,30 @@ void FramePainter::bubble(const BubbleItem& bubble)
     m_painter.restore();
 }
 
+void FramePainter::spark(const SparkItem& spark)
+{
+    const HitSparkShape shape = HitSparkShape::at(spark.side, spark.ageSeconds);
+    if (shape.opacity <= 0)
+        return;
+    m_painter.save();
+    m_painter.setOpacity(m_painter.opacity() * shape.opacity);
+    m_painter.translate(spark.centre);
+    m_painter.scale(shape.scale, shape.scale);
+    m_painter.setPen(Qt::NoPen);
+    const QColor colour = lit(spark.color);
+    for (const HitSparkShape::Ray& ray : shape.rays) {
+        m_painter.save();
+        m_painter.rotate(ray.angleRadians * 180.0 / std::numbers::pi);
+        m_painter.setBrush(colour);
+        const QRectF capsule(-ray.width / 2, -ray.centreDistance - ray.length / 2, ray.width, ray.length);
+        m_painter.drawRoundedRect(capsule, ray.width / 2, ray.width / 2);
+        m_painter.restore();
+    }
+    m_painter.setBrush(alpha(colour, shape.coreOpacity));
+    m_painter.drawEllipse(QPointF(), shape.coreDiameter / 2, shape.coreDiameter / 2);
+    m_painter.restore();
+}
+
 void FramePainter::effects(const SceneDisplayList& list)
 {
     if (list.projectile) {
@@ -446,17 +470,16 @@ void FramePainter::effects(const SceneDisplayList& list)
         m_painter.setBrush(core);
         m_painter.drawEllipse(centre, kProjectileSide / 2, kProjectileSide / 2);
     }
-    for (const SparkItem& spark : list.sparks) {
-        const double life = std::clamp(spark.ageSeconds / kSparkLife, 0.0, 1.0);
-        const double reach = spark.side / 2 * (0.4 + 0.6 * life);
+    for (const SparkItem& spark : list.sparks)
+        this->spark(spark);
+    for (const FloatingTextItem& number : list.damageNumbers) {
+        const SceneArt::TextPicture label =
+            text({number.text}, SceneStyle::damageFont(), SceneStyle::damageColor(), 1, 0, 1);
         m_painter.save();
-        m_painter.setOpacity(m_painter.opacity() * (1.0 - life));
-        m_painter.setPen(QPen(lit(spark.color), 2, Qt::SolidLine, Qt::RoundCap));
-        for (int i = 0; i < kSparkRays; ++i) {
-            const double angle = i * 2 * std::numbers::pi / kSparkRays;
-            const QPointF ray(std::cos(angle), std::sin(angle));
-            m_painter.drawLine(spark.centre + ray * reach * 0.35, spark.centre + ray * reach);
-        }
+        m_painter.setOpacity(m_painter.opacity() * number.opacity);
+        m_painter.translate(number.centre);
+        m_painter.scale(number.scale, number.scale);
+        drawCentred(m_painter, label.pixmap, {});
         m_painter.restore();
     }
     if (const std::optional<FloatingTextItem>& xp = list.xpFloat) {
