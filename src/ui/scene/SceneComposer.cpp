@@ -243,6 +243,7 @@ void SceneComposer::addFigures(SceneDisplayList& list, const Moment& moment) con
     ScenePlayerFigures::addPeers(list, context);
     ScenePlayerFigures::addPlayer(list, context);
     uniqueIdentifiers(list.hotspots);
+    m_motion.apply(list, moment.nowMs);
 }
 
 void SceneComposer::uniqueIdentifiers(QList<SceneHotspot>& hotspots)

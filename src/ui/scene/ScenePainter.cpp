@@ -40,6 +40,7 @@ constexpr double kProjectileGlow = 6;
 constexpr double kBannerSymbol = 14;
 constexpr double kBannerGap = 6;
 constexpr double kBannerInsetX = 14;
+constexpr double kGhostOpacity = 0.55;
 constexpr double kPitchBlackOpacity = 0.3;
 constexpr double kLightSteps = 64;
 constexpr double kHighlightSteps = 16;  // steps of the coach's pulse drawn as faces
@@ -250,11 +251,13 @@ void FramePainter::figure(const FigureItem& figure)
 {
     m_painter.save();
     m_painter.setOpacity(m_painter.opacity() * figure.opacity);
-    const SceneArt::Look look = figure.flashWhite ? SceneArt::Look::white
-        : figure.desaturated                      ? SceneArt::Look::grey
-                                                  : SceneArt::Look::plain;
+    const SceneArt::Look look = figure.desaturated ? SceneArt::Look::grey : SceneArt::Look::plain;
     const QPixmap frame = figure.sprite
         ? m_art.spriteFrame(*figure.sprite, figure.frame, figure.side, m_scale, m_light, look)
+        : QPixmap();
+    // The hit flash lays the white silhouette over the figure as it eases in and out.
+    const QPixmap white = figure.sprite && figure.flashWhite && figure.flashLevel > 0
+        ? m_art.spriteFrame(*figure.sprite, figure.frame, figure.side, m_scale, m_light, SceneArt::Look::white)
         : QPixmap();
     const double half = figure.side / 2;
     if (figure.partyRing) {
@@ -272,6 +275,10 @@ void FramePainter::figure(const FigureItem& figure)
     if (!frame.isNull()) {
         m_painter.scale(figure.facingSign, 1);
         drawCentred(m_painter, frame, {});
+        if (!white.isNull()) {
+            m_painter.setOpacity(m_painter.opacity() * std::clamp(figure.flashLevel, 0.0, 1.0));
+            drawCentred(m_painter, white, {});
+        }
     } else if (!figure.placeholderSymbol.isEmpty()) {
         placeholder(figure);
     }
@@ -358,8 +365,15 @@ void FramePainter::healthHeader(const HealthHeaderItem& header)
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(lit(alpha(Qt::black, 0.55)));
     m_painter.drawRoundedRect(bar.adjusted(-1, -1, 1, 1), 2.5, 2.5);
+    // The pale ghost shows what was lost while it drains down to the fill.
+    const double ghost = std::clamp(header.ghost.value_or(double(shown)), 0.0, 100.0);
+    const double fill = std::clamp(header.fill.value_or(double(shown)), 0.0, 100.0);
+    if (ghost > fill) {
+        m_painter.setBrush(lit(alpha(Qt::white, kGhostOpacity)));
+        m_painter.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(bar.width() * ghost / 100, 4)), 2, 2);
+    }
     m_painter.setBrush(lit(GhostHealthBar::fillColor(header.percent)));
-    m_painter.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(bar.width() * static_cast<double>(shown) / 100, 4)), 2, 2);
+    m_painter.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(bar.width() * fill / 100, 4)), 2, 2);
     if (header.numeric) {
         const SceneArt::TextPicture number = text({QStringLiteral("%1%").arg(shown)},
                                                   SceneStyle::figureFont(8, QFont::Bold), Qt::white, 1, 0, 1);
@@ -417,7 +431,10 @@ void FramePainter::badge(const BadgeItem& badge)
 
 void FramePainter::bubble(const BubbleItem& bubble)
 {
+    if (bubble.opacity <= 0)
+        return;
     m_painter.save();
+    m_painter.setOpacity(m_painter.opacity() * bubble.opacity);
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(lit(alpha(Qt::white, bubble.isPrivate ? 0.78 : 0.92)));
     m_painter.drawRoundedRect(bubble.rect, 6, 6);

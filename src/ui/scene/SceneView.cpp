@@ -162,9 +162,9 @@ QString SceneView::spokenSummary() const
 
 void SceneView::refresh()
 {
-    m_timeline->settleBy(m_director->state().settlesAtMs());
     const SceneComposer::Moment moment {m_director->sceneNow(), m_director->nowMs()};
     m_frame = m_composer.compose(QSizeF(size()), moment);
+    m_timeline->settleBy(std::max(m_director->state().settlesAtMs(), m_composer.figuresSettleAtMs()));
     syncHotspots();
     syncRoster();
     const QString summary = spokenSummary();
