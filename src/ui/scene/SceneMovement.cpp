@@ -15,7 +15,6 @@ namespace {
 
 const QString kWalk = QStringLiteral("walk");
 const QString kIdle = QStringLiteral("idle");
-constexpr double kAttendingDistance = 0.05;
 constexpr std::chrono::milliseconds kKillShakeEase {40};
 
 double distance(const SceneSlot& a, const SceneSlot& b)
@@ -36,6 +35,17 @@ std::optional<Facing> facingOf(double from, double to)
     if (from < to)
         return Facing::east;
     return std::nullopt;
+}
+
+// Marks the first character of the world's list that matches as standing in the room.
+template <typename Match>
+void markPresent(Published<QList<SceneNPC>>& npcs, Match match)
+{
+    const auto found = std::find_if(npcs->cbegin(), npcs->cend(), match);
+    if (found == npcs->cend())
+        return;
+    const qsizetype at = std::distance(npcs->cbegin(), found);
+    npcs.mutate([at](QList<SceneNPC>& list) { list[at].transitionState = SceneNPC::TransitionState::present(); });
 }
 
 std::optional<SceneSlot> slotOfId(const SceneDirector& scene, const QString& id)
@@ -223,16 +233,10 @@ void SceneMovement::arriveNPC(SceneDirector& scene, const NPCMovementEvent& even
     if (index < 0 || layout.stacks.at(index).count >= 2) {
         // A grouped figure does not walk in, and one not shown has nowhere to walk to:
         // either is only marked present, so it never stays entering.
-        Published<QList<SceneNPC>>& npcs = scene.world().sceneNPCs;
-        const auto entering = [&name](const SceneNPC& npc) {
+        markPresent(scene.world().sceneNPCs, [&name](const SceneNPC& npc) {
             return npc.transitionState.kind == SceneNPC::TransitionState::Kind::entering
                 && text::lowercased(npc.title) == name;
-        };
-        const auto found = std::find_if(npcs->cbegin(), npcs->cend(), entering);
-        if (found == npcs->cend())
-            return;
-        const qsizetype at = std::distance(npcs->cbegin(), found);
-        npcs.mutate([at](QList<SceneNPC>& list) { list[at].transitionState = SceneNPC::TransitionState::present(); });
+        });
         return;
     }
     const SceneNPC npc = layout.stacks.at(index).representative;
@@ -257,13 +261,8 @@ void SceneMovement::walkNPCIn(SceneDirector& scene, const SceneNPC& npc, const S
 
 void SceneMovement::finishNPCArrival(SceneDirector& scene, const SceneNPC& npc)
 {
-    Published<QList<SceneNPC>>& npcs = scene.world().sceneNPCs;
     const QString id = npc.id;
-    const auto found = std::find_if(npcs->cbegin(), npcs->cend(), [&id](const SceneNPC& each) { return each.id == id; });
-    if (found != npcs->cend()) {
-        const qsizetype at = std::distance(npcs->cbegin(), found);
-        npcs.mutate([at](QList<SceneNPC>& list) { list[at].transitionState = SceneNPC::TransitionState::present(); });
-    }
+    markPresent(scene.world().sceneNPCs, [&id](const SceneNPC& each) { return each.id == id; });
     SceneState& s = scene.state();
     s.npcAnimatedPositions.remove(id);
     s.npcWalking.remove(id);
@@ -338,7 +337,7 @@ void SceneMovement::handleNPCKill(SceneDirector& scene, const NPCKillEvent& even
     s.corpsePositions.insert(key, fell);
     s.lastKillSlot = fell;
     const SceneSlot player = s.playerSlot.target();
-    if (distance(player, scene.homeSlot()) > kAttendingDistance)
+    if (distance(player, scene.homeSlot()) > SceneDirector::kAttendingDistance)
         s.playerIntent = PlayerIntent::attendingCorpse(key, false, 0);
     if (npc.spriteInfo)
         s.corpseSprites.insert(key, *npc.spriteInfo);
