@@ -79,8 +79,11 @@ void TestCelebrationWiring::targetFollowsThePill()
     // On the room view the pill reports its frame in the view's coordinates.
     RoomViewFixture f;
     f.vitals(50, 60);
-    f.progress(std::nullopt, std::nullopt);
     f.view->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(!f.view->statusBar()->xpPillFrame()); // no level known: no pill, no target
+    QVERIFY(!f.view->celebrations().xpPillTarget());
+    f.progress(std::nullopt, std::nullopt);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const std::optional<QRect> pill = f.view->statusBar()->xpPillFrame();
     QVERIFY(pill);
