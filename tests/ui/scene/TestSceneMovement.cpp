@@ -1,4 +1,5 @@
 #include "LiveSceneFixture.h"
+#include "ui/scene/SceneFigureRules.h"
 #include "ui/scene/SceneMovement.h"
 
 #include <QTest>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void killAtHomeAndAway();
     void killOfSomeoneNotShownStillThuds_data();
     void killOfSomeoneNotShownStillThuds();
+    void corpseMatching_data();
+    void corpseMatching();
 };
 
 void TestSceneMovement::walkDurations_data()
@@ -303,6 +306,33 @@ void TestSceneMovement::killOfSomeoneNotShownStillThuds()
     // An empty keyword names no kill at all.
     f.world().lastNPCKill = NPCKillEvent {QString(), 2};
     QCOMPARE(f.played().size(), 1);
+}
+
+void TestSceneMovement::corpseMatching_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<bool>("matches");
+    const QStringList bandit {"the corpse of the bandit"};
+    QTest::addRow("name within the keyword") << bandit << "bandit leader" << true;
+    QTest::addRow("another character") << bandit << "thief" << false;
+    QTest::addRow("keyword within the name") << QStringList {"The corpse of a goblin shaman"} << "goblin" << true;
+    QTest::addRow("any letter case") << bandit << "BANDIT" << true;
+    QTest::addRow("the second corpse") << QStringList {"corpse of a rat", "corpse of a wolf"} << "grey wolf" << true;
+    QTest::addRow("words, not letters") << QStringList {"corpse of a rat"} << "rats" << false;
+    QTest::addRow("a bare corpse") << QStringList {"corpse"} << "corpse" << true;
+    QTest::addRow("spaces only") << bandit << "   " << false;
+    QTest::addRow("no corpses") << QStringList {} << "bandit" << false;
+    QTest::addRow("a name of nothing") << QStringList {"the corpse of "} << "bandit" << false;
+}
+
+void TestSceneMovement::corpseMatching()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, keyword);
+    QFETCH(bool, matches);
+    QCOMPARE(SceneFigureRules::corpseMatches(names, keyword), matches);
+    QCOMPARE(LiveChoreography().corpseMatches(names, keyword), matches);
 }
 
 QTEST_MAIN(TestSceneMovement)
