@@ -6,6 +6,7 @@
 #include "ui/game/LevelUpCard.h"
 #include "ui/game/LevelUpPresenter.h"
 #include "ui/game/StatusBar.h"
+#include "ui/game/StatusChip.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/OverlayLayer.h"
 #include "ui/scene/CelebrationSystem.h"
@@ -233,8 +234,17 @@ void TestCelebrationWiring::levelUpOverTheRoomView()
     f.sample.scheduler.advance(560ms); // the four orbs land: the pill pulses
     QVERIFY(view.state().xpPillPulse);
     QVERIFY(view.state().xpPillFlash);
-    f.sample.scheduler.advance(150ms);
+    auto* pill = view.findChild<StatusChip*>("xp_pill");
+    QVERIFY(pill && pill->pulse() && pill->flash());
+    f.sample.scheduler.advance(75ms); // easing in over 0.15 s
+    QVERIFY(pill->pulseLevel() > 0.5 && pill->pulseLevel() < 1);
+    f.sample.scheduler.advance(75ms);
     QVERIFY(!view.state().xpPillPulse);
+    QCOMPARE(pill->pulseLevel(), 1.0); // and back over 0.3 s
+    f.sample.scheduler.advance(150ms);
+    QVERIFY(pill->flashLevel() > 0 && pill->flashLevel() < 1);
+    f.sample.scheduler.advance(150ms);
+    QCOMPARE(pill->flashLevel(), 0.0);
     QVERIFY(!view.celebrations().hasContent());
 }
 
