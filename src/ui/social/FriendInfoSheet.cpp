@@ -9,7 +9,7 @@
 #include "ui/social/FingerSkeleton.h"
 #include "ui/social/FriendAvatar.h"
 #include "ui/social/FriendInfoButton.h"
-#include "ui/social/SocialSheetHost.h"
+#include "ui/social/SocialWidgets.h"
 #include "ui/social/WhisperComposerView.h"
 #include "ui/social/WhisperTarget.h"
 #include "world/WorldState.h"
@@ -44,18 +44,6 @@ QColor tintColour(ActionButton::Tint tint)
     case ActionButton::Tint::danger: return Theme::danger();
     }
     return Theme::gold();
-}
-
-// Empties a slot; a button's own click may have led here, so widgets go on the next turn.
-void clearSlot(QVBoxLayout* slot)
-{
-    while (QLayoutItem* item = slot->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // A scroll area as tall as its page, so the fitted sheet grows with the reply and
@@ -171,6 +159,11 @@ void FriendInfoSheet::buildChrome()
     setMinimumWidth(kPreferredWidthPx);
 }
 
+FingerSkeleton* FriendInfoSheet::skeleton() const
+{
+    return m_skeleton;
+}
+
 Input FriendInfoSheet::input() const
 {
     Input result {m_session, {}, std::nullopt, std::nullopt};
@@ -225,7 +218,7 @@ void FriendInfoSheet::refreshPhase()
     if (m_shownPhase == m_session.phase)
         return;
     m_shownPhase = m_session.phase;
-    clearSlot(m_phaseSlot);
+    socialwidgets::clearLayoutLater(m_phaseSlot);
     m_skeleton = nullptr;
     switch (m_session.phase.kind) {
     case FingerSession::Phase::Kind::loading:
@@ -289,7 +282,7 @@ void FriendInfoSheet::refreshActions()
         return;
     m_actionsShown = true;
     m_shownActions = now;
-    clearSlot(m_actionSlot);
+    socialwidgets::clearLayoutLater(m_actionSlot);
     for (const ActionButton& entry : now) {
         const auto look = entry.kind == ActionButton::Kind::rosterAction ? FriendInfoButton::Look::filled
                                                                         : FriendInfoButton::Look::bare;
@@ -348,15 +341,10 @@ void FriendInfoSheet::runAction(const FriendAction& action)
 
 void FriendInfoSheet::confirm(const FriendAction& action)
 {
-    SheetHost* host = sheetHostAbove(this);
+    SheetHost* host = socialwidgets::sheetHostAbove(this);
     if (!host)
         return;
-    ConfirmationRequest request;
-    request.identifier = QStringLiteral("friend_info_confirm");
-    request.title = action.confirmTitle.value_or(QString());
-    request.confirmLabel = action.label;
-    request.cancelLabel = tr("Cancel");
-    request.destructive = true;
+    const ConfirmationRequest request = socialwidgets::rosterConfirmation(action, QStringLiteral("friend_info_confirm"));
     ConfirmationDialog::ask(*host, request, this, [this, action](bool confirmed) {
         if (confirmed)
             runAction(action);
@@ -366,7 +354,7 @@ void FriendInfoSheet::confirm(const FriendAction& action)
 void FriendInfoSheet::openConversation(const QString& name)
 {
     if (!m_whisper) {
-        SheetHost* host = sheetHostAbove(this);
+        SheetHost* host = socialwidgets::sheetHostAbove(this);
         if (!host || !m_world)
             return;
         m_whisper = new WhisperSheetPresenter(*host, *m_world, m_onCommand, this);

@@ -38,7 +38,7 @@ public:
     const FingerSession& session() const { return m_session; }
 
     // The loading bars while the lookup waits, else none.
-    FingerSkeleton* skeleton() const { return m_skeleton; }
+    FingerSkeleton* skeleton() const;
 
 private:
     void buildChrome();

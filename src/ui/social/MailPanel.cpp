@@ -8,13 +8,12 @@
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetHost.h"
-#include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/social/MailRow.h"
 #include "ui/social/MailRules.h"
 #include "ui/social/MailVisit.h"
-#include "ui/social/SocialSheetHost.h"
+#include "ui/social/SocialWidgets.h"
 #include "world/WorldState.h"
 
 #include <QApplication>
@@ -22,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QToolButton>
@@ -42,9 +40,8 @@ constexpr int kBarInsetH = 16;
 constexpr int kBarInsetV = 8;
 constexpr int kFieldSpacing = 8;
 constexpr int kToWidthPx = 90;
-constexpr int kSendSidePx = 44;
+const QString kSendSymbol = QStringLiteral("paperplane.fill");
 constexpr int kSendSymbolPx = 20;
-constexpr qreal kScrollHandleOpacity = 0.3;
 
 QWidget* emptyState(QWidget* parent)
 {
@@ -113,17 +110,7 @@ MailPanel::MailPanel(WorldState& world, Send send, SheetHost* sheets, Scheduler&
     auto* pages = new QWidget(this);
     m_pages = new QStackedLayout(pages);
     m_pages->addWidget(emptyState(pages));
-    m_scroll = new QScrollArea(pages);
-    m_scroll->setObjectName(QStringLiteral("mail_list"));
-    m_scroll->setAccessibleName(tr("Mail"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->verticalScrollBar()->setObjectName(QStringLiteral("mail_scroll_bar"));
-    m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll"));
-    m_scroll->verticalScrollBar()->setStyleSheet(
-        ThemePalette::slimScrollBarStyleSheet(Theme::withOpacity(Theme::textPrimary(), kScrollHandleOpacity)));
-    panelstyle::fillBackground(m_scroll->viewport(), Theme::background());
+    m_scroll = socialwidgets::listScrollArea(QStringLiteral("mail_list"), tr("Mail"), pages);
     m_pages->addWidget(m_scroll);
     column->addWidget(pages, 1);
     column->addWidget(buildComposeBar());
@@ -168,15 +155,8 @@ QWidget* MailPanel::buildComposeBar()
     connect(m_note, &QLineEdit::textChanged, this, &MailPanel::refreshComposeBar);
     connect(m_note, &QLineEdit::returnPressed, this, &MailPanel::sendMail);
     row->addWidget(m_note, 1);
-    m_sendButton = new QToolButton(bar);
-    m_sendButton->setObjectName(QStringLiteral("mail_compose_send"));
-    m_sendButton->setAccessibleName(tr("Send mail"));
-    m_sendButton->setToolTip(tr("Send mail"));
-    m_sendButton->setAutoRaise(true);
-    m_sendButton->setCursor(Qt::PointingHandCursor);
-    m_sendButton->setFixedSize(kSendSidePx, kSendSidePx);
-    m_sendButton->setIconSize({kSendSymbolPx, kSendSymbolPx});
-    m_sendButton->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
+    m_sendButton = socialwidgets::iconButton(kSendSymbol, Theme::textTertiary(), QStringLiteral("mail_compose_send"),
+                                             tr("Send mail"), kSendSymbolPx, bar);
     connect(m_sendButton, &QToolButton::clicked, this, &MailPanel::sendMail);
     row->addWidget(m_sendButton);
     column->addLayout(row);
@@ -241,12 +221,7 @@ void MailPanel::refreshComposeBar()
     const bool ready = mailrules::canSend(m_to->text(), m_note->text());
     m_sendButton->setEnabled(ready);
     const QColor tint = ready ? Theme::gold() : Theme::textTertiary();
-    QIcon icon;
-    const QPixmap pixmap = SymbolIcon::pixmap(QStringLiteral("paperplane.fill"), {kSendSymbolPx, kSendSymbolPx}, tint,
-                                              m_sendButton->devicePixelRatioF());
-    icon.addPixmap(pixmap, QIcon::Normal);
-    icon.addPixmap(pixmap, QIcon::Disabled);
-    m_sendButton->setIcon(icon);
+    m_sendButton->setIcon(socialwidgets::fixedIcon(kSendSymbol, kSendSymbolPx, tint, m_sendButton->devicePixelRatioF()));
 }
 
 void MailPanel::refreshSuggestions()
@@ -333,7 +308,7 @@ void MailPanel::focusNote()
 SheetHost* MailPanel::sheetHost()
 {
     if (!m_sheets)
-        m_sheets = sheetHostAbove(this);
+        m_sheets = socialwidgets::sheetHostAbove(this);
     return m_sheets;
 }
 

@@ -2,9 +2,9 @@
 
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
-#include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/social/MailRules.h"
+#include "ui/social/SocialWidgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,24 +23,7 @@ constexpr int kTextSpacingPx = 2;
 constexpr int kLineSpacingPx = 8;
 constexpr int kSymbolPx = 17;
 constexpr qreal kInFlightOpacity = 0.4;
-
-QToolButton* iconButton(const QString& symbol, const QColor& tint, const QString& identifier, const QString& label,
-                        QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setIcon(SymbolIcon::icon(symbol, tint));
-    button->setIconSize({kSymbolPx, kSymbolPx});
-    button->setObjectName(identifier);
-    button->setAccessibleName(label);
-    button->setToolTip(label);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(MailRow::kButtonSidePx, MailRow::kButtonSidePx);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; }"
-                                         "QToolButton:hover, QToolButton:focus { background: %1; }")
-                              .arg(Theme::goldWash().name(QColor::HexArgb)));
-    return button;
-}
+const QString kTrash = QStringLiteral("trash");
 
 } // namespace
 
@@ -51,12 +34,13 @@ MailRow::MailRow(const MailMessage& message, qsizetype number, bool isNew, const
     row->setContentsMargins(kCardPaddingLeftPx, kRowPaddingPx, kRowPaddingPx, kRowPaddingPx);
     row->setSpacing(kRowSpacingPx);
     row->addWidget(buildTextBlock(message, number, isNew, age), 1, Qt::AlignTop);
-    auto* reply = iconButton(QStringLiteral("arrowshape.turn.up.left"), Theme::gold(),
-                             mailrules::replyIdentifier(number), mailrules::replyAccessibleName(message), this);
+    auto* reply = socialwidgets::iconButton(QStringLiteral("arrowshape.turn.up.left"), Theme::gold(),
+                                            mailrules::replyIdentifier(number), mailrules::replyAccessibleName(message),
+                                            kSymbolPx, this);
     connect(reply, &QToolButton::clicked, this, &MailRow::replyRequested);
     row->addWidget(reply, 0, Qt::AlignTop);
-    m_delete = iconButton(QStringLiteral("trash"), Theme::textTertiary(), mailrules::deleteIdentifier(number),
-                          mailrules::deleteAccessibleName(message), this);
+    m_delete = socialwidgets::iconButton(kTrash, Theme::textTertiary(), mailrules::deleteIdentifier(number),
+                                         mailrules::deleteAccessibleName(message), kSymbolPx, this);
     connect(m_delete, &QToolButton::clicked, this, &MailRow::deleteRequested);
     row->addWidget(m_delete, 0, Qt::AlignTop);
 }
@@ -102,13 +86,7 @@ void MailRow::setDeleteEnabled(bool enabled)
 {
     m_delete->setEnabled(enabled);
     const QColor tint = enabled ? Theme::textTertiary() : Theme::withOpacity(Theme::textTertiary(), kInFlightOpacity);
-    // The disabled look is drawn from the same pixmap, so the dimming shows as chosen.
-    QIcon icon;
-    const QPixmap pixmap = SymbolIcon::pixmap(QStringLiteral("trash"), {kSymbolPx, kSymbolPx}, tint,
-                                              m_delete->devicePixelRatioF());
-    icon.addPixmap(pixmap, QIcon::Normal);
-    icon.addPixmap(pixmap, QIcon::Disabled);
-    m_delete->setIcon(icon);
+    m_delete->setIcon(socialwidgets::fixedIcon(kTrash, kSymbolPx, tint, m_delete->devicePixelRatioF()));
 }
 
 void MailRow::paintEvent(QPaintEvent*)

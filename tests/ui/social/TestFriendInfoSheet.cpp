@@ -2,6 +2,7 @@
 #include "ui/social/FriendInfoSheet.h"
 
 #include "core/FakeClock.h"
+#include "SocialScreen.h"
 #include "support/ScreenTest.h"
 #include "support/TempSettings.h"
 #include "ui/kit/MotionPreference.h"
@@ -43,12 +44,7 @@ private Q_SLOTS:
     {
         MotionPreference::instance().setChoice(true);
         m_world = std::make_unique<WorldState>(m_scheduler, m_settings.settings());
-        m_screen = std::make_unique<QWidget>();
-        m_screen->resize(560, 620);
-        QPalette colours = m_screen->palette();
-        colours.setColor(QPalette::Window, Theme::background());
-        m_screen->setPalette(colours);
-        m_screen->setAutoFillBackground(true);
+        m_screen = socialscreen::makeScreen(560, 620);
         m_host = new SheetHost(m_screen.get(), m_scheduler);
         m_sent.clear();
         m_screen->show();
@@ -314,23 +310,9 @@ private:
         return ids;
     }
 
-    // Lets entrances finish and replaced widgets go.
-    void settle()
-    {
-        // A layout pass may ask for another (a sheet fitting its grown content).
-        for (int pass = 0; pass < 3; ++pass) {
-            m_scheduler.advance(1s);
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void settle() { socialscreen::settle(m_scheduler); }
 
-    void shoot(const QString& state)
-    {
-        settle();
-        screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), state);
-        QVERIFY_ACCESSIBLE(m_screen.get());
-    }
+    void shoot(const QString& state) { socialscreen::shoot(m_scheduler, m_screen.get(), state); }
 
     FakeScheduler m_scheduler;
     TempSettings m_settings;

@@ -2,6 +2,7 @@
 
 #include "FriendFixture.h"
 #include "core/FakeClock.h"
+#include "SocialScreen.h"
 #include "support/ScreenTest.h"
 #include "support/TempSettings.h"
 #include "ui/kit/MUDSectionHeader.h"
@@ -44,12 +45,7 @@ private Q_SLOTS:
     void init()
     {
         m_world = std::make_unique<WorldState>(m_scheduler, m_settings.settings());
-        m_screen = std::make_unique<QWidget>();
-        m_screen->resize(420, 640);
-        QPalette colours = m_screen->palette();
-        colours.setColor(QPalette::Window, Theme::background());
-        m_screen->setPalette(colours);
-        m_screen->setAutoFillBackground(true);
+        m_screen = socialscreen::makeScreen(420, 640);
         m_host = new SheetHost(m_screen.get(), m_scheduler);
         m_panel = new MailPanel(*m_world, [this](const QString& line) { m_sent << line; }, m_host, m_scheduler,
                                 m_screen.get());
@@ -248,22 +244,9 @@ private:
         settle();
     }
 
-    void settle()
-    {
-        // A layout pass may ask for another (a sheet fitting its grown content).
-        for (int pass = 0; pass < 3; ++pass) {
-            m_scheduler.advance(1s);
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void settle() { socialscreen::settle(m_scheduler); }
 
-    void shoot(const QString& state)
-    {
-        settle();
-        screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), state);
-        QVERIFY_ACCESSIBLE(m_screen.get());
-    }
+    void shoot(const QString& state) { socialscreen::shoot(m_scheduler, m_screen.get(), state); }
 
     QWidget* child(const char* identifier) const
     {
