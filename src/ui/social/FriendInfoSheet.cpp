@@ -53,6 +53,9 @@ class FittedScrollArea final : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
     QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+    // Wrapped reply lines need less height at the sheet's real width than their hint says.
+    bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return widget() ? widget()->heightForWidth(width) : -1; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using friendfixture::entry;
@@ -145,6 +146,18 @@ private Q_SLOTS:
         QCOMPARE(actionButtons(info), QStringList {});
         QCOMPARE(child("finger_symbol")->property("symbolName").toString(), QStringLiteral("person.fill.questionmark"));
         shoot(QStringLiteral("finger_no_such_player"));
+    }
+
+    // A reply longer than the window scrolls inside the sheet, which stays on screen.
+    void longReplyScrollsInsideTheSheet()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 80; ++i)
+            lines << QStringLiteral("Line %1 of a very long reply").arg(i);
+        FriendInfoSheet* info = open(QStringLiteral("zed"), FingerSession::Phase::content(lines));
+        settle();
+        QVERIFY(m_screen->rect().contains(Sheet::containing(info)->geometry()));
+        QVERIFY(info->findChild<QScrollBar*>(QStringLiteral("friend_info_scroll_bar"))->maximum() > 0);
     }
 
     void messageOpensTheComposerOverTheSheet()
