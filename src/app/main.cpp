@@ -1,5 +1,6 @@
 // The larkspire executable: the clean-up the launch flags ask for, then the one window.
 
+#include "app/ContentView.h"
 #include "app/MainWindow.h"
 #include "app/ShellServices.h"
 #include "app/StartupCleanup.h"
@@ -9,6 +10,9 @@
 #include "core/Settings.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -23,6 +27,13 @@ int main(int argc, char** argv)
 
     MainWindow window(ShellServices::application());
     StartupProbe::attachIfRequested(*window.contentView());
+    // A fixture whose harness does not match the sample world ends the run at once.
+    QObject::connect(window.contentView(), &ContentView::startUpFailed, &app, [](const QString& message) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        QCoreApplication::exit(EXIT_FAILURE);
+    });
     window.show();
+    if (window.contentView()->startUpError())
+        return EXIT_FAILURE;
     return QApplication::exec();
 }
