@@ -58,8 +58,11 @@ SettingsSection::SettingsSection(const QString& title, QWidget* parent)
 
 void SettingsSection::add(QWidget* row)
 {
+    const bool hidden = row->testAttribute(Qt::WA_WState_ExplicitShowHide) && row->isHidden();
     row->setParent(m_card);
     m_rows->addWidget(row);
+    // Rows added to a card on screen show at once, not a turn later.
+    row->setVisible(!hidden);
 }
 
 SettingsRow::SettingsRow(QWidget* parent)

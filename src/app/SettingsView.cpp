@@ -6,6 +6,7 @@
 #include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/ThemePalette.h"
 #include "ui/maps/TilemapView.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "world/WorldState.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,6 +90,11 @@ SettingsView::SettingsView(WorldState& world, ConnectionState& connectionState,
     , m_scheduler(scheduler)
 {
     setObjectName(QStringLiteral("settings_view"));
+    setAccessibleName(tr("Settings"));
+    verticalScrollBar()->setObjectName(QStringLiteral("settings_scroll"));
+    verticalScrollBar()->setAccessibleName(tr("Scroll settings"));
+    verticalScrollBar()->setStyleSheet(
+        ThemePalette::slimScrollBarStyleSheet(Theme::withOpacity(Theme::textPrimary(), kScrollHandleOpacity)));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -210,8 +217,11 @@ QWidget* SettingsView::toggleRow(const QString& identifier, const QString& title
     auto* texts = new QVBoxLayout;
     texts->setSpacing(kSubtitleGapPx);
     texts->addWidget(label(title, Theme::bodyFont(), Theme::textPrimary(), row));
-    if (!subtitle.isEmpty())
-        texts->addWidget(label(subtitle, Theme::labelFont(), Theme::textTertiary(), row));
+    if (!subtitle.isEmpty()) {
+        QLabel* detail = label(subtitle, Theme::labelFont(), Theme::textTertiary(), row);
+        detail->setWordWrap(true);
+        texts->addWidget(detail);
+    }
     line->addLayout(texts, 1);
     toggle->setParent(row);
     line->addWidget(toggle, 0, Qt::AlignVCenter);
@@ -273,7 +283,9 @@ void SettingsView::rebuildZoneRows()
         texts->setContentsMargins(SettingsRow::kSidePaddingPx, SettingsRow::kVerticalPaddingPx,
                                   SettingsRow::kSidePaddingPx, SettingsRow::kVerticalPaddingPx);
         texts->setSpacing(kSubtitleGapPx);
-        texts->addWidget(label(zone.title, Theme::captionStrongFont(), Theme::textPrimary(), row));
+        QLabel* title = label(zone.title, Theme::captionStrongFont(), Theme::textPrimary(), row);
+        title->setWordWrap(true);
+        texts->addWidget(title);
         texts->addWidget(label(zone.counts, Theme::labelFont(), Theme::textTertiary(), row));
         m_developer->add(divider);
         m_developer->add(row);

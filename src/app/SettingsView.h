@@ -29,6 +29,7 @@ public:
     static constexpr int kTopMarginPx = 12;
     static constexpr int kBottomMarginPx = 32;
     static constexpr int kSubtitleGapPx = 2;
+    static constexpr qreal kScrollHandleOpacity = 0.25;
     static inline const QString kVersionLine = QStringLiteral("v0.2.0 — Authentication");
 
     // Everything given outlives the view; the scheduler drives the tile-map sandbox.
