@@ -541,6 +541,18 @@ void TestFixtures::screenshots()
         QVERIFY_ACCESSIBLE(&root);
         screentest::writeScreenshot(&root, QStringLiteral("app"), QString::fromLatin1(screen.state));
     }
+
+    // The settings sheet over the game screen, as the player opens it.
+    FixtureRun run(flags({"--uitest-ingame", "--uitest-social"}));
+    ContentView& root = run.start();
+    root.resize(1180, 760);
+    root.show();
+    root.coordinator().setCurrentUsername(QStringLiteral("Quester"));
+    root.shellState().showSettings = true;
+    run.scheduler.advance(std::chrono::seconds(2));
+    QCoreApplication::processEvents();
+    QVERIFY_ACCESSIBLE(&root);
+    screentest::writeScreenshot(&root, QStringLiteral("app"), QStringLiteral("fixture_ingame_settings"));
 }
 
 int main(int argc, char** argv)
