@@ -77,6 +77,16 @@ private:
     SettingsSwitch* m_switch;
 };
 
+// A row of texts one under another, padded as every row.
+QVBoxLayout* textColumn(QWidget* row)
+{
+    auto* texts = new QVBoxLayout(row);
+    texts->setContentsMargins(SettingsRow::kSidePaddingPx, SettingsRow::kVerticalPaddingPx,
+                              SettingsRow::kSidePaddingPx, SettingsRow::kVerticalPaddingPx);
+    texts->setSpacing(SettingsView::kSubtitleGapPx);
+    return texts;
+}
+
 } // namespace
 
 SettingsView::SettingsView(WorldState& world, ConnectionState& connectionState,
@@ -240,22 +250,30 @@ QWidget* SettingsView::buildAccessibilitySection()
 
 QWidget* SettingsView::buildWorldSection()
 {
+    struct Switch {
+        QString identifier;
+        QString title;
+        QString subtitle;
+        Published<bool>& value;
+        void (InterfaceSettings::*set)(bool);
+    };
+    const Switch switches[] = {
+        {QStringLiteral("settings_ambient_chatter"), tr("Ambient chatter"),
+         tr("Characters mutter to themselves around you"), m_settings.ambientChatter(),
+         &InterfaceSettings::setAmbientChatter},
+        {QStringLiteral("settings_sound"), tr("Sound effects"), tr("8-bit combat blips (plays even on silent)"),
+         m_settings.sound(), &InterfaceSettings::setSound},
+        {QStringLiteral("settings_music"), tr("Music"), tr("Ambient per-area score (plays even on silent)"),
+         m_settings.music(), &InterfaceSettings::setMusic},
+        {QStringLiteral("settings_haptics"), tr("Haptics"), tr("Vibration for hits, kills, and level-ups"),
+         m_settings.haptics(), &InterfaceSettings::setHaptics},
+    };
     auto* section = new SettingsSection(tr("World"));
-    section->add(toggleRow(QStringLiteral("settings_ambient_chatter"), tr("Ambient chatter"),
-                           tr("Characters mutter to themselves around you"), m_settings.ambientChatter(),
-                           &InterfaceSettings::setAmbientChatter));
-    section->add(new SettingsDivider);
-    section->add(toggleRow(QStringLiteral("settings_sound"), tr("Sound effects"),
-                           tr("8-bit combat blips (plays even on silent)"), m_settings.sound(),
-                           &InterfaceSettings::setSound));
-    section->add(new SettingsDivider);
-    section->add(toggleRow(QStringLiteral("settings_music"), tr("Music"),
-                           tr("Ambient per-area score (plays even on silent)"), m_settings.music(),
-                           &InterfaceSettings::setMusic));
-    section->add(new SettingsDivider);
-    section->add(toggleRow(QStringLiteral("settings_haptics"), tr("Haptics"),
-                           tr("Vibration for hits, kills, and level-ups"), m_settings.haptics(),
-                           &InterfaceSettings::setHaptics));
+    for (const Switch& row : switches) {
+        if (&row != &switches[0])
+            section->add(new SettingsDivider);
+        section->add(toggleRow(row.identifier, row.title, row.subtitle, row.value, row.set));
+    }
     return section;
 }
 
@@ -279,10 +297,7 @@ void SettingsView::rebuildZoneRows()
         auto* divider = new SettingsDivider;
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("settings_zone_") + zone.id);
-        auto* texts = new QVBoxLayout(row);
-        texts->setContentsMargins(SettingsRow::kSidePaddingPx, SettingsRow::kVerticalPaddingPx,
-                                  SettingsRow::kSidePaddingPx, SettingsRow::kVerticalPaddingPx);
-        texts->setSpacing(kSubtitleGapPx);
+        QVBoxLayout* texts = textColumn(row);
         QLabel* title = label(zone.title, Theme::captionStrongFont(), Theme::textPrimary(), row);
         title->setWordWrap(true);
         texts->addWidget(title);
@@ -308,10 +323,7 @@ QWidget* SettingsView::buildAboutSection()
 {
     auto* section = new SettingsSection(tr("About"));
     auto* row = new QWidget;
-    auto* texts = new QVBoxLayout(row);
-    texts->setContentsMargins(SettingsRow::kSidePaddingPx, SettingsRow::kVerticalPaddingPx, SettingsRow::kSidePaddingPx,
-                              SettingsRow::kVerticalPaddingPx);
-    texts->setSpacing(kSubtitleGapPx);
+    QVBoxLayout* texts = textColumn(row);
     texts->addWidget(label(tr("Larkspire"), Theme::bodyFont(), Theme::textPrimary(), row));
     QLabel* version = label(kVersionLine, Theme::labelFont(), Theme::textTertiary(), row);
     version->setObjectName(QStringLiteral("settings_version"));

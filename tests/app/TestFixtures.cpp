@@ -10,6 +10,7 @@
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "world/AutowalkController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
@@ -444,9 +445,14 @@ void TestFixtures::storeFixture()
                             "drink -"));
     auto* panel = qobject_cast<StorePanel*>(root.currentScreen());
     QVERIFY(panel);
-    Fixtures::storeTrade(run.world(), run.flags);
+    root.resize(900, 700);
+    root.show();
+    // The panel's Buy reaches the fixture's trade answer.
+    auto* buy = panel->findChild<QAbstractButton*>(QStringLiteral("store_buy_ale"));
+    QVERIFY(buy);
+    QTest::mouseClick(buy, Qt::LeftButton);
     const QString after = QStringLiteral("xp 500 level 3 100/900 hp 44/44 streak 0 money 3 copper pieces food - drink -");
-    QCOMPARE(read(run, QStringLiteral("progress")), after);
+    QTRY_COMPARE(read(run, QStringLiteral("progress")), after);
     Fixtures::storeTrade(run.world(), run.flags);
     QCOMPARE(read(run, QStringLiteral("progress")), after);
     panel->dismiss();
