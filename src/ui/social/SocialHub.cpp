@@ -5,7 +5,6 @@
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PlainLabel.h"
-#include "ui/kit/SectionEmptyState.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/SymbolIcon.h"
@@ -14,6 +13,7 @@
 #include "ui/social/BlockedListSheet.h"
 #include "ui/social/FriendsPanel.h"
 #include "ui/social/GuildPanel.h"
+#include "ui/social/MailPanel.h"
 #include "world/HelpIntentRouter.h"
 #include "world/WorldState.h"
 
@@ -143,13 +143,7 @@ void SocialHub::rebuildPanel()
         panel = new GuildPanel(*m_world, m_send, sheetHost(), m_scheduler);
         break;
     case SocialSection::mail:
-        if (m_mail)
-            panel = m_mail();
-        if (!panel) {
-            auto* placeholder = new SectionEmptyState(tr("Mail"), QStringLiteral("envelope"));
-            placeholder->setObjectName(QStringLiteral("social_mail_placeholder"));
-            panel = placeholder;
-        }
+        panel = m_mail ? m_mail() : new MailPanel(*m_world, m_send, sheetHost(), m_scheduler);
         break;
     }
     m_panel = panel;

@@ -25,7 +25,7 @@ class SocialHub final : public QWidget {
     Q_OBJECT
 public:
     using Send = std::function<void(const QString& line)>;
-    // Builds the mail section's panel; the hub shows a titled placeholder without one.
+    // Builds the mail section's panel in place of the mail panel (tests, other hosts).
     using MailFactory = std::function<QWidget*()>;
 
     static constexpr int kSideInsetPx = 16;

@@ -8,12 +8,14 @@
 #include "ui/social/BlockedListSheet.h"
 #include "ui/social/FriendsPanel.h"
 #include "ui/social/GuildPanel.h"
+#include "ui/social/MailPanel.h"
 #include "ui/social/SocialHub.h"
 #include "ui/social/SocialHubRules.h"
 #include "world/HelpIntentRouter.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -131,10 +133,13 @@ private Q_SLOTS:
         hub->findChild<QAbstractButton*>(QStringLiteral("social_section_Guild"))->click();
         QCOMPARE(m_bench->sent.count(QStringLiteral("guild")), 2);
 
+        m_bench->sent.clear();
         hub->findChild<QAbstractButton*>(QStringLiteral("social_section_Mail"))->click();
         QCOMPARE(hub->section(), SocialSection::mail);
-        QCOMPARE(hub->sectionPanel()->objectName(), QStringLiteral("social_mail_placeholder"));
-        screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("hub_mail_placeholder"));
+        QVERIFY(qobject_cast<MailPanel*>(hub->sectionPanel()));
+        QCOMPARE(m_bench->sent, QStringList {"mail"});
+        screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("hub_mail"));
+        QVERIFY_ACCESSIBLE(m_screen.get());
     }
 
     void mailComesFromTheFactory()
@@ -215,10 +220,15 @@ private Q_SLOTS:
         m_screen->show();
         m_bench->world.pendingMailRecipient = QStringLiteral("olaf");
         QCOMPARE(hub->section(), SocialSection::mail);
-        QCOMPARE(m_bench->world.pendingMailRecipient.get(), std::optional<QString>("olaf")); // the mail panel's to clear
+        // The hub only switches; the mail panel takes the recipient over and clears it.
+        auto* mail = qobject_cast<MailPanel*>(hub->sectionPanel());
+        QVERIFY(mail);
+        QCOMPARE(mail->toField()->text(), QStringLiteral("olaf"));
+        QCOMPARE(m_bench->world.pendingMailRecipient.get(), std::nullopt);
         m_screen.reset();
 
         // Set while no hub exists: the hub opens on mail.
+        m_bench->world.pendingMailRecipient = QStringLiteral("olaf");
         m_screen = std::make_unique<QWidget>();
         m_host = new SheetHost(m_screen.get(), m_bench->scheduler);
         QCOMPARE(makeHub()->section(), SocialSection::mail);
