@@ -8,6 +8,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/social/GroupPanelRules.h"
+#include "ui/social/SocialWidgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,14 +52,8 @@ GroupChatComposer::GroupChatComposer(OnSend onSend, QWidget* parent)
     connect(m_message, &QLineEdit::textChanged, this, &GroupChatComposer::refreshSend);
     connect(m_message, &QLineEdit::returnPressed, this, &GroupChatComposer::send);
     row->addWidget(m_message, 1);
-    m_send = new QToolButton(this);
-    m_send->setObjectName(QStringLiteral("group_chat_send"));
-    m_send->setAccessibleName(tr("Send to group"));
-    m_send->setToolTip(tr("Send to group"));
-    m_send->setAutoRaise(true);
-    m_send->setFixedSize(kSendSidePx, kSendSidePx);
-    m_send->setIconSize({kSendSymbolPx, kSendSymbolPx});
-    m_send->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
+    m_send = socialwidgets::iconButton(QStringLiteral("paperplane.fill"), Theme::textTertiary(),
+                                       QStringLiteral("group_chat_send"), tr("Send to group"), kSendSymbolPx, this);
     connect(m_send, &QToolButton::clicked, this, &GroupChatComposer::send);
     row->addWidget(m_send);
     column->addLayout(row);
@@ -123,7 +118,8 @@ void GroupChatComposer::refreshSend()
 {
     const bool hasText = grouppanel::groupTellCommand(m_message->text()).has_value();
     m_send->setEnabled(hasText);
-    m_send->setIcon(SymbolIcon::icon(QStringLiteral("paperplane.fill"), hasText ? Theme::gold() : Theme::textTertiary()));
+    m_send->setIcon(socialwidgets::fixedIcon(QStringLiteral("paperplane.fill"), kSendSymbolPx,
+                                             hasText ? Theme::gold() : Theme::textTertiary(), m_send->devicePixelRatioF()));
 }
 
 void GroupChatComposer::send()

@@ -1,12 +1,10 @@
 #include "ui/social/GroupMemberRow.h"
 
 #include "ui/kit/GhostHealthBar.h"
-#include "ui/kit/FocusRing.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
-#include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +26,7 @@ QLabel* outlinedBadge(const QString& text, QWidget* parent)
 } // namespace
 
 GroupMemberRow::GroupMemberRow(const GroupMember& member, const grouppanel::MemberFacts& facts, QWidget* parent)
-    : QWidget(parent)
+    : MenuRow(parent)
     , m_member(member)
     , m_facts(facts)
 {
@@ -75,19 +73,4 @@ GroupMemberRow::GroupMemberRow(const GroupMember& member, const grouppanel::Memb
         faint->setOpacity(kLinkDeadOpacity);
         setGraphicsEffect(faint);
     }
-}
-
-void GroupMemberRow::contextMenuEvent(QContextMenuEvent* event)
-{
-    // From the keyboard (the menu key on a focused row) the menu opens over the row.
-    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
-    Q_EMIT menuRequested(fromKeyboard ? mapToGlobal(rect().center()) : event->globalPos());
-    event->accept();
-}
-
-void GroupMemberRow::offerMenu()
-{
-    // A row with a menu takes the keyboard focus, so the menu key reaches it too.
-    setFocusPolicy(Qt::TabFocus);
-    FocusRing::attach(this, kFocusCornerPx);
 }

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "ui/social/GroupPanelRules.h"
-
-#include <QWidget>
-
-class GhostHealthBar;
+#include "ui/social/MenuRow.h"
 
 // One member of the group panel: the leader's crown (else a pet's paw or a person), the
 // name with " (you)", the level and a red burst while fighting over a health bar, and a
-// link-dead or elsewhere badge; a link-dead member is drawn at half strength. A right
-// click anywhere on the row asks for its menu (the panel decides whether it has one).
-class GroupMemberRow final : public QWidget {
+// link-dead or elsewhere badge; a link-dead member is drawn at half strength.
+class GroupMemberRow final : public MenuRow {
     Q_OBJECT
 public:
     static constexpr int kSpacingPx = 12;
@@ -22,22 +18,12 @@ public:
     static constexpr int kBarWidthPx = 120;
     static constexpr int kBarHeightPx = 5;
     static constexpr int kVerticalInsetPx = 4;
-    static constexpr qreal kFocusCornerPx = 8;
     static constexpr qreal kLinkDeadOpacity = 0.5;
 
     GroupMemberRow(const GroupMember& member, const grouppanel::MemberFacts& facts, QWidget* parent = nullptr);
 
     const GroupMember& member() const { return m_member; }
     const grouppanel::MemberFacts& facts() const { return m_facts; }
-
-    // The row has a menu: it takes the keyboard focus and shows a ring while it has it.
-    void offerMenu();
-
-Q_SIGNALS:
-    void menuRequested(const QPoint& globalPosition);
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     GroupMember m_member;

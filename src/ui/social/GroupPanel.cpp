@@ -13,6 +13,7 @@
 #include "ui/kit/ThemedMenu.h"
 #include "ui/social/GroupMemberRow.h"
 #include "ui/social/SendLines.h"
+#include "ui/social/SocialWidgets.h"
 #include "world/WorldState.h"
 
 #include <QHBoxLayout>
@@ -25,23 +26,6 @@
 #include <QVBoxLayout>
 
 using namespace grouppanel;
-
-namespace {
-
-QToolButton* symbolButton(const QString& identifier, const QString& label, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(identifier);
-    button->setAccessibleName(label);
-    button->setToolTip(label);
-    button->setAutoRaise(true);
-    button->setFixedSize(GroupPanel::kSendSidePx, GroupPanel::kSendSidePx);
-    button->setIconSize({GroupPanel::kSymbolPx, GroupPanel::kSymbolPx});
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
-    return button;
-}
-
-} // namespace
 
 GroupPanel::GroupPanel(WorldState& world, Send send, SheetHost* sheets, QWidget* parent)
     : QWidget(parent)
@@ -65,15 +49,7 @@ GroupPanel::GroupPanel(WorldState& world, Send send, SheetHost* sheets, QWidget*
     auto* groupColumn = new QVBoxLayout(groupPage);
     groupColumn->setContentsMargins(0, 0, 0, 0);
     groupColumn->setSpacing(0);
-    auto* scroll = new QScrollArea(groupPage);
-    scroll->setObjectName(QStringLiteral("group_member_list"));
-    scroll->setAccessibleName(tr("Party members"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->verticalScrollBar()->setObjectName(QStringLiteral("group_member_scroll_bar"));
-    scroll->verticalScrollBar()->setAccessibleName(tr("Scroll"));
-    scroll->verticalScrollBar()->setStyleSheet(ThemePalette::slimScrollBarStyleSheet(Theme::textTertiary()));
+    auto* scroll = socialwidgets::listScrollArea(QStringLiteral("group_member_list"), tr("Party members"), groupPage);
     auto* list = new QWidget;
     panelstyle::fillBackground(list, Theme::background());
     m_rows = new QVBoxLayout(list);
@@ -113,8 +89,8 @@ QWidget* GroupPanel::buildHeader()
     // The slot keeps its room while the menu is hidden, so the header keeps its height.
     auto* slot = new QWidget(header);
     slot->setFixedSize(kSendSidePx, kSendSidePx);
-    m_actions = symbolButton(QStringLiteral("group_actions_menu"), tr("Party actions"), slot);
-    m_actions->setIcon(SymbolIcon::icon(QStringLiteral("ellipsis.circle"), Theme::textSecondary()));
+    m_actions = socialwidgets::iconButton(QStringLiteral("ellipsis.circle"), Theme::textSecondary(),
+                                          QStringLiteral("group_actions_menu"), tr("Party actions"), kSymbolPx, slot);
     connect(m_actions, &QToolButton::clicked, this, [this] {
         if (ThemedMenu* menu = actionsMenu(this))
             menu->popup(m_actions->mapToGlobal(QPoint(0, m_actions->height())));
@@ -170,7 +146,8 @@ QWidget* GroupPanel::buildChatBar()
     connect(m_chat, &QLineEdit::textChanged, this, &GroupPanel::refreshChatBar);
     connect(m_chat, &QLineEdit::returnPressed, this, &GroupPanel::sendChat);
     row->addWidget(m_chat, 1);
-    m_chatSend = symbolButton(QStringLiteral("group_panel_chat_send"), tr("Send to party"), bar);
+    m_chatSend = socialwidgets::iconButton(QStringLiteral("paperplane.fill"), Theme::textTertiary(),
+                                           QStringLiteral("group_panel_chat_send"), tr("Send to party"), kSymbolPx, bar);
     connect(m_chatSend, &QToolButton::clicked, this, &GroupPanel::sendChat);
     row->addWidget(m_chatSend);
     refreshChatBar();
@@ -187,13 +164,8 @@ void GroupPanel::redraw()
     const bool inGroup = showsMembers();
     m_actions->setVisible(inGroup);
     m_pages->setCurrentIndex(inGroup ? 1 : 0);
-    while (m_rows->count() > 1) {
-        QLayoutItem* item = m_rows->takeAt(0);
-        // A row's own menu may have led here: its widget goes after the event returns.
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    socialwidgets::clearLayoutLater(m_rows);
+    m_rows->addStretch(1);
     if (!inGroup)
         return;
     const GroupState& group = *m_world->groupState.get();
@@ -244,8 +216,8 @@ ThemedMenu* GroupPanel::actionsMenu(QWidget* parent)
 SheetHost* GroupPanel::sheetHost()
 {
     // A panel made by a presenter's factory learns its host once it sits in a sheet.
-    for (QWidget* ancestor = parentWidget(); !m_sheets && ancestor; ancestor = ancestor->parentWidget())
-        m_sheets = qobject_cast<SheetHost*>(ancestor);
+    if (!m_sheets)
+        m_sheets = socialwidgets::sheetHostAbove(this);
     return m_sheets;
 }
 
@@ -287,8 +259,9 @@ void GroupPanel::refreshChatBar()
 {
     const bool hasText = !normalizedChat(m_chat->text()).isEmpty();
     m_chatSend->setEnabled(hasText);
-    m_chatSend->setIcon(SymbolIcon::icon(QStringLiteral("paperplane.fill"),
-                                         hasText ? Theme::gold() : Theme::textTertiary()));
+    m_chatSend->setIcon(socialwidgets::fixedIcon(QStringLiteral("paperplane.fill"), kSymbolPx,
+                                                 hasText ? Theme::gold() : Theme::textTertiary(),
+                                                 m_chatSend->devicePixelRatioF()));
 }
 
 void GroupPanel::sendChat()

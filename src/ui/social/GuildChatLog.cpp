@@ -4,8 +4,8 @@
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
-#include "ui/kit/ThemePalette.h"
 #include "ui/social/GuildPanelRules.h"
+#include "ui/social/SocialWidgets.h"
 #include "world/WorldState.h"
 
 #include <QFrame>
@@ -60,15 +60,8 @@ GuildChatLog::GuildChatLog(WorldState& world, const Clock& clock, QWidget* paren
     emptyColumn->addStretch(1);
     m_pages->addWidget(emptyPage);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("guild_chat_list"));
-    m_scroll->setAccessibleName(tr("Guild chat"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = socialwidgets::listScrollArea(QStringLiteral("guild_chat_list"), tr("Guild chat"), this);
     m_scroll->verticalScrollBar()->setObjectName(QStringLiteral("guild_chat_scroll_bar"));
-    m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll"));
-    m_scroll->verticalScrollBar()->setStyleSheet(ThemePalette::slimScrollBarStyleSheet(Theme::textTertiary()));
     auto* content = new QWidget;
     panelstyle::fillBackground(content, Theme::background());
     m_rows = new QVBoxLayout(content);

@@ -5,6 +5,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/social/GuildPanelRules.h"
 #include "ui/social/SendLines.h"
+#include "ui/social/SocialWidgets.h"
 #include "world/WorldState.h"
 
 #include <QApplication>
@@ -13,23 +14,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QToolButton* barButton(const QString& identifier, const QString& label, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(identifier);
-    button->setAccessibleName(label);
-    button->setToolTip(label);
-    button->setAutoRaise(true);
-    button->setFixedSize(GuildInviteBar::kButtonSidePx, GuildInviteBar::kButtonSidePx);
-    button->setIconSize({GuildInviteBar::kSymbolPx, GuildInviteBar::kSymbolPx});
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
-    return button;
-}
-
-} // namespace
 
 GuildInviteBar::GuildInviteBar(WorldState& world, Send send, QWidget* parent)
     : QWidget(parent)
@@ -63,11 +47,13 @@ GuildInviteBar::GuildInviteBar(WorldState& world, Send send, QWidget* parent)
     connect(m_field, &QLineEdit::textChanged, this, &GuildInviteBar::refresh);
     connect(m_field, &QLineEdit::returnPressed, this, &GuildInviteBar::sendInvite);
     row->addWidget(m_field, 1);
-    m_sendButton = barButton(QStringLiteral("guild_invite_send"), tr("Send invitation"), card);
+    m_sendButton = socialwidgets::iconButton(QStringLiteral("paperplane.fill"), Theme::textTertiary(),
+                                             QStringLiteral("guild_invite_send"), tr("Send invitation"), kSymbolPx,
+                                             card);
     connect(m_sendButton, &QToolButton::clicked, this, &GuildInviteBar::sendInvite);
     row->addWidget(m_sendButton);
-    auto* close = barButton(QStringLiteral("guild_invite_close"), tr("Close invite"), card);
-    close->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), Theme::textTertiary()));
+    auto* close = socialwidgets::iconButton(QStringLiteral("xmark.circle.fill"), Theme::textTertiary(),
+                                            QStringLiteral("guild_invite_close"), tr("Close invite"), kSymbolPx, card);
     connect(close, &QToolButton::clicked, this, &GuildInviteBar::closeRequested);
     row->addWidget(close);
     column->addWidget(card);
@@ -133,7 +119,9 @@ void GuildInviteBar::refresh()
 {
     const bool valid = guildpanel::isValidGuildWord(guildpanel::firstWord(m_field->text()));
     m_sendButton->setEnabled(valid);
-    m_sendButton->setIcon(SymbolIcon::icon(QStringLiteral("paperplane.fill"), valid ? Theme::gold() : Theme::textTertiary()));
+    m_sendButton->setIcon(socialwidgets::fixedIcon(QStringLiteral("paperplane.fill"), kSymbolPx,
+                                                   valid ? Theme::gold() : Theme::textTertiary(),
+                                                   m_sendButton->devicePixelRatioF()));
     if (!m_world || !m_focused) {
         m_suggestions->setCandidates({});
         return;

@@ -22,8 +22,8 @@ public:
     static constexpr int kSpacingPx = 4;
     static constexpr int kBarSpacingPx = 8;
     static constexpr int kBarInsetH = 12;
-    static constexpr int kBarInsetV = 8;
-    static constexpr int kButtonSidePx = 32;
+    // The 44-pixel tap frames give the bar its height; the text field sits between them.
+    static constexpr int kBarInsetV = 0;
     static constexpr int kSymbolPx = 18;
 
     GuildInviteBar(WorldState& world, Send send, QWidget* parent = nullptr);

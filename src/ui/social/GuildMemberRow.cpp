@@ -1,13 +1,11 @@
 #include "ui/social/GuildMemberRow.h"
 
-#include "ui/kit/FocusRing.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 #include "ui/social/GuildPanelRules.h"
 
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -58,7 +56,7 @@ private:
 } // namespace
 
 GuildMemberRow::GuildMemberRow(const GuildMember& member, QWidget* parent)
-    : QWidget(parent)
+    : MenuRow(parent)
     , m_member(member)
 {
     setObjectName(QStringLiteral("guild_member_row_") + member.name);
@@ -99,19 +97,4 @@ QWidget* GuildMemberRow::rankLabel(const QString& rank, QWidget* parent)
                                  .arg(outline.name(QColor::HexArgb)));
     }
     return label;
-}
-
-void GuildMemberRow::contextMenuEvent(QContextMenuEvent* event)
-{
-    // From the keyboard (the menu key on a focused row) the menu opens over the row.
-    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
-    Q_EMIT menuRequested(fromKeyboard ? mapToGlobal(rect().center()) : event->globalPos());
-    event->accept();
-}
-
-void GuildMemberRow::offerMenu()
-{
-    // A row with a menu takes the keyboard focus, so the menu key reaches it too.
-    setFocusPolicy(Qt::TabFocus);
-    FocusRing::attach(this, kFocusCornerPx);
 }

@@ -6,6 +6,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/social/GuildPanelRules.h"
 #include "ui/social/SendLines.h"
+#include "ui/social/SocialWidgets.h"
 #include "world/WorldState.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ QPushButton* textButton(const QString& text, const QString& identifier, const QC
     button->setAccessibleName(text);
     button->setFont(Theme::bodyFont());
     button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(GuildNoGuildView::kButtonSidePx + GuildNoGuildView::kFormInsetH);
+    button->setMinimumHeight(GuildNoGuildView::kTapHeightPx);
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1;"
                                          " padding: 0 12px; }")
                               .arg(colour.name(QColor::HexArgb)));
@@ -134,14 +135,9 @@ QWidget* GuildNoGuildView::buildEmptyAndCreate()
     connect(m_createField, &QLineEdit::textChanged, this, &GuildNoGuildView::refreshCreateButton);
     connect(m_createField, &QLineEdit::returnPressed, this, &GuildNoGuildView::createGuild);
     row->addWidget(m_createField, 1);
-    m_createButton = new QToolButton(card);
-    m_createButton->setObjectName(QStringLiteral("guild_create_send"));
-    m_createButton->setAccessibleName(tr("Create guild"));
-    m_createButton->setToolTip(tr("Create guild"));
-    m_createButton->setAutoRaise(true);
-    m_createButton->setFixedSize(kButtonSidePx, kButtonSidePx);
-    m_createButton->setIconSize({kButtonSymbolPx, kButtonSymbolPx});
-    m_createButton->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
+    m_createButton = socialwidgets::iconButton(QStringLiteral("shield.lefthalf.filled"), Theme::textTertiary(),
+                                               QStringLiteral("guild_create_send"), tr("Create guild"), kButtonSymbolPx,
+                                               card);
     connect(m_createButton, &QToolButton::clicked, this, &GuildNoGuildView::createGuild);
     row->addWidget(m_createButton);
     outerRow->addWidget(card);
@@ -170,8 +166,9 @@ void GuildNoGuildView::refreshCreateButton()
 {
     const bool valid = guildpanel::isValidGuildWord(guildpanel::firstWord(m_createField->text()));
     m_createButton->setEnabled(valid);
-    m_createButton->setIcon(SymbolIcon::icon(QStringLiteral("shield.lefthalf.filled"),
-                                             valid ? Theme::gold() : Theme::textTertiary()));
+    m_createButton->setIcon(socialwidgets::fixedIcon(QStringLiteral("shield.lefthalf.filled"), kButtonSymbolPx,
+                                                     valid ? Theme::gold() : Theme::textTertiary(),
+                                                     m_createButton->devicePixelRatioF()));
 }
 
 void GuildNoGuildView::createGuild()

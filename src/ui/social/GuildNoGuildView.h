@@ -25,8 +25,9 @@ public:
     static constexpr int kBannerSymbolPx = 36;
     static constexpr int kFormSpacingPx = 8;
     static constexpr int kFormInsetH = 12;
-    static constexpr int kFormInsetV = 8;
-    static constexpr int kButtonSidePx = 32;
+    // The 44-pixel tap frame of the create button gives the form its height.
+    static constexpr int kFormInsetV = 0;
+    static constexpr int kTapHeightPx = 44;
     static constexpr int kButtonSymbolPx = 20;
     static constexpr int kBannerButtonSpacingPx = 16;
 

@@ -13,6 +13,7 @@
 #include "ui/social/GuildNoGuildView.h"
 #include "ui/social/GuildRosterToggle.h"
 #include "ui/social/GuildWithdrawGate.h"
+#include "ui/social/SocialWidgets.h"
 #include "ui/social/WhisperComposerView.h"
 #include "ui/social/WhisperTarget.h"
 #include "world/WorldState.h"
@@ -53,22 +54,6 @@ void addShown(QVBoxLayout* column, QWidget* widget)
     widget->show();
 }
 
-void clearLayout(QVBoxLayout* column)
-{
-    while (QLayoutItem* item = column->takeAt(0)) {
-        // A row's own click may have led here: its widget goes after the event returns.
-        // Until then nothing in it answers to an identifier.
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setObjectName(QString());
-            for (QWidget* child : widget->findChildren<QWidget*>())
-                child->setObjectName(QString());
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 GuildPanel::GuildPanel(WorldState& world, Send send, SheetHost* sheets, Scheduler& scheduler, QWidget* parent)
@@ -104,15 +89,8 @@ QWidget* GuildPanel::buildGuildPage()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_rosterScroll = new QScrollArea(page);
-    m_rosterScroll->setObjectName(QStringLiteral("guild_roster"));
-    m_rosterScroll->setAccessibleName(tr("Guild roster"));
-    m_rosterScroll->setWidgetResizable(true);
-    m_rosterScroll->setFrameShape(QFrame::NoFrame);
-    m_rosterScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rosterScroll = socialwidgets::listScrollArea(QStringLiteral("guild_roster"), tr("Guild roster"), page);
     m_rosterScroll->verticalScrollBar()->setObjectName(QStringLiteral("guild_roster_scroll_bar"));
-    m_rosterScroll->verticalScrollBar()->setAccessibleName(tr("Scroll"));
-    m_rosterScroll->verticalScrollBar()->setStyleSheet(ThemePalette::slimScrollBarStyleSheet(Theme::textTertiary()));
     m_rosterContent = new QWidget;
     panelstyle::fillBackground(m_rosterContent, Theme::background());
     auto* roster = new QVBoxLayout(m_rosterContent);
@@ -162,15 +140,8 @@ QWidget* GuildPanel::buildHeader(QWidget* parent)
     m_rankBadge->setStyleSheet(capsuleStyle(m_rankBadge->objectName(), Theme::gold(), QStringLiteral("2px 8px")));
     row->addWidget(m_rankBadge, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    m_actions = new QToolButton(header);
-    m_actions->setObjectName(QStringLiteral("guild_actions_menu"));
-    m_actions->setAccessibleName(tr("Guild actions"));
-    m_actions->setToolTip(tr("Guild actions"));
-    m_actions->setAutoRaise(true);
-    m_actions->setFixedSize(kButtonSidePx, kButtonSidePx);
-    m_actions->setIconSize({kSymbolPx, kSymbolPx});
-    m_actions->setIcon(SymbolIcon::icon(QStringLiteral("ellipsis.circle"), Theme::gold()));
-    m_actions->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
+    m_actions = socialwidgets::iconButton(QStringLiteral("ellipsis.circle"), Theme::gold(),
+                                          QStringLiteral("guild_actions_menu"), tr("Guild actions"), kSymbolPx, header);
     connect(m_actions, &QToolButton::clicked, this, [this] {
         if (ThemedMenu* menu = actionsMenu(this))
             menu->popup(m_actions->mapToGlobal(QPoint(0, m_actions->height())));
@@ -225,14 +196,8 @@ QWidget* GuildPanel::buildChatField()
     connect(m_chat, &QLineEdit::textChanged, this, &GuildPanel::refreshChatField);
     connect(m_chat, &QLineEdit::returnPressed, this, &GuildPanel::sendChat);
     row->addWidget(m_chat, 1);
-    m_chatSend = new QToolButton(bar);
-    m_chatSend->setObjectName(QStringLiteral("guild_chat_send"));
-    m_chatSend->setAccessibleName(tr("Send to guild"));
-    m_chatSend->setToolTip(tr("Send to guild"));
-    m_chatSend->setAutoRaise(true);
-    m_chatSend->setFixedSize(kButtonSidePx, kButtonSidePx);
-    m_chatSend->setIconSize({kSymbolPx, kSymbolPx});
-    m_chatSend->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
+    m_chatSend = socialwidgets::iconButton(QStringLiteral("paperplane.fill"), Theme::textTertiary(),
+                                           QStringLiteral("guild_chat_send"), tr("Send to guild"), kSymbolPx, bar);
     connect(m_chatSend, &QToolButton::clicked, this, &GuildPanel::sendChat);
     row->addWidget(m_chatSend);
     refreshChatField();
@@ -271,8 +236,8 @@ void GuildPanel::redrawLists()
 {
     if (!m_world)
         return;
-    clearLayout(m_pendingRows);
-    clearLayout(m_memberRows);
+    socialwidgets::clearLayoutLater(m_pendingRows);
+    socialwidgets::clearLayoutLater(m_memberRows);
     const std::optional<GuildState>& guild = m_world->guildState;
     m_toggle->setCount(guild ? guild->members.size() : 0);
     addPendingRows(m_pendingRows);
@@ -376,7 +341,9 @@ void GuildPanel::refreshChatField()
     m_chat->setPlaceholderText(chatPlaceholder(m_world ? m_world->guildState.get() : std::nullopt));
     const bool hasText = !chatMessage(m_chat->text()).isEmpty();
     m_chatSend->setEnabled(hasText);
-    m_chatSend->setIcon(SymbolIcon::icon(QStringLiteral("paperplane.fill"), hasText ? Theme::gold() : Theme::textTertiary()));
+    m_chatSend->setIcon(socialwidgets::fixedIcon(QStringLiteral("paperplane.fill"), kSymbolPx,
+                                                 hasText ? Theme::gold() : Theme::textTertiary(),
+                                                 m_chatSend->devicePixelRatioF()));
 }
 
 void GuildPanel::resizeEvent(QResizeEvent* event)

@@ -15,6 +15,7 @@
 #include "ui/social/GuildPanel.h"
 #include "ui/social/MailPanel.h"
 #include "world/HelpIntentRouter.h"
+#include "ui/social/SocialWidgets.h"
 #include "world/WorldState.h"
 
 #include <QHBoxLayout>
@@ -75,15 +76,9 @@ QWidget* SocialHub::buildHeader()
     row->addWidget(title);
     row->addStretch(1);
 
-    auto* blocked = new QToolButton(header);
-    blocked->setObjectName(QStringLiteral("social_blocked_button"));
-    blocked->setAccessibleName(tr("Blocked players"));
-    blocked->setToolTip(tr("Blocked players"));
-    blocked->setAutoRaise(true);
-    blocked->setFixedSize(kHeaderButtonPx, kHeaderButtonPx);
-    blocked->setIconSize({kHeaderSymbolPx, kHeaderSymbolPx});
-    blocked->setIcon(SymbolIcon::icon(QStringLiteral("person.slash"), Theme::textSecondary()));
-    blocked->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
+    auto* blocked = socialwidgets::iconButton(QStringLiteral("person.slash"), Theme::textSecondary(),
+                                              QStringLiteral("social_blocked_button"), tr("Blocked players"),
+                                              kHeaderSymbolPx, header);
     connect(blocked, &QToolButton::clicked, this, &SocialHub::openBlockedList);
     row->addWidget(blocked);
     row->addWidget(new HelpLinkButton(QStringLiteral("friends"), [this](const QString& command) {
@@ -209,8 +204,8 @@ void SocialHub::showEvent(QShowEvent* event)
 SheetHost* SocialHub::sheetHost()
 {
     // The layout's host when the hub sits in one; else, once on screen, one of its own.
-    for (QWidget* ancestor = parentWidget(); !m_sheets && ancestor; ancestor = ancestor->parentWidget())
-        m_sheets = ancestor->findChild<SheetHost*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!m_sheets)
+        m_sheets = socialwidgets::sheetHostAbove(this);
     if (!m_sheets && isVisible())
         m_sheets = new SheetHost(window(), m_scheduler);
     return m_sheets;

@@ -32,7 +32,6 @@ public:
     static constexpr int kHeaderTopPx = 12;
     static constexpr int kHeaderBottomPx = 8;
     static constexpr int kControlBottomPx = 8;
-    static constexpr int kHeaderButtonPx = 44;
     static constexpr int kHeaderSymbolPx = 18;
 
     SocialHub(WorldState& world, Send send, MailFactory mail, HelpIntentRouter& router,
