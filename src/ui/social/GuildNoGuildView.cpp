@@ -70,6 +70,7 @@ QWidget* GuildNoGuildView::buildBanner()
     column->setSpacing(kSpacingPx);
     auto* message = new QWidget(card);
     message->setObjectName(QStringLiteral("guild_invite_banner"));
+    m_bannerMessage = message;
     auto* lines = new QVBoxLayout(message);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(kFormSpacingPx);
@@ -158,8 +159,7 @@ void GuildNoGuildView::refresh()
     m_emptyAndCreate->setVisible(!invitation);
     const QString guild = invitation ? m_world->guildState->value().invite.value_or(QString()) : QString();
     m_bannerText->setText(guildpanel::invitationText(guild));
-    m_banner->findChild<QWidget*>(QStringLiteral("guild_invite_banner"))
-        ->setAccessibleName(tr("Guild invitation. %1").arg(m_bannerText->text()));
+    m_bannerMessage->setAccessibleName(tr("Guild invitation. %1").arg(m_bannerText->text()));
 }
 
 void GuildNoGuildView::refreshCreateButton()

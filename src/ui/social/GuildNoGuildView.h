@@ -49,6 +49,7 @@ private:
     QPointer<WorldState> m_world;
     Send m_send;
     QWidget* m_banner = nullptr;
+    QWidget* m_bannerMessage = nullptr;
     QLabel* m_bannerText = nullptr;
     QWidget* m_emptyAndCreate = nullptr;
     QLineEdit* m_createField = nullptr;

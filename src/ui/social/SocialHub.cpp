@@ -125,6 +125,8 @@ void SocialHub::setSection(SocialSection section)
 
 void SocialHub::rebuildPanel()
 {
+    if (!m_world)
+        return;
     if (m_panel) {
         m_panel->hide();
         m_panel->deleteLater();
