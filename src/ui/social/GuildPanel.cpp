@@ -224,6 +224,8 @@ void GuildPanel::guildChanged(const std::optional<GuildState>& guild)
 
 void GuildPanel::redrawHeader()
 {
+    if (!m_world)
+        return;
     const std::optional<GuildState>& guild = m_world->guildState;
     m_guildName->setText(guild ? paneltext::capitalized(guild->name) : QString());
     const bool hasRank = guild && guild->rank;
