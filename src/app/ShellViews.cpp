@@ -2,6 +2,7 @@
 
 #include "app/PanePlaceholder.h"
 #include "ui/character/CharacterView.h"
+#include "ui/character/CraftingPanel.h"
 #include "ui/help/HelpLinkButton.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/game/RoomView.h"
@@ -42,11 +43,6 @@ QString playerInfoTitle(const FingerSession& session)
     return session.name;
 }
 
-QString craftingTitle(const CraftState& state)
-{
-    return state.station.isEmpty() ? tr("Crafting") : state.station;
-}
-
 } // namespace
 
 ShellViews ShellViews::standard()
@@ -85,8 +81,12 @@ ShellViews ShellViews::standard()
     views.playerInfoSheet = [](const FingerSession& session, const GameContext&) {
         return placeholderSheet(QStringLiteral("player_info_placeholder"), session, &playerInfoTitle);
     };
-    views.craftingSheet = [](const CraftState& state, const GameContext&) {
-        return placeholderSheet(QStringLiteral("crafting_placeholder"), state, &craftingTitle);
+    views.craftingSheet = [](const CraftState&, const GameContext& game) {
+        // The panel redraws from the world model's crafting data itself.
+        auto* panel = new CraftingPanel(&game.world, [game](const CraftRecipe& recipe) { game.craft(recipe.id); });
+        SheetView<CraftState> view {panel, {}, {}};
+        view.ownsHeader = true;
+        return view;
     };
     views.socialToasts = [](const GameContext& game, OverlayLayer& overlays,
                             std::function<void(const QString& peer)> onWhisper) {

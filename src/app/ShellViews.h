@@ -22,6 +22,9 @@ struct SheetView {
     std::function<void(const Session&)> update;
     // The sheet's title row; empty when the content shows its own.
     QString title;
+    // The content draws its own header (Done, height toggle): the card shows neither
+    // its close button nor its height toggle.
+    bool ownsHeader = false;
 };
 
 // Every view the shell shows but does not build itself, as factories. standard() gives

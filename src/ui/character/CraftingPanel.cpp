@@ -153,6 +153,16 @@ void CraftingPanel::showDetent(SheetDetent detent)
     m_detent->show();
 }
 
+void CraftingPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Sheet* sheet = Sheet::containing(this);
+    if (!sheet || !sheet->hasTwoDetents())
+        return;
+    showDetent(sheet->detent());
+    connect(sheet, &Sheet::detentChanged, this, &CraftingPanel::showDetent, Qt::UniqueConnection);
+}
+
 void CraftingPanel::done()
 {
     Q_EMIT doneRequested();
