@@ -133,8 +133,9 @@ private Q_SLOTS:
         m_panel->findChild<QAbstractButton*>(QStringLiteral("friends_row_zed"))->click();
         m_panel->findChild<QAbstractButton*>(QStringLiteral("friend_accept_tam"))->click();
         m_panel->findChild<QAbstractButton*>(QStringLiteral("friend_cancel_bo"))->click();
+        m_panel->findChild<QAbstractButton*>(QStringLiteral("friend_decline_tam"))->click();
         QCOMPARE(m_sent, (QStringList {"finger zed", "friend accept tam", "friend list", "friend remove bo",
-                                       "friend list"}));
+                                       "friend list", "friend decline tam", "friend list"}));
     }
 
     void menuBlocksAndReportsWithTheNameAsHeld()
