@@ -8,6 +8,7 @@
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
+#include "ui/kit/ScrollBarStyle.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
@@ -108,6 +109,7 @@ FriendsPanel::FriendsPanel(WorldState& world, Send send, SheetHost* sheets, cons
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->verticalScrollBar()->setObjectName(QStringLiteral("friends_scroll_bar"));
     m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll"));
+    scrollbarstyle::apply(m_scroll->verticalScrollBar());
     panelstyle::fillBackground(m_scroll->viewport(), Theme::background());
     m_pages->addWidget(m_scroll);
     column->addWidget(pages, 1);
@@ -199,6 +201,7 @@ void FriendsPanel::redraw()
         if (m_body == Body::emptyWithRecentlyMet) {
             column->addSpacing(kCompactTopPx);
             column->addWidget(emptyGroup(content));
+            column->addSpacing(kHeaderTopPx);
             addRecentlyMet(column);
         } else {
             fillList(column, now);
