@@ -220,8 +220,8 @@ private Q_SLOTS:
         field->clear();
         // Recently Met makes way for the chips while the field has focus.
         QVERIFY(!m_panel->findChild<QWidget*>(QStringLiteral("recently_met_vex")));
-        // New chips show on the next turn of the event loop; the row fades in.
-        QTRY_VERIFY(chips->findChild<QAbstractButton*>(NameSuggestRow::chipIdentifier("friends", "wren"))->isVisible());
+        // The chips show at once (no empty row while it fades in).
+        QVERIFY(chips->findChild<QAbstractButton*>(NameSuggestRow::chipIdentifier("friends", "wren"))->isVisible());
         QTRY_COMPARE(chips->opacity(), 1.0);
         screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("friends_add_suggestions"));
         QVERIFY_ACCESSIBLE(m_screen.get());
