@@ -69,10 +69,8 @@ private:
         SheetOptions options = m_options;
         if (!view.title.isEmpty())
             options.title = view.title;
-        if (view.ownsHeader) {
-            options.showsCloseButton = false;
-            options.showsDetentButton = false;
-        }
+        options.showsCloseButton = options.showsCloseButton && view.showsCloseButton;
+        options.showsDetentButton = options.showsDetentButton && view.showsDetentButton;
         m_sheet = m_host->present(view.widget, options);
         m_update = std::move(view.update);
         m_shownIdentity = identity;

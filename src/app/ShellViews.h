@@ -22,9 +22,10 @@ struct SheetView {
     std::function<void(const Session&)> update;
     // The sheet's title row; empty when the content shows its own.
     QString title;
-    // The content draws its own header (Done, height toggle): the card shows neither
-    // its close button nor its height toggle.
-    bool ownsHeader = false;
+    // False when the content carries its own Done button.
+    bool showsCloseButton = true;
+    // False when the content carries its own height toggle (calling Sheet::toggleDetent).
+    bool showsDetentButton = true;
 };
 
 // Every view the shell shows but does not build itself, as factories. standard() gives
@@ -35,8 +36,9 @@ struct ShellViews {
     // Before the game.
     std::function<QWidget*(const QString& message)> loadingScreen;
     std::function<QWidget*(AuthenticationCoordinator& coordinator, ConnectionState& connectionState)> signInFlow;
-    // The store fixture shown instead of everything under "--uitest-store".
-    std::function<QWidget*(WorldState& world)> storeFixture;
+    // The store fixture shown instead of everything under "--uitest-store": the shop of
+    // the "bartender"; onTrade answers each purchase and sale.
+    std::function<QWidget*(WorldState& world, std::function<void()> onTrade)> storeFixture;
 
     // The game layout's parts.
     std::function<QWidget*(const GameContext& game)> roomView;

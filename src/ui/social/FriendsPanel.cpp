@@ -8,7 +8,6 @@
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
-#include "ui/kit/ScrollBarStyle.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
@@ -18,6 +17,7 @@
 #include "ui/social/FriendRows.h"
 #include "ui/social/ReportPlayerSheet.h"
 #include "ui/social/SocialTip.h"
+#include "ui/social/SocialWidgets.h"
 #include "ui/social/WhisperComposerView.h"
 #include "ui/social/WhisperTarget.h"
 #include "world/WorldState.h"
@@ -101,16 +101,7 @@ FriendsPanel::FriendsPanel(WorldState& world, Send send, SheetHost* sheets, cons
     m_emptyPage = new QVBoxLayout(emptyPage);
     m_emptyPage->setSpacing(kEmptySpacing);
     m_pages->addWidget(emptyPage);
-    m_scroll = new QScrollArea(pages);
-    m_scroll->setObjectName(QStringLiteral("friends_list"));
-    m_scroll->setAccessibleName(tr("Friends"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->verticalScrollBar()->setObjectName(QStringLiteral("friends_scroll_bar"));
-    m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll"));
-    scrollbarstyle::apply(m_scroll->verticalScrollBar());
-    panelstyle::fillBackground(m_scroll->viewport(), Theme::background());
+    m_scroll = socialwidgets::listScrollArea(QStringLiteral("friends_list"), tr("Friends"), pages);
     m_pages->addWidget(m_scroll);
     column->addWidget(pages, 1);
     column->addWidget(buildAddBar());
@@ -181,12 +172,7 @@ void FriendsPanel::redraw()
 {
     const PanelInput now = input();
     m_body = friendspanel::body(now);
-    while (QLayoutItem* item = m_emptyPage->takeAt(0)) {
-        // A row's own click may have led here: its widget goes after the event returns.
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    socialwidgets::clearLayoutLater(m_emptyPage);
     if (m_body == Body::emptyPage) {
         m_emptyPage->addStretch(1);
         m_emptyPage->addWidget(emptyGroup(m_emptyPage->parentWidget()));
