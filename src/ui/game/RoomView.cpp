@@ -181,6 +181,15 @@ void RoomView::setSlotContent(RoomSlot slot, QWidget* content)
     refreshPanelRows();
 }
 
+void RoomView::setSlotHeld(RoomSlot slot, bool held)
+{
+    if (held)
+        m_heldSlots.insert(slot);
+    else
+        m_heldSlots.remove(slot);
+    refreshPanelRows();
+}
+
 void RoomView::bindState()
 {
     connect(m_log, &OutputLogView::expandedChanged, this, [this](bool on) { m_state.logExpanded = on; });
@@ -345,7 +354,8 @@ void RoomView::refreshPanelRows()
     m_slots.value(RoomSlot::actionChips)->setVisible(!combat && hasContent(m_slots.value(RoomSlot::actionChips)));
     for (RoomSlot slot : {RoomSlot::partyBar, RoomSlot::playerChips})
         m_slots.value(slot)->setVisible(hasContent(m_slots.value(slot)));
-    m_slots.value(RoomSlot::coachCard)->setVisible(coaching && hasContent(m_slots.value(RoomSlot::coachCard)));
+    const bool coachShown = coaching || m_heldSlots.contains(RoomSlot::coachCard);
+    m_slots.value(RoomSlot::coachCard)->setVisible(coachShown && hasContent(m_slots.value(RoomSlot::coachCard)));
     m_slots.value(RoomSlot::socialTip)->setVisible(!coaching && hasContent(m_slots.value(RoomSlot::socialTip)));
     m_objective->setVisible(!coaching);
     m_objective->setContent(gamescreen::objectiveChip(world.characterQuests, world.dailyObjective));

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -75,11 +76,14 @@ public:
                                 std::function<void(const QString& link)> openLink);
 
     RoomViewState& state() { return m_state; }
+    const RoomViewContext& context() const { return m_context; }
     OnboardingCoach& coach() const { return *m_coach; }
 
     // Puts a later piece into its slot (the view takes it); none empties the slot.
     void setSlotContent(RoomSlot slot, QWidget* content);
     QWidget* slotContainer(RoomSlot slot) const { return m_slots.value(slot); }
+    // Keeps a slot's row open while its content plays its way out (a card leaving).
+    void setSlotHeld(RoomSlot slot, bool held);
 
     StatusBar* statusBar() const { return m_statusBar; }
     ConnectionBanner* connectionBanner() const { return m_banner; }
@@ -124,6 +128,7 @@ private:
     QPointer<SheetHost> m_sheets;
     QPointer<Sheet> m_helpSheet;
     QHash<RoomSlot, QWidget*> m_slots;
+    QSet<RoomSlot> m_heldSlots;
     QWidget* m_sceneContainer = nullptr;
     AutowalkBanner* m_autowalkBanner = nullptr;
     StatusBar* m_statusBar = nullptr;
