@@ -1,6 +1,7 @@
 // The larkspire executable: the clean-up the launch flags ask for, then the one window.
 
 #include "app/MainWindow.h"
+#include "app/ScreenProbe.h"
 #include "app/ShellServices.h"
 #include "app/StartupCleanup.h"
 #include "app/StartupProbe.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
 
     MainWindow window(ShellServices::application());
     StartupProbe::attachIfRequested(*window.contentView());
+    ScreenProbe::attachIfRequested(*window.contentView());
     window.show();
     return QApplication::exec();
 }
