@@ -88,7 +88,8 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     sceneGrid->addWidget(m_autowalkBanner, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
     column->addWidget(m_sceneContainer, 1);
     column->addWidget(new Hairline(this));
-    column->addWidget(buildLowerPanel());
+    m_lowerPanel = buildLowerPanel();
+    column->addWidget(m_lowerPanel);
 
     m_sheets = m_context.sheets;
     CommandProcessor* commands = &context.commands;
@@ -195,7 +196,7 @@ void RoomView::bindState()
     connect(m_log, &OutputLogView::expandedChanged, this, [this](bool on) { m_state.logExpanded = on; });
     bind(m_state.logExpanded, this, [this](bool on) {
         m_log->setExpanded(on);
-        m_sceneContainer->setMinimumHeight(sceneMinimumHeight());
+        applySceneMinimum();
     });
     connect(m_description, &RoomDescriptionSection::expandedChanged, this,
             [this](bool on) { m_state.descriptionExpanded = on; });
@@ -393,6 +394,24 @@ void RoomView::openLink(const QString& link)
         LinkRouter(LinkRouter::sendingThrough(&m_context.commands)).open(link);
 }
 
+void RoomView::applySceneMinimum()
+{
+    // The lower panel is never cut: where the view is too short for both, the scene
+    // gives up what the panel needs.
+    const int panel = m_lowerPanel->hasHeightForWidth() ? m_lowerPanel->heightForWidth(width())
+                                                        : m_lowerPanel->sizeHint().height();
+    const int room = height() - panel - 1;
+    m_sceneContainer->setMinimumHeight(std::clamp(room, 0, sceneMinimumHeight()));
+}
+
+bool RoomView::event(QEvent* event)
+{
+    // A row of the lower panel grew or shrank.
+    if (event->type() == QEvent::LayoutRequest && m_lowerPanel)
+        applySceneMinimum();
+    return QWidget::event(event);
+}
+
 int RoomView::sceneMinimumHeight() const
 {
     return gamescreen::sceneMinimumHeight(size(), m_state.logExpanded);
@@ -401,7 +420,7 @@ int RoomView::sceneMinimumHeight() const
 void RoomView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_sceneContainer->setMinimumHeight(sceneMinimumHeight());
+    applySceneMinimum();
 }
 
 void RoomView::paintEvent(QPaintEvent*)

@@ -93,6 +93,8 @@ public:
     ObjectiveChipButton* objectiveChip() const { return m_objective; }
     // Where the view's sheets open: the given host, the layout's, or its own.
     SheetHost* sheetHost();
+    // The scene's minimum by the view's size; where the view is too short for it and
+    // the lower panel, the scene takes less.
     int sceneMinimumHeight() const;
 
 Q_SIGNALS:
@@ -106,6 +108,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -119,6 +122,7 @@ private:
     void combatMusicChanged(bool inCombat);
     void playRoomMusic();
     void refreshPanelRows();
+    void applySceneMinimum();
     void openHelp();
     void openLink(const QString& link);
 
@@ -130,6 +134,7 @@ private:
     QHash<RoomSlot, QWidget*> m_slots;
     QSet<RoomSlot> m_heldSlots;
     QWidget* m_sceneContainer = nullptr;
+    QWidget* m_lowerPanel = nullptr;
     AutowalkBanner* m_autowalkBanner = nullptr;
     StatusBar* m_statusBar = nullptr;
     RoomDescriptionSection* m_description = nullptr;
