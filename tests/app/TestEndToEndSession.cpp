@@ -1,8 +1,4 @@
-#include "DemoWorld.h"
-#include "connection/CredentialManager.h"
-#include "connection/KeyringSecretStore.h"
-#include "support/PrivateKeyring.h"
-#include "support/ShownWindow.h"
+#include "RealClient.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +10,6 @@
 namespace {
 
 constexpr int kStepTimeoutMs = 30000;
-const QString kHost = QStringLiteral("127.0.0.1");
 const QByteArray kProbePrefix = "screen-probe: ";
 
 // The lines the client's screen probe printed so far, each what the game screen showed.
@@ -77,32 +72,24 @@ private Q_SLOTS:
 
 void TestEndToEndSession::initTestCase()
 {
-    if (!runsWithPrivateKeyring())
-        QSKIP("needs the private keyring of tests/support/with-keyring.sh");
-    if (!windowtest::hasRealWindows())
-        QSKIP("needs the private X server of tests/support/with-xvfb.sh");
+    if (const std::optional<const char*> missing = realclient::missingDesktop())
+        QSKIP(*missing);
 }
 
 void TestEndToEndSession::playsAShortSession()
 {
     ScriptedServer server;
-    const std::optional<QString> error = serveDemoWorld(server);
+    const std::optional<QString> error = realclient::serveAndRemember(server);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
-    KeyringSecretStore keyring;
-    CredentialManager credentials(CredentialManager::applicationPrefix(), keyring);
-    QVERIFY(credentials.save(QStringLiteral("Ann"), QStringLiteral("pw"), kHost, server.port()));
 
     QTemporaryDir config;
     const QString pictures = QDir(qEnvironmentVariable("LARKSPIRE_SCREENSHOT_DIR", QDir::tempPath()))
                                  .filePath(QStringLiteral("end_to_end"));
     QDir(pictures).removeRecursively();
     QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    environment.insert(QStringLiteral("LARKSPIRE_SCREEN_PROBE"), pictures);
-    client.setProcessEnvironment(environment);
-    client.start(QStringLiteral(LARKSPIRE_EXECUTABLE),
-                 {QStringLiteral("--uitest-host"), kHost, QStringLiteral("--uitest-port"), QString::number(server.port())});
+    QProcessEnvironment probing;
+    probing.insert(QStringLiteral("LARKSPIRE_SCREEN_PROBE"), pictures);
+    realclient::start(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
     QVERIFY(client.waitForStarted());
     const auto finishClient = qScopeGuard([&client] {
         if (QTest::currentTestFailed())
