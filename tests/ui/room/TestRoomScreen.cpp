@@ -19,7 +19,6 @@
 #include "ui/room/RoomScreenAssembly.h"
 #include "ui/social/PartyBar.h"
 #include "ui/social/PartyMemberChip.h"
-#include "ui/social/PlayerChip.h"
 #include "ui/social/PlayerChipRow.h"
 #include "ui/social/SocialTip.h"
 #include "ui/social/SocialTipBanner.h"
