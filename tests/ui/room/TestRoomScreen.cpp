@@ -433,7 +433,6 @@ void TestRoomScreen::ambientTickEvery28Seconds()
     f.view->show();
     f.world().currentRoomTitle = QStringLiteral("Gate");
     f.world().sceneNPCs = {guard};
-    const int before = f.clientsMade;
     f.sample.settings.settings().setValue(QStringLiteral("mud_ambient_chatter"), false);
     f.sample.scheduler.advance(RoomGeneratedContent::kAmbientInterval);
     QCOMPARE(f.screen->generated().ambient().batchCount(), 0);
@@ -443,7 +442,6 @@ void TestRoomScreen::ambientTickEvery28Seconds()
     QCOMPARE(f.screen->generated().ambient().batchCount(), 0);
     f.sample.scheduler.advance(std::chrono::milliseconds(1));
     QTRY_COMPARE(f.screen->generated().ambient().batchCount(), 1);
-    QVERIFY(f.clientsMade >= before);
     // The next tick says the line as the guard's bubble.
     f.sample.scheduler.advance(RoomGeneratedContent::kAmbientInterval);
     QVERIFY(f.world().lastChatBubble.get());
