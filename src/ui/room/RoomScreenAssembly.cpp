@@ -148,10 +148,7 @@ PlayerActionCallbacks RoomScreenAssembly::playerActionCallbacks()
             world->openExamine(keyword);
     };
     callbacks.onWhisper = [this](const QString& token) { openWhisper(token); };
-    callbacks.onGive = [this, world](const ScenePC& player) {
-        if (world)
-            GiveItemSheet::present(*m_view.sheetHost(), *world, player.name, targetToken(player, world->otherPlayers));
-    };
+    callbacks.onGive = [this](const ScenePC& player) { openGiveSheet(player); };
     callbacks.onBlock = [this](const ScenePC& player) {
         blockconfirmation::ask(*m_view.sheetHost(), player.name, this,
                                [this](const QString& name) { sendAsPlayer(friendrules::blockCommand(name)); });
@@ -189,9 +186,22 @@ SceneInputs RoomScreenAssembly::sceneInputs()
     return inputs;
 }
 
+void RoomScreenAssembly::openGiveSheet(const ScenePC& player)
+{
+    WorldState& world = m_view.context().world;
+    if (m_giveSheet)
+        m_giveSheet->dismiss();
+    m_giveTarget = player;
+    m_giveSheet = GiveItemSheet::present(*m_view.sheetHost(), world, player.name, targetToken(player, world.otherPlayers));
+}
+
 void RoomScreenAssembly::buildSocial()
 {
     WorldState& world = m_view.context().world;
+    world.otherPlayers.observeStored(this, [this](const QList<ScenePC>& players) {
+        if (m_giveSheet && !players.contains(m_giveTarget))
+            m_giveSheet->dismiss();
+    });
     PartyBar::Callbacks party;
     party.onCommand = [this](const QString& command) { sendAsPlayer(command); };
     party.onWhisper = [this](const QString& name) { openWhisper(name); };
@@ -290,7 +300,8 @@ void RoomScreenAssembly::talkTo(const QString& keyword, const QString& name)
     WorldState& world = m_view.context().world;
     const NPCChatTarget target = m_services.chatTarget ? m_services.chatTarget(keyword, name)
                                                        : basicChatTarget(world, keyword, name);
-    NPCChatSheet::present(m_view.sheetHost(), target, m_services.gameHost(), {}, m_view.context().scheduler);
+    NPCChatSheet::present(m_view.sheetHost(), target, m_services.gameHost(), m_services.onChatHint,
+                          m_view.context().scheduler);
     m_view.coach().noteTalked();
 }
 

@@ -20,6 +20,7 @@ class OverlayLayer;
 class QSettings;
 class RoomGeneratedContent;
 class RoomView;
+class Sheet;
 class SocialTip;
 class SocialTipOffer;
 class WorldState;
@@ -46,6 +47,9 @@ struct RoomScreenServices {
     // Seam (talking to characters): takes a talk before any conversation opens (a
     // banker opens the bank) and answers whether it did. None: every talk converses.
     std::function<bool(const QString& keyword)> talkRoute;
+    // Seam (talking to characters): where a tapped hint of a conversation leads (the
+    // sheet closes after); none: the sheet only closes.
+    std::function<void(const NPCHint& hint)> onChatHint;
     // Seam (report sheet): a report about a player; none: the entry does nothing.
     std::function<void(const ScenePC& player)> onReport;
     // Tests: the generated-content client to use.
@@ -104,6 +108,7 @@ private:
     void openQuestLog();
     void openWhisper(const QString& peer);
     void sendAsPlayer(const QString& command);
+    void openGiveSheet(const ScenePC& player);
 
     RoomView& m_view;
     RoomScreenServices m_services;
@@ -116,4 +121,7 @@ private:
     CoachCard* m_coachCard = nullptr;
     SocialTipOffer* m_tipOffer = nullptr;
     QObject* m_whispers = nullptr;
+    // The give sheet open for a player, closed when that player leaves the room.
+    QPointer<Sheet> m_giveSheet;
+    ScenePC m_giveTarget;
 };

@@ -371,6 +371,12 @@ void TestRoomScreen::playerActionsOpenGiveAndWhisper()
     PlayerActions::fromWorld(here.at(1), f.world(), callbacks).choose(PCMenuItem::give);
     QCOMPARE(f.topSheetId(), QStringLiteral("pc_give_sheet"));
     QCOMPARE(f.topSheet()->title(), QStringLiteral("Give to ann"));
+    // Someone else leaving keeps it; the player leaving closes it.
+    QPointer<Sheet> give = f.topSheet();
+    f.world().otherPlayers = {here.at(1)};
+    QVERIFY(give && !give->isClosed());
+    f.world().otherPlayers = {here.at(0)};
+    QTRY_VERIFY(!give || give->isClosed());
     f.transport.sent.clear();
     PlayerActions::fromWorld(here.at(0), f.world(), callbacks).choose(PCMenuItem::follow);
     QCOMPARE(f.transport.sent, QStringList {QStringLiteral("follow Ann")});
