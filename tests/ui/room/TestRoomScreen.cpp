@@ -25,6 +25,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -412,7 +414,7 @@ void TestRoomScreen::generatedChipsArriveAfterTheBase()
 {
     RoomScreenFixture f;
     f.world().roomActions = market();
-    f.http.enqueueJson(R"({"suggestions":[{"label":"Buy bread","command":"buy bread","icon":"cart"},
+    f.http.enqueueJson(R"({"suggestions":[{"label":"Buy bread","command":"buy bread","icon":"bag.fill"},
         {"label":"Practice","command":"practice"},{"label":"Read","command":"read sign"},
         {"label":"Ask","command":"ask maren bread"},{"label":"Eat","command":"eat bread"}],"cached":false,"model":"m"})");
     f.view->show();
@@ -423,6 +425,10 @@ void TestRoomScreen::generatedChipsArriveAfterTheBase()
     QTRY_VERIFY(f.chipCommands().contains(QStringLiteral("buy bread")));
     QCOMPARE(f.chipCommands(), kMarketChips + QStringList({"buy bread", "read sign", "ask maren bread", "$recall"}));
     QVERIFY(f.chip(QStringLiteral("buy bread")));
+    // The generated chips come last: scrolled into view for the picture.
+    settle();
+    QScrollBar* sideways = f.screen->chipRow()->scrollArea()->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
     screentest::writeScreenshot(f.view.get(), kShot, QStringLiteral("generated_chips"));
 }
 
