@@ -85,12 +85,19 @@ ActionChips::TapHandlers RoomScreenAssembly::tapHandlers()
         if (autowalk)
             autowalk->recall(false);
     };
-    handlers.openStore = [this](const QString& keyword) {
-        if (m_services.shopLookup)
-            m_services.shopLookup(keyword);
+    const QPointer<RoomScreenAssembly> self(this);
+    handlers.openStore = [self](const QString& keyword) {
+        if (self && self->m_services.shopLookup)
+            self->m_services.shopLookup(keyword);
     };
-    handlers.openBank = [this] { m_view.state().showBank = true; };
-    handlers.send = [this](const QString& command) { sendAsPlayer(command); };
+    handlers.openBank = [self] {
+        if (self)
+            self->m_view.state().showBank = true;
+    };
+    handlers.send = [self](const QString& command) {
+        if (self)
+            self->sendAsPlayer(command);
+    };
     return handlers;
 }
 
@@ -129,9 +136,14 @@ void RoomScreenAssembly::buildCombat()
             m_view.setSlotContent(RoomSlot::combatBar, nullptr);
             return;
         }
+        const QPointer<RoomScreenAssembly> self(this);
         m_combatBar = new CombatActionBar(
-            &m_view.context().world, [this](const QString& command) { sendAsPlayer(command); }, nullptr,
-            m_view.context().scheduler);
+            &m_view.context().world,
+            [self](const QString& command) {
+                if (self)
+                    self->sendAsPlayer(command);
+            },
+            nullptr, m_view.context().scheduler);
         m_view.setSlotContent(RoomSlot::combatBar, m_combatBar);
     };
     world.combatState.observeStored(this, [follow](const CombatState& combat) { follow(combat.isInCombat); });
@@ -140,18 +152,33 @@ void RoomScreenAssembly::buildCombat()
 
 PlayerActionCallbacks RoomScreenAssembly::playerActionCallbacks()
 {
+    // Menus may outlive the screen (a reconnection takes it away under an open menu).
+    const QPointer<RoomScreenAssembly> self(this);
     const QPointer<WorldState> world(&m_view.context().world);
     PlayerActionCallbacks callbacks;
-    callbacks.onCommand = [this](const QString& command) { sendAsPlayer(command); };
+    callbacks.onCommand = [self](const QString& command) {
+        if (self)
+            self->sendAsPlayer(command);
+    };
     callbacks.onExamine = [world](const QString& keyword) {
         if (world)
             world->openExamine(keyword);
     };
-    callbacks.onWhisper = [this](const QString& token) { openWhisper(token); };
-    callbacks.onGive = [this](const ScenePC& player) { openGiveSheet(player); };
-    callbacks.onBlock = [this](const ScenePC& player) {
-        blockconfirmation::ask(*m_view.sheetHost(), player.name, this,
-                               [this](const QString& name) { sendAsPlayer(friendrules::blockCommand(name)); });
+    callbacks.onWhisper = [self](const QString& token) {
+        if (self)
+            self->openWhisper(token);
+    };
+    callbacks.onGive = [self](const ScenePC& player) {
+        if (self)
+            self->openGiveSheet(player);
+    };
+    callbacks.onBlock = [self](const ScenePC& player) {
+        if (!self)
+            return;
+        blockconfirmation::ask(*self->m_view.sheetHost(), player.name, self, [self](const QString& name) {
+            if (self)
+                self->sendAsPlayer(friendrules::blockCommand(name));
+        });
     };
     callbacks.onReport = m_services.onReport;
     return callbacks;
@@ -170,7 +197,11 @@ SceneInputs RoomScreenAssembly::sceneInputs()
     };
     inputs.onExamine = callbacks.onExamine;
     inputs.onCommand = callbacks.onCommand;
-    inputs.onTalk = [this](const QString& keyword, const QString& name) { talkTo(keyword, name); };
+    const QPointer<RoomScreenAssembly> self(this);
+    inputs.onTalk = [self](const QString& keyword, const QString& name) {
+        if (self)
+            self->talkTo(keyword, name);
+    };
     inputs.onWhisper = callbacks.onWhisper;
     inputs.onGive = callbacks.onGive;
     inputs.onBlock = callbacks.onBlock;
