@@ -1,6 +1,7 @@
 #include "ui/room/RoomScreenAssembly.h"
 
 #include "connection/ConnectionState.h"
+#include "core/Settings.h"
 #include "generated/RoomGeneratedContent.h"
 #include "ui/conversation/NPCChatSheet.h"
 #include "ui/game/ActionChipRow.h"
@@ -41,10 +42,8 @@ RoomScreenAssembly::RoomScreenAssembly(RoomView& view, RoomScreenServices servic
     , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("room_screen_assembly"));
-    if (!m_services.settings) {
-        m_ownSettings = std::make_unique<QSettings>();
-        m_services.settings = m_ownSettings.get();
-    }
+    if (!m_services.settings)
+        m_services.settings = &settings::userSettings();
     if (!m_services.socialTip)
         m_services.socialTip = &SocialTip::shared();
     if (!m_services.gameHost) {

@@ -31,7 +31,7 @@ struct RoomScreenServices {
     // The game host the generated-content service is reached on; none: the connection
     // state's host.
     std::function<QString()> gameHost;
-    // The stored settings the ambient chatter reads; none: the application's.
+    // The stored settings the ambient chatter reads; none: the user's.
     QSettings* settings = nullptr;
     // The hint about tapping players; none: the installation's shared one.
     SocialTip* socialTip = nullptr;
@@ -112,7 +112,6 @@ private:
 
     RoomView& m_view;
     RoomScreenServices m_services;
-    std::unique_ptr<QSettings> m_ownSettings;
     RoomGeneratedContent* m_generated = nullptr;
     OverlayLayer* m_overlays = nullptr;
     LevelUpPresenter* m_levelUp = nullptr;

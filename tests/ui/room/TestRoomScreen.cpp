@@ -458,11 +458,18 @@ void TestRoomScreen::ambientTickEvery28Seconds()
     f.sample.scheduler.advance(RoomGeneratedContent::kAmbientInterval);
     QVERIFY(f.world().lastChatBubble.get());
     QCOMPARE(f.world().lastChatBubble.get()->text, QStringLiteral("Move along."));
-    // While touring nothing is said.
+    // While touring nothing is said; nor while the screen is not shown.
     f.coach.setActive(true);
     f.world().lastChatBubble = std::nullopt;
     f.sample.scheduler.advance(RoomGeneratedContent::kAmbientInterval * 2);
     QVERIFY(!f.world().lastChatBubble.get());
+    f.coach.setActive(false);
+    f.view->hide();
+    f.sample.scheduler.advance(RoomGeneratedContent::kAmbientInterval * 2);
+    QVERIFY(!f.world().lastChatBubble.get());
+    f.view->show();
+    f.sample.scheduler.advance(RoomGeneratedContent::kAmbientInterval);
+    QVERIFY(f.world().lastChatBubble.get());
 }
 
 void TestRoomScreen::socialTipFollowsTheOfferRule()
