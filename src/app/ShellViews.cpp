@@ -1,7 +1,9 @@
 #include "app/ShellViews.h"
 
 #include "app/PanePlaceholder.h"
+#include "app/SettingsView.h"
 #include "ui/character/CharacterView.h"
+#include "ui/character/StorePanel.h"
 #include "ui/help/HelpLinkButton.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/game/RoomView.h"
@@ -11,6 +13,7 @@
 #include "ui/sheets/ObjectSheetPresenter.h"
 #include "ui/signin/AuthContainerView.h"
 #include "ui/signin/LoadingScreen.h"
+#include "ui/social/FriendInfoSheet.h"
 #include "ui/social/SocialToastOverlays.h"
 #include "ui/social/SocialToastTimer.h"
 #include "ui/social/SocialToastView.h"
@@ -38,11 +41,6 @@ SheetView<Session> placeholderSheet(const QString& identifier, const Session& se
             }};
 }
 
-QString playerInfoTitle(const FingerSession& session)
-{
-    return session.name;
-}
-
 QString craftingTitle(const CraftState& state)
 {
     return state.station.isEmpty() ? tr("Crafting") : state.station;
@@ -57,8 +55,11 @@ ShellViews ShellViews::standard()
     views.signInFlow = [](AuthenticationCoordinator& coordinator, ConnectionState& connectionState) {
         return new AuthContainerView(coordinator, connectionState);
     };
-    views.storeFixture = [](WorldState&) {
-        return new PanePlaceholder(tr("Store fixture"), QStringLiteral("store_fixture_placeholder"));
+    views.storeFixture = [](WorldState& world, std::function<void()> onTrade) {
+        // Standing alone it has nothing to close: its dismissal is only reported.
+        return new StorePanel(
+            &world, QStringLiteral("bartender"), [onTrade](const ShopItem&, qint64) { onTrade(); },
+            [onTrade](const ShopItem&) { onTrade(); });
     };
     views.roomView = [](const GameContext& game) {
         RoomView* view = RoomView::forSession(game.world, game.commandProcessor, game.autowalk, game.connection,
@@ -78,16 +79,23 @@ ShellViews ShellViews::standard()
         });
         return map;
     };
-    views.settingsSheet = [](const GameContext&) {
-        return new PanePlaceholder(tr("Settings"), QStringLiteral("settings_placeholder"));
+    views.settingsSheet = [](const GameContext& game) {
+        return new SettingsView(game.world, game.connectionState, game.coordinator, game.settings);
     };
     views.objectSheets = [](const GameContext& game, SheetHost& host, QObject* owner) {
         ObjectSheetPresenter::Commands commands {[game](const QString& line) { game.send(line); },
                                                  [game](const QString& line) { game.continueReading(line); }};
         new ObjectSheetPresenter(game.world, host, std::move(commands), {}, owner);
     };
-    views.playerInfoSheet = [](const FingerSession& session, const GameContext&) {
-        return placeholderSheet(QStringLiteral("player_info_placeholder"), session, &playerInfoTitle);
+    views.playerInfoSheet = [](const FingerSession& session, const GameContext& game) {
+        auto* sheet = new FriendInfoSheet(session, game.world, [game](const QString& line) { game.send(line); });
+        const QPointer<FriendInfoSheet> guard(sheet);
+        SheetView<FingerSession> view {sheet, [guard](const FingerSession& changed) {
+                                           if (guard)
+                                               guard->setSession(changed);
+                                       }};
+        view.showsCloseButton = false; // the sheet's own Done closes it
+        return view;
     };
     views.craftingSheet = [](const CraftState& state, const GameContext&) {
         return placeholderSheet(QStringLiteral("crafting_placeholder"), state, &craftingTitle);

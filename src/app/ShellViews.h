@@ -22,6 +22,8 @@ struct SheetView {
     std::function<void(const Session&)> update;
     // The sheet's title row; empty when the content shows its own.
     QString title;
+    // False when the content carries its own Done button.
+    bool showsCloseButton = true;
 };
 
 // Every view the shell shows but does not build itself, as factories. standard() gives
@@ -32,8 +34,9 @@ struct ShellViews {
     // Before the game.
     std::function<QWidget*(const QString& message)> loadingScreen;
     std::function<QWidget*(AuthenticationCoordinator& coordinator, ConnectionState& connectionState)> signInFlow;
-    // The store fixture shown instead of everything under "--uitest-store".
-    std::function<QWidget*(WorldState& world)> storeFixture;
+    // The store fixture shown instead of everything under "--uitest-store": the shop of
+    // the "bartender"; onTrade answers each purchase and sale.
+    std::function<QWidget*(WorldState& world, std::function<void()> onTrade)> storeFixture;
 
     // The game layout's parts.
     std::function<QWidget*(const GameContext& game)> roomView;

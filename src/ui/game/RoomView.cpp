@@ -6,6 +6,7 @@
 #include "data/ZoneEnums.h"
 #include "help/HelpStore.h"
 #include "ui/game/AutowalkBanner.h"
+#include "ui/game/CelebrationWiring.h"
 #include "ui/game/CompactInputView.h"
 #include "ui/game/ConnectionBanner.h"
 #include "ui/game/GameScreenRules.h"
@@ -16,6 +17,8 @@
 #include "ui/game/StatusBar.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/kit/ArrowKeyNavigation.h"
+#include "ui/kit/OverlayLayer.h"
+#include "ui/scene/CelebrationSystem.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
@@ -23,6 +26,7 @@
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
 #include "world/OnboardingCoach.h"
+#include "world/SceneClock.h"
 #include "world/WorldState.h"
 
 #include <QGridLayout>
@@ -98,10 +102,24 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
                                   [commands](Direction d) { commands->move(d, CommandOrigin::player); },
                                   [input] { return input->isInputFocused(); }});
 
+    attachCelebrations();
     bindState();
     bindWorld();
     bindRouter();
     refreshPanelRows();
+}
+
+void RoomView::attachCelebrations()
+{
+    // Rewards fly over the whole room view, in its coordinates (where the XP pill reports
+    // its frame), on an overlay layer of their own that every click passes through.
+    m_celebrations = new CelebrationSystem(m_context.sceneClock ? *m_context.sceneClock : SceneClock::shared(),
+                                           m_context.scheduler, this);
+    m_celebrationWiring = new CelebrationWiring(*m_celebrations, *new OverlayLayer(this), m_context.scheduler, this);
+    connect(m_celebrationWiring, &CelebrationWiring::pillPulseChanged, this, [this](bool on) { m_state.xpPillPulse = on; });
+    connect(m_celebrationWiring, &CelebrationWiring::pillFlashChanged, this, [this](bool on) { m_state.xpPillFlash = on; });
+    ::bind(m_state.xpPillFrame, this,
+         [this](const std::optional<QRect>& frame) { m_celebrationWiring->setXpPillFrame(frame); });
 }
 
 RoomView::~RoomView() = default;

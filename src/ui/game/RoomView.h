@@ -15,7 +15,10 @@
 
 class AutowalkBanner;
 class AutowalkController;
+class CelebrationSystem;
+class CelebrationWiring;
 class CommandProcessor;
+class SceneClock;
 class CompactInputView;
 class ConnectionBanner;
 class ConnectionState;
@@ -47,6 +50,8 @@ struct RoomViewContext {
     OnboardingCoach* coach = nullptr;
     // Where sheets open; none: the host of the layout around the view, else its own.
     SheetHost* sheets = nullptr;
+    // The celebrations' time; none: the application's scene clock.
+    SceneClock* sceneClock = nullptr;
     // Follows a link of rendered server text; none: command links run as the player's.
     std::function<void(const QString& link)> openLink;
 };
@@ -91,6 +96,10 @@ public:
     OutputLogView* outputLog() const { return m_log; }
     CompactInputView* commandField() const { return m_input; }
     ObjectiveChipButton* objectiveChip() const { return m_objective; }
+    // The view's one celebration system (the scene spawns into it with this view as the
+    // celebration space) and its wiring to the overlay and the XP pill.
+    CelebrationSystem& celebrations() const { return *m_celebrations; }
+    CelebrationWiring* celebrationWiring() const { return m_celebrationWiring; }
     // Where the view's sheets open: the given host, the layout's, or its own.
     SheetHost* sheetHost();
     // The scene's minimum by the view's size; where the view is too short for it and
@@ -114,6 +123,7 @@ protected:
 private:
     QWidget* buildLowerPanel();
     QWidget* addSlot(QVBoxLayout* column, RoomSlot slot, const QString& id);
+    void attachCelebrations();
     void bindState();
     void bindWorld();
     void bindRouter();
@@ -143,4 +153,6 @@ private:
     OutputLogView* m_log = nullptr;
     CompactInputView* m_input = nullptr;
     QString m_roomTitle;
+    CelebrationSystem* m_celebrations = nullptr;
+    CelebrationWiring* m_celebrationWiring = nullptr;
 };
