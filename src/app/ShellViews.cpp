@@ -1,14 +1,15 @@
 #include "app/ShellViews.h"
 
-#include "app/PanePlaceholder.h"
 #include "app/SettingsView.h"
 #include "ui/character/CharacterView.h"
+#include "ui/character/CraftingPanel.h"
 #include "ui/character/StorePanel.h"
 #include "ui/help/HelpLinkButton.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/game/RoomView.h"
 #include "ui/kit/OverlayLayer.h"
 #include "ui/maps/MiniMapView.h"
+#include "ui/room/RoomScreenAssembly.h"
 #include "ui/sheets/ObjectSheetPresenter.h"
 #include "ui/signin/AuthContainerView.h"
 #include "ui/signin/LoadingScreen.h"
@@ -19,35 +20,6 @@
 #include "ui/social/SocialToastView.h"
 #include "ui/social/WhisperComposerView.h"
 #include "world/HelpIntentRouter.h"
-
-#include <QCoreApplication>
-
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ShellViews", text);
-}
-
-// A sheet whose content has not landed yet: its title, kept up to date.
-template <typename Session>
-SheetView<Session> placeholderSheet(const QString& identifier, const Session& session,
-                                    QString (*titleOf)(const Session&))
-{
-    auto* pane = new PanePlaceholder(titleOf(session), identifier);
-    const QPointer<PanePlaceholder> guard(pane);
-    return {pane, [guard, titleOf](const Session& changed) {
-                if (guard)
-                    guard->setTitle(titleOf(changed));
-            }};
-}
-
-QString craftingTitle(const CraftState& state)
-{
-    return state.station.isEmpty() ? tr("Crafting") : state.station;
-}
-
-} // namespace
 
 ShellViews ShellViews::standard()
 {
@@ -63,8 +35,11 @@ ShellViews ShellViews::standard()
             [onTrade](const ShopItem&) { onTrade(); });
     };
     views.roomView = [](const GameContext& game) {
-        return RoomView::forSession(game.world, game.commandProcessor, game.autowalk, game.connection,
-                                    game.connectionState, game.openLink);
+        RoomView* view = RoomView::forSession(game.world, game.commandProcessor, game.autowalk, game.connection,
+                                              game.connectionState, game.openLink);
+        RoomScreenServices services;
+        services.openWhisper = game.openWhisper;
+        return RoomScreenAssembly::assemble(view, std::move(services));
     };
     views.characterPane = [](const GameContext& game) { return new CharacterView(&game.world, &game.commandProcessor); };
     views.socialPane = [](const GameContext& game) {
@@ -96,8 +71,14 @@ ShellViews ShellViews::standard()
         view.showsCloseButton = false; // the sheet's own Done closes it
         return view;
     };
-    views.craftingSheet = [](const CraftState& state, const GameContext&) {
-        return placeholderSheet(QStringLiteral("crafting_placeholder"), state, &craftingTitle);
+    views.craftingSheet = [](const CraftState&, const GameContext& game) {
+        // The panel redraws from the world model's crafting data itself.
+        auto* panel = new CraftingPanel(&game.world, [game](const CraftRecipe& recipe) { game.craft(recipe.id); });
+        SheetView<CraftState> view {panel, {}, {}};
+        // Its header holds Done and the height toggle.
+        view.showsCloseButton = false;
+        view.showsDetentButton = false;
+        return view;
     };
     views.socialToasts = [](const GameContext& game, OverlayLayer& overlays,
                             std::function<void(const QString& peer)> onWhisper) {

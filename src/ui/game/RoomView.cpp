@@ -92,7 +92,8 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     sceneGrid->addWidget(m_autowalkBanner, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
     column->addWidget(m_sceneContainer, 1);
     column->addWidget(new Hairline(this));
-    column->addWidget(buildLowerPanel());
+    m_lowerPanel = buildLowerPanel();
+    column->addWidget(m_lowerPanel);
 
     m_sheets = m_context.sheets;
     CommandProcessor* commands = &context.commands;
@@ -199,12 +200,21 @@ void RoomView::setSlotContent(RoomSlot slot, QWidget* content)
     refreshPanelRows();
 }
 
+void RoomView::setSlotHeld(RoomSlot slot, bool held)
+{
+    if (held)
+        m_heldSlots.insert(slot);
+    else
+        m_heldSlots.remove(slot);
+    refreshPanelRows();
+}
+
 void RoomView::bindState()
 {
     connect(m_log, &OutputLogView::expandedChanged, this, [this](bool on) { m_state.logExpanded = on; });
     bind(m_state.logExpanded, this, [this](bool on) {
         m_log->setExpanded(on);
-        m_sceneContainer->setMinimumHeight(sceneMinimumHeight());
+        applySceneMinimum();
     });
     connect(m_description, &RoomDescriptionSection::expandedChanged, this,
             [this](bool on) { m_state.descriptionExpanded = on; });
@@ -363,7 +373,8 @@ void RoomView::refreshPanelRows()
     m_slots.value(RoomSlot::actionChips)->setVisible(!combat && hasContent(m_slots.value(RoomSlot::actionChips)));
     for (RoomSlot slot : {RoomSlot::partyBar, RoomSlot::playerChips})
         m_slots.value(slot)->setVisible(hasContent(m_slots.value(slot)));
-    m_slots.value(RoomSlot::coachCard)->setVisible(coaching && hasContent(m_slots.value(RoomSlot::coachCard)));
+    const bool coachShown = coaching || m_heldSlots.contains(RoomSlot::coachCard);
+    m_slots.value(RoomSlot::coachCard)->setVisible(coachShown && hasContent(m_slots.value(RoomSlot::coachCard)));
     m_slots.value(RoomSlot::socialTip)->setVisible(!coaching && hasContent(m_slots.value(RoomSlot::socialTip)));
     m_objective->setVisible(!coaching);
     m_objective->setContent(gamescreen::objectiveChip(world.characterQuests, world.dailyObjective));
@@ -401,6 +412,24 @@ void RoomView::openLink(const QString& link)
         LinkRouter(LinkRouter::sendingThrough(&m_context.commands)).open(link);
 }
 
+void RoomView::applySceneMinimum()
+{
+    // The lower panel is never cut: where the view is too short for both, the scene
+    // gives up what the panel needs.
+    const int panel = m_lowerPanel->hasHeightForWidth() ? m_lowerPanel->heightForWidth(width())
+                                                        : m_lowerPanel->sizeHint().height();
+    const int room = height() - panel - 1;
+    m_sceneContainer->setMinimumHeight(std::clamp(room, 0, sceneMinimumHeight()));
+}
+
+bool RoomView::event(QEvent* event)
+{
+    // A row of the lower panel grew or shrank.
+    if (event->type() == QEvent::LayoutRequest && m_lowerPanel)
+        applySceneMinimum();
+    return QWidget::event(event);
+}
+
 int RoomView::sceneMinimumHeight() const
 {
     return gamescreen::sceneMinimumHeight(size(), m_state.logExpanded);
@@ -409,7 +438,7 @@ int RoomView::sceneMinimumHeight() const
 void RoomView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_sceneContainer->setMinimumHeight(sceneMinimumHeight());
+    applySceneMinimum();
 }
 
 void RoomView::paintEvent(QPaintEvent*)

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -80,11 +81,14 @@ public:
                                 std::function<void(const QString& link)> openLink);
 
     RoomViewState& state() { return m_state; }
+    const RoomViewContext& context() const { return m_context; }
     OnboardingCoach& coach() const { return *m_coach; }
 
     // Puts a later piece into its slot (the view takes it); none empties the slot.
     void setSlotContent(RoomSlot slot, QWidget* content);
     QWidget* slotContainer(RoomSlot slot) const { return m_slots.value(slot); }
+    // Keeps a slot's row open while its content plays its way out (a card leaving).
+    void setSlotHeld(RoomSlot slot, bool held);
 
     StatusBar* statusBar() const { return m_statusBar; }
     ConnectionBanner* connectionBanner() const { return m_banner; }
@@ -98,6 +102,8 @@ public:
     CelebrationWiring* celebrationWiring() const { return m_celebrationWiring; }
     // Where the view's sheets open: the given host, the layout's, or its own.
     SheetHost* sheetHost();
+    // The scene's minimum by the view's size; where the view is too short for it and
+    // the lower panel, the scene takes less.
     int sceneMinimumHeight() const;
 
 Q_SIGNALS:
@@ -111,6 +117,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -125,6 +132,7 @@ private:
     void combatMusicChanged(bool inCombat);
     void playRoomMusic();
     void refreshPanelRows();
+    void applySceneMinimum();
     void openHelp();
     void openLink(const QString& link);
 
@@ -134,7 +142,9 @@ private:
     QPointer<SheetHost> m_sheets;
     QPointer<Sheet> m_helpSheet;
     QHash<RoomSlot, QWidget*> m_slots;
+    QSet<RoomSlot> m_heldSlots;
     QWidget* m_sceneContainer = nullptr;
+    QWidget* m_lowerPanel = nullptr;
     AutowalkBanner* m_autowalkBanner = nullptr;
     StatusBar* m_statusBar = nullptr;
     RoomDescriptionSection* m_description = nullptr;

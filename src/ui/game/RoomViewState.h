@@ -23,6 +23,10 @@ public:
     Published<bool> descriptionExpanded {this, false};
     Published<bool> showQuestLog {this, false};
     Published<bool> showGroupPanel {this, false};
+    // The bank panel and the group chat composer are asked for (their sheets are bound
+    // where the room's sheets are).
+    Published<bool> showBank {this, false};
+    Published<bool> showGroupChat {this, false};
     Published<bool> showHelp {this, false};
     Published<bool> xpPillPulse {this, false};
     Published<bool> xpPillFlash {this, false};

@@ -1,0 +1,357 @@
+#include "ui/room/RoomScreenAssembly.h"
+
+#include "connection/ConnectionState.h"
+#include "core/Settings.h"
+#include "generated/RoomGeneratedContent.h"
+#include "ui/conversation/NPCChatSheet.h"
+#include "ui/game/ActionChipRow.h"
+#include "ui/game/CoachCard.h"
+#include "ui/game/CombatActionBar.h"
+#include "ui/game/LevelUpCard.h"
+#include "ui/game/LevelUpPresenter.h"
+#include "ui/game/QuestLogView.h"
+#include "ui/game/RoomView.h"
+#include "ui/kit/OverlayLayer.h"
+#include "ui/kit/Sheet.h"
+#include "ui/social/BlockConfirmation.h"
+#include "ui/social/FriendRules.h"
+#include "ui/social/GiveItemSheet.h"
+#include "ui/social/PartyBar.h"
+#include "ui/social/PlayerActionSceneItems.h"
+#include "ui/social/PlayerChipRow.h"
+#include "ui/social/SocialTip.h"
+#include "ui/social/SocialTipBanner.h"
+#include "ui/social/WhisperComposerView.h"
+#include "world/AutowalkController.h"
+#include "world/CommandProcessor.h"
+#include "world/HelpIntentRouter.h"
+#include "world/OnboardingCoach.h"
+#include "world/WorldState.h"
+
+#include <QSettings>
+
+namespace {
+
+const QString kSpendCommand = QStringLiteral("practice auto");
+
+} // namespace
+
+RoomScreenAssembly::RoomScreenAssembly(RoomView& view, RoomScreenServices services)
+    : QObject(&view)
+    , m_view(view)
+    , m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("room_screen_assembly"));
+    if (!m_services.settings)
+        m_services.settings = &settings::userSettings();
+    if (!m_services.socialTip)
+        m_services.socialTip = &SocialTip::shared();
+    if (!m_services.gameHost) {
+        const QPointer<ConnectionState> connection(&view.context().connectionState);
+        m_services.gameHost = [connection] { return connection ? connection->host() : QString(); };
+    }
+    m_generated = new RoomGeneratedContent(view.context().world, m_services.gameHost, view.context().scheduler, this);
+    if (m_services.clientFactory)
+        m_generated->setClientFactory(m_services.clientFactory);
+
+    buildChips();
+    buildCombat();
+    buildSocial();
+    buildCoaching();
+    buildOverlays();
+    bindGenerated();
+    connect(&view, &RoomView::questLogRequested, this, &RoomScreenAssembly::openQuestLog);
+}
+
+RoomScreenAssembly::~RoomScreenAssembly() = default;
+
+RoomView* RoomScreenAssembly::assemble(RoomView* view, RoomScreenServices services)
+{
+    new RoomScreenAssembly(*view, std::move(services));
+    return view;
+}
+
+void RoomScreenAssembly::sendAsPlayer(const QString& command)
+{
+    m_view.context().commands.send(command, false, CommandOrigin::player);
+}
+
+ActionChips::TapHandlers RoomScreenAssembly::tapHandlers()
+{
+    const QPointer<AutowalkController> autowalk(&m_view.context().autowalk);
+    ActionChips::TapHandlers handlers;
+    handlers.recall = [autowalk] {
+        if (autowalk)
+            autowalk->recall(false);
+    };
+    const QPointer<RoomScreenAssembly> self(this);
+    handlers.openStore = [self](const QString& keyword) {
+        if (self && self->m_services.shopLookup)
+            self->m_services.shopLookup(keyword);
+    };
+    handlers.openBank = [self] {
+        if (self)
+            self->m_view.state().showBank = true;
+    };
+    handlers.send = [self](const QString& command) {
+        if (self)
+            self->sendAsPlayer(command);
+    };
+    return handlers;
+}
+
+void RoomScreenAssembly::buildChips()
+{
+    m_chips = new ActionChipRow;
+    connect(m_chips, &ActionChipRow::chipTapped, this,
+            [this](const ActionSuggestion& chip) { ActionChips::handleTap(chip, tapHandlers()); });
+    m_view.setSlotContent(RoomSlot::actionChips, m_chips);
+    connect(&m_view, &RoomView::suggestionsInvalidated, this, &RoomScreenAssembly::rebuildSuggestions);
+    const QPointer<WorldState> world(&m_view.context().world);
+    // A new room's chips come with its frames; a room without frames still loses or
+    // gains Recall.
+    world->currentLocalRoom.observeStored(this, [this](const auto&) { rebuildSuggestions(); });
+    rebuildSuggestions();
+}
+
+void RoomScreenAssembly::rebuildSuggestions()
+{
+    const QList<ActionSuggestion> list =
+        ActionChips::forWorld(m_view.context().world, m_generated->suggestions().suggestions);
+    m_chips->setSuggestions(list);
+    // An empty row takes no room.
+    m_chips->setVisible(!list.isEmpty());
+}
+
+void RoomScreenAssembly::buildCombat()
+{
+    WorldState& world = m_view.context().world;
+    // A fresh bar for every fight: no pending guard or menu outlives the combat.
+    const auto follow = [this](bool inCombat) {
+        if (inCombat == (m_combatBar != nullptr))
+            return;
+        if (!inCombat) {
+            m_combatBar = nullptr;
+            m_view.setSlotContent(RoomSlot::combatBar, nullptr);
+            return;
+        }
+        const QPointer<RoomScreenAssembly> self(this);
+        m_combatBar = new CombatActionBar(
+            &m_view.context().world,
+            [self](const QString& command) {
+                if (self)
+                    self->sendAsPlayer(command);
+            },
+            nullptr, m_view.context().scheduler);
+        m_view.setSlotContent(RoomSlot::combatBar, m_combatBar);
+    };
+    world.combatState.observeStored(this, [follow](const CombatState& combat) { follow(combat.isInCombat); });
+    follow(world.combatState->isInCombat);
+}
+
+PlayerActionCallbacks RoomScreenAssembly::playerActionCallbacks()
+{
+    // Menus may outlive the screen (a reconnection takes it away under an open menu).
+    const QPointer<RoomScreenAssembly> self(this);
+    const QPointer<WorldState> world(&m_view.context().world);
+    PlayerActionCallbacks callbacks;
+    callbacks.onCommand = [self](const QString& command) {
+        if (self)
+            self->sendAsPlayer(command);
+    };
+    callbacks.onExamine = [world](const QString& keyword) {
+        if (world)
+            world->openExamine(keyword);
+    };
+    callbacks.onWhisper = [self](const QString& token) {
+        if (self)
+            self->openWhisper(token);
+    };
+    callbacks.onGive = [self](const ScenePC& player) {
+        if (self)
+            self->openGiveSheet(player);
+    };
+    callbacks.onBlock = [self](const ScenePC& player) {
+        if (!self)
+            return;
+        blockconfirmation::ask(*self->m_view.sheetHost(), player.name, self, [self](const QString& name) {
+            if (self)
+                self->sendAsPlayer(friendrules::blockCommand(name));
+        });
+    };
+    callbacks.onReport = m_services.onReport;
+    return callbacks;
+}
+
+SceneInputs RoomScreenAssembly::sceneInputs()
+{
+    const RoomViewContext& context = m_view.context();
+    const QPointer<CommandProcessor> commands(&context.commands);
+    const QPointer<WorldState> world(&context.world);
+    const PlayerActionCallbacks callbacks = playerActionCallbacks();
+    SceneInputs inputs;
+    inputs.onDirection = [commands](Direction direction) {
+        if (commands)
+            commands->move(direction, CommandOrigin::player);
+    };
+    inputs.onExamine = callbacks.onExamine;
+    inputs.onCommand = callbacks.onCommand;
+    const QPointer<RoomScreenAssembly> self(this);
+    inputs.onTalk = [self](const QString& keyword, const QString& name) {
+        if (self)
+            self->talkTo(keyword, name);
+    };
+    inputs.onWhisper = callbacks.onWhisper;
+    inputs.onGive = callbacks.onGive;
+    inputs.onBlock = callbacks.onBlock;
+    inputs.onReport = callbacks.onReport;
+    inputs.peerMenu = [world, callbacks](const ScenePC& player) {
+        if (!world)
+            return QList<SceneMenuItem> {};
+        return playerActionSceneItems(PlayerActions::fromWorld(player, *world, callbacks));
+    };
+    inputs.peerTargetToken = &targetToken;
+    OnboardingCoach& coach = m_view.coach();
+    inputs.coachHighlight = coach.isActive() ? coach.highlight() : OnboardingHighlight::none;
+    return inputs;
+}
+
+void RoomScreenAssembly::openGiveSheet(const ScenePC& player)
+{
+    WorldState& world = m_view.context().world;
+    if (m_giveSheet)
+        m_giveSheet->dismiss();
+    m_giveTarget = player;
+    m_giveSheet = GiveItemSheet::present(*m_view.sheetHost(), world, player.name, targetToken(player, world.otherPlayers));
+}
+
+void RoomScreenAssembly::buildSocial()
+{
+    WorldState& world = m_view.context().world;
+    world.otherPlayers.observeStored(this, [this](const QList<ScenePC>& players) {
+        if (m_giveSheet && !players.contains(m_giveTarget))
+            m_giveSheet->dismiss();
+    });
+    PartyBar::Callbacks party;
+    party.onCommand = [this](const QString& command) { sendAsPlayer(command); };
+    party.onWhisper = [this](const QString& name) { openWhisper(name); };
+    party.onOpenChat = [this] { m_view.state().showGroupChat = true; };
+    party.onOpenPanel = [this] { m_view.state().showGroupPanel = true; };
+    m_view.setSlotContent(RoomSlot::partyBar, new PartyBar(world, std::move(party)));
+    m_view.setSlotContent(RoomSlot::playerChips,
+                          new PlayerChipRow(world, playerActionCallbacks(), kMaxVisiblePlayerChips));
+}
+
+void RoomScreenAssembly::buildCoaching()
+{
+    OnboardingCoach& coach = m_view.coach();
+    Scheduler& scheduler = m_view.context().scheduler;
+    m_coachCard = new CoachCard(&coach, nullptr, &scheduler);
+    connect(m_coachCard, &CoachCard::presenceChanged, this,
+            [this](bool present) { m_view.setSlotHeld(RoomSlot::coachCard, present); });
+    m_view.setSlotContent(RoomSlot::coachCard, m_coachCard);
+    m_view.setSlotHeld(RoomSlot::coachCard, m_coachCard->presence() > 0);
+    m_view.setSlotContent(RoomSlot::socialTip, new SocialTipBanner(*m_services.socialTip, scheduler));
+    const QPointer<OnboardingCoach> guard(&coach);
+    m_tipOffer = new SocialTipOffer(
+        m_view.context().world, *m_services.socialTip, [guard] { return guard && guard->isActive(); }, this);
+    // The tour ending frees the lower panel: the tip may show for who is here.
+    coach.observeActiveStored(this, [this](bool active) {
+        if (!active)
+            m_tipOffer->coachFreed();
+    });
+}
+
+void RoomScreenAssembly::buildOverlays()
+{
+    m_overlays = new OverlayLayer(&m_view);
+    const QPointer<HelpIntentRouter> router(m_view.context().router);
+    m_levelUp = new LevelUpPresenter(
+        &m_view.context().world, m_overlays,
+        [this, router] {
+            sendAsPlayer(kSpendCommand);
+            if (router)
+                router->setPendingIntent(HelpUIIntent::skills);
+        },
+        m_view.context().scheduler, this);
+}
+
+void RoomScreenAssembly::bindGenerated()
+{
+    connect(&m_view, &RoomView::generatedSuggestionsWanted, m_generated,
+            &RoomGeneratedContent::refreshGeneratedSuggestions);
+    m_generated->suggestions().suggestions.observeStored(this, [this](const auto&) { rebuildSuggestions(); });
+    m_view.context().scheduler.scheduleRepeating(RoomGeneratedContent::kAmbientInterval, this,
+                                                 [this] { ambientTick(); });
+}
+
+void RoomScreenAssembly::ambientTick()
+{
+    // Lines are for a screen someone looks at.
+    if (!m_view.isVisible())
+        return;
+    m_generated->ambientTick(RoomGeneratedContent::isAmbientEnabled(*m_services.settings), m_view.coach().isActive());
+}
+
+void RoomScreenAssembly::openQuestLog()
+{
+    const QPointer<CommandProcessor> commands(&m_view.context().commands);
+    Sheet* sheet = QuestLogView::present(m_view.sheetHost(), &m_view.context().world,
+                                         [commands](const QString& command, CommandOrigin origin) {
+                                             if (commands)
+                                                 commands->send(command, false, origin);
+                                         });
+    if (!sheet) {
+        m_view.state().showQuestLog = false;
+        return;
+    }
+    connect(sheet, &Sheet::closed, this, [this] { m_view.state().showQuestLog = false; });
+}
+
+void RoomScreenAssembly::openWhisper(const QString& peer)
+{
+    if (m_services.openWhisper) {
+        m_services.openWhisper(peer);
+        return;
+    }
+    auto* presenter = qobject_cast<WhisperSheetPresenter*>(m_whispers);
+    if (!presenter) {
+        presenter = new WhisperSheetPresenter(*m_view.sheetHost(), m_view.context().world,
+                                              [this](const QString& line) { sendAsPlayer(line); }, this);
+        m_whispers = presenter;
+    }
+    presenter->setTarget(WhisperTarget::forName(peer));
+}
+
+void RoomScreenAssembly::talkTo(const QString& keyword, const QString& name)
+{
+    if (m_services.talkRoute && m_services.talkRoute(keyword))
+        return;
+    WorldState& world = m_view.context().world;
+    const NPCChatTarget target = m_services.chatTarget ? m_services.chatTarget(keyword, name)
+                                                       : basicChatTarget(world, keyword, name);
+    NPCChatSheet::present(m_view.sheetHost(), target, m_services.gameHost(), m_services.onChatHint,
+                          m_view.context().scheduler);
+    m_view.coach().noteTalked();
+}
+
+NPCChatTarget RoomScreenAssembly::basicChatTarget(const WorldState& world, const QString& keyword, const QString& name)
+{
+    NPCChatTarget target;
+    target.keyword = keyword;
+    target.name = name;
+    target.description = world.npcDescription(keyword);
+    if (!target.description)
+        target.description = world.localDescription(keyword);
+    if (const std::optional<RoomActions>& actions = world.roomActions.get()) {
+        for (const RoomNPC& npc : actions->npcs) {
+            if (npc.keyword.compare(keyword, Qt::CaseInsensitive) == 0) {
+                target.roles = npc.roles.value_or(QStringList {});
+                break;
+            }
+        }
+    }
+    if (!world.currentRoomTitle->isEmpty())
+        target.roomTitle = world.currentRoomTitle.get();
+    return target;
+}
