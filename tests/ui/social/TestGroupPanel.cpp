@@ -235,6 +235,8 @@ private Q_SLOTS:
         QVERIFY(panel->showsMembers());
         sheet->setDetent(SheetDetent::Large);
         QTRY_VERIFY(panel->findChild<QWidget*>(QStringLiteral("group_member_row_mira"))->isVisible());
+        // Five members fit the large card: no scroll bar once it has settled.
+        QTRY_VERIFY(!panel->findChild<QWidget*>(QStringLiteral("group_scroll_bar"))->isVisible());
         auto* you = panel->findChild<GroupMemberRow*>(QStringLiteral("group_member_row_mira"));
         QCOMPARE(you->accessibleName(), QStringLiteral("Mira, 88 percent health"));
         auto* kestrel = panel->findChild<GroupMemberRow*>(QStringLiteral("group_member_row_kestrel"));
