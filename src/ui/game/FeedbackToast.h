@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/Clock.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+
+class QAbstractButton;
+class Tween;
+
+// One feedback toast at the top of the game screen: an icon and one to three lines of
+// text on a card or capsule, one accessibility element, and a display time. It calls
+// onDone exactly once: when its time is up, or at once when it is taken off the screen
+// earlier (leave()). Only the hunger toast has an action (a button beside the text);
+// the others let every click through. The feedback overlays decide when toasts come
+// and go; FeedbackToasts.h builds each kind.
+class FeedbackToast final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Shape { card, capsule };
+
+    // One line of text: an optional dimmer lead-in, then the text; wrapped up to maxLines
+    // (the last one cut with an ellipsis).
+    struct Line {
+        QString lead;
+        QColor leadColour;
+        QString text;
+        QFont font;
+        QColor colour;
+        int maxLines = 1;
+    };
+
+    struct Action {
+        QString title;
+        QString accessibleName;
+        std::function<void()> onPress;
+    };
+
+    struct Content {
+        QString identifier;
+        QString accessibleName;
+        QString symbol;
+        QColor accent;
+        Shape shape = Shape::card;
+        QList<Line> lines;
+        QColor outline;
+        // The card's glow colour, or a soft black shadow when invalid.
+        QColor glow;
+        std::chrono::milliseconds displayTime {0};
+        bool pulsesSymbol = false;
+        bool sweeps = false;
+        std::optional<Action> action;
+    };
+
+    static constexpr int kShadowPx = 10;
+    static constexpr int kCardRadiusPx = 12;
+    static constexpr int kSlidePx = 28;
+    static constexpr qreal kPulseScale = 1.12;
+    static constexpr std::chrono::milliseconds kPulseHalf {700};
+    static constexpr std::chrono::milliseconds kSweep {1400};
+
+    FeedbackToast(Content content, std::function<void()> onDone, Scheduler& scheduler = TimerScheduler::instance(),
+                  QWidget* parent = nullptr);
+    ~FeedbackToast() override;
+
+    const Content& content() const { return m_content; }
+    QAbstractButton* actionButton() const { return m_button; }
+    bool isDone() const { return m_done; }
+    // The toast is taken off the screen before its time: onDone now.
+    void leave();
+    // 0…1 of the entrance (the button follows it).
+    qreal appearance() const;
+    // The icon's pulse scale (1 at rest).
+    qreal symbolScale() const;
+    // The lines as drawn at a width, after wrapping and cutting.
+    QStringList laidOutLines(int width) const;
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void finish();
+    QRectF shapeRect() const;
+    int symbolSide() const;
+    int inset() const;
+    int gap() const;
+    int textWidthFor(int width) const;
+    int textHeight(int textWidth) const;
+    int buttonWidth() const;
+    void startPulse(bool growing);
+    void paintSweep(QPainter& painter, const QPainterPath& shape) const;
+
+    Content m_content;
+    std::function<void()> m_onDone;
+    Scheduler& m_scheduler;
+    TaskHandle m_timer;
+    Tween* m_appear = nullptr;
+    Tween* m_pulse = nullptr;
+    Tween* m_sweep = nullptr;
+    QAbstractButton* m_button = nullptr;
+    bool m_done = false;
+};
