@@ -238,7 +238,9 @@ QSize FeedbackToast::sizeHint() const
         const QFontMetrics metrics(line.font);
         natural = std::max(natural, metrics.horizontalAdvance(line.lead + oneLine(line.text)) + 2);
     }
-    const int width = natural + 2 * kShadowPx + 2 * inset() + symbolSide() + gap() + buttonWidth();
+    int width = natural + 2 * kShadowPx + 2 * inset() + symbolSide() + gap() + buttonWidth();
+    if (m_content.shape == Shape::card)
+        width = std::max(width, kMinimumCardWidthPx);
     return {width, heightForWidth(width)};
 }
 

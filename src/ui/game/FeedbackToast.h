@@ -60,6 +60,7 @@ public:
 
     static constexpr int kShadowPx = 10;
     static constexpr int kCardRadiusPx = 12;
+    static constexpr int kMinimumCardWidthPx = 300;
     static constexpr int kSlidePx = 28;
     static constexpr qreal kPulseScale = 1.12;
     static constexpr std::chrono::milliseconds kPulseHalf {700};

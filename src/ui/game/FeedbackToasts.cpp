@@ -75,7 +75,7 @@ FeedbackToast* achievementToast(const Achievement& achievement, std::function<vo
                                               QCoreApplication::translate("FeedbackToasts", "ACHIEVEMENT UNLOCKED"));
     content.lines.append(Line {{}, {}, achievement.name, boldFont(15), white(0.92), 1});
     if (!achievement.description.isEmpty())
-        content.lines.append(Line {{}, {}, achievement.description, Theme::labelFont(), white(0.6), 2});
+        content.lines.append(Line {{}, {}, achievement.description, Theme::captionFont(), white(0.6), 2});
     content.accessibleName = feedback::achievementLabel(achievement);
     content.displayTime = feedback::displayTime(feedback::Kind::achievement);
     return new FeedbackToast(content, std::move(onDone), scheduler);
