@@ -189,7 +189,9 @@ void SceneComposer::addTitle(SceneDisplayList& list) const
     title.shadeHeight = SceneHud::kTitleShade + (top - SceneHud::kTitleInset);
 
     SceneDirector* director = &m_director;
-    list.hotspots.append({QStringLiteral("room_title"), title.rect, title.text,
+    // Before the first room arrives the title is empty; the control still needs a name.
+    const QString spokenTitle = title.text.isEmpty() ? tr("Room name") : title.text;
+    list.hotspots.append({QStringLiteral("room_title"), title.rect, spokenTitle,
                           tr("Double tap to show the full room name"), true, true,
                           [director] { director->toggleRoomTitle(); }, {}});
     list.title = title;
