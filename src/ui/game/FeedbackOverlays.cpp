@@ -1,5 +1,6 @@
 #include "ui/game/FeedbackOverlays.h"
 
+#include "core/Logging.h"
 #include "ui/game/FeedbackToast.h"
 #include "ui/game/FeedbackToasts.h"
 #include "ui/game/PlayerDeathBanner.h"
@@ -46,6 +47,11 @@ FeedbackOverlays::~FeedbackOverlays()
 void FeedbackOverlays::bindSounds()
 {
     WorldState& world = *m_world;
+    // The level-up card is hosted beside the toasts; its sound is played here with theirs.
+    world.pendingLevelUp.observeStored(this, [this](const std::optional<LevelUpData>& pending) {
+        if (pending)
+            play(SoundEngine::Effect::levelUp);
+    });
     world.pendingAchievement.observeStored(this, [this](const std::optional<Achievement>& pending) {
         if (const auto effect = feedback::achievementSound(pending))
             play(*effect);
@@ -142,8 +148,10 @@ void FeedbackOverlays::show(Kind kind, const QString& identity)
     if (!view)
         return;
     m_shown[kind] = {view, identity};
+    qCInfo(lcUi).noquote() << "[Game] shows" << view->objectName();
     if (kind == Kind::death) {
-        m_layer->add(view, OverlayRegion::Centre);
+        // Over the whole view, so it lies above the level-up card and every toast.
+        m_layer->add(view, OverlayRegion::Fill, OverlayHit::PassThroughOnTop);
         return;
     }
     const auto* toastView = qobject_cast<FeedbackToast*>(view);

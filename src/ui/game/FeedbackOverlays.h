@@ -21,8 +21,9 @@ class WorldState;
 // middle above them. Each shown toast stands for one event (by identity); when it leaves
 // the screen (its time is up, a higher toast took the place, a newer event of its kind
 // replaced it, a failure turned 4 s old, or the host went away) its done action runs
-// once and acts only on that event. It plays the level-up sound for a new achievement
-// and a completed quest and the thud for a death (again when the respawn room arrives).
+// once and acts only on that event. It plays the level-up sound for a new level-up, a new
+// achievement and a completed quest, and the thud for a death (again when the respawn
+// room arrives).
 class FeedbackOverlays final : public QObject {
     Q_OBJECT
 public:

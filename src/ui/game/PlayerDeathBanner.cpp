@@ -109,7 +109,11 @@ void PlayerDeathBanner::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(std::clamp(m_appear->value(), 0.0, 1.0));
-    const QRectF box = QRectF(rect()).adjusted(kGlowPx, kGlowPx, -kGlowPx, -kGlowPx);
+    // The banner may cover the whole room view (so it lies over everything there); the
+    // card sits in its middle.
+    QRectF outer {QPointF(0, 0), QSizeF(sizeHint())};
+    outer.moveCenter(QRectF(rect()).center());
+    const QRectF box = outer.adjusted(kGlowPx, kGlowPx, -kGlowPx, -kGlowPx);
     const QColor red = Theme::danger();
     for (int i = kGlowPx; i > 0; i -= 2) {
         QPainterPath ring;

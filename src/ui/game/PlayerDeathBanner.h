@@ -13,6 +13,7 @@ class Tween;
 // "YOU HAVE DIED" and where the character awakens once that is known. It stays 4.0 s
 // from the moment it came up (a later room only changes its second line) and calls
 // onDone once, then or at once when taken away earlier. It has no action: clicks pass.
+// Given more room than its size hint, it draws the card in the middle of it.
 class PlayerDeathBanner final : public QWidget {
     Q_OBJECT
 public:

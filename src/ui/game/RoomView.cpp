@@ -2,6 +2,7 @@
 
 #include "audio/MusicEngine.h"
 #include "connection/ConnectionState.h"
+#include "connection/LaunchFlags.h"
 #include "connection/MUDConnection.h"
 #include "data/ZoneEnums.h"
 #include "help/HelpStore.h"
@@ -12,14 +13,15 @@
 #include "ui/game/ObjectiveChipButton.h"
 #include "ui/game/OutputLogView.h"
 #include "ui/game/RoomDescriptionSection.h"
+#include "ui/game/RoomViewWiring.h"
 #include "ui/game/SceneAreaPlaceholder.h"
 #include "ui/game/StatusBar.h"
-#include "ui/help/HelpSheet.h"
 #include "ui/kit/ArrowKeyNavigation.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
 #include "ui/sheets/LinkRouter.h"
+#include "ui/social/SocialTip.h"
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
 #include "world/OnboardingCoach.h"
@@ -101,6 +103,8 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     bindWorld();
     bindRouter();
     refreshPanelRows();
+    if (m_context.wirePieces)
+        m_wiring = new RoomViewWiring(*this, m_context, RoomViewWiringOptions {{}, m_context.socialTip, {}, {}});
 }
 
 RoomView::~RoomView() = default;
@@ -117,6 +121,8 @@ RoomView* RoomView::forSession(WorldState& world, CommandProcessor& commands, Au
                              },
                              TimerScheduler::instance()};
     context.openLink = std::move(openLink);
+    context.openBankOnAppear = LaunchFlags::process().contains(LaunchFlags::kBank);
+    context.socialTip = &SocialTip::shared();
     return new RoomView(context);
 }
 
@@ -202,10 +208,6 @@ void RoomView::bindState()
     });
 
     connect(m_statusBar, &StatusBar::helpRequested, this, [this] { m_state.showHelp = true; });
-    m_state.showHelp.observeStored(this, [this](bool on) {
-        if (on)
-            openHelp();
-    });
     m_state.showQuestLog.observeStored(this, [this](bool on) {
         if (on)
             Q_EMIT questLogRequested();
@@ -310,6 +312,9 @@ void RoomView::prepareOnAppear()
     playRoomMusic();
     Q_EMIT suggestionsInvalidated();
     Q_EMIT generatedSuggestionsWanted();
+    if (m_context.openBankOnAppear)
+        m_state.showBank = true;
+    Q_EMIT appeared();
 }
 
 void RoomView::roomChanged()
@@ -359,20 +364,6 @@ SheetHost* RoomView::sheetHost()
     if (!m_sheets)
         m_sheets = new SheetHost(this, m_context.scheduler);
     return m_sheets;
-}
-
-void RoomView::openHelp()
-{
-    if (m_helpSheet)
-        return;
-    auto* help = new HelpSheet(m_context.helpStore, std::nullopt, m_context.commands.playerSender(), m_context.router);
-    Sheet* sheet = HelpSheet::presentIn(*sheetHost(), help);
-    if (!sheet) {
-        m_state.showHelp = false;
-        return;
-    }
-    m_helpSheet = sheet;
-    connect(sheet, &Sheet::closed, this, [this] { m_state.showHelp = false; });
 }
 
 void RoomView::openLink(const QString& link)

@@ -26,6 +26,8 @@ class ObjectiveChipButton;
 class OutputLogView;
 class QVBoxLayout;
 class RoomDescriptionSection;
+class RoomViewWiring;
+class SocialTip;
 class StatusBar;
 class WorldState;
 
@@ -48,6 +50,12 @@ struct RoomViewContext {
     SheetHost* sheets = nullptr;
     // Follows a link of rendered server text; none: command links run as the player's.
     std::function<void(const QString& link)> openLink;
+    // Opens the bank each time the view appears (the automation harness's bank flag).
+    bool openBankOnAppear = false;
+    // The tip the coach's end offers; none offers nothing (the application's shared one).
+    SocialTip* socialTip = nullptr;
+    // The scene, sheets and overlays (RoomViewWiring); off for tests of the frame alone.
+    bool wirePieces = true;
 };
 
 // Places later pieces of the game screen take in the room view's layout. Each is an
@@ -75,6 +83,9 @@ public:
                                 std::function<void(const QString& link)> openLink);
 
     RoomViewState& state() { return m_state; }
+    const RoomViewContext& context() const { return m_context; }
+    // The scene, the sheets and the overlays; none when the context leaves them out.
+    RoomViewWiring* wiring() const { return m_wiring; }
     OnboardingCoach& coach() const { return *m_coach; }
 
     // Puts a later piece into its slot (the view takes it); none empties the slot.
@@ -98,6 +109,8 @@ Q_SIGNALS:
     void generatedSuggestionsWanted();
     void questLogRequested();
     void groupPanelRequested();
+    // The view was shown anew (not a restored minimised window), after its appearance steps.
+    void appeared();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -115,14 +128,12 @@ private:
     void combatMusicChanged(bool inCombat);
     void playRoomMusic();
     void refreshPanelRows();
-    void openHelp();
     void openLink(const QString& link);
 
     RoomViewContext m_context;
     RoomViewState m_state;
     QPointer<OnboardingCoach> m_coach;
     QPointer<SheetHost> m_sheets;
-    QPointer<Sheet> m_helpSheet;
     QHash<RoomSlot, QWidget*> m_slots;
     QWidget* m_sceneContainer = nullptr;
     AutowalkBanner* m_autowalkBanner = nullptr;
@@ -133,4 +144,5 @@ private:
     OutputLogView* m_log = nullptr;
     CompactInputView* m_input = nullptr;
     QString m_roomTitle;
+    RoomViewWiring* m_wiring = nullptr;
 };

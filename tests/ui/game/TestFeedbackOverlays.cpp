@@ -258,6 +258,11 @@ void TestFeedbackOverlays::sounds()
     f.world().pendingDeath = PlayerDeathEvent {QStringLiteral("The Temple of Dawn")};
     QCOMPARE(f.sounds, (QList<SoundEngine::Effect> {SoundEngine::Effect::levelUp, SoundEngine::Effect::thud,
                                                     SoundEngine::Effect::thud}));
+    f.world().pendingLevelUp = LevelUpData {5, 2, 0};
+    QCOMPARE(f.sounds.last(), SoundEngine::Effect::levelUp);
+    QCOMPARE(f.sounds.size(), 4);
+    f.world().pendingLevelUp = std::nullopt;
+    QCOMPARE(f.sounds.size(), 4);
 }
 
 void TestFeedbackOverlays::hungerAction()
@@ -292,6 +297,7 @@ void TestFeedbackOverlays::deathBanner()
     f.world().pendingDeath = PlayerDeathEvent {};
     PlayerDeathBanner* banner = f.overlays->deathBanner();
     QVERIFY(banner);
+    QCOMPARE(f.layer->items(OverlayRegion::Fill), QList<QWidget*> {banner});
     QCOMPARE(banner->accessibleName(), QStringLiteral("You have died. "));
     QCOMPARE(banner->line(), QStringLiteral("Your spirit drifts back to safety…"));
     QVERIFY(f.overlays->shown(Kind::item));
@@ -311,7 +317,7 @@ void TestFeedbackOverlays::deathBanner()
     f.advance(1);
     QVERIFY(!f.overlays->deathBanner());
     QVERIFY(!f.world().pendingDeath->has_value());
-    QCOMPARE(f.layer->items(OverlayRegion::Centre).size(), 0);
+    QCOMPARE(f.layer->items(OverlayRegion::Fill).size(), 0);
 }
 
 void TestFeedbackOverlays::coachFreedHook()
