@@ -69,6 +69,7 @@ private:
         SheetOptions options = m_options;
         if (!view.title.isEmpty())
             options.title = view.title;
+        options.showsCloseButton = options.showsCloseButton && view.showsCloseButton;
         m_sheet = m_host->present(view.widget, options);
         m_update = std::move(view.update);
         m_shownIdentity = identity;

@@ -10,6 +10,7 @@
 #include "ui/sheets/ObjectSheetPresenter.h"
 #include "ui/signin/AuthContainerView.h"
 #include "ui/signin/LoadingScreen.h"
+#include "ui/social/FriendInfoSheet.h"
 #include "ui/social/SocialToastOverlays.h"
 #include "ui/social/SocialToastTimer.h"
 #include "ui/social/SocialToastView.h"
@@ -35,11 +36,6 @@ SheetView<Session> placeholderSheet(const QString& identifier, const Session& se
                 if (guard)
                     guard->setTitle(titleOf(changed));
             }};
-}
-
-QString playerInfoTitle(const FingerSession& session)
-{
-    return session.name;
 }
 
 QString craftingTitle(const CraftState& state)
@@ -82,8 +78,15 @@ ShellViews ShellViews::standard()
                                                  [game](const QString& line) { game.continueReading(line); }};
         new ObjectSheetPresenter(game.world, host, std::move(commands), {}, owner);
     };
-    views.playerInfoSheet = [](const FingerSession& session, const GameContext&) {
-        return placeholderSheet(QStringLiteral("player_info_placeholder"), session, &playerInfoTitle);
+    views.playerInfoSheet = [](const FingerSession& session, const GameContext& game) {
+        auto* sheet = new FriendInfoSheet(session, game.world, [game](const QString& line) { game.send(line); });
+        const QPointer<FriendInfoSheet> guard(sheet);
+        SheetView<FingerSession> view {sheet, [guard](const FingerSession& changed) {
+                                           if (guard)
+                                               guard->setSession(changed);
+                                       }};
+        view.showsCloseButton = false; // the sheet's own Done closes it
+        return view;
     };
     views.craftingSheet = [](const CraftState& state, const GameContext&) {
         return placeholderSheet(QStringLiteral("crafting_placeholder"), state, &craftingTitle);

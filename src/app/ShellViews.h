@@ -22,6 +22,8 @@ struct SheetView {
     std::function<void(const Session&)> update;
     // The sheet's title row; empty when the content shows its own.
     QString title;
+    // False when the content carries its own Done button.
+    bool showsCloseButton = true;
 };
 
 // Every view the shell shows but does not build itself, as factories. standard() gives

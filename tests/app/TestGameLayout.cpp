@@ -14,6 +14,7 @@
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SheetHost.h"
+#include "ui/social/FriendInfoSheet.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
@@ -71,7 +72,10 @@ struct Game {
     QList<Sheet*> sheets() const { return layout->sheetHost()->sheets(); }
     QString topSheetTitle() const
     {
-        const auto* pane = qobject_cast<PanePlaceholder*>(layout->sheetHost()->topSheet()->content());
+        QWidget* content = layout->sheetHost()->topSheet()->content();
+        if (const auto* info = qobject_cast<FriendInfoSheet*>(content))
+            return info->session().name;
+        const auto* pane = qobject_cast<PanePlaceholder*>(content);
         return pane ? pane->title() : QString();
     }
 
@@ -378,6 +382,13 @@ void TestGameLayout::closingSheetsClearsTheirSessions()
     game.layout->sheetHost()->topSheet()->close(SheetCloseReason::Escape);
     QCOMPARE(world.fingerSession.get(), std::nullopt);
     QVERIFY(game.sheets().isEmpty());
+    // The sheet's own Done ends the lookup and its time-out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    world.beginFinger(QStringLiteral("bob"));
+    QVERIFY(world.fingerExpiryTask().isValid());
+    game.layout->sheetHost()->topSheet()->findChild<QAbstractButton*>(QStringLiteral("friend_info_done"))->click();
+    QCOMPARE(world.fingerSession.get(), std::nullopt);
+    QVERIFY(!world.fingerExpiryTask().isValid());
 
     world.craftState = CraftState {QStringLiteral("Anvil"), {}};
     game.layout->sheetHost()->topSheet()->close(SheetCloseReason::Backdrop);

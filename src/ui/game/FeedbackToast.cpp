@@ -1,5 +1,6 @@
 #include "ui/game/FeedbackToast.h"
 
+#include "ui/game/GoldSweepOverlay.h"
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SymbolIcon.h"
@@ -138,11 +139,8 @@ FeedbackToast::FeedbackToast(Content content, std::function<void()> onDone, Sche
         connect(m_pulse, &Tween::finished, this, [this] { startPulse(m_pulse->value() < 0.5); });
         startPulse(true);
     }
-    if (m_content.sweeps && !MotionPreference::reduced()) {
-        m_sweep = new Tween(scheduler, this);
-        connect(m_sweep, &Tween::valueChanged, this, qOverload<>(&QWidget::update));
-        m_sweep->start(0, 1, MotionCurve::easeInOut(kSweep));
-    }
+    if (m_content.sweeps)
+        m_sweep = new GoldSweepOverlay(scheduler, this);
     m_timer = m_scheduler.schedule(m_content.displayTime, this, [this] {
         m_timer = {};
         finish();
@@ -258,6 +256,8 @@ QRectF FeedbackToast::shapeRect() const
 void FeedbackToast::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (m_sweep)
+        m_sweep->setGeometry(shapeRect().toRect());
     if (!m_button)
         return;
     const QRectF box = shapeRect();
@@ -288,8 +288,6 @@ void FeedbackToast::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
     painter.fillPath(shape, Theme::withOpacity(Theme::surfaceRaised(), 0.95));
-    if (m_sweep)
-        paintSweep(painter, shape);
     painter.setPen(QPen(m_content.outline, 1.5));
     painter.drawPath(shape);
 
@@ -326,18 +324,3 @@ void FeedbackToast::paintEvent(QPaintEvent*)
     }
 }
 
-void FeedbackToast::paintSweep(QPainter& painter, const QPainterPath& shape) const
-{
-    // A band of gold light crossing the card once.
-    const QRectF box = shape.boundingRect();
-    const qreal band = box.width() * 0.35;
-    const qreal centre = box.left() - band + (box.width() + 2 * band) * m_sweep->value();
-    QLinearGradient light(QPointF(centre - band / 2, 0), QPointF(centre + band / 2, 0));
-    light.setColorAt(0, Theme::withOpacity(Theme::gold(), 0));
-    light.setColorAt(0.5, Theme::withOpacity(Theme::gold(), 0.22));
-    light.setColorAt(1, Theme::withOpacity(Theme::gold(), 0));
-    painter.save();
-    painter.setClipPath(shape);
-    painter.fillRect(box, light);
-    painter.restore();
-}

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 
+class GoldSweepOverlay;
 class QAbstractButton;
 class Tween;
 
@@ -59,12 +60,12 @@ public:
     };
 
     static constexpr int kShadowPx = 10;
-    static constexpr int kCardRadiusPx = 12;
+    // The gold sweep's corners, so the shimmer follows the card's outline.
+    static constexpr int kCardRadiusPx = 10;
     static constexpr int kMinimumCardWidthPx = 300;
     static constexpr int kSlidePx = 28;
     static constexpr qreal kPulseScale = 1.12;
     static constexpr std::chrono::milliseconds kPulseHalf {700};
-    static constexpr std::chrono::milliseconds kSweep {1400};
 
     FeedbackToast(Content content, std::function<void()> onDone, Scheduler& scheduler = TimerScheduler::instance(),
                   QWidget* parent = nullptr);
@@ -72,6 +73,7 @@ public:
 
     const Content& content() const { return m_content; }
     QAbstractButton* actionButton() const { return m_button; }
+    GoldSweepOverlay* sweep() const { return m_sweep; }
     bool isDone() const { return m_done; }
     // The toast is taken off the screen before its time: onDone now.
     void leave();
@@ -100,7 +102,6 @@ private:
     int textHeight(int textWidth) const;
     int buttonWidth() const;
     void startPulse(bool growing);
-    void paintSweep(QPainter& painter, const QPainterPath& shape) const;
 
     Content m_content;
     std::function<void()> m_onDone;
@@ -108,7 +109,7 @@ private:
     TaskHandle m_timer;
     Tween* m_appear = nullptr;
     Tween* m_pulse = nullptr;
-    Tween* m_sweep = nullptr;
+    GoldSweepOverlay* m_sweep = nullptr;
     QAbstractButton* m_button = nullptr;
     bool m_done = false;
 };

@@ -7,6 +7,7 @@
 #include "data/ZoneEnums.h"
 #include "help/HelpStore.h"
 #include "ui/game/AutowalkBanner.h"
+#include "ui/game/CelebrationWiring.h"
 #include "ui/game/CompactInputView.h"
 #include "ui/game/ConnectionBanner.h"
 #include "ui/game/GameScreenRules.h"
@@ -17,6 +18,8 @@
 #include "ui/game/SceneAreaPlaceholder.h"
 #include "ui/game/StatusBar.h"
 #include "ui/kit/ArrowKeyNavigation.h"
+#include "ui/kit/OverlayLayer.h"
+#include "ui/scene/CelebrationSystem.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
@@ -25,6 +28,7 @@
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
 #include "world/OnboardingCoach.h"
+#include "world/SceneClock.h"
 #include "world/WorldState.h"
 
 #include <QGridLayout>
@@ -99,12 +103,29 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
                                   [commands](Direction d) { commands->move(d, CommandOrigin::player); },
                                   [input] { return input->isInputFocused(); }});
 
+    attachCelebrations();
     bindState();
     bindWorld();
     bindRouter();
     refreshPanelRows();
-    if (m_context.wirePieces)
+    if (m_context.wirePieces) {
         m_wiring = new RoomViewWiring(*this, m_context, RoomViewWiringOptions {{}, m_context.socialTip, {}, {}});
+        m_wiring->setCelebrations(m_celebrations, this);
+    }
+}
+
+void RoomView::attachCelebrations()
+{
+    // Rewards fly over the whole room view, in its coordinates (where the XP pill reports
+    // its frame), on an overlay layer of their own that every click passes through.
+    m_celebrations = new CelebrationSystem(m_context.sceneClock ? *m_context.sceneClock : SceneClock::shared(),
+                                           m_context.scheduler, this);
+    m_overlays = new OverlayLayer(this);
+    m_celebrationWiring = new CelebrationWiring(*m_celebrations, *m_overlays, m_context.scheduler, this);
+    connect(m_celebrationWiring, &CelebrationWiring::pillPulseChanged, this, [this](bool on) { m_state.xpPillPulse = on; });
+    connect(m_celebrationWiring, &CelebrationWiring::pillFlashChanged, this, [this](bool on) { m_state.xpPillFlash = on; });
+    ::bind(m_state.xpPillFrame, this,
+         [this](const std::optional<QRect>& frame) { m_celebrationWiring->setXpPillFrame(frame); });
 }
 
 RoomView::~RoomView() = default;

@@ -14,7 +14,10 @@
 
 class AutowalkBanner;
 class AutowalkController;
+class CelebrationSystem;
+class CelebrationWiring;
 class CommandProcessor;
+class SceneClock;
 class CompactInputView;
 class ConnectionBanner;
 class ConnectionState;
@@ -24,6 +27,7 @@ class MUDConnection;
 class MusicEngine;
 class ObjectiveChipButton;
 class OutputLogView;
+class OverlayLayer;
 class QVBoxLayout;
 class RoomDescriptionSection;
 class RoomViewWiring;
@@ -48,6 +52,8 @@ struct RoomViewContext {
     OnboardingCoach* coach = nullptr;
     // Where sheets open; none: the host of the layout around the view, else its own.
     SheetHost* sheets = nullptr;
+    // The celebrations' time; none: the application's scene clock.
+    SceneClock* sceneClock = nullptr;
     // Follows a link of rendered server text; none: command links run as the player's.
     std::function<void(const QString& link)> openLink;
     // Opens the bank each time the view appears (the automation harness's bank flag).
@@ -86,6 +92,8 @@ public:
     const RoomViewContext& context() const { return m_context; }
     // The scene, the sheets and the overlays; none when the context leaves them out.
     RoomViewWiring* wiring() const { return m_wiring; }
+    // The one overlay layer over the view: celebrations, the level-up card, toasts, banner.
+    OverlayLayer* overlays() const { return m_overlays; }
     OnboardingCoach& coach() const { return *m_coach; }
 
     // Puts a later piece into its slot (the view takes it); none empties the slot.
@@ -98,6 +106,10 @@ public:
     OutputLogView* outputLog() const { return m_log; }
     CompactInputView* commandField() const { return m_input; }
     ObjectiveChipButton* objectiveChip() const { return m_objective; }
+    // The view's one celebration system (the scene spawns into it with this view as the
+    // celebration space) and its wiring to the overlay and the XP pill.
+    CelebrationSystem& celebrations() const { return *m_celebrations; }
+    CelebrationWiring* celebrationWiring() const { return m_celebrationWiring; }
     // Where the view's sheets open: the given host, the layout's, or its own.
     SheetHost* sheetHost();
     int sceneMinimumHeight() const;
@@ -120,6 +132,7 @@ protected:
 private:
     QWidget* buildLowerPanel();
     QWidget* addSlot(QVBoxLayout* column, RoomSlot slot, const QString& id);
+    void attachCelebrations();
     void bindState();
     void bindWorld();
     void bindRouter();
@@ -144,5 +157,8 @@ private:
     OutputLogView* m_log = nullptr;
     CompactInputView* m_input = nullptr;
     QString m_roomTitle;
+    CelebrationSystem* m_celebrations = nullptr;
+    CelebrationWiring* m_celebrationWiring = nullptr;
+    OverlayLayer* m_overlays = nullptr;
     RoomViewWiring* m_wiring = nullptr;
 };

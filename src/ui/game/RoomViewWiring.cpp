@@ -45,7 +45,7 @@ RoomViewWiring::RoomViewWiring(RoomView& view, const RoomViewContext& context, R
     view.coach().observeStepStored(this, [this](const auto&) { followCoach(); });
     view.coach().observeServerStepStored(this, [this](const auto&) { followCoach(); });
 
-    m_overlays = new OverlayLayer(&view);
+    m_overlays = view.overlays() ? view.overlays() : new OverlayLayer(&view);
     m_overlays->setMargins({OverlayLayer::kEdgeMarginPx, FeedbackOverlays::kTopInsetPx, OverlayLayer::kEdgeMarginPx,
                             OverlayLayer::kEdgeMarginPx});
     m_overlays->setMaxItemWidth(kOverlayMaxWidthPx);

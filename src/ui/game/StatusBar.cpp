@@ -77,6 +77,7 @@ StatusBar::StatusBar(WorldState& world, ConnectionState& connection, Scheduler& 
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     buildStrip();
+    m_chips.value(Kind::level)->setAnimationScheduler(scheduler);
     m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_scroll->setFixedHeight(m_content->sizeHint().height());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

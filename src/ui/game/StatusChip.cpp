@@ -1,7 +1,9 @@
 #include "ui/game/StatusChip.h"
 
+#include "ui/kit/MotionCurve.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/Tween.h"
 
 #include <QAccessible>
 #include <QFontMetrics>
@@ -17,6 +19,41 @@ StatusChip::StatusChip(Style style, const QString& symbol, QWidget* parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAnimationScheduler(TimerScheduler::instance());
+}
+
+void StatusChip::setAnimationScheduler(Scheduler& scheduler)
+{
+    delete m_pulseLevel;
+    delete m_flashLevel;
+    m_pulseLevel = new Tween(scheduler, this);
+    m_flashLevel = new Tween(scheduler, this);
+    m_pulseLevel->jumpTo(m_pulse ? 1 : 0);
+    m_flashLevel->jumpTo(m_flash ? 1 : 0);
+    connect(m_pulseLevel, &Tween::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_flashLevel, &Tween::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+namespace {
+
+constexpr std::chrono::milliseconds kLevelIn {150};
+constexpr std::chrono::milliseconds kLevelOut {300};
+
+MotionCurve levelCurve(bool on)
+{
+    return on ? MotionCurve::easeOut(kLevelIn) : MotionCurve::easeInOut(kLevelOut);
+}
+
+} // namespace
+
+qreal StatusChip::pulseLevel() const
+{
+    return m_pulseLevel->value();
+}
+
+qreal StatusChip::flashLevel() const
+{
+    return m_flashLevel->value();
 }
 
 void StatusChip::setText(const QString& text)
@@ -50,13 +87,19 @@ void StatusChip::setFraction(qreal fraction)
 
 void StatusChip::setPulse(bool on)
 {
+    if (m_pulse == on)
+        return;
     m_pulse = on;
+    m_pulseLevel->startFromCurrent(on ? 1 : 0, levelCurve(on));
     update();
 }
 
 void StatusChip::setFlash(bool on)
 {
+    if (m_flash == on)
+        return;
     m_flash = on;
+    m_flashLevel->startFromCurrent(on ? 1 : 0, levelCurve(on));
     update();
 }
 
@@ -81,9 +124,10 @@ void StatusChip::paintEvent(QPaintEvent*)
     QRectF area = rect();
     if (m_style == Style::level) {
         area.adjust(4, 4, -4, -4);
-        if (m_pulse) {
+        if (const qreal pulse = pulseLevel(); pulse > 0) {
+            const qreal scale = 1 + (kPulseScale - 1) * pulse;
             painter.translate(rect().center());
-            painter.scale(kPulseScale, kPulseScale);
+            painter.scale(scale, scale);
             painter.translate(-rect().center());
         }
     }
@@ -112,8 +156,8 @@ void StatusChip::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(track, 2, 2);
     painter.setBrush(m_colour);
     painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * m_fraction, track.height())), 2, 2);
-    if (m_flash) {
-        painter.setBrush(Theme::withOpacity(Theme::gold(), 0.3));
+    if (const qreal flash = flashLevel(); flash > 0) {
+        painter.setBrush(Theme::withOpacity(Theme::gold(), 0.3 * flash));
         const QRectF glow = rect().adjusted(1, 1, -1, -1);
         painter.drawRoundedRect(glow, glow.height() / 2, glow.height() / 2);
     }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QWidget>
 
+class Scheduler;
+class Tween;
+
 // One small item of the status strip: an optional symbol and a one-line text in one
 // colour, optionally on a capsule of that colour (the hunger and thirst pips), or the
 // level with its progress bar (the XP pill, which can pulse and flash).
@@ -30,8 +33,16 @@ public:
     // The XP pill's progress, 0…1.
     void setFraction(qreal fraction);
     qreal fraction() const { return m_fraction; }
+    // The pulse and the gold glow ease in over 0.15 s and back over 0.3 s.
     void setPulse(bool on);
     void setFlash(bool on);
+    bool pulse() const { return m_pulse; }
+    bool flash() const { return m_flash; }
+    // How far each is in now, 0…1.
+    qreal pulseLevel() const;
+    qreal flashLevel() const;
+    // The clock the eases run on (the application's unless given).
+    void setAnimationScheduler(Scheduler& scheduler);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -48,4 +59,6 @@ private:
     qreal m_fraction = 0.0;
     bool m_pulse = false;
     bool m_flash = false;
+    Tween* m_pulseLevel = nullptr;
+    Tween* m_flashLevel = nullptr;
 };

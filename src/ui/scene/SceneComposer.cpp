@@ -245,6 +245,7 @@ void SceneComposer::addFigures(SceneDisplayList& list, const Moment& moment) con
     ScenePlayerFigures::addPeers(list, context);
     ScenePlayerFigures::addPlayer(list, context);
     uniqueIdentifiers(list.hotspots);
+    m_motion.apply(list, moment.nowMs);
 }
 
 void SceneComposer::uniqueIdentifiers(QList<SceneHotspot>& hotspots)
@@ -265,11 +266,13 @@ void SceneComposer::addEffects(SceneDisplayList& list, const Moment& moment) con
     if (state.projectileVisible)
         list.projectile = ProjectileItem {at(state.projectilePosition.at(moment.nowMs), list.size)};
     for (const HitSparkEvent& spark : state.sparkBursts) {
+        // Drawn white on a character, in the danger palette on the player.
         const QColor color =
             spark.color == HitSparkEvent::SparkColor::light ? QColor(Qt::white) : SceneStyle::dangerSpark();
         const double age = static_cast<double>(moment.nowMs - spark.shownAtMs) / 1000.0;
         list.sparks.append({spark.id, at(spark.slot, list.size), color, kSparkSide, age});
     }
+    addDamageNumbers(list, moment);
     if (const std::optional<Shown<XPGainEvent>>& xp = state.xpFloat) {
         const double seconds = static_cast<double>(moment.nowMs - xp->shownAtMs) / 1000.0;
         const SceneModifiers::Float look = SceneModifiers::floatingNumber(seconds, m_director.reduceMotion());
@@ -278,6 +281,28 @@ void SceneComposer::addEffects(SceneDisplayList& list, const Moment& moment) con
                                          {anchor.x(), anchor.y() - kXPFloatLift + look.offsetY},
                                          look.scale,
                                          look.opacity};
+    }
+}
+
+void SceneComposer::addDamageNumbers(SceneDisplayList& list, const Moment& moment) const
+{
+    // Each figure carries the numbers aimed at it; a character not drawn shows none.
+    const SceneState& state = m_director.state();
+    for (const Shown<DamageNumberEvent>& number : state.damageNumbers) {
+        const DamageNumberEvent& event = number.event;
+        const bool self = event.targetId == kPlayerFigureId;
+        const auto figure = std::find_if(list.figures.cbegin(), list.figures.cend(), [&event, self](const FigureItem& f) {
+            return self ? f.kind == FigureItem::Kind::self
+                        : f.kind == FigureItem::Kind::character && f.id == event.targetId;
+        });
+        if (figure == list.figures.cend())
+            continue;
+        const double seconds = static_cast<double>(moment.nowMs - number.shownAtMs) / 1000.0;
+        const SceneModifiers::Float look = SceneModifiers::floatingNumber(seconds, m_director.reduceMotion());
+        list.damageNumbers.append({QStringLiteral("-%1").arg(event.amount),
+                                   {figure->centre.x(), figure->centre.y() + look.offsetY},
+                                   look.scale,
+                                   look.opacity});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "connection/RoomActions.h"
 #include "data/Zone.h"
+#include "ui/scene/FigureMotion.h"
 #include "ui/scene/SceneDisplayList.h"
 
 #include <QSizeF>
@@ -31,6 +32,8 @@ public:
     SceneComposer(SceneDirector& director, SpriteManager& sprites);
 
     SceneDisplayList compose(const QSizeF& size, const Moment& moment) const;
+    // Until when the figures' own easing (turns, draining bars, fading bubbles) wants frames.
+    qint64 figuresSettleAtMs() const { return m_motion.settlesAtMs(); }
 
     // Under interface automation figures tell their facing and animation; read from the
     // launch flags ("--uitesting") unless set.
@@ -58,6 +61,7 @@ private:
     void addExits(SceneDisplayList& list, const Moment& moment) const;
     void addFigures(SceneDisplayList& list, const Moment& moment) const;
     void addEffects(SceneDisplayList& list, const Moment& moment) const;
+    void addDamageNumbers(SceneDisplayList& list, const Moment& moment) const;
     void addHud(SceneDisplayList& list, const Moment& moment) const;
 
     SceneDirector& m_director;
@@ -78,4 +82,5 @@ private:
     };
     mutable OneShot m_playerOneShot;
     mutable OneShot m_npcDeath;
+    mutable FigureMotion m_motion;
 };

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -83,12 +84,15 @@ struct FigureItem {
     double bobOffset = 0;         // points, upward negative
     double bobScale = 1;          // about the sprite's bottom edge
     double swayDegrees = 0;       // about the sprite's top centre
-    bool flashWhite = false;      // drawn as a white silhouette
+    bool flashWhite = false;      // drawn with a white silhouette over it
+    double flashLevel = 1;        // how white, 0…1, while the flash eases in and out
     bool desaturated = false;     // a grey corpse
     bool skullBadge = false;
     bool partyRing = false;
     QColor overlay;               // a tinted square over the sprite (hit or block flash)
     QString placeholderTint;      // "npc", "corpse": the placeholder's colours
+    // How long a change of facing takes (characters and other players); 0 turns at once.
+    std::chrono::milliseconds facingEase {0};
 };
 
 // The health header over a figure: an optional percentage over a small bar.
@@ -97,6 +101,10 @@ struct HealthHeaderItem {
     std::optional<qint64> percent;
     bool numeric = false;
     double opacity = 1;
+    QString id; // the figure's, so its bar can drain from frame to frame
+    // The fill and the pale ghost behind it as drawn now (0…100); none: the percentage.
+    std::optional<double> fill;
+    std::optional<double> ghost;
 };
 
 // A round badge on a figure, or the overflow chip.
@@ -117,6 +125,7 @@ struct BubbleItem {
     QRectF rect;
     QString text;
     bool isPrivate = false;
+    double opacity = 1; // fading in when shown, out when gone
 };
 
 struct ProjectileItem {
@@ -202,6 +211,7 @@ struct SceneDisplayList {
     QList<BubbleItem> bubbles;
     std::optional<ProjectileItem> projectile;
     QList<SparkItem> sparks;
+    QList<FloatingTextItem> damageNumbers; // "-12" over the figure struck
     std::optional<FloatingTextItem> xpFloat;
     std::optional<BannerItem> banner;
     QColor skyTint = Qt::white;

@@ -16,6 +16,8 @@ namespace {
 
 constexpr double kTalkBadgeSide = 13 + 12; // the symbol and its padding
 constexpr double kCoachedScale = 1.18;
+constexpr std::chrono::milliseconds kAttendTurn {100};
+constexpr std::chrono::milliseconds kIdleTurn {300};
 
 QString tr(const char* text)
 {
@@ -132,7 +134,12 @@ void SceneNpcFigures::addFigure(SceneDisplayList& list, const SceneFigureContext
     const Facing look = facing(context, npc, slot.x);
     const auto sprite = SceneFigureParts::loaded(npc.spriteInfo, context.sprites);
     const double side = SceneFigurePlaces::characterSide(npc.keyword, npc.title);
-    const bool flashing = state.hitFlashNPCId && *state.hitFlashNPCId == npc.id;
+    // The flash eases in and out over 0.08 s; a level left over from a flash that moved
+    // on still fades.
+    const auto flash = state.npcFlashLevels.constFind(npc.id);
+    const bool flagged = state.hitFlashNPCId && *state.hitFlashNPCId == npc.id;
+    const double flashLevel = flash != state.npcFlashLevels.constEnd() ? flash->at(context.nowMs) : flagged ? 1.0 : 0.0;
+    const bool flashing = flashLevel > 0;
     const double speed = anim == QLatin1String("idle") ? 0.3 : anim == QLatin1String("melee_attack") ? 0.1 : 0.15;
 
     FigureItem figure {FigureItem::Kind::character, npc.id, context.at(slot), side,
@@ -147,8 +154,13 @@ void SceneNpcFigures::addFigure(SceneDisplayList& list, const SceneFigureContext
     figure.labelWidth = labelWidth;
     figure.placeholderTint = QStringLiteral("npc");
     figure.flashWhite = flashing && !still && sprite;
+    figure.flashLevel = flashLevel;
     if (flashing && (still || !sprite))
-        figure.opacity = kDimmedOpacity;
+        figure.opacity = 1.0 - (1.0 - kDimmedOpacity) * flashLevel;
+    // A turn takes 0.1 s toward the player it attends, 0.3 s otherwise; none while it
+    // walks or under reduced motion.
+    if (!still && !state.npcWalking.contains(npc.id))
+        figure.facingEase = attends(context, npc) ? kAttendTurn : kIdleTurn;
     if (anim == QLatin1String("idle") && !still) {
         const double wave = std::sin(2 * std::numbers::pi
                                      * (context.sceneTime / kBreathPeriod + SceneLayout::stableFraction(npc.id)));
@@ -160,6 +172,7 @@ void SceneNpcFigures::addFigure(SceneDisplayList& list, const SceneFigureContext
     const bool engagedNow = engaged(npc, director.world().combatState.get());
     list.healthHeaders.append(SceneFigureParts::healthHeader(figure.centre, frame.top(), npc.hpPercent,
                                                              npc.hpPercent && engagedNow, director.showNumericHP()));
+    list.healthHeaders.last().id = npc.id;
     addBadges(list, context, npc, stack.count, frame);
     SceneFigureParts::addBubble(list, context, npc.id, figure.centre.x(), frame.top() - SceneFigureParts::kHeaderHeight);
 

@@ -1,5 +1,6 @@
 #include "ui/scene/ScenePainter.h"
 
+#include "ui/scene/HitSparkShape.h"
 #include "ui/scene/SceneArt.h"
 #include "ui/scene/SceneStyle.h"
 #include "ui/scene/SceneWeather.h"
@@ -36,11 +37,10 @@ constexpr double kPlaceholderSymbolShare = 0.45;
 constexpr double kNameGap = 2;
 constexpr double kProjectileSide = 16;
 constexpr double kProjectileGlow = 6;
-constexpr double kSparkLife = 0.35;
-constexpr int kSparkRays = 8;
 constexpr double kBannerSymbol = 14;
 constexpr double kBannerGap = 6;
 constexpr double kBannerInsetX = 14;
+constexpr double kGhostOpacity = 0.55;
 constexpr double kPitchBlackOpacity = 0.3;
 constexpr double kLightSteps = 64;
 constexpr double kHighlightSteps = 16;  // steps of the coach's pulse drawn as faces
@@ -98,6 +98,7 @@ public:
     void badge(const BadgeItem& badge);
     void bubble(const BubbleItem& bubble);
     void effects(const SceneDisplayList& list);
+    void spark(const SparkItem& spark);
     void banner(const BannerItem& banner);
 
 private:
@@ -250,11 +251,13 @@ void FramePainter::figure(const FigureItem& figure)
 {
     m_painter.save();
     m_painter.setOpacity(m_painter.opacity() * figure.opacity);
-    const SceneArt::Look look = figure.flashWhite ? SceneArt::Look::white
-        : figure.desaturated                      ? SceneArt::Look::grey
-                                                  : SceneArt::Look::plain;
+    const SceneArt::Look look = figure.desaturated ? SceneArt::Look::grey : SceneArt::Look::plain;
     const QPixmap frame = figure.sprite
         ? m_art.spriteFrame(*figure.sprite, figure.frame, figure.side, m_scale, m_light, look)
+        : QPixmap();
+    // The hit flash lays the white silhouette over the figure as it eases in and out.
+    const QPixmap white = figure.sprite && figure.flashWhite && figure.flashLevel > 0
+        ? m_art.spriteFrame(*figure.sprite, figure.frame, figure.side, m_scale, m_light, SceneArt::Look::white)
         : QPixmap();
     const double half = figure.side / 2;
     if (figure.partyRing) {
@@ -272,6 +275,10 @@ void FramePainter::figure(const FigureItem& figure)
     if (!frame.isNull()) {
         m_painter.scale(figure.facingSign, 1);
         drawCentred(m_painter, frame, {});
+        if (!white.isNull()) {
+            m_painter.setOpacity(m_painter.opacity() * std::clamp(figure.flashLevel, 0.0, 1.0));
+            drawCentred(m_painter, white, {});
+        }
     } else if (!figure.placeholderSymbol.isEmpty()) {
         placeholder(figure);
     }
@@ -358,8 +365,15 @@ void FramePainter::healthHeader(const HealthHeaderItem& header)
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(lit(alpha(Qt::black, 0.55)));
     m_painter.drawRoundedRect(bar.adjusted(-1, -1, 1, 1), 2.5, 2.5);
+    // The pale ghost shows what was lost while it drains down to the fill.
+    const double ghost = std::clamp(header.ghost.value_or(double(shown)), 0.0, 100.0);
+    const double fill = std::clamp(header.fill.value_or(double(shown)), 0.0, 100.0);
+    if (ghost > fill) {
+        m_painter.setBrush(lit(alpha(Qt::white, kGhostOpacity)));
+        m_painter.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(bar.width() * ghost / 100, 4)), 2, 2);
+    }
     m_painter.setBrush(lit(GhostHealthBar::fillColor(header.percent)));
-    m_painter.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(bar.width() * static_cast<double>(shown) / 100, 4)), 2, 2);
+    m_painter.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(bar.width() * fill / 100, 4)), 2, 2);
     if (header.numeric) {
         const SceneArt::TextPicture number = text({QStringLiteral("%1%").arg(shown)},
                                                   SceneStyle::figureFont(8, QFont::Bold), Qt::white, 1, 0, 1);
@@ -417,7 +431,10 @@ void FramePainter::badge(const BadgeItem& badge)
 
 void FramePainter::bubble(const BubbleItem& bubble)
 {
+    if (bubble.opacity <= 0)
+        return;
     m_painter.save();
+    m_painter.setOpacity(m_painter.opacity() * bubble.opacity);
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(lit(alpha(Qt::white, bubble.isPrivate ? 0.78 : 0.92)));
     m_painter.drawRoundedRect(bubble.rect, 6, 6);
@@ -430,6 +447,30 @@ void FramePainter::bubble(const BubbleItem& bubble)
     m_painter.setPen(lit(Qt::black));
     m_painter.drawText(bubble.rect.adjusted(8, 5, -8, -5), Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop,
                        bubble.text);
+    m_painter.restore();
+}
+
+void FramePainter::spark(const SparkItem& spark)
+{
+    const HitSparkShape shape = HitSparkShape::at(spark.side, spark.ageSeconds);
+    if (shape.opacity <= 0)
+        return;
+    m_painter.save();
+    m_painter.setOpacity(m_painter.opacity() * shape.opacity);
+    m_painter.translate(spark.centre);
+    m_painter.scale(shape.scale, shape.scale);
+    m_painter.setPen(Qt::NoPen);
+    const QColor colour = lit(spark.color);
+    for (const HitSparkShape::Ray& ray : shape.rays) {
+        m_painter.save();
+        m_painter.rotate(ray.angleRadians * 180.0 / std::numbers::pi);
+        m_painter.setBrush(colour);
+        const QRectF capsule(-ray.width / 2, -ray.centreDistance - ray.length / 2, ray.width, ray.length);
+        m_painter.drawRoundedRect(capsule, ray.width / 2, ray.width / 2);
+        m_painter.restore();
+    }
+    m_painter.setBrush(alpha(colour, shape.coreOpacity));
+    m_painter.drawEllipse(QPointF(), shape.coreDiameter / 2, shape.coreDiameter / 2);
     m_painter.restore();
 }
 
@@ -446,17 +487,16 @@ void FramePainter::effects(const SceneDisplayList& list)
         m_painter.setBrush(core);
         m_painter.drawEllipse(centre, kProjectileSide / 2, kProjectileSide / 2);
     }
-    for (const SparkItem& spark : list.sparks) {
-        const double life = std::clamp(spark.ageSeconds / kSparkLife, 0.0, 1.0);
-        const double reach = spark.side / 2 * (0.4 + 0.6 * life);
+    for (const SparkItem& spark : list.sparks)
+        this->spark(spark);
+    for (const FloatingTextItem& number : list.damageNumbers) {
+        const SceneArt::TextPicture label =
+            text({number.text}, SceneStyle::damageFont(), SceneStyle::damageColor(), 1, 0, 1);
         m_painter.save();
-        m_painter.setOpacity(m_painter.opacity() * (1.0 - life));
-        m_painter.setPen(QPen(lit(spark.color), 2, Qt::SolidLine, Qt::RoundCap));
-        for (int i = 0; i < kSparkRays; ++i) {
-            const double angle = i * 2 * std::numbers::pi / kSparkRays;
-            const QPointF ray(std::cos(angle), std::sin(angle));
-            m_painter.drawLine(spark.centre + ray * reach * 0.35, spark.centre + ray * reach);
-        }
+        m_painter.setOpacity(m_painter.opacity() * number.opacity);
+        m_painter.translate(number.centre);
+        m_painter.scale(number.scale, number.scale);
+        drawCentred(m_painter, label.pixmap, {});
         m_painter.restore();
     }
     if (const std::optional<FloatingTextItem>& xp = list.xpFloat) {

@@ -17,6 +17,7 @@ namespace {
 constexpr double kWalkSeconds = 0.15;
 constexpr double kLeavingOpacity = 0.7;
 constexpr double kFlashOpacity = 0.5;
+constexpr std::chrono::milliseconds kPeerTurn {100};
 constexpr SceneSlot kLonePeerSlot {0.62, 0.7};
 
 QString tr(const char* text)
@@ -88,12 +89,15 @@ void ScenePlayerFigures::addPeer(SceneDisplayList& list, const SceneFigureContex
     }
     const std::optional<GroupMember> member = memberFor(context.director.world(), peer.playerId);
     figure.partyRing = member.has_value();
+    if (!walking && !still)
+        figure.facingEase = kPeerTurn;
     list.figures.append(figure);
 
     const double spriteTop = figure.centre.y() - kPeerSide / 2;
     if (member) {
         const std::optional<qint64> percent = member->hpPct.value_or(100);
         list.healthHeaders.append(SceneFigureParts::healthHeader(figure.centre, spriteTop, percent, true, false));
+        list.healthHeaders.last().id = QStringLiteral("pc|") + peer.playerId;
         const QRectF bar(figure.centre.x() - SceneFigureParts::kBarWidth / 2, spriteTop - 2 - SceneFigureParts::kBarHeight,
                          SceneFigureParts::kBarWidth, SceneFigureParts::kBarHeight);
         list.hotspots.append({QStringLiteral("party_sprite_hp_") + peer.name, bar,
@@ -171,6 +175,7 @@ void ScenePlayerFigures::addPlayer(SceneDisplayList& list, const SceneFigureCont
     const double spriteTop = centre.y() - figure.side / 2;
     list.healthHeaders.append(
         SceneFigureParts::healthHeader(centre, spriteTop, percent, visible, director.showNumericHP()));
+    list.healthHeaders.last().id = kPlayerFigureId;
     SceneFigureParts::addBubble(list, context, kPlayerFigureId, centre.x(),
                                 spriteTop - SceneFigureParts::kHeaderHeight);
 

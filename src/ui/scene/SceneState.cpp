@@ -31,6 +31,8 @@ qint64 SceneState::settlesAtMs() const
                               endOf(rainLevel), endOf(skyTint)});
     for (const Animated<SceneSlot>& position : npcAnimatedPositions)
         latest = std::max(latest, endOf(position));
+    for (const Animated<double>& level : npcFlashLevels)
+        latest = std::max(latest, endOf(level));
     for (const Animated<SceneSlot>& position : peerAnimatedPositions)
         latest = std::max(latest, endOf(position));
     for (const DepartingPeer& peer : departingPeers)

@@ -122,6 +122,8 @@ struct SceneState {
 
     // Characters
     std::optional<QString> hitFlashNPCId;
+    // How far each character's hit flash is in, 0…1: the flag's changes ease over 0.08 s.
+    QHash<QString, Animated<double>> npcFlashLevels;
     std::optional<qint64> npcAttackingIndex;
     TaskHandle npcAttackResetWork;
     std::optional<QString> engagedMobID;

@@ -9,6 +9,7 @@ constexpr int kBadgePx = 12;
 constexpr int kExitLabelPx = 9;
 constexpr int kBannerPx = 14;
 constexpr int kFloatPx = 17;
+constexpr int kDamagePx = 16;
 constexpr int kPitchBlackPx = 20;
 constexpr int kNamePx = 10;
 
@@ -57,6 +58,12 @@ const QFont& SceneStyle::floatFont()
     return s_font;
 }
 
+const QFont& SceneStyle::damageFont()
+{
+    static const QFont s_font = figureFont(kDamagePx, QFont::Black);
+    return s_font;
+}
+
 const QFont& SceneStyle::pitchBlackFont()
 {
     static const QFont s_font = derived(Theme::monoFont(), kPitchBlackPx, QFont::Normal);
@@ -82,6 +89,11 @@ const QColor& SceneStyle::bannerColor()
 const QColor& SceneStyle::floatColor()
 {
     return Theme::gold();
+}
+
+const QColor& SceneStyle::damageColor()
+{
+    return Theme::danger();
 }
 
 QColor SceneStyle::fallbackTop()

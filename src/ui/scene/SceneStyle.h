@@ -15,6 +15,7 @@ public:
     static const QFont& exitLabelFont(); // N, NE … under an exit's arrow
     static const QFont& bannerFont();    // "Under attack — Flee!"
     static const QFont& floatFont();     // "+25 XP"
+    static const QFont& damageFont();    // "-12" over a figure struck: heavy, monospaced
     static const QFont& pitchBlackFont();
     static const QFont& nameFont(); // names under figures
     // The monospaced face of the figures' labels, badges and bubbles at a size.
@@ -28,6 +29,7 @@ public:
     static const QColor& exitColor();     // enabled exits: the confirming green
     static const QColor& bannerColor();   // the low-health capsule
     static const QColor& floatColor();    // experience gains: the accent
+    static const QColor& damageColor();   // damage figures: red
 
     static QColor fallbackTop();
     static QColor fallbackBottom();

@@ -56,6 +56,7 @@ SceneView::SceneView(WorldState& world, SceneInputs inputs, QWidget* parent, Sce
     setObjectName(QStringLiteral("room_scene"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
+    m_director->setChoreography(&m_choreography);
     m_director->setCelebrationMapper([this](const SceneSlot& slot) { return celebrationPoint(slot.x, slot.y); });
 
     connect(m_director, &SceneDirector::changed, this, &SceneView::refresh);
@@ -78,6 +79,8 @@ SceneView::~SceneView()
     // The roster may sit in the game layout's host; it leaves with its scene, which no
     // longer redraws for it.
     disconnect(m_director, nullptr, this, nullptr);
+    // The director outlives this view's members by a moment; it plays nothing more.
+    m_director->setChoreography(nullptr);
     if (m_rosterSheet)
         m_rosterSheet->dismiss();
 }
@@ -159,9 +162,9 @@ QString SceneView::spokenSummary() const
 
 void SceneView::refresh()
 {
-    m_timeline->settleBy(m_director->state().settlesAtMs());
     const SceneComposer::Moment moment {m_director->sceneNow(), m_director->nowMs()};
     m_frame = m_composer.compose(QSizeF(size()), moment);
+    m_timeline->settleBy(std::max(m_director->state().settlesAtMs(), m_composer.figuresSettleAtMs()));
     syncHotspots();
     syncRoster();
     const QString summary = spokenSummary();

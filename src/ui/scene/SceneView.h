@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/scene/DragGesture.h"
+#include "ui/scene/LiveChoreography.h"
 #include "ui/scene/SceneArt.h"
 #include "ui/scene/SceneComposer.h"
 #include "ui/scene/SceneDisplayList.h"
@@ -55,6 +56,7 @@ public:
     // While it is not, the scene's clock stands still and no frames are drawn.
     void setApplicationActive(bool active);
     void setCoachHighlight(OnboardingHighlight highlight);
+    // The live choreography unless replaced; none plays nothing.
     void setChoreography(SceneChoreography* choreography);
     // The celebration overlay and the widget whose coordinates it draws in.
     void setCelebrations(SceneCelebrations* celebrations, QWidget* space);
@@ -93,6 +95,7 @@ private:
     SpriteManager& m_sprites;
     SceneDirector* m_director = nullptr;
     SceneTimeline* m_timeline = nullptr;
+    LiveChoreography m_choreography;
     SceneArt m_art;
     SceneComposer m_composer;
     SceneDisplayList m_frame;

@@ -7,6 +7,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/social/FriendAvatar.h"
 #include "ui/social/FriendsPanelRules.h"
+#include "ui/social/SocialWidgets.h"
 
 #include <QContextMenuEvent>
 #include <QGraphicsDropShadowEffect>
@@ -39,22 +40,6 @@ QToolButton* textButton(const QString& text, const QColor& colour, const QString
     button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0 6px; }"
                                          "QToolButton:hover, QToolButton:focus { color: %2; }")
                               .arg(colour.name(), Theme::textPrimary().name()));
-    return button;
-}
-
-QToolButton* symbolButton(const QString& symbol, const QColor& tint, const QString& identifier, const QString& label,
-                          QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setIcon(SymbolIcon::icon(symbol, tint));
-    button->setIconSize({kSymbolPx, kSymbolPx});
-    button->setObjectName(identifier);
-    button->setAccessibleName(label);
-    button->setToolTip(label);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(kMinRowPx, kMinRowPx);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
     return button;
 }
 
@@ -150,9 +135,9 @@ void FriendRow::addRequestButtons(QHBoxLayout* layout)
         layout->addWidget(accept);
         layout->addWidget(decline);
     } else if (m_entry.state == QLatin1String("outgoing")) {
-        auto* cancel = symbolButton(QStringLiteral("xmark.circle"), Theme::textTertiary(),
+        auto* cancel = socialwidgets::iconButton(QStringLiteral("xmark.circle"), Theme::textTertiary(),
                                     QStringLiteral("friend_cancel_") + name,
-                                    tr("Cancel friend request to %1").arg(paneltext::capitalized(name)), this);
+                                    tr("Cancel friend request to %1").arg(paneltext::capitalized(name)), kSymbolPx, this);
         connect(cancel, &QToolButton::clicked, this, [this] { Q_EMIT requestCommand(QStringLiteral("friend remove ")); });
         layout->addWidget(cancel);
     }
@@ -221,11 +206,10 @@ RecentlyMetRow::RecentlyMetRow(const RecentlyMetEntry& entry, FriendAddState add
     const QString& n = entry.name;
     if (addState == FriendAddState::addFriend || addState == FriendAddState::acceptRequest) {
         const bool accept = addState == FriendAddState::acceptRequest;
-        auto* add = symbolButton(accept ? QStringLiteral("person.crop.circle.badge.checkmark")
-                                        : QStringLiteral("person.badge.plus"),
-                                 Theme::gold(), QStringLiteral("recently_met_add_") + n,
-                                 accept ? tr("Accept friend request from %1").arg(n) : tr("Add %1 as a friend").arg(n),
-                                 this);
+        auto* add = socialwidgets::iconButton(
+            accept ? QStringLiteral("person.crop.circle.badge.checkmark") : QStringLiteral("person.badge.plus"),
+            Theme::gold(), QStringLiteral("recently_met_add_") + n,
+            accept ? tr("Accept friend request from %1").arg(n) : tr("Add %1 as a friend").arg(n), kSymbolPx, this);
         connect(add, &QToolButton::clicked, this, &RecentlyMetRow::befriendRequested);
         layout->addWidget(add);
     } else if (addState == FriendAddState::requestPending) {
@@ -237,8 +221,8 @@ RecentlyMetRow::RecentlyMetRow(const RecentlyMetEntry& entry, FriendAddState add
         pending->setAlignment(Qt::AlignCenter);
         layout->addWidget(pending);
     }
-    auto* info = symbolButton(QStringLiteral("info.circle"), Theme::textSecondary(),
-                              QStringLiteral("recently_met_info_") + n, tr("Player info for %1").arg(n), this);
+    auto* info = socialwidgets::iconButton(QStringLiteral("info.circle"), Theme::textSecondary(),
+                              QStringLiteral("recently_met_info_") + n, tr("Player info for %1").arg(n), kSymbolPx, this);
     connect(info, &QToolButton::clicked, this, &RecentlyMetRow::infoRequested);
     layout->addWidget(info);
 }

@@ -16,6 +16,7 @@
 #include "ui/social/FriendRows.h"
 #include "ui/social/ReportPlayerSheet.h"
 #include "ui/social/SocialTip.h"
+#include "ui/social/SocialWidgets.h"
 #include "ui/social/WhisperComposerView.h"
 #include "ui/social/WhisperTarget.h"
 #include "world/WorldState.h"
@@ -99,15 +100,7 @@ FriendsPanel::FriendsPanel(WorldState& world, Send send, SheetHost* sheets, cons
     m_emptyPage = new QVBoxLayout(emptyPage);
     m_emptyPage->setSpacing(kEmptySpacing);
     m_pages->addWidget(emptyPage);
-    m_scroll = new QScrollArea(pages);
-    m_scroll->setObjectName(QStringLiteral("friends_list"));
-    m_scroll->setAccessibleName(tr("Friends"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->verticalScrollBar()->setObjectName(QStringLiteral("friends_scroll_bar"));
-    m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll"));
-    panelstyle::fillBackground(m_scroll->viewport(), Theme::background());
+    m_scroll = socialwidgets::listScrollArea(QStringLiteral("friends_list"), tr("Friends"), pages);
     m_pages->addWidget(m_scroll);
     column->addWidget(pages, 1);
     column->addWidget(buildAddBar());
@@ -177,12 +170,7 @@ void FriendsPanel::redraw()
 {
     const PanelInput now = input();
     m_body = friendspanel::body(now);
-    while (QLayoutItem* item = m_emptyPage->takeAt(0)) {
-        // A row's own click may have led here: its widget goes after the event returns.
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    socialwidgets::clearLayoutLater(m_emptyPage);
     if (m_body == Body::emptyPage) {
         m_emptyPage->addStretch(1);
         m_emptyPage->addWidget(emptyGroup(m_emptyPage->parentWidget()));

@@ -6,6 +6,7 @@
 #include "ui/kit/ThemedMenu.h"
 #include "ui/social/BlockConfirmation.h"
 #include "ui/social/ReportPlayerSheet.h"
+#include "ui/social/SocialWidgets.h"
 #include "world/WorldState.h"
 
 #include <QLineEdit>
@@ -70,12 +71,7 @@ void FriendsPanel::confirmAction(const FriendAction& action)
 {
     if (!m_sheets)
         return;
-    ConfirmationRequest request;
-    request.identifier = QStringLiteral("friend_confirm");
-    request.title = action.confirmTitle.value_or(QString());
-    request.confirmLabel = action.label;
-    request.cancelLabel = tr("Cancel");
-    request.destructive = true;
+    const ConfirmationRequest request = socialwidgets::rosterConfirmation(action, QStringLiteral("friend_confirm"));
     ConfirmationDialog::ask(*m_sheets, request, this, [this, command = action.command](bool confirmed) {
         if (confirmed)
             sendAll({command, QStringLiteral("friend list")});

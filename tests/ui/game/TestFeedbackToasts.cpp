@@ -142,12 +142,14 @@ void TestFeedbackToasts::achievementAndQuestTexts()
     QCOMPARE(done->accessibleName(), QStringLiteral("Quest complete: Rat Hunt"));
     QCOMPARE(done->content().symbol, QStringLiteral("checkmark.seal.fill"));
     QVERIFY(done->content().sweeps);
+    QVERIFY(done->sweep());
     const QuestUpdate started {QStringLiteral("Rat Hunt"), QuestUpdate::Kind::started};
     std::unique_ptr<FeedbackToast> begun(feedbacktoasts::questToast(started, {}, scheduler));
     QCOMPARE(begun->accessibleName(), QStringLiteral("Quest started: Rat Hunt"));
     QCOMPARE(begun->laidOutLines(400).first(), QStringLiteral("QUEST STARTED"));
     QCOMPARE(begun->content().symbol, QStringLiteral("scroll.fill"));
     QVERIFY(!begun->content().sweeps);
+    QVERIFY(!begun->sweep());
 }
 
 void TestFeedbackToasts::failureWrapsToTwoLines()

@@ -1,0 +1,99 @@
+#include "ui/social/MailRow.h"
+
+#include "ui/kit/PanelText.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/Theme.h"
+#include "ui/social/MailRules.h"
+#include "ui/social/SocialWidgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRowSpacingPx = 12;
+constexpr int kRowPaddingPx = 4;
+constexpr int kCardPaddingLeftPx = 14;
+constexpr int kTextTopPx = 8;
+constexpr qreal kCardRadiusPx = 10;
+constexpr int kTextSpacingPx = 2;
+constexpr int kLineSpacingPx = 8;
+constexpr int kSymbolPx = 17;
+constexpr qreal kInFlightOpacity = 0.4;
+const QString kTrash = QStringLiteral("trash");
+
+} // namespace
+
+MailRow::MailRow(const MailMessage& message, qsizetype number, bool isNew, const QString& age, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kCardPaddingLeftPx, kRowPaddingPx, kRowPaddingPx, kRowPaddingPx);
+    row->setSpacing(kRowSpacingPx);
+    row->addWidget(buildTextBlock(message, number, isNew, age), 1, Qt::AlignTop);
+    auto* reply = socialwidgets::iconButton(QStringLiteral("arrowshape.turn.up.left"), Theme::gold(),
+                                            mailrules::replyIdentifier(number), mailrules::replyAccessibleName(message),
+                                            kSymbolPx, this);
+    connect(reply, &QToolButton::clicked, this, &MailRow::replyRequested);
+    row->addWidget(reply, 0, Qt::AlignTop);
+    m_delete = socialwidgets::iconButton(kTrash, Theme::textTertiary(), mailrules::deleteIdentifier(number),
+                                         mailrules::deleteAccessibleName(message), kSymbolPx, this);
+    connect(m_delete, &QToolButton::clicked, this, &MailRow::deleteRequested);
+    row->addWidget(m_delete, 0, Qt::AlignTop);
+}
+
+QWidget* MailRow::buildTextBlock(const MailMessage& message, qsizetype number, bool isNew, const QString& age)
+{
+    auto* block = new QWidget(this);
+    block->setObjectName(mailrules::rowIdentifier(number, isNew));
+    block->setAccessibleName(mailrules::rowAccessibleName(message, isNew, age));
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, kTextTopPx, 0, kTextTopPx);
+    column->setSpacing(kTextSpacingPx);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(kLineSpacingPx);
+    if (isNew) {
+        auto* dot = new QLabel(block);
+        dot->setObjectName(QStringLiteral("mail_new_dot"));
+        dot->setFixedSize(kDotPx, kDotPx);
+        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                               .arg(Theme::gold().name())
+                               .arg(kDotPx / 2));
+        line->addWidget(dot, 0, Qt::AlignVCenter);
+    }
+    QFont senderFont = Theme::bodyFont();
+    senderFont.setWeight(isNew ? QFont::DemiBold : QFont::Normal);
+    QLabel* sender = makePlainLabel(paneltext::capitalized(message.from), senderFont, Theme::textPrimary(), block,
+                                    Qt::AlignLeft | Qt::AlignVCenter);
+    sender->setWordWrap(false);
+    sender->setObjectName(QStringLiteral("mail_sender"));
+    line->addWidget(sender);
+    line->addWidget(makePlainLabel(age, Theme::captionFont(), Theme::textTertiary(), block,
+                                   Qt::AlignLeft | Qt::AlignVCenter));
+    line->addStretch(1);
+    column->addLayout(line);
+    QLabel* body = makePlainLabel(message.body, Theme::bodyFont(), Theme::textSecondary(), block,
+                                  Qt::AlignLeft | Qt::AlignTop);
+    body->setObjectName(QStringLiteral("mail_body"));
+    column->addWidget(body);
+    return block;
+}
+
+void MailRow::setDeleteEnabled(bool enabled)
+{
+    m_delete->setEnabled(enabled);
+    const QColor tint = enabled ? Theme::textTertiary() : Theme::withOpacity(Theme::textTertiary(), kInFlightOpacity);
+    m_delete->setIcon(socialwidgets::fixedIcon(kTrash, kSymbolPx, tint, m_delete->devicePixelRatioF()));
+}
+
+void MailRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::surface());
+    painter.drawRoundedRect(QRectF(rect()), kCardRadiusPx, kCardRadiusPx);
+}
