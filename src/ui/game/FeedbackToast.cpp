@@ -1,6 +1,7 @@
 #include "ui/game/FeedbackToast.h"
 
 #include "ui/game/GoldSweepOverlay.h"
+#include "ui/game/DisplayTimer.h"
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SymbolIcon.h"
@@ -106,7 +107,6 @@ private:
 FeedbackToast::FeedbackToast(Content content, std::function<void()> onDone, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_content(std::move(content))
-    , m_onDone(std::move(onDone))
     , m_scheduler(scheduler)
     , m_appear(new Tween(scheduler, this))
 {
@@ -141,35 +141,24 @@ FeedbackToast::FeedbackToast(Content content, std::function<void()> onDone, Sche
     }
     if (m_content.sweeps)
         m_sweep = new GoldSweepOverlay(scheduler, this);
-    m_timer = m_scheduler.schedule(m_content.displayTime, this, [this] {
-        m_timer = {};
-        finish();
-    });
+    m_timer = new DisplayTimer(m_scheduler, m_content.displayTime, std::move(onDone), this);
 }
 
-FeedbackToast::~FeedbackToast()
-{
-    cancelTask(m_scheduler, m_timer);
-}
+FeedbackToast::~FeedbackToast() = default;
 
 void FeedbackToast::startPulse(bool growing)
 {
     m_pulse->start(growing ? 0 : 1, growing ? 1 : 0, MotionCurve::easeInOut(kPulseHalf));
 }
 
-void FeedbackToast::leave()
+bool FeedbackToast::isDone() const
 {
-    cancelTask(m_scheduler, m_timer);
-    finish();
+    return m_timer->isDone();
 }
 
-void FeedbackToast::finish()
+void FeedbackToast::leave()
 {
-    if (m_done)
-        return;
-    m_done = true;
-    if (std::function<void()> done = std::exchange(m_onDone, nullptr))
-        done();
+    m_timer->leave();
 }
 
 qreal FeedbackToast::appearance() const

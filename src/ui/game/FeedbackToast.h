@@ -13,6 +13,7 @@
 
 class GoldSweepOverlay;
 class QAbstractButton;
+class DisplayTimer;
 class Tween;
 
 // One feedback toast at the top of the game screen: an icon and one to three lines of
@@ -74,7 +75,7 @@ public:
     const Content& content() const { return m_content; }
     QAbstractButton* actionButton() const { return m_button; }
     GoldSweepOverlay* sweep() const { return m_sweep; }
-    bool isDone() const { return m_done; }
+    bool isDone() const;
     // The toast is taken off the screen before its time: onDone now.
     void leave();
     // 0…1 of the entrance (the button follows it).
@@ -93,7 +94,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void finish();
     QRectF shapeRect() const;
     int symbolSide() const;
     int inset() const;
@@ -104,12 +104,10 @@ private:
     void startPulse(bool growing);
 
     Content m_content;
-    std::function<void()> m_onDone;
     Scheduler& m_scheduler;
-    TaskHandle m_timer;
+    DisplayTimer* m_timer = nullptr;
     Tween* m_appear = nullptr;
     Tween* m_pulse = nullptr;
     GoldSweepOverlay* m_sweep = nullptr;
     QAbstractButton* m_button = nullptr;
-    bool m_done = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/game/PlayerDeathBanner.h"
 
 #include "ui/game/FeedbackRules.h"
+#include "ui/game/DisplayTimer.h"
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
@@ -38,7 +39,6 @@ PlayerDeathBanner::PlayerDeathBanner(const std::optional<QString>& respawnRoom, 
                                      Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_room(respawnRoom)
-    , m_onDone(std::move(onDone))
     , m_scheduler(scheduler)
     , m_appear(new Tween(scheduler, this))
     , m_lineFade(new Tween(scheduler, this))
@@ -52,16 +52,10 @@ PlayerDeathBanner::PlayerDeathBanner(const std::optional<QString>& respawnRoom, 
     connect(m_lineFade, &Tween::valueChanged, this, qOverload<>(&QWidget::update));
     m_appear->start(0, 1, MotionCurve::easeInOut(kFade));
     m_lineFade->jumpTo(1);
-    m_timer = m_scheduler.schedule(kDisplayTime, this, [this] {
-        m_timer = {};
-        finish();
-    });
+    m_timer = new DisplayTimer(m_scheduler, kDisplayTime, std::move(onDone), this);
 }
 
-PlayerDeathBanner::~PlayerDeathBanner()
-{
-    cancelTask(m_scheduler, m_timer);
-}
+PlayerDeathBanner::~PlayerDeathBanner() = default;
 
 void PlayerDeathBanner::setRespawnRoom(const std::optional<QString>& room)
 {
@@ -80,19 +74,14 @@ QString PlayerDeathBanner::line() const
     return feedback::deathLine(m_room);
 }
 
-void PlayerDeathBanner::leave()
+bool PlayerDeathBanner::isDone() const
 {
-    cancelTask(m_scheduler, m_timer);
-    finish();
+    return m_timer->isDone();
 }
 
-void PlayerDeathBanner::finish()
+void PlayerDeathBanner::leave()
 {
-    if (m_done)
-        return;
-    m_done = true;
-    if (std::function<void()> done = std::exchange(m_onDone, nullptr))
-        done();
+    m_timer->leave();
 }
 
 QSize PlayerDeathBanner::sizeHint() const

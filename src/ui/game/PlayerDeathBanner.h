@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class DisplayTimer;
 class Tween;
 
 // The card in the middle of the game screen when the character dies: a broken heart,
@@ -30,7 +31,7 @@ public:
     const std::optional<QString>& respawnRoom() const { return m_room; }
     void setRespawnRoom(const std::optional<QString>& room);
     QString line() const;
-    bool isDone() const { return m_done; }
+    bool isDone() const;
     void leave();
 
     QSize sizeHint() const override;
@@ -39,13 +40,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void finish();
 
     std::optional<QString> m_room;
-    std::function<void()> m_onDone;
     Scheduler& m_scheduler;
-    TaskHandle m_timer;
+    DisplayTimer* m_timer = nullptr;
     Tween* m_appear = nullptr;
     Tween* m_lineFade = nullptr;
-    bool m_done = false;
 };
