@@ -1,6 +1,11 @@
 #include "app/ContentView.h"
 
+#include "app/BackgroundNudges.h"
+#include "app/DesktopNotifier.h"
+#include "app/Fixtures.h"
 #include "app/GameLayout.h"
+#include "app/NotificationManager.h"
+#include "app/ScenePhase.h"
 #include "app/SessionWiring.h"
 #include "audio/AudioSystem.h"
 #include "connection/ConnectionState.h"
@@ -12,6 +17,7 @@
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "world/AutowalkController.h"
 #include "world/CommandProcessor.h"
+#include "world/SceneClock.h"
 #include "world/WorldState.h"
 
 #include <QGraphicsOpacityEffect>
@@ -54,6 +60,18 @@ ContentView::ContentView(ShellServices services, ShellViews views, QWidget* pare
     m_audio = std::make_unique<AudioSystem>(settings, *m_services.scheduler,
                                             m_services.audioBackend ? m_services.audioBackend() : nullptr);
     m_shellState = std::make_unique<ShellState>();
+    if (m_services.notifier)
+        m_notifier = m_services.notifier();
+    m_notifications = std::make_unique<NotificationManager>(m_notifier.get(), *m_services.scheduler);
+    BackgroundNudges::Parts nudgeParts {*m_world,
+                                        *m_coordinator,
+                                        *m_notifications,
+                                        m_audio->music(),
+                                        SceneClock::shared(),
+                                        m_services.scheduler->clock(),
+                                        [this] { return m_connection.data(); },
+                                        m_services.flags->contains(LaunchFlags::kUiTesting)};
+    m_nudges = std::make_unique<BackgroundNudges>(std::move(nudgeParts));
     m_lastPhase = m_coordinator->phase();
 
     m_stack = new QStackedWidget(this);
@@ -82,6 +100,7 @@ ContentView::ContentView(ShellServices services, ShellViews views, QWidget* pare
 // processor, and only then the objects they hold on to.
 ContentView::~ContentView()
 {
+    delete m_scenePhase.data();
     delete m_stack;
     delete m_commandProcessor.data();
     delete m_connection.data();
@@ -101,6 +120,7 @@ void ContentView::startUp()
     if (m_services.loadSprites)
         m_services.loadSprites();
     m_audio->start();
+    watchScenePhase();
     const LaunchFlags::Fixture fixture = m_services.flags->fixture();
     if (fixture != LaunchFlags::Fixture::none) {
         if (m_services.setUpFixture)
@@ -108,7 +128,26 @@ void ContentView::startUp()
         return;
     }
     wireConnection();
+    loadZones();
+}
+
+void ContentView::loadZones()
+{
     ZoneLoading::loadAll(*m_world, m_services.printLine ? m_services.printLine : ZoneLoading::standardOutput());
+}
+
+void ContentView::failStartUp(const QString& message)
+{
+    if (m_startUpError)
+        return;
+    m_startUpError = message;
+    Q_EMIT startUpFailed(message);
+}
+
+void ContentView::watchScenePhase()
+{
+    m_scenePhase = new ScenePhaseWatcher(window(), this);
+    connect(m_scenePhase, &ScenePhaseWatcher::phaseChanged, m_nudges.get(), &BackgroundNudges::scenePhaseChanged);
 }
 
 void ContentView::wireConnection()
@@ -192,7 +231,7 @@ QWidget* ContentView::screenFor(RootScreen screen)
         return m_gameLayout;
     case RootScreen::storeFixture:
         if (!m_storeFixture) {
-            m_storeFixture = m_views.storeFixture(*m_world);
+            m_storeFixture = m_views.storeFixture(*m_world, [this] { Fixtures::storeTrade(*m_world, *m_services.flags); });
             m_stack->addWidget(m_storeFixture);
         }
         return m_storeFixture;

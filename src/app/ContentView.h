@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GameLayout.h"
+#include "app/ScenePhase.h"
 #include "app/ShellRules.h"
 #include "app/ShellServices.h"
 #include "app/ShellViews.h"
@@ -15,6 +16,9 @@
 
 class AudioSystem;
 class AuthenticationCoordinator;
+class BackgroundNudges;
+class DesktopNotifier;
+class NotificationManager;
 class AutowalkController;
 class CommandProcessor;
 class ConnectionState;
@@ -46,6 +50,12 @@ public:
     // A fixture's way in: the connection and the processor it made (children of this
     // view). The first pair set stays for the life of the view.
     void adoptSession(MUDConnection* connection, CommandProcessor* commandProcessor);
+    // Every zone file of the application into the world model, with its console line.
+    void loadZones();
+    // A fixture found its harness wrong: the message, and the process is to end with a
+    // failure status (the application does so once the start-up returns).
+    void failStartUp(const QString& message);
+    const std::optional<QString>& startUpError() const { return m_startUpError; }
 
     ConnectionState& connectionState() const { return *m_connectionState; }
     WorldState& world() const { return *m_world; }
@@ -54,6 +64,11 @@ public:
     InterfaceSettings& interfaceSettings() const { return *m_settings; }
     AudioSystem& audio() const { return *m_audio; }
     ShellState& shellState() const { return *m_shellState; }
+    NotificationManager& notifications() const { return *m_notifications; }
+    // Follows the window once the start-up has run; nothing before.
+    ScenePhaseWatcher* scenePhaseWatcher() const { return m_scenePhase; }
+    Scheduler& scheduler() const { return *m_services.scheduler; }
+    const LaunchFlags& flags() const { return *m_services.flags; }
     MUDConnection* connection() const { return m_connection; }
     CommandProcessor* commandProcessor() const { return m_commandProcessor; }
 
@@ -66,6 +81,7 @@ public:
 Q_SIGNALS:
     // The window shows another screen (after the switch, before its fade ends).
     void rootScreenChanged(RootScreen screen);
+    void startUpFailed(const QString& message);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +92,7 @@ private:
     void updateRootScreen();
     QWidget* screenFor(RootScreen screen);
     void fadeIn(QWidget* screen);
+    void watchScenePhase();
     GameLayout* makeGameLayout();
 
     ShellServices m_services;
@@ -89,6 +106,9 @@ private:
     std::unique_ptr<InterfaceSettings> m_settings;
     std::unique_ptr<AudioSystem> m_audio;
     std::unique_ptr<ShellState> m_shellState;
+    std::unique_ptr<DesktopNotifier> m_notifier;
+    std::unique_ptr<NotificationManager> m_notifications;
+    std::unique_ptr<BackgroundNudges> m_nudges;
     QPointer<MUDConnection> m_connection;
     QPointer<CommandProcessor> m_commandProcessor;
 
@@ -97,8 +117,10 @@ private:
     QPointer<QWidget> m_signInFlow;
     QPointer<QWidget> m_storeFixture;
     QPointer<GameLayout> m_gameLayout;
+    QPointer<ScenePhaseWatcher> m_scenePhase;
     Tween* m_fade = nullptr;
     RootScreen m_shown = RootScreen::loading;
     AuthPhaseState m_lastPhase;
     bool m_initialized = false;
+    std::optional<QString> m_startUpError;
 };

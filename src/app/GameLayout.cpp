@@ -186,8 +186,8 @@ void GameLayout::bindRequests()
         }
         if (m_settingsSheet)
             return;
+        // The sheet's content draws its own large title.
         SheetOptions options = sheetOptions(QStringLiteral("settings"), SheetHeights::Large);
-        options.title = tr("Settings");
         QWidget* content = m_views.settingsSheet(m_game);
         content->setMinimumWidth(kSettingsMinimumWidthPx);
         m_settingsSheet = m_sheets->present(content, options);

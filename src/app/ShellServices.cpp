@@ -1,5 +1,8 @@
 #include "app/ShellServices.h"
 
+#include "app/ContentView.h"
+#include "app/Fixtures.h"
+#include "app/FreedesktopNotifier.h"
 #include "audio/SystemAudioBackend.h"
 #include "connection/KeyringSecretStore.h"
 #include "core/Clock.h"
@@ -34,10 +37,13 @@ ShellServices ShellServices::application()
     services.scheduler = &TimerScheduler::instance();
     services.flags = &LaunchFlags::process();
     services.audioBackend = [] { return std::make_unique<SystemAudioBackend>(); };
+    services.notifier = [] { return std::make_unique<FreedesktopNotifier>(); };
     services.loadSprites = [] { SpriteManager::shared(); };
     services.printLine = ZoneLoading::standardOutput();
-    services.setUpFixture = [](LaunchFlags::Fixture fixture, ContentView&) {
-        qCWarning(lcApp).noquote() << "[App] the" << fixtureName(fixture) << "fixture is not built yet";
+    services.setUpFixture = [](LaunchFlags::Fixture fixture, ContentView& root) {
+        qCInfo(lcApp).noquote() << "[App] the" << fixtureName(fixture) << "fixture";
+        if (const std::optional<QString> error = Fixtures::setUp(fixture, root))
+            root.failStartUp(*error);
     };
     return services;
 }

@@ -8,6 +8,7 @@
 
 class AudioBackend;
 class ContentView;
+class DesktopNotifier;
 class QSettings;
 class Scheduler;
 class SecretStore;
@@ -22,6 +23,8 @@ struct ShellServices {
     Scheduler* scheduler = nullptr;
     const LaunchFlags* flags = nullptr;
     std::function<std::unique_ptr<AudioBackend>()> audioBackend;
+    // Where local notifications appear; none shows nothing.
+    std::function<std::unique_ptr<DesktopNotifier>()> notifier;
     // Loads the sprite manifest and effect points before any view needs them.
     std::function<void()> loadSprites;
     ZoneLoading::LineSink printLine;

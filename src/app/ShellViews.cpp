@@ -1,7 +1,9 @@
 #include "app/ShellViews.h"
 
 #include "app/PanePlaceholder.h"
+#include "app/SettingsView.h"
 #include "ui/character/CharacterView.h"
+#include "ui/character/StorePanel.h"
 #include "ui/help/HelpLinkButton.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/game/RoomView.h"
@@ -52,8 +54,11 @@ ShellViews ShellViews::standard()
     views.signInFlow = [](AuthenticationCoordinator& coordinator, ConnectionState& connectionState) {
         return new AuthContainerView(coordinator, connectionState);
     };
-    views.storeFixture = [](WorldState&) {
-        return new PanePlaceholder(tr("Store fixture"), QStringLiteral("store_fixture_placeholder"));
+    views.storeFixture = [](WorldState& world, std::function<void()> onTrade) {
+        // Standing alone it has nothing to close: its dismissal is only reported.
+        return new StorePanel(
+            &world, QStringLiteral("bartender"), [onTrade](const ShopItem&, qint64) { onTrade(); },
+            [onTrade](const ShopItem&) { onTrade(); });
     };
     views.roomView = [](const GameContext& game) {
         return RoomView::forSession(game.world, game.commandProcessor, game.autowalk, game.connection,
@@ -70,8 +75,8 @@ ShellViews ShellViews::standard()
         });
         return map;
     };
-    views.settingsSheet = [](const GameContext&) {
-        return new PanePlaceholder(tr("Settings"), QStringLiteral("settings_placeholder"));
+    views.settingsSheet = [](const GameContext& game) {
+        return new SettingsView(game.world, game.connectionState, game.coordinator, game.settings);
     };
     views.objectSheets = [](const GameContext& game, SheetHost& host, QObject* owner) {
         ObjectSheetPresenter::Commands commands {[game](const QString& line) { game.send(line); },

@@ -34,8 +34,9 @@ struct ShellViews {
     // Before the game.
     std::function<QWidget*(const QString& message)> loadingScreen;
     std::function<QWidget*(AuthenticationCoordinator& coordinator, ConnectionState& connectionState)> signInFlow;
-    // The store fixture shown instead of everything under "--uitest-store".
-    std::function<QWidget*(WorldState& world)> storeFixture;
+    // The store fixture shown instead of everything under "--uitest-store": the shop of
+    // the "bartender"; onTrade answers each purchase and sale.
+    std::function<QWidget*(WorldState& world, std::function<void()> onTrade)> storeFixture;
 
     // The game layout's parts.
     std::function<QWidget*(const GameContext& game)> roomView;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeNotifier.h"
 #include "app/ContentView.h"
 #include "audio/FakeAudioBackend.h"
 #include "connection/LaunchFlags.h"
@@ -41,6 +42,11 @@ struct ShellFixture {
             backend = fake.get();
             return fake;
         };
+        s.notifier = [this] {
+            auto fake = std::make_unique<FakeNotifier>();
+            notifier = fake.get();
+            return fake;
+        };
         s.loadSprites = [this] { note(QStringLiteral("sprites")); };
         s.printLine = [this](const QString& line) { trace << line; };
         s.setUpFixture = [this](LaunchFlags::Fixture fixture, ContentView& root) {
@@ -74,6 +80,7 @@ struct ShellFixture {
     MemorySecretStore secrets;
     FakeScheduler scheduler;
     FakeAudioBackend* backend = nullptr;
+    FakeNotifier* notifier = nullptr;
     QStringList trace;
     std::function<void(ContentView& root)> onFixture;
     std::function<QString()> probe;

@@ -182,7 +182,7 @@ void TestRootView::storeFixtureReplacesEverything()
     ShellFixture shell({QStringLiteral("--uitest-ingame"), QStringLiteral("--uitest-store")});
     ContentView& root = shell.make();
     QCOMPARE(root.rootScreen(), RootScreen::storeFixture);
-    QCOMPARE(root.currentScreen()->objectName(), QStringLiteral("store_fixture_placeholder"));
+    QCOMPARE(root.currentScreen()->objectName(), QStringLiteral("store_panel"));
     root.show();
     QCOMPARE(shell.trace, (QStringList {QStringLiteral("sprites"),
                                         QStringLiteral("fixture %1").arg(int(LaunchFlags::Fixture::store))}));

@@ -237,6 +237,8 @@ void AuthenticationCoordinator::signOut()
     if (!m_connectionState)
         return;
     deleteStoredCredentials();
+    if (const std::optional<ServerEndpoint> signedIn = std::exchange(m_signedInEndpoint, std::nullopt))
+        m_credentialManager.remove(signedIn->host, signedIn->port);
     disconnectTransport();
     m_pendingPassword.clear();
     m_currentUsername = QString();

@@ -222,6 +222,9 @@ private:
     LoginPromptDetector m_detector;
     QPointer<AuthTransport> m_connection;
     QPointer<ConnectionState> m_connectionState;
+    // Where the game was last entered; Sign Out forgets its credentials too, even after
+    // the endpoint was edited.
+    std::optional<ServerEndpoint> m_signedInEndpoint;
     Intent m_intent = Intent::undecided;
     bool m_isAutoLogin = false;
     QString m_pendingPassword;

@@ -382,6 +382,8 @@ void AuthenticationCoordinator::handleGameEntered()
 {
     logAuth(QStringLiteral("[Auth] handleGameEntered — user=") + m_currentUsername.get() + QStringLiteral(" hasPassword=")
             + (m_pendingPassword.isEmpty() ? QStringLiteral("false") : QStringLiteral("true")));
+    if (m_connectionState)
+        m_signedInEndpoint = ServerEndpoint {m_connectionState->host(), m_connectionState->port()};
     if (m_connectionState && !m_currentUsername->isEmpty() && !m_pendingPassword.isEmpty()) {
         if (!m_credentialManager.save(m_currentUsername, m_pendingPassword, m_connectionState->host(),
                                       m_connectionState->port())) {

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void reconnectKeepsASubmissionWaitingForIt();
     void restart();
     void signOut();
+    void signOutAfterAnEndpointEdit();
     void creationStep();
     void callsAreSkippedWithoutConnection();
 
@@ -212,6 +213,28 @@ void TestAuthCoordinator::signOut()
     QVERIFY(!f.coordinator.isAutoLogin());
     QVERIFY(!f.coordinator.hasPendingPassword());
     QCOMPARE(f.coordinator.desiredName(), QString());
+}
+
+// L3: after the endpoint was edited in the game, Sign Out forgets the credentials of the
+// server signed in to as well as those of the edited one; other servers keep theirs.
+void TestAuthCoordinator::signOutAfterAnEndpointEdit()
+{
+    AuthFixture f;
+    f.setUp(Setup::inGame);
+    const QString edited = QStringLiteral("other.example");
+    f.credentials().save(QStringLiteral("Ann"), kStoredPassword, edited, 443);
+    f.credentials().save(QStringLiteral("Ann"), kStoredPassword, kHost, kPort + 1);
+    QVERIFY(f.storedCredentials());
+    f.state.setHost(edited);
+    f.state.setPort(443);
+    f.coordinator.signOut();
+    QCOMPARE(f.storedCredentials(), std::nullopt);
+    QCOMPARE(f.credentials().load(edited, 443), std::nullopt);
+    QVERIFY(f.credentials().load(kHost, kPort + 1));
+    // Signed out, the next Sign Out forgets only the endpoint shown.
+    f.credentials().save(QStringLiteral("Ann"), kStoredPassword, kHost, kPort);
+    f.coordinator.signOut();
+    QVERIFY(f.storedCredentials());
 }
 
 void TestAuthCoordinator::creationStep()
