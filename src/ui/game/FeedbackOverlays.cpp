@@ -30,6 +30,7 @@ FeedbackOverlays::FeedbackOverlays(WorldState& world, OverlayLayer& layer, Sched
     world.pendingHungerWarning.observeStored(this, again);
     world.pendingActionFailure.observeStored(this, again);
     world.pendingDeath.observeStored(this, again);
+    world.characterInventory.observeStored(this, [this](const auto&) { followInventory(); });
     bindSounds();
     m_lastDeath = world.pendingDeath;
     refresh();
@@ -172,15 +173,9 @@ QWidget* FeedbackOverlays::makeView(Kind kind, std::function<void()> onDone)
     case Kind::hunger: {
         const HungerWarning warning = *world.pendingHungerWarning.get();
         const std::optional<QString> keyword = feedback::hungerKeyword(world, warning.isFood);
-        const QPointer<WorldState> model(&world);
-        auto onAction = [model, keyword, warning] {
-            if (!model)
-                return;
-            if (keyword && model->sendCommand())
-                model->sendCommand()(feedback::hungerCommand(warning.isFood, *keyword));
-            model->pendingHungerWarning = std::nullopt;
-        };
-        return feedbacktoasts::hungerToast(warning, keyword, std::move(onAction), std::move(onDone), m_scheduler);
+        m_hungerKeyword = keyword;
+        return feedbacktoasts::hungerToast(warning, keyword, hungerAction(warning, keyword), std::move(onDone),
+                                           m_scheduler);
     }
     case Kind::failure:
         return feedbacktoasts::failureToast(*world.pendingActionFailure.get(), std::move(onDone), m_scheduler);
@@ -188,6 +183,40 @@ QWidget* FeedbackOverlays::makeView(Kind kind, std::function<void()> onDone)
         return new PlayerDeathBanner(world.pendingDeath->value().respawnRoom, std::move(onDone), m_scheduler);
     }
     return nullptr;
+}
+
+std::function<void()> FeedbackOverlays::hungerAction(const HungerWarning& warning,
+                                                     const std::optional<QString>& keyword) const
+{
+    const QPointer<WorldState> model = m_world;
+    return [model, keyword, warning] {
+        if (!model)
+            return;
+        if (keyword && model->sendCommand())
+            model->sendCommand()(feedback::hungerCommand(warning.isFood, *keyword));
+        model->pendingHungerWarning = std::nullopt;
+    };
+}
+
+void FeedbackOverlays::followInventory()
+{
+    // The toast offers what is carried now: its button comes and goes with the food.
+    FeedbackToast* hunger = toast(Kind::hunger);
+    if (!hunger || !m_world || !m_world->pendingHungerWarning->has_value() || !m_layer)
+        return;
+    const HungerWarning warning = *m_world->pendingHungerWarning.get();
+    const std::optional<QString> keyword = feedback::hungerKeyword(*m_world, warning.isFood);
+    if (keyword == m_hungerKeyword)
+        return;
+    m_hungerKeyword = keyword;
+    std::optional<FeedbackToast::Action> action;
+    if (keyword) {
+        action = FeedbackToast::Action {feedback::hungerActionTitle(warning.isFood),
+                                        feedback::hungerCommand(warning.isFood, *keyword),
+                                        hungerAction(warning, keyword)};
+    }
+    hunger->setAction(action);
+    m_layer->add(hunger, OverlayRegion::Top, keyword ? OverlayHit::Interactive : OverlayHit::PassThrough);
 }
 
 void FeedbackOverlays::retire(Kind kind)

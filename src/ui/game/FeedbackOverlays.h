@@ -55,6 +55,8 @@ private:
     void show(feedback::Kind kind, const QString& identity);
     QWidget* makeView(feedback::Kind kind, std::function<void()> onDone);
     void retire(feedback::Kind kind);
+    std::function<void()> hungerAction(const HungerWarning& warning, const std::optional<QString>& keyword) const;
+    void followInventory();
     void fadeOut(QWidget* view);
     void bindSounds();
     void scheduleFailureCheck();
@@ -66,6 +68,7 @@ private:
     PlaySound m_playSound;
     std::map<feedback::Kind, Shown> m_shown;
     std::optional<PlayerDeathEvent> m_lastDeath;
+    std::optional<QString> m_hungerKeyword;
     TaskHandle m_failureCheck;
     bool m_refreshing = false;
     bool m_again = false;

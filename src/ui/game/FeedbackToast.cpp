@@ -114,19 +114,7 @@ FeedbackToast::FeedbackToast(Content content, std::function<void()> onDone, Sche
     setAccessibleName(m_content.accessibleName);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    if (m_content.action) {
-        const Action action = *m_content.action;
-        m_button = new ToastActionButton(action.title, m_content.accent, this);
-        m_button->setObjectName(QStringLiteral("hunger_warning_action"));
-        m_button->setAccessibleName(action.accessibleName);
-        m_button->setToolTip(action.accessibleName);
-        connect(m_button, &QAbstractButton::clicked, this, [action] {
-            if (action.onPress)
-                action.onPress();
-        });
-    } else {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    setAction(m_content.action);
     connect(m_appear, &Tween::valueChanged, this, [this] {
         update();
         if (m_button)
@@ -149,6 +137,29 @@ FeedbackToast::~FeedbackToast() = default;
 void FeedbackToast::startPulse(bool growing)
 {
     m_pulse->start(growing ? 0 : 1, growing ? 1 : 0, MotionCurve::easeInOut(kPulseHalf));
+}
+
+void FeedbackToast::setAction(const std::optional<Action>& action)
+{
+    m_content.action = action;
+    delete m_button;
+    m_button = nullptr;
+    // Without an action every click passes through.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !action);
+    if (action) {
+        const Action held = *action;
+        m_button = new ToastActionButton(held.title, m_content.accent, this);
+        m_button->setObjectName(QStringLiteral("hunger_warning_action"));
+        m_button->setAccessibleName(held.accessibleName);
+        m_button->setToolTip(held.accessibleName);
+        connect(m_button, &QAbstractButton::clicked, this, [held] {
+            if (held.onPress)
+                held.onPress();
+        });
+        m_button->show();
+    }
+    updateGeometry();
+    resizeEvent(nullptr);
 }
 
 bool FeedbackToast::isDone() const
@@ -244,7 +255,8 @@ QRectF FeedbackToast::shapeRect() const
 
 void FeedbackToast::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    if (event)
+        QWidget::resizeEvent(event);
     if (m_sweep)
         m_sweep->setGeometry(shapeRect().toRect());
     if (!m_button)

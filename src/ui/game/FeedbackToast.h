@@ -74,6 +74,8 @@ public:
 
     const Content& content() const { return m_content; }
     QAbstractButton* actionButton() const { return m_button; }
+    // Gives the toast its button, or takes it away (what is carried changed).
+    void setAction(const std::optional<Action>& action);
     GoldSweepOverlay* sweep() const { return m_sweep; }
     bool isDone() const;
     // The toast is taken off the screen before its time: onDone now.

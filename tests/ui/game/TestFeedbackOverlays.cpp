@@ -282,6 +282,13 @@ void TestFeedbackOverlays::hungerAction()
     // Thirst with nothing to drink: no button, gone by itself after 3.5 s.
     f.hunger(2, false);
     QVERIFY(!f.overlays->toast(Kind::hunger)->actionButton());
+    // A drink picked up meanwhile brings the button; dropped again, it goes. Same toast.
+    FeedbackToast* thirst = f.overlays->toast(Kind::hunger);
+    f.carry(QStringLiteral("waterskin"), QStringLiteral("drink"));
+    QCOMPARE(f.overlays->toast(Kind::hunger), thirst);
+    QCOMPARE(thirst->actionButton()->accessibleName(), QStringLiteral("drink waterskin"));
+    f.world().characterInventory = CharacterInventory {};
+    QVERIFY(!thirst->actionButton());
     f.advance(3499);
     QVERIFY(f.overlays->shown(Kind::hunger));
     f.advance(1);
