@@ -21,31 +21,45 @@ RoomViewWiring::RoomViewWiring(RoomView& view, const RoomViewContext& context, R
 {
     if (!m_options.sceneServices.scheduler)
         m_options.sceneServices.scheduler = &context.scheduler;
+    buildSheets(context);
+    buildScene(context);
+    buildOverlays(context);
+}
+
+void RoomViewWiring::buildSheets(const RoomViewContext& context)
+{
     ConnectionState* connection = &context.connectionState;
-    const QPointer<RoomView> guard(&view);
-    RoomSheetContext sheets {context.world, context.commands, view.state(), context.scheduler,
+    const QPointer<RoomView> guard(m_view);
+    RoomSheetContext sheets {context.world, context.commands, m_view->state(), context.scheduler,
                              [guard]() -> SheetHost* { return guard ? guard->sheetHost() : nullptr; },
                              [connection] { return connection->host(); }};
     sheets.helpStore = context.helpStore;
     sheets.router = context.router;
-    sheets.coach = &view.coach();
+    sheets.coach = &m_view->coach();
     sheets.groupPanel = m_options.groupPanel;
     sheets.groupChat = m_options.groupChat;
     m_sheets = new RoomSheetRouter(sheets, this);
+}
 
+void RoomViewWiring::buildScene(const RoomViewContext& context)
+{
     m_sceneArea = new SceneArea(
         context.world, [this](QWidget* parent) { return makeScene(parent); }, context.scheduler);
-    view.setSlotContent(RoomSlot::scene, m_sceneArea);
+    m_view->setSlotContent(RoomSlot::scene, m_sceneArea);
     // The layout's sheet host is known once the view is shown in it.
-    connect(&view, &RoomView::appeared, this, [this] {
+    connect(m_view, &RoomView::appeared, this, [this] {
         if (SceneView* current = scene(); current && m_view)
             current->setSheetHost(m_view->sheetHost());
     });
-    view.coach().observeActiveStored(this, [this](const bool&) { followCoach(); });
-    view.coach().observeStepStored(this, [this](const auto&) { followCoach(); });
-    view.coach().observeServerStepStored(this, [this](const auto&) { followCoach(); });
+    OnboardingCoach& coach = m_view->coach();
+    coach.observeActiveStored(this, [this](const bool&) { followCoach(); });
+    coach.observeStepStored(this, [this](const auto&) { followCoach(); });
+    coach.observeServerStepStored(this, [this](const auto&) { followCoach(); });
+}
 
-    m_overlays = view.overlays() ? view.overlays() : new OverlayLayer(&view);
+void RoomViewWiring::buildOverlays(const RoomViewContext& context)
+{
+    m_overlays = m_view->overlays() ? m_view->overlays() : new OverlayLayer(m_view);
     m_overlays->setMargins({OverlayLayer::kEdgeMarginPx, FeedbackOverlays::kTopInsetPx, OverlayLayer::kEdgeMarginPx,
                             OverlayLayer::kEdgeMarginPx});
     m_overlays->setMaxItemWidth(kOverlayMaxWidthPx);
@@ -67,11 +81,11 @@ RoomViewWiring::RoomViewWiring(RoomView& view, const RoomViewContext& context, R
     m_feedback = new FeedbackOverlays(context.world, *m_overlays, context.scheduler, {}, this);
     WorldState* world = &context.world;
     SocialTip* tip = m_options.socialTip;
-    OnboardingCoach* coach = &view.coach();
+    const QPointer<OnboardingCoach> coach(&m_view->coach());
     new CoachFreedTipHook(
-        view.coach(),
+        m_view->coach(),
         [world, tip, coach] {
-            if (tip)
+            if (tip && coach)
                 offerSocialTip(*tip, world->otherPlayers, coach->isActive());
         },
         this);

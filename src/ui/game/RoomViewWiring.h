@@ -48,6 +48,9 @@ public:
     void setCelebrations(SceneCelebrations* celebrations, QWidget* space);
 
 private:
+    void buildSheets(const RoomViewContext& context);
+    void buildScene(const RoomViewContext& context);
+    void buildOverlays(const RoomViewContext& context);
     QWidget* makeScene(QWidget* parent);
     void followCoach();
 
