@@ -276,7 +276,11 @@ void RoomSheetRouter::talkTo(const QString& keyword, const QString& name)
 
 void RoomSheetRouter::whisper(const QString& name)
 {
-    m_context.state.whisperTarget = WhisperTarget::forName(name);
+    const WhisperTarget target = WhisperTarget::forName(name);
+    if (m_context.openWhisper)
+        m_context.openWhisper(target.name);
+    else
+        m_context.state.whisperTarget = target;
 }
 
 void RoomSheetRouter::give(const ScenePC& player)

@@ -35,6 +35,8 @@ struct RoomSheetContext {
     QPointer<OnboardingCoach> coach;
     std::function<QWidget*(WorldState& world, CommandProcessor& commands)> groupPanel;
     std::function<QWidget*(std::function<void(const QString& line)> onSend)> groupChat;
+    // The window's one private-message composer; none: the room's own whisper sheet.
+    std::function<void(const QString& peer)> openWhisper;
 };
 
 // The room view's side of every panel opened from the game screen: one sheet per item or

@@ -60,6 +60,8 @@ struct RoomViewContext {
     bool openBankOnAppear = false;
     // The tip the coach's end offers; none offers nothing (the application's shared one).
     SocialTip* socialTip = nullptr;
+    // The window's one private-message composer; none: the room view's own whisper sheet.
+    std::function<void(const QString& peer)> openWhisper;
     // The scene, sheets and overlays (RoomViewWiring); off for tests of the frame alone.
     bool wirePieces = true;
 };

@@ -38,6 +38,7 @@ void RoomViewWiring::buildSheets(const RoomViewContext& context)
     sheets.coach = &m_view->coach();
     sheets.groupPanel = m_options.groupPanel;
     sheets.groupChat = m_options.groupChat;
+    sheets.openWhisper = context.openWhisper;
     m_sheets = new RoomSheetRouter(sheets, this);
 }
 

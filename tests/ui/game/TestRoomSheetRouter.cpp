@@ -309,6 +309,16 @@ void TestRoomSheetRouter::whisperDropsSelector()
     QCOMPARE(f.state.whisperTarget->value().name, QStringLiteral("guard"));
     f.router->whisper(QStringLiteral("Mira"));
     QCOMPARE(f.state.whisperTarget->value().name, QStringLiteral("Mira"));
+    f.state.whisperTarget = std::nullopt;
+
+    // With the window's one composer, the whisper goes there (selector dropped).
+    QStringList peers;
+    RoomSheetContext context {f.sample.world, f.commands, f.state, f.sample.scheduler, [&f] { return f.host; }, {}};
+    context.openWhisper = [&peers](const QString& peer) { peers << peer; };
+    RoomSheetRouter windowComposer(context);
+    windowComposer.whisper(QStringLiteral("3.guard"));
+    QCOMPARE(peers, QStringList {QStringLiteral("guard")});
+    QVERIFY(!f.state.whisperTarget->has_value());
 }
 
 void TestRoomSheetRouter::sheetsStayOpenAcrossChanges()
