@@ -1,10 +1,6 @@
-#include "DemoWorld.h"
+#include "RealClient.h"
 #include "XDisplay.h"
-#include "connection/CredentialManager.h"
-#include "connection/KeyringSecretStore.h"
-#include "support/PrivateKeyring.h"
 #include "support/ScreenTest.h"
-#include "support/ShownWindow.h"
 
 #include <QColor>
 #include <QProcess>
@@ -14,7 +10,6 @@
 namespace {
 
 constexpr int kTimeoutMs = 30000;
-const QString kHost = QStringLiteral("127.0.0.1");
 const QString kArea = QStringLiteral("game_end_to_end");
 
 const QString kRatRoom = QStringLiteral(
@@ -80,29 +75,19 @@ private Q_SLOTS:
 
 void TestGameFeedbackEndToEnd::initTestCase()
 {
-    if (!runsWithPrivateKeyring())
-        QSKIP("needs the private keyring of tests/support/with-keyring.sh");
-    if (!windowtest::hasRealWindows())
-        QSKIP("needs the private X server of tests/support/with-xvfb.sh");
+    if (const std::optional<const char*> missing = realclient::missingDesktop())
+        QSKIP(*missing);
 }
 
 void TestGameFeedbackEndToEnd::fightLevelUpQuestAndDeathOnTheWindow()
 {
     ScriptedServer server;
-    const std::optional<QString> error = serveDemoWorld(server);
+    const std::optional<QString> error = realclient::serveAndRemember(server);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
-    KeyringSecretStore keyring;
-    CredentialManager credentials(CredentialManager::applicationPrefix(), keyring);
-    QVERIFY(credentials.save(QStringLiteral("Ann"), QStringLiteral("pw"), kHost, server.port()));
 
     QTemporaryDir config;
     Client client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    client.process.setProcessEnvironment(environment);
-    client.process.start(QStringLiteral(LARKSPIRE_EXECUTABLE), {QStringLiteral("--uitest-host"), kHost,
-                                                                QStringLiteral("--uitest-port"),
-                                                                QString::number(server.port())});
+    realclient::start(client.process, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port());
     QVERIFY(client.process.waitForStarted());
     const auto finishClient = qScopeGuard([&client] {
         if (client.process.state() != QProcess::NotRunning) {

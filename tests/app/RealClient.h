@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DemoWorld.h"
+#include "connection/CredentialManager.h"
+#include "connection/KeyringSecretStore.h"
+#include "support/PrivateKeyring.h"
+#include "support/ShownWindow.h"
+
+#include <QProcess>
+#include <QString>
+
+#include <optional>
+
+// The real client as a player starts it, for the end-to-end tests: against the demo
+// world of the scripted server on 127.0.0.1, signed in as Ann by the password stored in
+// the private keyring, with a settings folder of its own.
+namespace realclient {
+
+inline const QString kHost = QStringLiteral("127.0.0.1");
+
+// Why the tests cannot run here, or nothing: they need the private keyring and X server.
+inline std::optional<const char*> missingDesktop()
+{
+    if (!runsWithPrivateKeyring())
+        return "needs the private keyring of tests/support/with-keyring.sh";
+    if (!windowtest::hasRealWindows())
+        return "needs the private X server of tests/support/with-xvfb.sh";
+    return std::nullopt;
+}
+
+// Serves the demo world and stores Ann's password for it; the error, or nothing.
+inline std::optional<QString> serveAndRemember(ScriptedServer& server)
+{
+    if (std::optional<QString> error = serveDemoWorld(server))
+        return error;
+    KeyringSecretStore keyring;
+    CredentialManager credentials(CredentialManager::applicationPrefix(), keyring);
+    if (!credentials.save(QStringLiteral("Ann"), QStringLiteral("pw"), kHost, server.port()))
+        return QStringLiteral("cannot store the password");
+    return std::nullopt;
+}
+
+// Starts `executable` on the server's port with XDG_CONFIG_HOME at `configFolder` and
+// the given variables added to this process's environment.
+inline void start(QProcess& client, const QString& executable, const QString& configFolder, quint16 port,
+                  const QProcessEnvironment& extra = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
+    environment.insert(extra);
+    client.setProcessEnvironment(environment);
+    client.start(executable, {QStringLiteral("--uitest-host"), kHost, QStringLiteral("--uitest-port"), QString::number(port)});
+}
+
+} // namespace realclient
