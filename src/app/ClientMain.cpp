@@ -2,6 +2,7 @@
 
 #include "app/ContentView.h"
 #include "app/MainWindow.h"
+#include "app/ScreenProbe.h"
 #include "app/ShellServices.h"
 #include "app/StartupCleanup.h"
 #include "app/StartupProbe.h"
@@ -26,6 +27,7 @@ int runClient(QApplication& app, const char* version)
 
     MainWindow window(ShellServices::application());
     StartupProbe::attachIfRequested(*window.contentView());
+    ScreenProbe::attachIfRequested(*window.contentView());
     QObject::connect(window.contentView(), &ContentView::startUpFailed, &app, [](const QString& message) {
         std::fprintf(stderr, "%s\n", qPrintable(message));
         std::fflush(stderr);

@@ -193,6 +193,11 @@ void ContentView::updateRootScreen()
     const RootScreen next = chooseRootScreen(m_services.flags->isSet(LaunchFlags::kStore),
                                              m_coordinator->phase().kind, m_connection != nullptr,
                                              m_commandProcessor != nullptr);
+    if (next == RootScreen::game && !m_gameLayout && m_recoveryToCarry) {
+        if (!m_connectionState->lastRecoveredAt())
+            m_connectionState->setLastRecoveredAt(m_recoveryToCarry);
+        m_recoveryToCarry.reset();
+    }
     QWidget* screen = screenFor(next);
     if (screen == m_stack->currentWidget())
         return;
@@ -205,6 +210,10 @@ void ContentView::updateRootScreen()
         m_gameLayout = nullptr;
         m_stack->removeWidget(layout);
         layout->hide();
+        // A reconnection takes the game away for its new sign-in in the very turn it
+        // recovers, and the leaving banner ends the moment it barely showed: it belongs
+        // to the next game screen, which says "Back online." while it is recent.
+        m_recoveryToCarry = m_connectionState->lastRecoveredAt();
         layout->deleteLater();
     }
     qCInfo(lcApp).noquote() << "[App] screen=" + QLatin1String(screenName(next));

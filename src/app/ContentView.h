@@ -9,10 +9,12 @@
 #include "ui/signin/AuthPhaseState.h"
 #include "world/CommandProcessor.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class AudioSystem;
 class AuthenticationCoordinator;
@@ -100,6 +102,8 @@ private:
     // Declared in the order they must be created; they are destroyed in reverse, so the
     // connection and the processor go before the objects they hold on to.
     std::unique_ptr<ConnectionState> m_connectionState;
+    // The recovery of a reconnection that took the game screen away, for the next one.
+    std::optional<QDateTime> m_recoveryToCarry;
     std::unique_ptr<WorldState> m_world;
     std::unique_ptr<AuthenticationCoordinator> m_coordinator;
     std::unique_ptr<AutowalkController> m_autowalk;

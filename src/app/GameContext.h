@@ -27,6 +27,8 @@ struct GameContext {
     // Follows a link activated in rendered server text: a command link runs as the
     // player's command, http and https open in the browser, nothing else happens.
     std::function<void(const QString& link)> openLink;
+    // Opens the private-message composer for a peer (a name or a "2.name" selector).
+    std::function<void(const QString& peer)> openWhisper;
 
     // A line of the player's, as every view sends one.
     void send(const QString& command) const;

@@ -48,6 +48,7 @@ GameLayout::GameLayout(const GameContext& game, ShellState& state, const ShellVi
     setPalette(ThemePalette::game());
     setAutoFillBackground(true);
     m_game.openLink = [this](const QString& link) { openCommandLink(link); };
+    m_game.openWhisper = [this](const QString& peer) { m_state.toastWhisperTarget = WhisperTarget::forName(peer); };
 
     m_roomView = m_views.roomView(m_game);
     m_roomView->setMinimumWidth(kRoomMinimumWidthPx);
@@ -88,9 +89,7 @@ GameLayout::GameLayout(const GameContext& game, ShellState& state, const ShellVi
 
     m_overlays = new OverlayLayer(this);
     if (m_views.socialToasts) {
-        m_views.socialToasts(m_game, *m_overlays, [this](const QString& peer) {
-            m_state.toastWhisperTarget = WhisperTarget::forName(peer);
-        });
+        m_views.socialToasts(m_game, *m_overlays, m_game.openWhisper);
     }
     m_sheets = new SheetHost(this);
     bindSheets();

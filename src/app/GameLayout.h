@@ -44,7 +44,8 @@ public:
 
     using BrowserOpener = std::function<void(const QUrl& url)>;
 
-    // The game's objects (`openLink` of the context is the layout's own and ignored),
+    // The game's objects (`openLink` and `openWhisper` of the context are the layout's
+    // own and ignored),
     // the root view's interface state and the view factories, all outliving the layout.
     GameLayout(const GameContext& game, ShellState& state, const ShellViews& views, QWidget* parent = nullptr);
     ~GameLayout() override;

@@ -9,6 +9,7 @@
 #include "ui/game/RoomView.h"
 #include "ui/kit/OverlayLayer.h"
 #include "ui/maps/MiniMapView.h"
+#include "ui/room/RoomScreenAssembly.h"
 #include "ui/sheets/ObjectSheetPresenter.h"
 #include "ui/signin/AuthContainerView.h"
 #include "ui/signin/LoadingScreen.h"
@@ -61,8 +62,11 @@ ShellViews ShellViews::standard()
             [onTrade](const ShopItem&) { onTrade(); });
     };
     views.roomView = [](const GameContext& game) {
-        return RoomView::forSession(game.world, game.commandProcessor, game.autowalk, game.connection,
-                                    game.connectionState, game.openLink);
+        RoomView* view = RoomView::forSession(game.world, game.commandProcessor, game.autowalk, game.connection,
+                                              game.connectionState, game.openLink);
+        RoomScreenServices services;
+        services.openWhisper = game.openWhisper;
+        return RoomScreenAssembly::assemble(view, std::move(services));
     };
     views.characterPane = [](const GameContext& game) { return new CharacterView(&game.world, &game.commandProcessor); };
     views.socialPane = [](const GameContext&) {

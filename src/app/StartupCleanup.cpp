@@ -5,6 +5,7 @@
 #include "connection/LaunchFlags.h"
 #include "core/Text.h"
 #include "world/OnboardingCoach.h"
+#include "ui/social/SocialTip.h"
 #include "world/SocialIdentity.h"
 
 #include <QSettings>
@@ -19,8 +20,7 @@ void StartupCleanup::run(const LaunchFlags& flags, QSettings& settings, SecretSt
     }
     if (flags.contains(LaunchFlags::kFreshOnboarding)) {
         settings.remove(OnboardingCoach::kDoneKey);
-        // The social tip is the social panels' own; its key is fixed by the design.
-        settings.remove(QStringLiteral("mud_social_tip_done"));
+        settings.remove(SocialTip::kDoneKey);
     }
     if (flags.contains(LaunchFlags::kFreshLogin)) {
         // Results are ignored: a missing item is as good as a deleted one.

@@ -149,6 +149,8 @@ GeneratedContentClient::CallId GeneratedContentClient::post(
     QNetworkReply* reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     entry.reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, id] { onFinished(id); });
+    // Progress signals are throttled by Qt; readyRead reports every arrival.
+    connect(reply, &QNetworkReply::readyRead, this, [this, id] { restartIdleTimer(id); });
     connect(reply, &QNetworkReply::downloadProgress, this, [this, id] { restartIdleTimer(id); });
     connect(reply, &QNetworkReply::uploadProgress, this, [this, id] { restartIdleTimer(id); });
     restartIdleTimer(id);

@@ -5,7 +5,6 @@
 #include "world/WorldState.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSettings>
 
 RoomGeneratedContent::RoomGeneratedContent(
@@ -77,39 +76,17 @@ void RoomGeneratedContent::deliverAmbientLine(const QString& npcId, const QStrin
 QList<ActionSuggestion> RoomGeneratedContent::assembleSuggestions(
     const QList<ActionSuggestion>& base, const QList<ActionSuggestion>& generated, bool withRecall)
 {
-    QSet<QString> taken;
-    for (const ActionSuggestion& chip : base)
-        taken.insert(chip.command);
-    QList<ActionSuggestion> list = base;
-    int added = 0;
-    for (const ActionSuggestion& chip : generated) {
-        if (added == kMaxGeneratedChips)
-            break;
-        if (taken.contains(chip.command))
-            continue;
-        list.append(chip);
-        ++added;
-    }
-    if (withRecall)
-        list.append(recallChip());
-    return list;
+    return RoomSuggestions::assemble(base, generated, withRecall);
 }
 
 ActionSuggestion RoomGeneratedContent::recallChip()
 {
-    ActionSuggestion chip;
-    chip.label = tr("Recall");
-    chip.command = QStringLiteral("$recall");
-    chip.icon = QStringLiteral("house.fill");
-    chip.source = ActionSuggestion::Source::deterministic;
-    chip.intent = ActionIntent::recall();
-    chip.kind = ActionSuggestion::Kind::action;
-    return chip;
+    return RoomSuggestions::recallChip();
 }
 
 bool RoomGeneratedContent::isAtTemple(const std::optional<Room>& room)
 {
-    return room && room->flags.contains(RoomFlag::sacred) && text::lowercased(room->title).contains(QLatin1String("temple"));
+    return RoomSuggestions::isAtTemple(room);
 }
 
 QList<ActionSuggestion> RoomGeneratedContent::currentSuggestions() const

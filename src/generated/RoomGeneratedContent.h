@@ -5,6 +5,7 @@
 #include "generated/GeneratedContentClient.h"
 #include "generated/LLMSuggestionService.h"
 #include "world/ActionSuggestion.h"
+#include "world/RoomSuggestions.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +28,7 @@ class RoomGeneratedContent final : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds kAmbientInterval {28};
-    static constexpr int kMaxGeneratedChips = 3;
+    static constexpr int kMaxGeneratedChips = static_cast<int>(RoomSuggestions::kGeneratedLimit);
 
     // `host` gives the game host as the connection state holds it, read when the
     // client is first needed.

@@ -1,6 +1,7 @@
 #include "world/RoomSuggestions.h"
 
 #include "core/Text.h"
+#include "data/Zone.h"
 
 #include <QSet>
 
@@ -374,4 +375,42 @@ QString RoomSuggestions::expandDirectionAbbreviation(const QString& word)
             return QString(longForm);
     }
     return lower;
+}
+
+QList<ActionSuggestion> RoomSuggestions::assemble(const QList<ActionSuggestion>& base,
+                                                  const QList<ActionSuggestion>& generated, bool withRecall)
+{
+    QSet<QString> taken;
+    for (const ActionSuggestion& chip : base)
+        taken.insert(chip.command);
+    QList<ActionSuggestion> list = base;
+    qsizetype added = 0;
+    for (const ActionSuggestion& chip : generated) {
+        if (added == kGeneratedLimit)
+            break;
+        if (taken.contains(chip.command))
+            continue;
+        list.append(chip);
+        ++added;
+    }
+    if (withRecall)
+        list.append(recallChip());
+    return list;
+}
+
+ActionSuggestion RoomSuggestions::recallChip()
+{
+    ActionSuggestion chip;
+    chip.label = QObject::tr("Recall");
+    chip.command = QStringLiteral("$recall");
+    chip.icon = QStringLiteral("house.fill");
+    chip.source = ActionSuggestion::Source::deterministic;
+    chip.intent = ActionIntent::recall();
+    chip.kind = ActionSuggestion::Kind::action;
+    return chip;
+}
+
+bool RoomSuggestions::isAtTemple(const std::optional<Room>& room)
+{
+    return room && room->flags.contains(RoomFlag::sacred) && text::lowercased(room->title).contains(QLatin1String("temple"));
 }

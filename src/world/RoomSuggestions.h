@@ -5,6 +5,8 @@
 #include "connection/ScoreRecords.h"
 #include "world/ActionSuggestion.h"
 
+struct Room;
+
 #include <QList>
 #include <QString>
 
@@ -25,6 +27,19 @@ public:
                                          const std::optional<QString>& inspectedContainer,
                                          const std::optional<CharacterProgress>& progress,
                                          const QList<Direction>& swimExits);
+
+    // The most generated chips a row shows.
+    static constexpr qsizetype kGeneratedLimit = 3;
+
+    // The row's list: `base`, then the first kGeneratedLimit generated chips whose
+    // command no base chip has (generated chips are not compared with each other), then
+    // the Recall chip when asked for.
+    static QList<ActionSuggestion> assemble(const QList<ActionSuggestion>& base,
+                                            const QList<ActionSuggestion>& generated, bool withRecall);
+    // The chip that walks the character back to a temple: "$recall", intent recall.
+    static ActionSuggestion recallChip();
+    // A zone-file room flagged sacred whose title holds "temple" in any case.
+    static bool isAtTemple(const std::optional<Room>& room);
 
     // The symbol for a room-action verb; exact, case-sensitive; "hand.tap" otherwise.
     static QString actionIcon(const QString& verb);

@@ -1,9 +1,5 @@
-#include "DemoWorld.h"
-#include "connection/CredentialManager.h"
-#include "connection/KeyringSecretStore.h"
-#include "support/PrivateKeyring.h"
+#include "RealClient.h"
 #include "XDisplay.h"
-#include "support/ShownWindow.h"
 
 #include <QDir>
 #include <QProcess>
@@ -15,7 +11,7 @@
 namespace {
 
 constexpr int kStartTimeoutMs = 30000;
-const QString kHost = QStringLiteral("127.0.0.1");
+using realclient::kHost;
 const QString kWindowTitle = QStringLiteral("Larkspire");
 
 } // namespace
@@ -32,28 +28,21 @@ private Q_SLOTS:
 
 void TestEndToEnd::initTestCase()
 {
-    if (!runsWithPrivateKeyring())
-        QSKIP("needs the private keyring of tests/support/with-keyring.sh");
-    if (!windowtest::hasRealWindows())
-        QSKIP("needs the private X server of tests/support/with-xvfb.sh");
+    if (const std::optional<const char*> missing = realclient::missingDesktop())
+        QSKIP(*missing);
 }
 
 void TestEndToEnd::signsInPlaysAndQuitsWhenTheWindowCloses()
 {
     ScriptedServer server;
-    const std::optional<QString> error = serveDemoWorld(server);
+    const std::optional<QString> error = realclient::serveAndRemember(server);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
     KeyringSecretStore keyring;
     CredentialManager credentials(CredentialManager::applicationPrefix(), keyring);
-    QVERIFY(credentials.save(QStringLiteral("Ann"), QStringLiteral("pw"), kHost, server.port()));
 
     QTemporaryDir config;
     QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    client.setProcessEnvironment(environment);
-    client.start(QStringLiteral(LARKSPIRE_EXECUTABLE),
-                 {QStringLiteral("--uitest-host"), kHost, QStringLiteral("--uitest-port"), QString::number(server.port())});
+    realclient::start(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port());
     QVERIFY(client.waitForStarted());
     const auto finishClient = qScopeGuard([&client] {
         if (client.state() != QProcess::NotRunning) {

@@ -14,8 +14,10 @@
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SheetHost.h"
-#include "ui/social/FriendInfoSheet.h"
+#include "ui/room/RoomScreenAssembly.h"
 #include "ui/signin/AuthenticationCoordinator.h"
+#include "ui/social/FriendInfoSheet.h"
+#include "ui/social/WhisperComposerView.h"
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
 #include "world/SampleWorld.h"
@@ -453,6 +455,14 @@ void TestGameLayout::roomViewOfTheSession()
     game.transport.sent.clear();
     world.sendCommand()(QStringLiteral("look"));
     QCOMPARE(game.transport.sent, QStringList {QStringLiteral("look")});
+
+    // The room screen is assembled, and its whispers open the layout's one composer.
+    auto* screen = layout.roomView()->findChild<RoomScreenAssembly*>();
+    QVERIFY(screen);
+    screen->playerActionCallbacks().onWhisper(QStringLiteral("2.ann"));
+    QVERIFY(layout.sheetHost()->topSheet());
+    QCOMPARE(layout.sheetHost()->topSheet()->options().identifier, WhisperComposerView::kSheetIdentifier);
+    QCOMPARE(game.state.toastWhisperTarget.get()->name, QStringLiteral("ann"));
 }
 
 void TestGameLayout::pictures()

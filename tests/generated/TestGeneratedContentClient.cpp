@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -198,6 +199,43 @@ private Q_SLOTS:
         // The late answer changes nothing.
         m_service->releaseHeld();
         QTest::qWait(0);
+    }
+
+    void overallTimeoutFailsWhileBytesKeepMoving()
+    {
+        // A reply that keeps the idle timer fed with a byte every 9 s still fails at 60 s.
+        m_service->enqueue({200, suggestBody({}), false, false, true});
+        bool done = false;
+        std::optional<QList<ActionSuggestion>> outcome;
+        m_client->suggest({}, this, [&](auto answer) {
+            done = true;
+            outcome = answer;
+        });
+        QTRY_COMPARE(m_service->requests().size(), 1);
+        QNetworkReply* reply = m_client->findChild<QNetworkReply*>();
+        QVERIFY(reply);
+        qint64 received = 0;
+        connect(reply, &QNetworkReply::readyRead, this, [&] { received = reply->bytesAvailable(); });
+        const auto step = std::chrono::milliseconds(9'000);
+        std::chrono::milliseconds elapsed {0};
+        qint64 sent = 0;
+        const auto feed = [&] {
+            QVERIFY(m_service->trickle());
+            ++sent;
+            QTRY_COMPARE(received, sent);
+        };
+        for (; elapsed + step < GeneratedContentClient::kRequestTimeout; elapsed += step) {
+            feed();
+            m_scheduler.advance(step);
+            QVERIFY2(!done, "the idle time-out fired although bytes were moving");
+        }
+        feed();
+        m_scheduler.advance(GeneratedContentClient::kRequestTimeout - elapsed - std::chrono::milliseconds(1));
+        QVERIFY(!done);
+        m_scheduler.advance(std::chrono::milliseconds(1));
+        QVERIFY(done);
+        QVERIFY(!outcome);
+        QCOMPARE(m_client->pendingCount(), 0);
     }
 
     void cancelledOrDeadContextIsNotCalled()

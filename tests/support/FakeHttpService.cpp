@@ -81,7 +81,14 @@ void FakeHttpService::onReadyRead(QTcpSocket* socket)
     buffer.clear();
     m_requests.append(request);
     const Reply reply = m_replies.isEmpty() ? Reply {404, {}, false, false} : m_replies.dequeue();
-    if (reply.held)
+    if (reply.trickled) {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
+        head += "Content-Type: application/json\r\n";
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+        socket->write(head);
+        socket->flush();
+        m_trickling.append({QPointer<QTcpSocket>(socket), reply.body});
+    } else if (reply.held)
         m_held.append({QPointer<QTcpSocket>(socket), reply});
     else
         answer(socket, reply);
@@ -94,6 +101,19 @@ void FakeHttpService::releaseHeld()
     auto [socket, reply] = m_held.takeFirst();
     if (socket)
         answer(socket, reply);
+}
+
+bool FakeHttpService::trickle(int bytes)
+{
+    while (!m_trickling.isEmpty() && (!m_trickling.first().first || m_trickling.first().second.isEmpty()))
+        m_trickling.removeFirst();
+    if (m_trickling.isEmpty())
+        return false;
+    auto& [socket, rest] = m_trickling.first();
+    socket->write(rest.left(bytes));
+    socket->flush();
+    rest.remove(0, bytes);
+    return true;
 }
 
 void FakeHttpService::answer(QTcpSocket* socket, const Reply& reply)

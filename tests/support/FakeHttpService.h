@@ -24,6 +24,9 @@ public:
         bool held = false;
         // The connection is closed without an answer.
         bool dropped = false;
+        // The status line and headers go out at once, the body only as trickle() sends
+        // it: a reply whose bytes keep moving without ever finishing in time.
+        bool trickled = false;
     };
 
     struct Request {
@@ -49,6 +52,8 @@ public:
     int heldCount() const { return static_cast<int>(m_held.size()); }
     // Sends the oldest held reply.
     void releaseHeld();
+    // Sends the next bytes of the oldest trickled reply's body; false when none is left.
+    bool trickle(int bytes = 1);
 
 private:
     void onConnection();
@@ -60,4 +65,5 @@ private:
     QList<Request> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<std::pair<QPointer<QTcpSocket>, Reply>> m_held;
+    QList<std::pair<QPointer<QTcpSocket>, QByteArray>> m_trickling;
 };

@@ -3,9 +3,57 @@
 #include "ui/game/ActionChips.h"
 #include "ui/game/CapsuleButton.h"
 
+#include "ui/kit/Theme.h"
+
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+
+namespace {
+
+constexpr int kFadePx = 20;
+
+// The scrolling chips melt into the panel at an edge beyond which more chips wait, so
+// a chip cut by the edge reads as "more this way".
+class EdgeFade final : public QWidget {
+public:
+    EdgeFade(QScrollArea* scroll, Qt::Edge edge)
+        : QWidget(scroll)
+        , m_edge(edge)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    void follow(const QScrollArea& scroll)
+    {
+        const QScrollBar* bar = scroll.horizontalScrollBar();
+        const bool more = m_edge == Qt::LeftEdge ? bar->value() > bar->minimum() : bar->value() < bar->maximum();
+        const int x = m_edge == Qt::LeftEdge ? 0 : scroll.width() - kFadePx;
+        setGeometry(x, 0, kFadePx, scroll.height());
+        setVisible(more);
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QLinearGradient fade(m_edge == Qt::LeftEdge ? QPointF(0, 0) : QPointF(width(), 0),
+                             m_edge == Qt::LeftEdge ? QPointF(width(), 0) : QPointF(0, 0));
+        fade.setColorAt(0, Theme::background());
+        fade.setColorAt(1, Theme::withOpacity(Theme::background(), 0));
+        painter.fillRect(rect(), fade);
+    }
+
+private:
+    Qt::Edge m_edge;
+};
+
+} // namespace
 
 ActionChipRow::ActionChipRow(QWidget* parent)
     : QWidget(parent)
@@ -40,6 +88,24 @@ ActionChipRow::ActionChipRow(QWidget* parent)
     m_strip->setAutoFillBackground(false); // setWidget turned it on
     m_row->addWidget(m_scroll, 1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* leading = new EdgeFade(m_scroll, Qt::LeftEdge);
+    auto* trailing = new EdgeFade(m_scroll, Qt::RightEdge);
+    const auto follow = [this, leading, trailing] {
+        leading->follow(*m_scroll);
+        trailing->follow(*m_scroll);
+    };
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, follow);
+    m_scroll->installEventFilter(this);
+    m_followEdges = follow;
+}
+
+bool ActionChipRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll && event->type() == QEvent::Resize && m_followEdges)
+        m_followEdges();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ActionChipRow::setSuggestions(const QList<ActionSuggestion>& suggestions)

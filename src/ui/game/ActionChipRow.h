@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class CapsuleButton;
 class QHBoxLayout;
 class QScrollArea;
@@ -30,6 +32,9 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     void chipTapped(const ActionSuggestion& chip);
 
@@ -44,4 +49,6 @@ private:
     QWidget* m_strip = nullptr;
     QHBoxLayout* m_stripLayout = nullptr;
     bool m_built = false;
+    // Places the edge fades after a scroll or resize.
+    std::function<void()> m_followEdges;
 };

@@ -5,45 +5,23 @@
 #include "world/RoomSuggestions.h"
 #include "world/WorldState.h"
 
-#include <QSet>
 
 namespace ActionChips {
 
 ActionSuggestion recallChip()
 {
-    ActionSuggestion chip;
-    chip.label = QObject::tr("Recall");
-    chip.command = kRecallCommand;
-    chip.icon = QStringLiteral("house.fill");
-    chip.intent = ActionIntent::recall();
-    return chip;
+    return RoomSuggestions::recallChip();
 }
 
 bool isAtTemple(const std::optional<Room>& room)
 {
-    return room && room->flags.contains(RoomFlag::sacred)
-        && room->title.toLower().contains(QStringLiteral("temple"));
+    return RoomSuggestions::isAtTemple(room);
 }
 
 QList<ActionSuggestion> assemble(const QList<ActionSuggestion>& base, const QList<ActionSuggestion>& generated,
                                  const std::optional<Room>& currentLocalRoom)
 {
-    QSet<QString> taken;
-    for (const ActionSuggestion& chip : base)
-        taken.insert(chip.command);
-    QList<ActionSuggestion> list = base;
-    qsizetype added = 0;
-    for (const ActionSuggestion& chip : generated) {
-        if (added == kGeneratedLimit)
-            break;
-        if (taken.contains(chip.command))
-            continue;
-        list.append(chip);
-        ++added;
-    }
-    if (currentLocalRoom && !isAtTemple(currentLocalRoom))
-        list.append(recallChip());
-    return list;
+    return RoomSuggestions::assemble(base, generated, currentLocalRoom && !isAtTemple(currentLocalRoom));
 }
 
 QList<ActionSuggestion> forWorld(const WorldState& world, const QList<ActionSuggestion>& generated)

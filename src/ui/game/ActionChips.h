@@ -2,6 +2,7 @@
 
 #include "ui/game/CapsuleButton.h"
 #include "world/ActionSuggestion.h"
+#include "world/RoomSuggestions.h"
 
 #include <QList>
 #include <functional>
@@ -15,7 +16,7 @@ class WorldState;
 // already here. Plain functions; the row draws, the room view supplies the handlers.
 namespace ActionChips {
 
-inline constexpr qsizetype kGeneratedLimit = 3;
+inline constexpr qsizetype kGeneratedLimit = RoomSuggestions::kGeneratedLimit;
 inline const QString kRecallCommand = QStringLiteral("$recall");
 inline const QString kOpenBankCommand = QStringLiteral("$openbank");
 

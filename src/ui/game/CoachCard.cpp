@@ -4,8 +4,10 @@
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/Tween.h"
 #include "world/OnboardingCoach.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -57,10 +59,22 @@ private:
 
 } // namespace
 
-CoachCard::CoachCard(OnboardingCoach* coach, QWidget* parent)
+CoachCard::CoachCard(OnboardingCoach* coach, QWidget* parent, Scheduler* motion)
     : QWidget(parent)
     , m_coach(coach)
 {
+    if (motion) {
+        m_presence = new Tween(*motion, this);
+        m_messageFade = new Tween(*motion, this);
+        connect(m_presence, &Tween::valueChanged, this, &CoachCard::followPresence);
+        connect(m_presence, &Tween::finished, this, [this] {
+            if (m_presence->target() > 0)
+                return;
+            hide();
+            Q_EMIT presenceChanged(false);
+        });
+        connect(m_messageFade, &Tween::valueChanged, this, &CoachCard::followCrossFade);
+    }
     setObjectName(QStringLiteral("onboarding_card"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
@@ -120,6 +134,10 @@ CoachCard::CoachCard(OnboardingCoach* coach, QWidget* parent)
         coach->observeActiveStored(this, [this](const auto&) { refresh(); });
         coach->observeServerStepStored(this, [this](const auto&) { refresh(); });
     }
+    // A card built for an active tour is simply there; only later changes move.
+    m_present = coach && coach->isActive();
+    if (m_presence)
+        m_presence->jumpTo(m_present ? 1 : 0);
     refresh();
 }
 
@@ -157,16 +175,95 @@ void CoachCard::refresh()
     }
     m_icon->setPixmap(SymbolIcon::pixmap(m_coach->iconName(), QSize(kIconPx, kIconPx), StandardColor::teal(),
                                          devicePixelRatioF()));
-    m_message->setText(m_coach->message());
-    m_message->setAccessibleName(m_coach->message());
+    setMessage(m_coach->message());
     static_cast<DotRow*>(m_dots)->setDots(dotCount(*m_coach), litDots(*m_coach));
     m_dots->setAccessibleName(tr("Step %1 of %2").arg(litDots(*m_coach)).arg(dotCount(*m_coach)));
     const std::optional<QString> title = m_coach->buttonTitle();
     m_primary->setVisible(title.has_value());
     m_primary->setText(title.value_or(QString()));
     m_primary->setAccessibleName(title.value_or(QString()));
-    setVisible(m_coach->isActive());
+    setPresent(m_coach->isActive());
     updateGeometry();
+}
+
+void CoachCard::setPresent(bool present)
+{
+    if (!m_presence) {
+        setVisible(present);
+        if (std::exchange(m_present, present) != present)
+            Q_EMIT presenceChanged(present);
+        return;
+    }
+    if (present == m_present) {
+        setVisible(present || m_presence->isRunning());
+        return;
+    }
+    m_present = present;
+    if (present) {
+        show();
+        Q_EMIT presenceChanged(true);
+    }
+    m_presence->startFromCurrent(present ? 1 : 0, MotionCurve::easeInOut(kMotion));
+}
+
+qreal CoachCard::presence() const
+{
+    if (!m_presence)
+        return m_present ? 1 : 0;
+    return m_presence->value();
+}
+
+void CoachCard::followPresence(qreal value)
+{
+    // In full the card is as tall as it wants and sharp; between, it drops from its top
+    // edge (its height grows) while fading.
+    if (value >= 1) {
+        setGraphicsEffect(nullptr);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
+    }
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    if (!fade) {
+        fade = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(fade);
+    }
+    fade->setOpacity(std::clamp(value, 0.0, 1.0));
+    const int full = heightForWidth(width() > 0 ? width() : sizeHint().width());
+    setMaximumHeight(std::max(0, qRound(full * std::clamp(value, 0.0, 1.0))));
+}
+
+void CoachCard::setMessage(const QString& text)
+{
+    const QString old = m_message->text();
+    if (m_messageFade && !old.isEmpty() && old != text && isVisible() && m_message->width() > 0) {
+        // The old words stay as a picture over the new ones and fade out as they fade in.
+        delete m_ghost;
+        m_ghost = new QLabel(this);
+        m_ghost->setPixmap(m_message->grab());
+        m_ghost->setGeometry(m_message->geometry());
+        m_ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_ghost->setGraphicsEffect(new QGraphicsOpacityEffect(m_ghost));
+        m_ghost->show();
+        m_message->setGraphicsEffect(new QGraphicsOpacityEffect(m_message));
+        m_messageFade->start(0, 1, MotionCurve::easeInOut(kMotion));
+    }
+    m_message->setText(text);
+    m_message->setAccessibleName(text);
+}
+
+void CoachCard::followCrossFade(qreal value)
+{
+    if (value >= 1) {
+        delete std::exchange(m_ghost, nullptr);
+        m_message->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (auto* incoming = qobject_cast<QGraphicsOpacityEffect*>(m_message->graphicsEffect()))
+        incoming->setOpacity(value);
+    if (m_ghost) {
+        if (auto* outgoing = qobject_cast<QGraphicsOpacityEffect*>(m_ghost->graphicsEffect()))
+            outgoing->setOpacity(1 - value);
+    }
 }
 
 QSize CoachCard::sizeHint() const

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/Clock.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class OnboardingCoach;
+class QGraphicsOpacityEffect;
+class Tween;
 class QLabel;
 class QPushButton;
 class QHBoxLayout;
@@ -11,7 +15,9 @@ class QHBoxLayout;
 // The first-run tour's card: the coach's symbol and instruction, progress dots, "Skip"
 // and, on the first and last local step, the primary button. It only shows the coach's
 // state and turns the two buttons into coach operations; it hides while the coach is
-// inactive.
+// inactive. Given a motion scheduler it enters and leaves with a fade and a drop from
+// its top edge and cross-fades a new message (all at once under reduced motion);
+// without one it shows and hides at once.
 class CoachCard final : public QWidget {
     Q_OBJECT
 public:
@@ -19,7 +25,9 @@ public:
     static constexpr int kDotGapPx = 4;
     static constexpr int kCornerRadiusPx = 10;
 
-    explicit CoachCard(OnboardingCoach* coach, QWidget* parent = nullptr);
+    static constexpr std::chrono::milliseconds kMotion {300};
+
+    explicit CoachCard(OnboardingCoach* coach, QWidget* parent = nullptr, Scheduler* motion = nullptr);
 
     // The coach's operations behind the two buttons.
     static void skip(OnboardingCoach& coach);
@@ -32,11 +40,24 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+    // How far the card has entered (0 gone, 1 in full).
+    qreal presence() const;
+    bool isCrossFading() const { return m_ghost != nullptr; }
+
+Q_SIGNALS:
+    // The card began to enter (true) or has finished leaving (false): its host keeps the
+    // card's row open in between.
+    void presenceChanged(bool present);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();
+    void setPresent(bool present);
+    void followPresence(qreal value);
+    void setMessage(const QString& text);
+    void followCrossFade(qreal value);
 
     QPointer<OnboardingCoach> m_coach;
     QLabel* m_icon = nullptr;
@@ -44,4 +65,8 @@ private:
     QWidget* m_dots = nullptr;
     QPushButton* m_skip = nullptr;
     QPushButton* m_primary = nullptr;
+    Tween* m_presence = nullptr;
+    Tween* m_messageFade = nullptr;
+    QLabel* m_ghost = nullptr;
+    bool m_present = false;
 };

@@ -3,6 +3,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/sheets/RichTextLayout.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,6 +12,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr qreal kLinkRingRadius = 3.0;
 
 QFont logFont()
 {
@@ -29,12 +32,22 @@ OutputLogCanvas::OutputLogCanvas(QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(tr("Game log"));
 }
 
 qsizetype OutputLogCanvas::sync(const QList<OutputEntry>& log)
 {
     const qsizetype rendered = m_cache.sync(log);
     relayout();
+    // Only a log with links is a stop for the keyboard; a focused link that scrolled out
+    // of the kept log is forgotten.
+    bool hasLinks = false;
+    for (qsizetype i = 0; i < m_cache.size() && !hasLinks; ++i)
+        hasLinks = m_cache.layoutAt(i).linkCount() > 0;
+    setFocusPolicy(hasLinks ? Qt::TabFocus : Qt::NoFocus);
+    if (m_focused && !focusedPosition())
+        focusLink(std::nullopt);
     return rendered;
 }
 
@@ -113,6 +126,100 @@ void OutputLogCanvas::resizeEvent(QResizeEvent* event)
         relayout();
 }
 
+QList<qsizetype> OutputLogCanvas::linksPerRow()
+{
+    QList<qsizetype> counts;
+    counts.reserve(m_cache.size());
+    for (qsizetype i = 0; i < m_cache.size(); ++i)
+        counts.append(m_cache.layoutAt(i).linkCount());
+    return counts;
+}
+
+std::optional<loglinks::Position> OutputLogCanvas::focusedPosition() const
+{
+    if (!m_focused)
+        return std::nullopt;
+    const qsizetype row = m_cache.indexOf(m_focused->entryId);
+    if (row < 0)
+        return std::nullopt;
+    return loglinks::Position {row, m_focused->link};
+}
+
+void OutputLogCanvas::focusLink(std::optional<loglinks::Position> position)
+{
+    if (!position) {
+        m_focused.reset();
+        setAccessibleName(tr("Game log"));
+        update();
+        return;
+    }
+    m_focused = FocusedLink {m_cache.idAt(position->row), position->link};
+    setAccessibleName(tr("Link: %1").arg(m_cache.layoutAt(position->row).linkText(position->link)));
+    update();
+    Q_EMIT linkFocusMoved(focusedLinkRect());
+}
+
+QString OutputLogCanvas::focusedLinkUrl()
+{
+    const std::optional<loglinks::Position> at = focusedPosition();
+    if (!at || at->link >= m_cache.layoutAt(at->row).linkCount())
+        return {};
+    return m_cache.layoutAt(at->row).linkURL(at->link);
+}
+
+QRect OutputLogCanvas::focusedLinkRect()
+{
+    const std::optional<loglinks::Position> at = focusedPosition();
+    if (!at || at->row >= m_tops.size())
+        return {};
+    QRectF united;
+    for (const QRectF& box : m_cache.layoutAt(at->row).linkRects(at->link))
+        united = united.united(box);
+    return united.translated(kInsetX, m_tops.at(at->row)).toAlignedRect();
+}
+
+void OutputLogCanvas::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool activates = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    const QString url = activates ? focusedLinkUrl() : QString();
+    if (!url.isEmpty()) {
+        Q_EMIT linkActivated(url);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OutputLogCanvas::focusInEvent(QFocusEvent* event)
+{
+    // Entering starts at the links in view, not at the top of a long scrollback.
+    const QRect visible = visibleRegion().boundingRect();
+    const bool backwards = event->reason() == Qt::BacktabFocusReason;
+    const qsizetype first = visible.isEmpty() || m_tops.isEmpty() ? 0 : rowAtY(visible.top());
+    const qsizetype last = visible.isEmpty() || m_tops.isEmpty() ? m_cache.size() - 1 : rowAtY(visible.bottom());
+    if (!focusedPosition())
+        focusLink(loglinks::enter(linksPerRow(), first, last, !backwards));
+    QWidget::focusInEvent(event);
+}
+
+void OutputLogCanvas::focusOutEvent(QFocusEvent* event)
+{
+    focusLink(std::nullopt);
+    QWidget::focusOutEvent(event);
+}
+
+bool OutputLogCanvas::focusNextPrevChild(bool next)
+{
+    // Tab walks the log's links before it leaves the log.
+    if (hasFocus() && m_focused) {
+        if (const std::optional<loglinks::Position> target = loglinks::step(linksPerRow(), focusedPosition(), next)) {
+            focusLink(target);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void OutputLogCanvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -122,6 +229,17 @@ void OutputLogCanvas::paintEvent(QPaintEvent* event)
         if (m_tops.at(i) > exposed.bottom())
             break;
         m_cache.layoutAt(i).draw(painter, QPointF(kInsetX, m_tops.at(i)));
+    }
+    if (hasFocus() && m_focused) {
+        const std::optional<loglinks::Position> at = focusedPosition();
+        if (at && at->row < m_tops.size()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(Theme::gold(), 1.0));
+            painter.setBrush(Qt::NoBrush);
+            for (const QRectF& box : m_cache.layoutAt(at->row).linkRects(at->link))
+                painter.drawRoundedRect(box.translated(kInsetX, m_tops.at(at->row)).adjusted(-1.5, 0.5, 1.5, -0.5),
+                                        kLinkRingRadius, kLinkRingRadius);
+        }
     }
 }
 

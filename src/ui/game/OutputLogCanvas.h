@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/game/LogLinkFocus.h"
 #include "ui/sheets/RichTextEntryCache.h"
 
 #include <QList>
@@ -7,7 +8,10 @@
 
 // The rows of the output log, painted straight from the rendered entry cache: each
 // entry keeps its rendering and layout, a change of the log renders only the new
-// entries, and a paint draws only the rows in the exposed area.
+// entries, and a paint draws only the rows in the exposed area. The keyboard reaches
+// its links: Tab enters at the first link in view (Shift+Tab at the last), walks the
+// links in reading order and leaves past the ends; Return, Enter or Space follows the
+// focused link, which wears the gold focus ring and names itself to assistive tools.
 class OutputLogCanvas final : public QWidget {
     Q_OBJECT
 public:
@@ -24,10 +28,23 @@ public:
     qsizetype rowCount() const { return m_cache.size(); }
     // The row of an entry id in canvas coordinates; empty when it is not in the log.
     QRect rowRect(qint64 id) const;
-    // The text of a row as drawn.
+    // The text of a row as drawn, and its rendered runs (colours and links).
     QString rowText(qsizetype index);
+    const RichText& rowRuns(qsizetype index) const { return m_cache.textAt(index); }
     // The link under a point, empty when none.
     QString linkAt(const QPoint& point);
+
+    // The link the keyboard is on: its entry id and index in that entry; none when the
+    // log does not have the focus.
+    struct FocusedLink {
+        qint64 entryId = 0;
+        qsizetype link = 0;
+        friend bool operator==(const FocusedLink&, const FocusedLink&) = default;
+    };
+    std::optional<FocusedLink> focusedLink() const { return m_focused; }
+    QString focusedLinkUrl();
+    // Where the focused link is drawn, in canvas coordinates; empty without one.
+    QRect focusedLinkRect();
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -35,6 +52,8 @@ public:
 
 Q_SIGNALS:
     void linkActivated(const QString& url);
+    // The keyboard moved to a link drawn there (the host scrolls it into view).
+    void linkFocusMoved(const QRect& rect);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,12 +61,19 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void relayout();
     qreal textWidth() const;
     // The first row whose bottom lies below y.
     qsizetype rowAtY(qreal y) const;
+    QList<qsizetype> linksPerRow();
+    std::optional<loglinks::Position> focusedPosition() const;
+    void focusLink(std::optional<loglinks::Position> position);
 
     RichTextEntryCache m_cache;
     // Top of every row, and the total height after the last.
@@ -55,4 +81,5 @@ private:
     qreal m_height = 0.0;
     qreal m_laidOutWidth = -1.0;
     QString m_pressedLink;
+    std::optional<FocusedLink> m_focused;
 };

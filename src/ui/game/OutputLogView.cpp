@@ -65,6 +65,10 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
     m_scroll->setWidget(m_canvas);
     column->addWidget(m_scroll);
     connect(m_canvas, &OutputLogCanvas::linkActivated, this, &OutputLogView::linkActivated);
+    connect(m_canvas, &OutputLogCanvas::linkFocusMoved, this, [this](const QRect& rect) {
+        if (rect.isValid())
+            m_scroll->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height());
+    });
 
     m_glide = new QVariantAnimation(this);
     m_glide->setDuration(static_cast<int>(kScrollGlide.count()));

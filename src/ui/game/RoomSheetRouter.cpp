@@ -283,6 +283,11 @@ void RoomSheetRouter::whisper(const QString& name)
         m_context.state.whisperTarget = target;
 }
 
+void RoomSheetRouter::setOpenWhisper(std::function<void(const QString& peer)> openWhisper)
+{
+    m_context.openWhisper = std::move(openWhisper);
+}
+
 void RoomSheetRouter::give(const ScenePC& player)
 {
     m_context.state.giveTarget = player;

@@ -65,6 +65,8 @@ public:
     void block(const ScenePC& player);
     void report(const ScenePC& player);
     void followHint(const NPCHint& hint, const NPCChatTarget& target);
+    // Whispers go to the window's one composer from now on (none: the room's own sheet).
+    void setOpenWhisper(std::function<void(const QString& peer)> openWhisper);
 
     // The scene's callbacks (directions and commands go to the processor as the player's).
     SceneInputs sceneInputs();

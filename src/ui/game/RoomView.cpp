@@ -24,7 +24,6 @@
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
 #include "ui/sheets/LinkRouter.h"
-#include "ui/social/SocialTip.h"
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
 #include "world/OnboardingCoach.h"
@@ -94,7 +93,8 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     sceneGrid->addWidget(m_autowalkBanner, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
     column->addWidget(m_sceneContainer, 1);
     column->addWidget(new Hairline(this));
-    column->addWidget(buildLowerPanel());
+    m_lowerPanel = buildLowerPanel();
+    column->addWidget(m_lowerPanel);
 
     m_sheets = m_context.sheets;
     CommandProcessor* commands = &context.commands;
@@ -109,7 +109,7 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     bindRouter();
     refreshPanelRows();
     if (m_context.wirePieces) {
-        m_wiring = new RoomViewWiring(*this, m_context, RoomViewWiringOptions {{}, m_context.socialTip, {}, {}});
+        m_wiring = new RoomViewWiring(*this, m_context);
         m_wiring->setCelebrations(m_celebrations, this);
     }
 }
@@ -143,7 +143,6 @@ RoomView* RoomView::forSession(WorldState& world, CommandProcessor& commands, Au
                              TimerScheduler::instance()};
     context.openLink = std::move(openLink);
     context.openBankOnAppear = LaunchFlags::process().contains(LaunchFlags::kBank);
-    context.socialTip = &SocialTip::shared();
     return new RoomView(context);
 }
 
@@ -208,12 +207,21 @@ void RoomView::setSlotContent(RoomSlot slot, QWidget* content)
     refreshPanelRows();
 }
 
+void RoomView::setSlotHeld(RoomSlot slot, bool held)
+{
+    if (held)
+        m_heldSlots.insert(slot);
+    else
+        m_heldSlots.remove(slot);
+    refreshPanelRows();
+}
+
 void RoomView::bindState()
 {
     connect(m_log, &OutputLogView::expandedChanged, this, [this](bool on) { m_state.logExpanded = on; });
     bind(m_state.logExpanded, this, [this](bool on) {
         m_log->setExpanded(on);
-        m_sceneContainer->setMinimumHeight(sceneMinimumHeight());
+        applySceneMinimum();
     });
     connect(m_description, &RoomDescriptionSection::expandedChanged, this,
             [this](bool on) { m_state.descriptionExpanded = on; });
@@ -371,7 +379,8 @@ void RoomView::refreshPanelRows()
     m_slots.value(RoomSlot::actionChips)->setVisible(!combat && hasContent(m_slots.value(RoomSlot::actionChips)));
     for (RoomSlot slot : {RoomSlot::partyBar, RoomSlot::playerChips})
         m_slots.value(slot)->setVisible(hasContent(m_slots.value(slot)));
-    m_slots.value(RoomSlot::coachCard)->setVisible(coaching && hasContent(m_slots.value(RoomSlot::coachCard)));
+    const bool coachShown = coaching || m_heldSlots.contains(RoomSlot::coachCard);
+    m_slots.value(RoomSlot::coachCard)->setVisible(coachShown && hasContent(m_slots.value(RoomSlot::coachCard)));
     m_slots.value(RoomSlot::socialTip)->setVisible(!coaching && hasContent(m_slots.value(RoomSlot::socialTip)));
     m_objective->setVisible(!coaching);
     m_objective->setContent(gamescreen::objectiveChip(world.characterQuests, world.dailyObjective));
@@ -395,6 +404,24 @@ void RoomView::openLink(const QString& link)
         LinkRouter(LinkRouter::sendingThrough(&m_context.commands)).open(link);
 }
 
+void RoomView::applySceneMinimum()
+{
+    // The lower panel is never cut: where the view is too short for both, the scene
+    // gives up what the panel needs.
+    const int panel = m_lowerPanel->hasHeightForWidth() ? m_lowerPanel->heightForWidth(width())
+                                                        : m_lowerPanel->sizeHint().height();
+    const int room = height() - panel - 1;
+    m_sceneContainer->setMinimumHeight(std::clamp(room, 0, sceneMinimumHeight()));
+}
+
+bool RoomView::event(QEvent* event)
+{
+    // A row of the lower panel grew or shrank.
+    if (event->type() == QEvent::LayoutRequest && m_lowerPanel)
+        applySceneMinimum();
+    return QWidget::event(event);
+}
+
 int RoomView::sceneMinimumHeight() const
 {
     return gamescreen::sceneMinimumHeight(size(), m_state.logExpanded);
@@ -403,7 +430,7 @@ int RoomView::sceneMinimumHeight() const
 void RoomView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_sceneContainer->setMinimumHeight(sceneMinimumHeight());
+    applySceneMinimum();
 }
 
 void RoomView::paintEvent(QPaintEvent*)

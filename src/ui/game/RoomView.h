@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -31,7 +32,6 @@ class OverlayLayer;
 class QVBoxLayout;
 class RoomDescriptionSection;
 class RoomViewWiring;
-class SocialTip;
 class StatusBar;
 class WorldState;
 
@@ -58,10 +58,6 @@ struct RoomViewContext {
     std::function<void(const QString& link)> openLink;
     // Opens the bank each time the view appears (the automation harness's bank flag).
     bool openBankOnAppear = false;
-    // The tip the coach's end offers; none offers nothing (the application's shared one).
-    SocialTip* socialTip = nullptr;
-    // The window's one private-message composer; none: the room view's own whisper sheet.
-    std::function<void(const QString& peer)> openWhisper;
     // The scene, sheets and overlays (RoomViewWiring); off for tests of the frame alone.
     bool wirePieces = true;
 };
@@ -101,6 +97,8 @@ public:
     // Puts a later piece into its slot (the view takes it); none empties the slot.
     void setSlotContent(RoomSlot slot, QWidget* content);
     QWidget* slotContainer(RoomSlot slot) const { return m_slots.value(slot); }
+    // Keeps a slot's row open while its content plays its way out (a card leaving).
+    void setSlotHeld(RoomSlot slot, bool held);
 
     StatusBar* statusBar() const { return m_statusBar; }
     ConnectionBanner* connectionBanner() const { return m_banner; }
@@ -114,6 +112,8 @@ public:
     CelebrationWiring* celebrationWiring() const { return m_celebrationWiring; }
     // Where the view's sheets open: the given host, the layout's, or its own.
     SheetHost* sheetHost();
+    // The scene's minimum by the view's size; where the view is too short for it and
+    // the lower panel, the scene takes less.
     int sceneMinimumHeight() const;
 
 Q_SIGNALS:
@@ -129,6 +129,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -143,6 +144,7 @@ private:
     void combatMusicChanged(bool inCombat);
     void playRoomMusic();
     void refreshPanelRows();
+    void applySceneMinimum();
     void openLink(const QString& link);
 
     RoomViewContext m_context;
@@ -150,7 +152,9 @@ private:
     QPointer<OnboardingCoach> m_coach;
     QPointer<SheetHost> m_sheets;
     QHash<RoomSlot, QWidget*> m_slots;
+    QSet<RoomSlot> m_heldSlots;
     QWidget* m_sceneContainer = nullptr;
+    QWidget* m_lowerPanel = nullptr;
     AutowalkBanner* m_autowalkBanner = nullptr;
     StatusBar* m_statusBar = nullptr;
     RoomDescriptionSection* m_description = nullptr;

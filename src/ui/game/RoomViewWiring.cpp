@@ -2,14 +2,12 @@
 
 #include "connection/ConnectionState.h"
 #include "core/Logging.h"
-#include "ui/game/CoachFreedTipHook.h"
 #include "ui/game/FeedbackOverlays.h"
 #include "ui/game/LevelUpCard.h"
 #include "ui/game/LevelUpPresenter.h"
 #include "ui/game/RoomView.h"
 #include "ui/game/SceneArea.h"
 #include "ui/kit/OverlayLayer.h"
-#include "ui/social/SocialTip.h"
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
 #include "world/WorldState.h"
@@ -38,7 +36,6 @@ void RoomViewWiring::buildSheets(const RoomViewContext& context)
     sheets.coach = &m_view->coach();
     sheets.groupPanel = m_options.groupPanel;
     sheets.groupChat = m_options.groupChat;
-    sheets.openWhisper = context.openWhisper;
     m_sheets = new RoomSheetRouter(sheets, this);
 }
 
@@ -80,16 +77,6 @@ void RoomViewWiring::buildOverlays(const RoomViewContext& context)
             qCInfo(lcUi).noquote() << "[Game] shows levelup_card level" << pending->level;
     });
     m_feedback = new FeedbackOverlays(context.world, *m_overlays, context.scheduler, {}, this);
-    WorldState* world = &context.world;
-    SocialTip* tip = m_options.socialTip;
-    const QPointer<OnboardingCoach> coach(&m_view->coach());
-    new CoachFreedTipHook(
-        m_view->coach(),
-        [world, tip, coach] {
-            if (tip && coach)
-                offerSocialTip(*tip, world->otherPlayers, coach->isActive());
-        },
-        this);
 }
 
 RoomViewWiring::~RoomViewWiring() = default;

@@ -11,15 +11,12 @@ class LevelUpPresenter;
 class OverlayLayer;
 class RoomView;
 class SceneArea;
-class SocialTip;
 struct RoomViewContext;
 
-// What the wiring needs beyond the room view's own context: how scenes are made, the
-// social tip the coach's end offers, and the panels of the social hub.
+// What the wiring needs beyond the room view's own context: how scenes are made and
+// the panels of the social hub.
 struct RoomViewWiringOptions {
     SceneServices sceneServices;
-    // The tip offered when the coach ends; none offers nothing.
-    SocialTip* socialTip = nullptr;
     std::function<QWidget*(WorldState& world, CommandProcessor& commands)> groupPanel;
     std::function<QWidget*(std::function<void(const QString& line)> onSend)> groupChat;
 };

@@ -113,6 +113,14 @@ qsizetype RichTextLayout::linkAt(const QPointF& point) const
     return -1;
 }
 
+QString RichTextLayout::linkText(qsizetype index) const
+{
+    if (index < 0 || index >= m_links.size())
+        return {};
+    const LinkSpan& span = m_links.at(index);
+    return plainText().mid(span.start, span.end - span.start);
+}
+
 QList<QRectF> RichTextLayout::linkRects(qsizetype index) const
 {
     QList<QRectF> rects;

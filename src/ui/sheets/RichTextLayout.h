@@ -38,6 +38,8 @@ public:
 
     qsizetype linkCount() const { return m_links.size(); }
     const QString& linkURL(qsizetype index) const { return m_links.at(index).url; }
+    // The words of a link as drawn; empty for an index out of range.
+    QString linkText(qsizetype index) const;
     // The link under a point relative to the origin, or -1.
     qsizetype linkAt(const QPointF& point) const;
     // The boxes a link covers, one per line it spans, relative to the origin.

@@ -3,7 +3,8 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemedMenu.h"
 #include "ui/social/PlayerActionMenu.h"
-#include "ui/social/PlayerChip.h"
+#include "ui/social/SocialChip.h"
+#include "ui/kit/Theme.h"
 #include "ui/social/PlayerChipRules.h"
 #include "world/WorldState.h"
 
@@ -38,7 +39,7 @@ PlayerChipRow::PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks,
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
-    setFixedHeight(PlayerChip::kMinimumHeightPx + 2 * kVerticalMarginPx);
+    setFixedHeight(kChipHeightPx + 2 * kVerticalMarginPx);
 
     ::bind(world.otherPlayers, this, [this](const QList<ScenePC>& players) { rebuild(players); });
 }
@@ -53,18 +54,18 @@ void PlayerChipRow::rebuild(const QList<ScenePC>& players)
     const playerchips::Split split = playerchips::split(visible, m_maxVisible);
     m_overflow = split.overflow;
     for (const ScenePC& player : split.shown) {
-        auto* chip = new PlayerChip(player.name, QStringLiteral("person.fill"), true);
+        SocialChip* chip = makeChip(player.name, QStringLiteral("person.fill"), true);
         chip->setObjectName(QStringLiteral("pc_chip_") + player.name);
         chip->setToolTip(tr("Actions for %1").arg(player.name));
-        connect(chip, &PlayerChip::clicked, this, [this, chip, player] { openMenu(chip, actionMenu(player)); });
+        connect(chip, &SocialChip::clicked, this, [this, chip, player] { openMenu(chip, actionMenu(player)); });
         m_row->addWidget(chip);
         chip->show();
     }
     if (!split.overflow.isEmpty()) {
-        auto* chip = new PlayerChip(playerchips::overflowTitle(split.overflow.size()), QStringLiteral("person.3.fill"),
+        SocialChip* chip = makeChip(playerchips::overflowTitle(split.overflow.size()), QStringLiteral("person.3.fill"),
                                     false);
         chip->setObjectName(QStringLiteral("pc_chip_overflow"));
-        connect(chip, &PlayerChip::clicked, this, [this, chip] { openMenu(chip, overflowMenu()); });
+        connect(chip, &SocialChip::clicked, this, [this, chip] { openMenu(chip, overflowMenu()); });
         m_row->addWidget(chip);
         chip->show();
     }
@@ -90,17 +91,32 @@ ThemedMenu* PlayerChipRow::overflowMenu(QWidget* parent) const
     return menu;
 }
 
-QList<PlayerChip*> PlayerChipRow::chips() const
+SocialChip* PlayerChipRow::makeChip(const QString& title, const QString& symbolName, bool showsMore)
 {
-    QList<PlayerChip*> chips;
+    SocialChip::Style style;
+    style.shape = SocialChip::Shape::outlinedCapsule;
+    style.accent = Theme::online();
+    style.font = Theme::bodyFont();
+    style.leadingSymbol = symbolName;
+    style.trailingSymbol = showsMore ? QStringLiteral("ellipsis") : QString();
+    style.minimumHeight = kChipHeightPx;
+    style.contentColor = Theme::textPrimary();
+    style.fillOpacity = 0.16;
+    style.hoverOpacity = 0.10;
+    return new SocialChip(title, style);
+}
+
+QList<SocialChip*> PlayerChipRow::chips() const
+{
+    QList<SocialChip*> chips;
     for (int i = 0; i < m_row->count(); ++i) {
-        if (auto* chip = qobject_cast<PlayerChip*>(m_row->itemAt(i)->widget()))
+        if (auto* chip = qobject_cast<SocialChip*>(m_row->itemAt(i)->widget()))
             chips.append(chip);
     }
     return chips;
 }
 
-void PlayerChipRow::openMenu(PlayerChip* chip, ThemedMenu* menu)
+void PlayerChipRow::openMenu(SocialChip* chip, ThemedMenu* menu)
 {
     if (!menu)
         return;

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class PlayerChip;
+class SocialChip;
 class QHBoxLayout;
 class ThemedMenu;
 class WorldState;
@@ -21,6 +21,7 @@ public:
     static constexpr int kSpacingPx = 8;
     static constexpr int kSideMarginPx = 12;
     static constexpr int kVerticalMarginPx = 4;
+    static constexpr int kChipHeightPx = 44;
 
     PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks, int maxVisible = kDefaultMaxVisible,
                   QWidget* parent = nullptr);
@@ -29,11 +30,15 @@ public:
     ThemedMenu* actionMenu(const ScenePC& player, QWidget* parent = nullptr) const;
     // The overflow chip's menu (one submenu per overflow player); none without overflow.
     ThemedMenu* overflowMenu(QWidget* parent = nullptr) const;
-    QList<PlayerChip*> chips() const;
+    QList<SocialChip*> chips() const;
+
+    // A chip of the row: the online green, the title as written, a symbol and, for a
+    // chip that opens a player's menu, a faint ellipsis; at least 44 px tall.
+    static SocialChip* makeChip(const QString& title, const QString& symbolName, bool showsMore);
 
 private:
     void rebuild(const QList<ScenePC>& players);
-    void openMenu(PlayerChip* chip, ThemedMenu* menu);
+    void openMenu(SocialChip* chip, ThemedMenu* menu);
 
     QPointer<WorldState> m_world;
     PlayerActionCallbacks m_callbacks;

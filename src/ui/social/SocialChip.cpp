@@ -12,6 +12,8 @@ namespace {
 constexpr int kPaddingPx = 12;
 constexpr int kGapPx = 8;
 constexpr int kCardRadiusPx = 12;
+// Eliding measures a little wider than the advance; keep whole texts whole.
+constexpr int kTextSlackPx = 2;
 } // namespace
 
 SocialChip::SocialChip(const QString& text, Style style, QWidget* parent)
@@ -21,6 +23,9 @@ SocialChip::SocialChip(const QString& text, Style style, QWidget* parent)
     setText(text);
     setFont(m_style.font);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(text);
+    if (m_style.hoverOpacity > 0)
+        setAttribute(Qt::WA_Hover); // repaint on entering and leaving for the wash
     setFocusPolicy(Qt::StrongFocus);
     FocusRing::attach(this, m_style.shape == Shape::card ? kCardRadiusPx : m_style.minimumHeight / 2.0);
     setSizePolicy(m_style.shape == Shape::card ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -29,7 +34,7 @@ SocialChip::SocialChip(const QString& text, Style style, QWidget* parent)
 QSize SocialChip::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    int width = 2 * kPaddingPx + metrics.horizontalAdvance(text());
+    int width = 2 * kPaddingPx + metrics.horizontalAdvance(text()) + kTextSlackPx;
     if (!m_style.leadingSymbol.isEmpty())
         width += m_style.leadingSize + kGapPx;
     if (!m_style.trailingSymbol.isEmpty())
@@ -51,9 +56,11 @@ void SocialChip::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
     const qreal pressed = isDown() ? 0.12 : 0;
+    const qreal hovered = underMouse() ? m_style.hoverOpacity : 0;
+    const QColor content = m_style.contentColor.value_or(m_style.accent);
     switch (m_style.shape) {
     case Shape::outlinedCapsule:
-        painter.fillPath(path, Theme::withOpacity(m_style.accent, 0.06 + pressed));
+        painter.fillPath(path, Theme::withOpacity(m_style.accent, m_style.fillOpacity + std::max(pressed, hovered)));
         painter.setPen(QPen(Theme::withOpacity(m_style.accent, 0.5), 1));
         painter.drawPath(path);
         break;
@@ -68,7 +75,7 @@ void SocialChip::paintEvent(QPaintEvent*)
     if (!m_style.leadingSymbol.isEmpty()) {
         const int s = m_style.leadingSize;
         painter.drawPixmap(x, midY - s / 2,
-                           SymbolIcon::pixmap(m_style.leadingSymbol, QSize(s, s), m_style.accent, devicePixelRatioF()));
+                           SymbolIcon::pixmap(m_style.leadingSymbol, QSize(s, s), content, devicePixelRatioF()));
         x += s + kGapPx;
     }
     int right = width() - kPaddingPx;
@@ -77,11 +84,13 @@ void SocialChip::paintEvent(QPaintEvent*)
         right -= s;
         painter.setOpacity(m_style.trailingOpacity);
         painter.drawPixmap(right, midY - s / 2,
-                           SymbolIcon::pixmap(m_style.trailingSymbol, QSize(s, s), m_style.accent, devicePixelRatioF()));
+                           SymbolIcon::pixmap(m_style.trailingSymbol, QSize(s, s), content, devicePixelRatioF()));
         painter.setOpacity(1);
         right -= kGapPx;
     }
-    painter.setPen(m_style.accent);
+    painter.setPen(content);
     painter.setFont(font());
-    painter.drawText(QRect(x, 0, right - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    const QRect textRect(x, 0, right - x, height());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(font()).elidedText(text(), Qt::ElideRight, textRect.width()));
 }

@@ -16,7 +16,6 @@
 
 namespace {
 constexpr int kSymbolPx = 18;
-constexpr int kButtonPx = 44;
 } // namespace
 
 SocialTipBanner::SocialTipBanner(SocialTip& tip, Scheduler& scheduler, QWidget* parent)
@@ -26,7 +25,7 @@ SocialTipBanner::SocialTipBanner(SocialTip& tip, Scheduler& scheduler, QWidget* 
 {
     setObjectName(QStringLiteral("social_tip_banner"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 1, 12, 0);
+    row->setContentsMargins(12, 9, 12, 8);
     row->setSpacing(8);
     auto* hand = new QLabel(this);
     hand->setPixmap(SymbolIcon::pixmap(QStringLiteral("hand.tap"), QSize(kSymbolPx, kSymbolPx), Theme::gold(),
@@ -39,7 +38,6 @@ SocialTipBanner::SocialTipBanner(SocialTip& tip, Scheduler& scheduler, QWidget* 
     auto* dismiss = new RoundIconButton(QStringLiteral("xmark"), tr("Dismiss tip"), this);
     dismiss->setObjectName(QStringLiteral("social_tip_dismiss"));
     dismiss->setToolTip(tr("Dismiss tip"));
-    dismiss->setMinimumSize(kButtonPx, kButtonPx);
     connect(dismiss, &QAbstractButton::clicked, this, [this] {
         if (m_tip)
             m_tip->dismiss();
@@ -50,6 +48,8 @@ SocialTipBanner::SocialTipBanner(SocialTip& tip, Scheduler& scheduler, QWidget* 
     auto* fade = new QGraphicsOpacityEffect(this);
     setGraphicsEffect(fade);
     connect(m_opacity, &Tween::valueChanged, fade, &QGraphicsOpacityEffect::setOpacity);
+    // Drawn directly once in full, so the banner stays sharp and its children in place.
+    connect(m_opacity, &Tween::valueChanged, this, [fade](qreal value) { fade->setEnabled(value < 1); });
     connect(m_opacity, &Tween::finished, this, [this] {
         if (m_opacity->target() == 0)
             hide();

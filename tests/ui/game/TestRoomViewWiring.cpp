@@ -13,7 +13,6 @@
 #include "ui/kit/OverlayLayer.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
-#include "ui/social/SocialTip.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -65,7 +64,6 @@ private Q_SLOTS:
     void sceneTapsOpenSheets();
     void bankOpensEachTimeTheViewAppears();
     void levelUpSpending();
-    void coachEndingOffersTheTip();
     void gameScreenWithASheetOpen();
     void gameScreenWithFeedback();
 };
@@ -133,22 +131,6 @@ void TestRoomViewWiring::levelUpSpending()
     QVERIFY(!f.world().pendingLevelUp->has_value());
     QCOMPARE(f.transport.sent.last(), QStringLiteral("practice auto"));
     QCOMPARE(f.router.pendingIntent(), std::optional<HelpUIIntent>(HelpUIIntent::skills));
-}
-
-void TestRoomViewWiring::coachEndingOffersTheTip()
-{
-    RoomViewFixture f(true);
-    SocialTip tip(f.sample.settings.settings());
-    RoomViewContext c = f.context();
-    c.socialTip = &tip;
-    f.view = std::make_unique<RoomView>(c);
-    ScenePC mira;
-    mira.playerId = QStringLiteral("p1");
-    mira.name = QStringLiteral("Mira");
-    f.world().otherPlayers = {mira};
-    QVERIFY(!tip.message->has_value());
-    f.coach.setActive(false);
-    QVERIFY(tip.message->has_value());
 }
 
 void TestRoomViewWiring::gameScreenWithASheetOpen()

@@ -1,7 +1,7 @@
 #include "SocialBench.h"
 #include "support/ScreenTest.h"
 #include "ui/kit/ThemedMenu.h"
-#include "ui/social/PlayerChip.h"
+#include "ui/social/SocialChip.h"
 #include "ui/social/PlayerChipRow.h"
 #include "ui/social/PlayerChipRules.h"
 
@@ -28,7 +28,7 @@ QStringList namesOf(const QList<ScenePC>& players)
 QStringList identifiersOf(const PlayerChipRow& row)
 {
     QStringList identifiers;
-    for (const PlayerChip* chip : row.chips())
+    for (const SocialChip* chip : row.chips())
         identifiers << chip->objectName();
     return identifiers;
 }

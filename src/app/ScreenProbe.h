@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class ContentView;
+class RoomView;
+
+// For the end-to-end test: with LARKSPIRE_SCREEN_PROBE set in the environment, the
+// process prints one line to standard output each time what the game screen shows
+// changes, "screen-probe: " + describe(); when the variable names a folder, a picture
+// of the window goes there too ("probe-<n>.png"). Without the variable nothing is
+// attached.
+class ScreenProbe final {
+public:
+    ScreenProbe() = delete;
+
+    static constexpr const char* kEnvironmentVariable = "LARKSPIRE_SCREEN_PROBE";
+    static constexpr const char* kLinePrefix = "screen-probe: ";
+
+    static void attachIfRequested(ContentView& root);
+
+    // What the room view shows, read from its widgets: "room=<title> | status=<items
+    // joined by ';'> | log=<last row> colours=<distinct colours in it> links=<its
+    // links> | banner=<banner text, or none>".
+    static QString describe(RoomView& view);
+};

@@ -1,0 +1,139 @@
+#include "RealClient.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kStepTimeoutMs = 30000;
+const QByteArray kProbePrefix = "screen-probe: ";
+
+// The lines the client's screen probe printed so far, each what the game screen showed.
+class ProbeReader final {
+public:
+    explicit ProbeReader(QProcess& client)
+        : m_client(client)
+    {
+    }
+
+    // Whether a line printed since the last step matched; reads what has arrived. A
+    // step is the run of calls with one pattern (QTRY asks once more after success).
+    bool sawSince(const QRegularExpression& pattern)
+    {
+        if (pattern.pattern() == m_matchedPattern)
+            return true;
+        m_buffer += m_client.readAllStandardOutput();
+        qsizetype newline = -1;
+        while ((newline = m_buffer.indexOf('\n')) >= 0) {
+            const QByteArray line = m_buffer.left(newline);
+            m_buffer.remove(0, newline + 1);
+            if (line.startsWith(kProbePrefix))
+                m_lines << QString::fromUtf8(line.mid(kProbePrefix.size()));
+        }
+        for (qsizetype i = m_checked; i < m_lines.size(); ++i) {
+            if (pattern.match(m_lines.at(i)).hasMatch()) {
+                m_checked = i + 1;
+                m_last = m_lines.at(i);
+                m_matchedPattern = pattern.pattern();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const QString& lastMatch() const { return m_last; }
+    QString all() const { return m_lines.join(QLatin1Char('\n')); }
+
+private:
+    QProcess& m_client;
+    QByteArray m_buffer;
+    QStringList m_lines;
+    qsizetype m_checked = 0;
+    QString m_last;
+    QString m_matchedPattern;
+};
+
+} // namespace
+
+// The real client against the demo world of the scripted server, played for a short
+// session while its screen probe reports what the game screen shows: the room and the
+// vitals after signing in, a chat line with colours and a command link in the log, the
+// banner when the connection drops and cannot come back, and the recovery.
+class TestEndToEndSession final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void playsAShortSession();
+};
+
+void TestEndToEndSession::initTestCase()
+{
+    if (const std::optional<const char*> missing = realclient::missingDesktop())
+        QSKIP(*missing);
+}
+
+void TestEndToEndSession::playsAShortSession()
+{
+    ScriptedServer server;
+    const std::optional<QString> error = realclient::serveAndRemember(server);
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+
+    QTemporaryDir config;
+    const QString pictures = QDir(qEnvironmentVariable("LARKSPIRE_SCREENSHOT_DIR", QDir::tempPath()))
+                                 .filePath(QStringLiteral("end_to_end"));
+    QDir(pictures).removeRecursively();
+    QProcess client;
+    QProcessEnvironment probing;
+    probing.insert(QStringLiteral("LARKSPIRE_SCREEN_PROBE"), pictures);
+    realclient::start(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
+    QVERIFY(client.waitForStarted());
+    const auto finishClient = qScopeGuard([&client] {
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "The client's log:\n" << client.readAllStandardError();
+        if (client.state() != QProcess::NotRunning) {
+            client.terminate();
+            if (!client.waitForFinished(5000))
+                client.kill();
+            client.waitForFinished();
+        }
+    });
+    ProbeReader probe(client);
+    const auto see = [&probe](const QString& pattern) {
+        return probe.sawSince(QRegularExpression(pattern));
+    };
+
+    // Signed in: the temple and the prompt's vitals.
+    QTRY_VERIFY2_WITH_TIMEOUT(see(QStringLiteral("^room=Temple of the Dawn \\| status=.*HP:90/120")),
+                              qPrintable(probe.all()), kStepTimeoutMs);
+    QVERIFY(probe.lastMatch().endsWith(QStringLiteral("banner=none")));
+
+    // Someone speaks: coloured words and a command link arrive in the log.
+    QVERIFY(server.sendText(QStringLiteral("<div class='say_other'><span class='cy'>Mara</span> says, 'Try "
+                                           "<a cmd='east'>the market</a>, the bread is warm.'</div>")));
+    QTRY_VERIFY2_WITH_TIMEOUT(see(QStringLiteral("log=Mara says, 'Try the market, the bread is warm\\.' "
+                                                 "colours=([2-9]) links=1")),
+                              qPrintable(probe.all()), kStepTimeoutMs);
+
+    // The connection drops and the server turns callers away: the banner says so.
+    server.setRefusing(true);
+    QVERIFY(server.dropConnection());
+    QTRY_VERIFY2_WITH_TIMEOUT(see(QStringLiteral("banner=Reconnecting")), qPrintable(probe.all()), kStepTimeoutMs);
+
+    // The server is back: the client signs in again by itself, says so, and the banner
+    // goes.
+    server.setRefusing(false);
+    QTRY_VERIFY2_WITH_TIMEOUT(see(QStringLiteral("banner=Back online")), qPrintable(probe.all()), kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(see(QStringLiteral("^room=Temple of the Dawn .*banner=none$")), qPrintable(probe.all()),
+                              kStepTimeoutMs);
+    QCOMPARE(server.connectionCount(), 2);
+
+    // Each step left a picture of the window.
+    QVERIFY(QFileInfo::exists(QDir(pictures).filePath(QStringLiteral("probe-1.png"))));
+}
+
+QTEST_MAIN(TestEndToEndSession)
+#include "TestEndToEndSession.moc"
