@@ -14,7 +14,6 @@
 #include "ui/game/RoomViewWiring.h"
 #include "ui/kit/OverlayLayer.h"
 #include "ui/social/PartyBar.h"
-#include "ui/social/PlayerActionSceneItems.h"
 #include "ui/social/PlayerChipRow.h"
 #include "ui/social/SocialTip.h"
 #include "ui/social/SocialTipBanner.h"
@@ -195,35 +194,9 @@ PlayerActionCallbacks RoomScreenAssembly::playerActionCallbacks()
 
 SceneInputs RoomScreenAssembly::sceneInputs()
 {
-    const RoomViewContext& context = m_view.context();
-    const QPointer<CommandProcessor> commands(&context.commands);
-    const QPointer<WorldState> world(&context.world);
-    const PlayerActionCallbacks callbacks = playerActionCallbacks();
-    SceneInputs inputs;
-    inputs.onDirection = [commands](Direction direction) {
-        if (commands)
-            commands->move(direction, CommandOrigin::player);
-    };
-    inputs.onExamine = callbacks.onExamine;
-    inputs.onCommand = callbacks.onCommand;
-    const QPointer<RoomScreenAssembly> self(this);
-    inputs.onTalk = [self](const QString& keyword, const QString& name) {
-        if (self)
-            self->talkTo(keyword, name);
-    };
-    inputs.onWhisper = callbacks.onWhisper;
-    inputs.onGive = callbacks.onGive;
-    inputs.onBlock = callbacks.onBlock;
-    inputs.onReport = callbacks.onReport;
-    inputs.peerMenu = [world, callbacks](const ScenePC& player) {
-        if (!world)
-            return QList<SceneMenuItem> {};
-        return playerActionSceneItems(PlayerActions::fromWorld(player, *world, callbacks));
-    };
-    inputs.peerTargetToken = &targetToken;
-    OnboardingCoach& coach = m_view.coach();
-    inputs.coachHighlight = coach.isActive() ? coach.highlight() : OnboardingHighlight::none;
-    return inputs;
+    // The scene is the room view's; its taps are routed by the room view's sheets.
+    RoomSheetRouter* sheets = roomSheets();
+    return sheets ? sheets->sceneInputs() : SceneInputs {};
 }
 
 void RoomScreenAssembly::buildSocial()
