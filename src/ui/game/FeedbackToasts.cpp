@@ -3,6 +3,7 @@
 #include "ui/game/FeedbackRules.h"
 #include "ui/game/FeedbackToast.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/ToastFonts.h"
 
 #include <QCoreApplication>
 
@@ -17,27 +18,11 @@ QColor white(qreal opacity)
     return Theme::withOpacity(Qt::white, opacity);
 }
 
-QFont captionFont()
-{
-    QFont font = Theme::captionStrongFont();
-    font.setPixelSize(10);
-    font.setWeight(QFont::Black);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    return font;
-}
-
 QFont boldFont(int pixelSize)
 {
     QFont font = Theme::bodyFont();
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Bold);
-    return font;
-}
-
-QFont semiboldFont()
-{
-    QFont font = Theme::calloutFont();
-    font.setWeight(QFont::DemiBold);
     return font;
 }
 
@@ -51,7 +36,7 @@ FeedbackToast::Content goldCard(const QString& identifier, const QString& symbol
     content.shape = FeedbackToast::Shape::card;
     content.outline = Theme::withOpacity(Theme::gold(), 0.6);
     content.glow = Theme::gold();
-    content.lines.append(Line {{}, {}, caption, captionFont(), Theme::gold(), 1});
+    content.lines.append(Line {{}, {}, caption, toastfonts::caption(), Theme::gold(), 1});
     return content;
 }
 
@@ -97,7 +82,7 @@ FeedbackToast* itemToast(const ItemActionEvent& action, std::function<void()> on
     FeedbackToast::Content content =
         plainCapsule(QStringLiteral("item_toast"), feedback::itemSymbol(action.kind), Theme::gold());
     content.lines.append(Line {feedback::itemVerb(action.kind) + QLatin1Char(' '), white(0.6), action.item,
-                               semiboldFont(), white(0.92), 1});
+                               toastfonts::line(), white(0.92), 1});
     content.accessibleName = feedback::itemLabel(action);
     content.displayTime = feedback::displayTime(feedback::Kind::item);
     return new FeedbackToast(content, std::move(onDone), scheduler);
@@ -113,7 +98,7 @@ FeedbackToast* hungerToast(const HungerWarning& warning, const std::optional<QSt
     content.accent = accent;
     content.shape = FeedbackToast::Shape::capsule;
     content.outline = Theme::withOpacity(accent, 0.6);
-    content.lines.append(Line {{}, {}, warning.message(), semiboldFont(), white(0.92), 1});
+    content.lines.append(Line {{}, {}, warning.message(), toastfonts::line(), white(0.92), 1});
     content.accessibleName = warning.message();
     content.displayTime = feedback::displayTime(feedback::Kind::hunger);
     content.pulsesSymbol = true;
@@ -129,7 +114,7 @@ FeedbackToast* failureToast(const ActionFailureEvent& failure, std::function<voi
 {
     FeedbackToast::Content content = plainCapsule(QStringLiteral("action_failure_toast"),
                                                   QStringLiteral("exclamationmark.triangle.fill"), Theme::danger());
-    content.lines.append(Line {{}, {}, failure.message, semiboldFont(), white(0.92), 2});
+    content.lines.append(Line {{}, {}, failure.message, toastfonts::line(), white(0.92), 2});
     content.accessibleName = failure.message;
     content.displayTime = feedback::displayTime(feedback::Kind::failure);
     return new FeedbackToast(content, std::move(onDone), scheduler);
