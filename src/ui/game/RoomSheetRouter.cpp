@@ -283,6 +283,16 @@ void RoomSheetRouter::whisper(const QString& name)
         m_context.state.whisperTarget = target;
 }
 
+void RoomSheetRouter::setGroupPanel(std::function<QWidget*(WorldState& world, CommandProcessor& commands)> factory)
+{
+    m_context.groupPanel = std::move(factory);
+}
+
+void RoomSheetRouter::setGroupChat(std::function<QWidget*(std::function<void(const QString& line)> onSend)> factory)
+{
+    m_context.groupChat = std::move(factory);
+}
+
 void RoomSheetRouter::setOpenWhisper(std::function<void(const QString& peer)> openWhisper)
 {
     m_context.openWhisper = std::move(openWhisper);

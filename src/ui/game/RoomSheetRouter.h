@@ -65,6 +65,10 @@ public:
     void block(const ScenePC& player);
     void report(const ScenePC& player);
     void followHint(const NPCHint& hint, const NPCChatTarget& target);
+    // The social hub's group panel and group chat composer (until given, asking for
+    // either drops the request at once).
+    void setGroupPanel(std::function<QWidget*(WorldState& world, CommandProcessor& commands)> factory);
+    void setGroupChat(std::function<QWidget*(std::function<void(const QString& line)> onSend)> factory);
     // Whispers go to the window's one composer from now on (none: the room's own sheet).
     void setOpenWhisper(std::function<void(const QString& peer)> openWhisper);
 

@@ -234,6 +234,11 @@ void TestRoomSheetRouter::eachSheetOpensAndResetsOnClose()
 void TestRoomSheetRouter::clearingTheValueClosesTheSheet()
 {
     RouterFixture f;
+    // Without the hub's panel a request is dropped at once (it can be made again later).
+    f.router->setGroupPanel({});
+    f.state.showGroupPanel = true;
+    QVERIFY(!f.state.showGroupPanel);
+    QCOMPARE(f.host->count(), 0);
     f.state.showBank = true;
     QCOMPARE(f.host->count(), 1);
     f.state.showBank = false;
