@@ -243,7 +243,7 @@ void FeedbackOverlays::fadeOut(QWidget* view)
     // A still of the leaving toast fades out where it stood, so the layer can close the
     // gap at once while the player still sees it go.
     QWidget* plane = view->parentWidget();
-    if (MotionPreference::reduced() || !plane || !view->isVisible())
+    if (!plane || !view->isVisible())
         return;
     auto* ghost = new QLabel(plane);
     ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -254,8 +254,10 @@ void FeedbackOverlays::fadeOut(QWidget* view)
     ghost->show();
     ghost->raise();
     auto* tween = new Tween(m_scheduler, ghost);
+    tween->setPlaysUnderReducedMotion(true);
     const QPoint start = ghost->pos();
-    const bool lifts = qobject_cast<FeedbackToast*>(view) != nullptr;
+    // A toast leaves upwards as it fades; under reduced motion, and for the banner, it only fades.
+    const bool lifts = qobject_cast<FeedbackToast*>(view) != nullptr && !MotionPreference::reduced();
     connect(tween, &Tween::valueChanged, ghost, [ghost, opacity, start, lifts](qreal p) {
         opacity->setOpacity(1 - p);
         if (lifts)

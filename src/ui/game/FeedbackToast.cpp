@@ -120,7 +120,10 @@ FeedbackToast::FeedbackToast(Content content, std::function<void()> onDone, Sche
         if (m_button)
             m_button->update();
     });
-    m_appear->start(0, 1, MotionCurve::spring(kSpringResponse, kSpringDamping));
+    // Under reduced motion the toast only fades in.
+    m_appear->setPlaysUnderReducedMotion(true);
+    m_appear->start(0, 1, MotionPreference::reduced() ? MotionCurve::appear()
+                                                      : MotionCurve::spring(kSpringResponse, kSpringDamping));
     if (m_content.pulsesSymbol && !MotionPreference::reduced()) {
         m_pulse = new Tween(scheduler, this);
         connect(m_pulse, &Tween::valueChanged, this, qOverload<>(&QWidget::update));

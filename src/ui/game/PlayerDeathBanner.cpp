@@ -50,6 +50,9 @@ PlayerDeathBanner::PlayerDeathBanner(const std::optional<QString>& respawnRoom, 
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_appear, &Tween::valueChanged, this, qOverload<>(&QWidget::update));
     connect(m_lineFade, &Tween::valueChanged, this, qOverload<>(&QWidget::update));
+    // Fades are all the banner's motion: they play under reduced motion too.
+    m_appear->setPlaysUnderReducedMotion(true);
+    m_lineFade->setPlaysUnderReducedMotion(true);
     m_appear->start(0, 1, MotionCurve::easeInOut(kFade));
     m_lineFade->jumpTo(1);
     m_timer = new DisplayTimer(m_scheduler, kDisplayTime, std::move(onDone), this);

@@ -53,6 +53,8 @@ SceneArea::SceneArea(WorldState& world, SceneFactory factory, Scheduler& schedul
 {
     setObjectName(QStringLiteral("scene_area"));
     setMinimumHeight(1);
+    // Reduced motion turns the move into a fade, which still plays.
+    m_progress->setPlaysUnderReducedMotion(true);
     connect(m_progress, &Tween::valueChanged, this, &SceneArea::placeScenes);
     connect(m_progress, &Tween::finished, this, [this] {
         m_leaving = QPixmap();

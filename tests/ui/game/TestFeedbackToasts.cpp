@@ -21,8 +21,9 @@ namespace {
 
 // Shows a toast over the game's dark ground at the width the layer would give it and
 // writes its picture.
-void shoot(QWidget* view, const QString& state, int width = 0)
+void shoot(QWidget* view, const QString& state, FakeScheduler& scheduler, int width = 0)
 {
+    scheduler.advance(std::chrono::milliseconds(400)); // past the fade in
     QWidget frame;
     fillWithGameBackground(frame, Theme::background());
     view->setParent(&frame);
@@ -203,10 +204,13 @@ void TestFeedbackToasts::hungerPulseFollowsMotion()
         scheduler.advance(milliseconds(700));
         QVERIFY(toast->symbolScale() < 1.01);
     }
+    // Under reduced motion the toast still fades in, without moving or pulsing.
     MotionPreference::ScopedChoice still(true);
     std::unique_ptr<FeedbackToast> toast(
         feedbacktoasts::hungerToast(HungerWarning {1, true, 1}, std::nullopt, {}, {}, scheduler));
-    scheduler.advance(milliseconds(700));
+    scheduler.advance(milliseconds(150));
+    QVERIFY(toast->appearance() > 0.1 && toast->appearance() < 0.9);
+    scheduler.advance(milliseconds(550));
     QCOMPARE(toast->symbolScale(), 1.0);
     QCOMPARE(toast->appearance(), 1.0);
 }
@@ -235,28 +239,28 @@ void TestFeedbackToasts::screenshots()
     shoot(feedbacktoasts::achievementToast(Achievement {QStringLiteral("a"), QStringLiteral("First Blood"),
                                                         QStringLiteral("Defeat your first foe in battle."), true},
                                            {}, scheduler),
-          "achievement");
+          "achievement", scheduler);
     shoot(feedbacktoasts::achievementToast(Achievement {QStringLiteral("b"), QStringLiteral("Explorer"), QString(), true},
                                            {}, scheduler),
-          "achievement_no_description");
+          "achievement_no_description", scheduler);
     shoot(feedbacktoasts::questToast({QStringLiteral("The Missing Ledger"), QuestUpdate::Kind::started}, {}, scheduler),
-          "quest_started");
+          "quest_started", scheduler);
     shoot(feedbacktoasts::questToast({QStringLiteral("Rat Hunt"), QuestUpdate::Kind::completed}, {}, scheduler),
-          "quest_completed");
-    shoot(feedbacktoasts::itemToast({Kind::get, QStringLiteral("a gleaming longsword"), 1}, {}, scheduler), "item_got");
-    shoot(feedbacktoasts::itemToast({Kind::wear, QStringLiteral("a leather cap"), 2}, {}, scheduler), "item_equipped");
-    shoot(feedbacktoasts::hungerToast({1, true, 1}, QStringLiteral("bread"), {}, {}, scheduler), "hunger_band1_eat");
-    shoot(feedbacktoasts::hungerToast({3, true, 2}, std::nullopt, {}, {}, scheduler), "hunger_band3");
-    shoot(feedbacktoasts::hungerToast({2, false, 3}, QStringLiteral("waterskin"), {}, {}, scheduler), "thirst_band2_drink");
+          "quest_completed", scheduler);
+    shoot(feedbacktoasts::itemToast({Kind::get, QStringLiteral("a gleaming longsword"), 1}, {}, scheduler), "item_got", scheduler);
+    shoot(feedbacktoasts::itemToast({Kind::wear, QStringLiteral("a leather cap"), 2}, {}, scheduler), "item_equipped", scheduler);
+    shoot(feedbacktoasts::hungerToast({1, true, 1}, QStringLiteral("bread"), {}, {}, scheduler), "hunger_band1_eat", scheduler);
+    shoot(feedbacktoasts::hungerToast({3, true, 2}, std::nullopt, {}, {}, scheduler), "hunger_band3", scheduler);
+    shoot(feedbacktoasts::hungerToast({2, false, 3}, QStringLiteral("waterskin"), {}, {}, scheduler), "thirst_band2_drink", scheduler);
     shoot(feedbacktoasts::failureToast({QStringLiteral("You can't carry any more."), 1, QDateTime()}, {}, scheduler),
-          "failure");
+          "failure", scheduler);
     shoot(feedbacktoasts::failureToast({QStringLiteral("You are far too exhausted to keep fighting, and the goblin "
                                                        "laughs as you stumble back. Rest before you try again."),
                                         2, QDateTime()},
                                        {}, scheduler),
-          "failure_two_lines", 420);
-    shoot(new PlayerDeathBanner(std::nullopt, {}, scheduler), "death_banner_unknown_room");
-    shoot(new PlayerDeathBanner(QStringLiteral("The Temple of Dawn"), {}, scheduler), "death_banner");
+          "failure_two_lines", scheduler, 420);
+    shoot(new PlayerDeathBanner(std::nullopt, {}, scheduler), "death_banner_unknown_room", scheduler);
+    shoot(new PlayerDeathBanner(QStringLiteral("The Temple of Dawn"), {}, scheduler), "death_banner", scheduler);
 }
 
 QTEST_MAIN(TestFeedbackToasts)

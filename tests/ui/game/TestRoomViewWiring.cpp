@@ -160,11 +160,13 @@ void TestRoomViewWiring::gameScreenWithFeedback()
     f.world().pendingHungerWarning = HungerWarning {2, true, 1};
     f.world().pendingActionFailure = ActionFailureEvent {QStringLiteral("You can't carry any more."), 2,
                                                          f.sample.scheduler.clock().now()};
+    f.sample.scheduler.advance(std::chrono::milliseconds(400)); // past the fade in
     QVERIFY(!screentest::writeScreenshot(f.view.get(), "game_screen", "hunger-and-failure").isEmpty());
     QVERIFY_ACCESSIBLE(f.view.get());
     f.world().pendingQuestUpdate = QuestUpdate {QStringLiteral("Rat Hunt"), QuestUpdate::Kind::completed};
     f.world().pendingDeath = PlayerDeathEvent {QStringLiteral("Temple of the Dawn")};
     QVERIFY(f.wiring()->feedback()->deathBanner());
+    f.sample.scheduler.advance(std::chrono::milliseconds(400));
     QVERIFY(!screentest::writeScreenshot(f.view.get(), "game_screen", "quest-and-death").isEmpty());
 }
 

@@ -308,7 +308,12 @@ void TestSceneArea::reducedMotionFades()
     AreaFixture f;
     f.travel(Direction::up, QStringLiteral("temple@oskvale"));
     QCOMPARE(f.area->lastTransition(), SceneTransition::fade);
+    // Nothing moves or grows; the new room only fades in.
+    f.sample.scheduler.advance(std::chrono::milliseconds(160));
+    QVERIFY(f.area->isTransitioning());
     QCOMPARE(f.area->scene()->geometry(), f.area->rect());
+    f.sample.scheduler.advance(std::chrono::milliseconds(200));
+    QVERIFY(!f.area->isTransitioning());
 }
 
 QTEST_MAIN(TestSceneArea)
