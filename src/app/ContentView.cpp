@@ -20,10 +20,15 @@
 #include "world/SceneClock.h"
 #include "world/WorldState.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <utility>
 
 namespace {
 
@@ -127,8 +132,9 @@ void ContentView::startUp()
             m_services.setUpFixture(fixture, *this);
         return;
     }
+    // The connection exists from here, so the sign-in flow is what the first frame shows.
     wireConnection();
-    loadZones();
+    startSessionAfterFirstFrame();
 }
 
 void ContentView::loadZones()
@@ -155,7 +161,53 @@ void ContentView::wireConnection()
     const SessionParts parts {*m_connectionState, *m_world, *m_coordinator, *m_autowalk, *m_services.scheduler};
     const SessionWiring::Wired wired = SessionWiring::wire(parts, this);
     adoptSession(wired.connection, wired.commandProcessor);
+}
+
+// Reading the keyring, opening the socket and parsing the zone files take longer than
+// drawing the sign-in flow's first frame, and that frame needs none of them.
+void ContentView::startSessionAfterFirstFrame()
+{
+    if (!isVisible()) {
+        QTimer::singleShot(0, this, &ContentView::startSession);
+        return;
+    }
+    // Opaque children cover their parents, which then get no paint event: watch all.
+    QWidget* screen = m_stack->currentWidget();
+    m_firstFrameWatched = {screen};
+    for (QWidget* part : screen->findChildren<QWidget*>())
+        m_firstFrameWatched.append(part);
+    for (QWidget* watched : std::as_const(m_firstFrameWatched))
+        watched->installEventFilter(this);
+    QTimer::singleShot(kFirstFrameGrace, this, &ContentView::startSession);
+}
+
+bool ContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && !m_firstFrameWatched.isEmpty()) {
+        stopWatchingFrames();
+        // The frame is being drawn; one turn lets it and whatever waits on it finish, the
+        // next starts the session.
+        QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, &ContentView::startSession); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ContentView::stopWatchingFrames()
+{
+    for (QWidget* watched : std::exchange(m_firstFrameWatched, {})) {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
+}
+
+void ContentView::startSession()
+{
+    if (m_sessionStarted)
+        return;
+    m_sessionStarted = true;
+    stopWatchingFrames();
     m_coordinator->start();
+    loadZones();
 }
 
 void ContentView::adoptSession(MUDConnection* connection, CommandProcessor* commandProcessor)
@@ -217,7 +269,11 @@ void ContentView::updateRootScreen()
         layout->deleteLater();
     }
     qCInfo(lcApp).noquote() << "[App] screen=" + QLatin1String(screenName(next));
-    fadeIn(screen);
+    // A screen chosen before the window has drawn anything has nothing to fade in from:
+    // it is the first frame itself, at full opacity.
+    const QWindow* handle = window()->windowHandle();
+    if (handle && handle->isExposed())
+        fadeIn(screen);
     Q_EMIT rootScreenChanged(next);
 }
 

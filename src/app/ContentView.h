@@ -34,20 +34,27 @@ class WorldState;
 // once: the connection state, the world model, the sign-in coordinator, autowalk, the
 // interface settings and the audio; and, set once by the wiring (or a fixture), the
 // connection and the command processor. The first time it is shown it runs the
-// start-up: sprites, sound, music, then the wiring and the zone files. It shows the
-// loading screen until the connection exists, then the sign-in flow, and the game
-// layout while the sign-in phase is inGame; it reacts to each change of that phase.
+// start-up: sprites, sound, music, then the wiring; the coordinator's start (stored
+// credentials, the socket) and the zone files follow once the window has drawn its
+// first frame, which they are not needed for. It shows the loading screen until the
+// connection exists, then the sign-in flow, and the game layout while the sign-in
+// phase is inGame; it reacts to each change of that phase.
 class ContentView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kScreenFade {500};
+    // A window never exposed (started minimised) starts its session after this anyway.
+    static constexpr std::chrono::milliseconds kFirstFrameGrace {1000};
 
     explicit ContentView(ShellServices services, ShellViews views = ShellViews::standard(), QWidget* parent = nullptr);
     ~ContentView() override;
 
-    // Runs once, on the first show; later calls do nothing.
+    // Runs once, on the first show; later calls do nothing. Its second half (the
+    // coordinator's start and the zone files) runs after the first frame, or on the next
+    // turn of the event loop when the view is not on screen.
     void startUp();
     bool isInitialized() const { return m_initialized; }
+    bool isSessionStarted() const { return m_sessionStarted; }
 
     // A fixture's way in: the connection and the processor it made (children of this
     // view). The first pair set stays for the life of the view.
@@ -87,9 +94,13 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void wireConnection();
+    void startSessionAfterFirstFrame();
+    void stopWatchingFrames();
+    void startSession();
     void phaseChanged(const AuthPhaseState& before, const AuthPhaseState& after);
     void updateRootScreen();
     QWidget* screenFor(RootScreen screen);
@@ -126,5 +137,7 @@ private:
     RootScreen m_shown = RootScreen::loading;
     AuthPhaseState m_lastPhase;
     bool m_initialized = false;
+    bool m_sessionStarted = false;
+    QList<QPointer<QWidget>> m_firstFrameWatched;
     std::optional<QString> m_startUpError;
 };

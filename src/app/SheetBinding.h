@@ -70,6 +70,7 @@ private:
         if (!view.title.isEmpty())
             options.title = view.title;
         options.showsCloseButton = options.showsCloseButton && view.showsCloseButton;
+        options.showsDetentButton = options.showsDetentButton && view.showsDetentButton;
         m_sheet = m_host->present(view.widget, options);
         m_update = std::move(view.update);
         m_shownIdentity = identity;

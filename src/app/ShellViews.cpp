@@ -3,6 +3,7 @@
 #include "app/PanePlaceholder.h"
 #include "app/SettingsView.h"
 #include "ui/character/CharacterView.h"
+#include "ui/character/CraftingPanel.h"
 #include "ui/character/StorePanel.h"
 #include "ui/help/HelpLinkButton.h"
 #include "ui/help/HelpSheet.h"
@@ -26,24 +27,6 @@ namespace {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("ShellViews", text);
-}
-
-// A sheet whose content has not landed yet: its title, kept up to date.
-template <typename Session>
-SheetView<Session> placeholderSheet(const QString& identifier, const Session& session,
-                                    QString (*titleOf)(const Session&))
-{
-    auto* pane = new PanePlaceholder(titleOf(session), identifier);
-    const QPointer<PanePlaceholder> guard(pane);
-    return {pane, [guard, titleOf](const Session& changed) {
-                if (guard)
-                    guard->setTitle(titleOf(changed));
-            }};
-}
-
-QString craftingTitle(const CraftState& state)
-{
-    return state.station.isEmpty() ? tr("Crafting") : state.station;
 }
 
 } // namespace
@@ -97,8 +80,14 @@ ShellViews ShellViews::standard()
         view.showsCloseButton = false; // the sheet's own Done closes it
         return view;
     };
-    views.craftingSheet = [](const CraftState& state, const GameContext&) {
-        return placeholderSheet(QStringLiteral("crafting_placeholder"), state, &craftingTitle);
+    views.craftingSheet = [](const CraftState&, const GameContext& game) {
+        // The panel redraws from the world model's crafting data itself.
+        auto* panel = new CraftingPanel(&game.world, [game](const CraftRecipe& recipe) { game.craft(recipe.id); });
+        SheetView<CraftState> view {panel, {}, {}};
+        // Its header holds Done and the height toggle.
+        view.showsCloseButton = false;
+        view.showsDetentButton = false;
+        return view;
     };
     views.socialToasts = [](const GameContext& game, OverlayLayer& overlays,
                             std::function<void(const QString& peer)> onWhisper) {

@@ -24,6 +24,8 @@ struct SheetView {
     QString title;
     // False when the content carries its own Done button.
     bool showsCloseButton = true;
+    // False when the content carries its own height toggle (calling Sheet::toggleDetent).
+    bool showsDetentButton = true;
 };
 
 // Every view the shell shows but does not build itself, as factories. standard() gives

@@ -514,7 +514,9 @@ QString flattenServerMarkup(const QString& text)
         out = markupscan::removeSimpleTag(out, u"u");
         out = markupscan::removeTags(out);
     }
-    return markupscan::decodeCommonEntities(out);
+    // "&lt;", "&gt;" and "&amp;" stay escaped: every later reader takes this text for
+    // mark-up (it strips tags, then decodes), so a decoded "<well>" would vanish there.
+    return markupscan::decodeTextEntities(out);
 }
 
 QString normalizeServerMessage(const QString& text)

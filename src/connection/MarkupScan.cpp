@@ -60,6 +60,12 @@ constexpr std::array<Reference, 6> kCommonEntities { {
     { u"&amp;", u'&' },
 } };
 
+constexpr std::array<Reference, 3> kTextEntities { {
+    { u"&nbsp;", u' ' },
+    { u"&#39;", u'\'' },
+    { u"&quot;", u'"' },
+} };
+
 constexpr std::array<Reference, 5> kMarkupReferences { {
     { u"&quot;", u'"' },
     { u"&apos;", u'\'' },
@@ -102,6 +108,11 @@ private:
 QString decodeCommonEntities(const QString& text)
 {
     return decodeReferences(text, kCommonEntities);
+}
+
+QString decodeTextEntities(const QString& text)
+{
+    return decodeReferences(text, kTextEntities);
 }
 
 QString decodeMarkupReferences(const QString& text)

@@ -20,6 +20,8 @@ constexpr bool isPatternSpace(char16_t c)
 
 // "&nbsp;" " ", "&#39;" "'", "&quot;" '"', "&lt;" "<", "&gt;" ">", then "&amp;" "&".
 QString decodeCommonEntities(const QString& text);
+// "&nbsp;", "&#39;" and "&quot;" only: the references that can never be read as mark-up.
+QString decodeTextEntities(const QString& text);
 // "&quot;", "&apos;", "&lt;", "&gt;", then "&amp;" (frame contents and room titles).
 QString decodeMarkupReferences(const QString& text);
 

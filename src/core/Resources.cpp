@@ -2,7 +2,6 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 
 namespace resources {
 
@@ -13,14 +12,29 @@ QString& rootStorage()
     return s_root;
 }
 
-QStringList allFiles()
+QStringList listFiles(const QString& root)
 {
     QStringList files;
-    QDirIterator it(rootStorage(), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     files.sort();
     return files;
+}
+
+QStringList allFiles()
+{
+    // The built-in resources never change while the program runs: one walk serves every
+    // look-up (start-up makes several). A folder set as the root is read afresh each time.
+    // (Everything runs on the main thread; an empty walk, before the resources are
+    // registered, is not kept.)
+    if (rootStorage() == QStringLiteral(":/")) {
+        static QStringList s_builtIn;
+        if (s_builtIn.isEmpty())
+            s_builtIn = listFiles(QStringLiteral(":/"));
+        return s_builtIn;
+    }
+    return listFiles(rootStorage());
 }
 } // namespace
 
@@ -54,9 +68,10 @@ std::optional<QString> path(const QString& name, const QString& extension)
     const QString base = baseName(name);
     if (base.isEmpty())
         return std::nullopt;
-    const QString wanted = extension.isEmpty() ? base : base + u'.' + extension;
+    // Every listed path holds a folder part, so its file name follows its last slash.
+    const QString wanted = u'/' + (extension.isEmpty() ? base : base + u'.' + extension);
     for (const QString& file : allFiles()) {
-        if (QFileInfo(file).fileName() == wanted)
+        if (file.endsWith(wanted))
             return file;
     }
     return std::nullopt;

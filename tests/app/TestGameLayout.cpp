@@ -8,12 +8,15 @@
 #include "connection/ConnectionState.h"
 #include "connection/MemorySecretStore.h"
 #include "support/ScreenTest.h"
+#include "ui/character/CraftingPanel.h"
 #include "ui/game/CompactInputView.h"
 #include "ui/game/RoomView.h"
 #include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/RoundIconButton.h"
 #include "ui/kit/SheetHost.h"
+#include "ui/kit/ThemedButton.h"
 #include "ui/room/RoomScreenAssembly.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/social/FriendInfoSheet.h"
@@ -133,6 +136,7 @@ private Q_SLOTS:
     void links_data();
     void links();
     void sessionSheetsFollowTheWorld();
+    void craftingSheetShowsTheSessionAndDoneResetsIt();
     void closingSheetsClearsTheirSessions();
     void craftingSendsTheRecipeThenTheList();
     void settingsSheet();
@@ -363,13 +367,43 @@ void TestGameLayout::sessionSheetsFollowTheWorld()
 
     world.fingerSession = std::nullopt;
     QVERIFY(game.sheets().isEmpty());
+}
 
-    world.craftState = CraftState {QStringLiteral("Anvil"), {}};
-    QCOMPARE(game.topSheetTitle(), QStringLiteral("Anvil"));
+// The crafting data opens the real crafting panel, which redraws in place as frames
+// arrive; its own Done ends the visit, so the sheet stays closed until the next frame.
+void TestGameLayout::craftingSheetShowsTheSessionAndDoneResetsIt()
+{
+    Game game;
+    game.make();
+    WorldState& world = game.sample.world;
+    CraftRecipe bread;
+    bread.id = QStringLiteral("bread");
+    bread.name = QStringLiteral("Bread");
+    bread.known = true;
+    world.craftState = CraftState {QStringLiteral("Oven"), {bread}};
     Sheet* crafting = game.layout->sheetHost()->topSheet();
-    world.craftState = CraftState {QStringLiteral("Forge"), {}};
+    QVERIFY(crafting);
+    QCOMPARE(crafting->objectName(), QStringLiteral("crafting"));
+    auto* panel = qobject_cast<CraftingPanel*>(crafting->content());
+    QVERIFY(panel);
+    QCOMPARE(panel->rows().size(), 1);
+    // The panel's header holds Done and the height toggle; the card adds neither.
+    QVERIFY(!crafting->findChild<QWidget*>(QStringLiteral("crafting_close")));
+    QVERIFY(!crafting->findChild<QWidget*>(QStringLiteral("crafting_detent")));
+    QTRY_VERIFY(panel->detentButton()->isVisible());
+    panel->detentButton()->click();
+    QCOMPARE(crafting->detent(), SheetDetent::Large);
+    screentest::writeScreenshot(game.layout.get(), QStringLiteral("app"), QStringLiteral("crafting_sheet"));
+
+    world.craftState = CraftState {QStringLiteral("Oven"), {}};
     QCOMPARE(game.layout->sheetHost()->topSheet(), crafting);
-    QCOMPARE(game.topSheetTitle(), QStringLiteral("Forge"));
+    QVERIFY(panel->isShowingEmptyState());
+
+    panel->doneButton()->click();
+    QCOMPARE(world.craftState.get(), std::nullopt);
+    QVERIFY(game.sheets().isEmpty());
+    world.craftState = CraftState {QStringLiteral("Oven"), {bread}};
+    QCOMPARE(game.sheets().size(), 1);
 }
 
 // The player closing a session's sheet clears the session, so it does not reopen until

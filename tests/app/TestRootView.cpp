@@ -78,11 +78,16 @@ void TestRootView::startUpRunsOnceInOrder()
     root.resize(900, 600);
     root.show();
     QVERIFY(root.isInitialized());
+    // The first frame already shows the sign-in flow; the coordinator's start and the
+    // zone files wait until that frame is drawn.
+    QCOMPARE(root.rootScreen(), RootScreen::signIn);
+    QVERIFY(!root.isSessionStarted());
+    QCOMPARE(shell.trace, QStringList {QStringLiteral("sprites | effects none on, music none on, not wired")});
     const QStringList expected = QStringList {
         QStringLiteral("sprites | effects none on, music none on, not wired"),
         QStringLiteral("phase fork | effects ready on, music ready on, wired"),
     } + kZoneLines.split(u',');
-    QCOMPARE(shell.trace, expected);
+    QTRY_COMPARE(shell.trace, expected);
     // The effects were prepared before the tracks: five stills, then two loops.
     QCOMPARE(shell.backend->players().size(), size_t(7));
     for (size_t i = 0; i < 7; ++i)
@@ -214,7 +219,7 @@ void TestRootView::badServerOverrideFailsWithAnError()
                                QStringLiteral("--uitest-port"), port});
     ContentView& root = shell.make();
     root.startUp();
-    QCOMPARE(root.connectionState().lastError(), std::optional(QStringLiteral("Invalid URL")));
+    QTRY_COMPARE(root.connectionState().lastError(), std::optional(QStringLiteral("Invalid URL")));
     QCOMPARE(root.connectionState().status(), ConnectionStatus::disconnected);
     QCOMPARE(root.rootScreen(), RootScreen::signIn);
     QVERIFY(!shell.settings->contains(QStringLiteral("mud_host")));

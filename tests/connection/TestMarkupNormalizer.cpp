@@ -124,12 +124,15 @@ void TestMarkupNormalizer::flattening_data()
     QTest::addRow("line breaks") << "a<br>b<br/>c<br />d<BR>e" << "a\nb\nc\nde";
     QTest::addRow("literal cmd marker is defused") << "Type {cmd:look} to look." << QStringLiteral(u"Type {\u200Bcmd:look} to look.");
     QTest::addRow("command anchor") << R"(Read the <a cmd='read #'>sign</a>.)" << "Read the {cmd:read%20sign}sign{/cmd}.";
-    QTest::addRow("label entities decoded once, after the marker")
-        << R"(<a cmd='x'>A &amp;amp; B</a>)" << "{cmd:x}A &amp; B{/cmd}";
+    QTest::addRow("label entities kept for the renderer, after the marker")
+        << R"(<a cmd='x'>A &amp;amp; B</a>)" << "{cmd:x}A &amp;amp; B{/cmd}";
     QTest::addRow("other anchors become text") << R"(<a href='https://x'>site</a> and <a>plain</a>)" << "site and plain";
     QTest::addRow("pre and u") << "<pre>x</pre><u>y</u>" << "xy";
-    QTest::addRow("escaped tag stays visible") << "&lt;b&gt;bold&lt;/b&gt; <b>real</b>" << "<b>bold</b> real";
-    QTest::addRow("entities in order") << "&nbsp;&#39;&quot;&lt;&gt;&amp;amp;" << " '\"<>&amp;";
+    // Decoded here, an escaped tag would be read as a tag again by every later reader.
+    QTest::addRow("escaped tag stays escaped") << "&lt;b&gt;bold&lt;/b&gt; <b>real</b>" << "&lt;b&gt;bold&lt;/b&gt; real";
+    QTest::addRow("escaped brackets without tags") << "say &lt;well&gt;" << "say &lt;well&gt;";
+    QTest::addRow("text entities decoded, mark-up ones kept")
+        << "&nbsp;&#39;&quot;&lt;&gt;&amp;amp;" << " '\"&lt;&gt;&amp;amp;";
     QTest::addRow("anchor with a tag in its text keeps its text")
         << R"(<a cmd='x'><b>go</b></a>)" << "go";
 }
@@ -148,8 +151,8 @@ void TestMarkupNormalizer::normaliseThenParse_data()
     QTest::addColumn<QStringList>("events");
     QTest::addRow("say with colour and entity")
         << R"(<div class='say_other'>Ann says, '<span class='cy'>Hello &amp; welcome</span>'</div>)"
-        << "[say_other]Ann says, '{cy}Hello & welcome{/}'"
-        << QStringList { R"(communication(say_other "Ann says, '{cy}Hello & welcome{/}'"))" };
+        << "[say_other]Ann says, '{cy}Hello &amp; welcome{/}'"
+        << QStringList { R"(communication(say_other "Ann says, '{cy}Hello &amp; welcome{/}'"))" };
     // The class pass takes the first closing after its opening, here the colour's.
     QTest::addRow("combat line with a colour and a break")
         << R"(<span class="hit_opponent">You <span class='cr'>hit</span> the orc.</span><br>)"

@@ -47,6 +47,13 @@ private Q_SLOTS:
         QCOMPARE(resources::read(QStringLiteral("spell_data"), QStringLiteral("json")), std::optional<QByteArray>("{}"));
         QCOMPARE(resources::read(QStringLiteral("../zones/a"), QStringLiteral("zon")), std::optional<QByteArray>("A"));
         QVERIFY(!resources::read(QStringLiteral("missing"), QStringLiteral("json")));
+
+        // A name is matched whole, not as the end of a longer one; a folder root is read
+        // afresh on every look-up, so a file written later is found.
+        write(QStringLiteral("zones/xb.zon"), "XB");
+        QCOMPARE(resources::read(QStringLiteral("b"), QStringLiteral("zon")), std::optional<QByteArray>("B"));
+        QCOMPARE(resources::read(QStringLiteral("xb"), QStringLiteral("zon")), std::optional<QByteArray>("XB"));
+        QCOMPARE(resources::withExtension(QStringLiteral("zon")).size(), 3);
     }
 };
 

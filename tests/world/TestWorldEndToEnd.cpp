@@ -140,7 +140,8 @@ private Q_SLOTS:
             "communication(ask_other): A calm priest asks, 'Have you come to pray?'",
             "echo: south",
             "roomDescription: Cobbles ring a mossy <span class='cb'>fountain</span>. Lanes lead off in every direction.",
-            "communication(say_other): Mara says, '{cy}Well met & good morning!{/}'",
+            // The log keeps the server's escape; the renderer decodes it on screen.
+            "communication(say_other): Mara says, '{cy}Well met &amp; good morning!{/}'",
             "communication(ask_self): You ask, 'Is the market open?'",
             "communication(whisper): Mara whispers to you, 'Mind the rats.'",
             "communication(tell_other): Bob tells you 'meet me at the {cmd:look%20gate}gate{/cmd}'",

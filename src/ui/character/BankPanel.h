@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "ui/character/BankArithmetic.h"
-#include "ui/character/CardPanel.h"
+#include "ui/kit/CardPanel.h"
 
 #include <functional>
 

@@ -6,12 +6,12 @@
 #include "ui/character/ScoreSection.h"
 #include "ui/character/SkillsSection.h"
 #include "ui/help/HelpLinkButton.h"
-#include "ui/help/HelpScrollBars.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/kit/MUDSegmentedControl.h"
-#include "ui/kit/PanelStyle.h"
 #include "ui/kit/PanelList.h"
+#include "ui/kit/PanelStyle.h"
 #include "ui/kit/PlainLabel.h"
+#include "ui/kit/ScrollBarStyle.h"
 #include "ui/kit/SectionPages.h"
 #include "ui/kit/Theme.h"
 #include "world/WorldState.h"
@@ -156,7 +156,7 @@ void CharacterView::styleScrollBar(CharacterSection section)
     QScrollBar* bar = pages->list()->verticalScrollBar();
     bar->setObjectName(QStringLiteral("char_scroll_") + CharacterSections::rawValue(section).toLower());
     bar->setAccessibleName(tr("Scroll %1").arg(CharacterSections::rawValue(section)));
-    helpscrollbars::style(bar);
+    scrollbarstyle::apply(bar);
 }
 
 QWidget* CharacterView::sectionPage(CharacterSection section) const

@@ -2,11 +2,11 @@
 
 #include "ui/character/CraftingRecipeRow.h"
 #include "ui/help/HelpLinkButton.h"
-#include "ui/help/HelpScrollBars.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/RoundIconButton.h"
+#include "ui/kit/ScrollBarStyle.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemedButton.h"
@@ -40,7 +40,7 @@ CraftingPanel::CraftingPanel(WorldState* world, OnCraft onCraft, QWidget* parent
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->verticalScrollBar()->setObjectName(QStringLiteral("craft_scroll"));
     scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the recipes"));
-    helpscrollbars::style(scroll->verticalScrollBar());
+    scrollbarstyle::apply(scroll->verticalScrollBar());
     m_listBody = new QWidget;
     m_listColumn = new QVBoxLayout(m_listBody);
     m_listColumn->setContentsMargins(kSideMarginPx, 8, kSideMarginPx, kSideMarginPx);
@@ -151,6 +151,16 @@ void CraftingPanel::showDetent(SheetDetent detent)
     m_detent->setSymbolName(medium ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));
     m_detent->setLabel(medium ? tr("Expand") : tr("Collapse"));
     m_detent->show();
+}
+
+void CraftingPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Sheet* sheet = Sheet::containing(this);
+    if (!sheet || !sheet->hasTwoDetents())
+        return;
+    showDetent(sheet->detent());
+    connect(sheet, &Sheet::detentChanged, this, &CraftingPanel::showDetent, Qt::UniqueConnection);
 }
 
 void CraftingPanel::done()

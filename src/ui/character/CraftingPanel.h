@@ -48,6 +48,10 @@ Q_SIGNALS:
     // Done was pressed; the sheet holding the panel has been asked to close.
     void doneRequested();
 
+protected:
+    // On a sheet offering two heights, the header's toggle follows that sheet.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* buildHeader();
     QWidget* buildEmptyState();

@@ -5,10 +5,10 @@
 #include "ui/character/StoreRow.h"
 #include "ui/character/SymbolButton.h"
 #include "ui/help/HelpLinkButton.h"
-#include "ui/help/HelpScrollBars.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/PanelStyle.h"
+#include "ui/kit/ScrollBarStyle.h"
 #include "ui/kit/SectionEmptyState.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
@@ -167,7 +167,7 @@ QWidget* StorePanel::buildList(QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    helpscrollbars::style(m_scroll->verticalScrollBar());
+    scrollbarstyle::apply(m_scroll->verticalScrollBar());
     auto* content = new QWidget(m_scroll);
     m_rowsColumn = new QVBoxLayout(content);
     m_rowsColumn->setContentsMargins(0, 0, 0, 0);

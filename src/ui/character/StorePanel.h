@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "data/SpriteManager.h"
-#include "ui/character/CardPanel.h"
+#include "ui/kit/CardPanel.h"
 #include "ui/character/StorePanelModel.h"
 
 #include <QList>

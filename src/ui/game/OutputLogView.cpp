@@ -1,8 +1,8 @@
 #include "ui/game/OutputLogView.h"
 
 #include "ui/game/OutputLogCanvas.h"
-#include "ui/help/HelpScrollBars.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/ScrollBarStyle.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "world/WorldState.h"
@@ -60,7 +60,7 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_scroll->verticalScrollBar()->setObjectName(QStringLiteral("output_log_scroll_bar"));
     m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the log"));
-    helpscrollbars::style(m_scroll->verticalScrollBar());
+    scrollbarstyle::apply(m_scroll->verticalScrollBar());
     m_canvas = new OutputLogCanvas;
     m_scroll->setWidget(m_canvas);
     column->addWidget(m_scroll);

@@ -1,6 +1,6 @@
 #include "ui/game/RoomDescriptionSection.h"
 
-#include "ui/help/HelpScrollBars.h"
+#include "ui/kit/ScrollBarStyle.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/sheets/RichTextView.h"
@@ -101,7 +101,7 @@ RoomDescriptionSection::RoomDescriptionSection(WorldState& world, QWidget* paren
     m_area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_area->verticalScrollBar()->setObjectName(QStringLiteral("room_description_scroll_bar"));
     m_area->verticalScrollBar()->setAccessibleName(tr("Scroll the room description"));
-    helpscrollbars::style(m_area->verticalScrollBar());
+    scrollbarstyle::apply(m_area->verticalScrollBar());
     auto* holder = new QWidget;
     auto* inset = new QVBoxLayout(holder);
     inset->setContentsMargins(kPaddingX, 0, kPaddingX, 8);

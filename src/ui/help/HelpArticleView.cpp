@@ -6,9 +6,9 @@
 #include "ui/help/HelpNotice.h"
 #include "ui/help/HelpPillButton.h"
 #include "ui/help/HelpPreBlock.h"
-#include "ui/help/HelpScrollBars.h"
 #include "ui/help/HelpSegmentFlow.h"
 #include "ui/kit/MUDSectionHeader.h"
+#include "ui/kit/ScrollBarStyle.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -125,7 +125,7 @@ QWidget* HelpArticleView::buildArticle(const HelpArticle& article)
     scroll->setWidgetResizable(true);
     scroll->verticalScrollBar()->setObjectName(QStringLiteral("help_body_scrollbar"));
     scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the article"));
-    helpscrollbars::style(scroll->verticalScrollBar());
+    scrollbarstyle::apply(scroll->verticalScrollBar());
     scroll->setWidget(page);
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;

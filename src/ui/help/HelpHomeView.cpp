@@ -6,9 +6,9 @@
 #include "ui/help/HelpLook.h"
 #include "ui/help/HelpNotice.h"
 #include "ui/help/HelpPillButton.h"
-#include "ui/help/HelpScrollBars.h"
 #include "ui/help/HelpSearchBar.h"
 #include "ui/kit/MUDSectionHeader.h"
+#include "ui/kit/ScrollBarStyle.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
@@ -92,7 +92,7 @@ HelpHomeView::HelpHomeView(HelpStore* store, QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->verticalScrollBar()->setObjectName(QStringLiteral("help_home_scrollbar"));
     m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll help topics"));
-    helpscrollbars::style(m_scroll->verticalScrollBar());
+    scrollbarstyle::apply(m_scroll->verticalScrollBar());
     m_scroll->setWidget(page);
     m_scroll->viewport()->setAutoFillBackground(false);
     page->setAutoFillBackground(false);

@@ -1,7 +1,7 @@
 #include "ui/help/HelpPreBlock.h"
 
 #include "ui/help/HelpLook.h"
-#include "ui/help/HelpScrollBars.h"
+#include "ui/kit/ScrollBarStyle.h"
 #include "ui/kit/Theme.h"
 
 #include <QLabel>
@@ -34,7 +34,7 @@ HelpPreBlock::HelpPreBlock(const QString& text, QWidget* parent)
     m_scroll->setWidgetResizable(false);
     m_scroll->horizontalScrollBar()->setObjectName(QStringLiteral("help_pre_scrollbar"));
     m_scroll->horizontalScrollBar()->setAccessibleName(tr("Scroll sideways"));
-    helpscrollbars::style(m_scroll->horizontalScrollBar());
+    scrollbarstyle::apply(m_scroll->horizontalScrollBar());
     m_scroll->setWidget(m_text);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_text->setAutoFillBackground(false);

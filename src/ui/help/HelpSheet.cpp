@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -31,7 +30,7 @@ void colourButtonText(QToolButton* button, const QColor& colour)
 
 HelpSheet::HelpSheet(HelpStore* store, const std::optional<QString>& initialArticleId,
                      std::function<void(const QString&)> onCommand, HelpIntentRouter* router, QWidget* parent)
-    : QWidget(parent)
+    : CardPanel(parent)
     , m_store(store)
     , m_onCommand(std::move(onCommand))
     , m_router(router)
@@ -162,14 +161,10 @@ QString HelpSheet::navigationTitle() const
     return article ? article->title() : QString();
 }
 
-void HelpSheet::paintEvent(QPaintEvent*)
+void HelpSheet::paintEvent(QPaintEvent* event)
 {
+    CardPanel::paintEvent(event);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    const qreal radius = m_card ? kPanelRadiusPx : 0.0;
-    panel.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(panel, Theme::background());
     const qreal y = m_header->geometry().bottom() + 0.5;
     painter.setPen(QPen(Theme::hairline(), 1.0));
     painter.drawLine(QPointF(0, y), QPointF(width(), y));
@@ -181,9 +176,9 @@ void HelpSheet::showTop()
     const bool atHome = m_navigation.atHome();
     // In a card the title stands in the card's own title row; standalone the header
     // names only the home page (an article shows its title large on the page).
-    m_title->setText(m_card || !atHome ? QString() : navigationTitle());
-    if (m_card)
-        m_card->setTitle(navigationTitle());
+    m_title->setText(card() || !atHome ? QString() : navigationTitle());
+    if (card())
+        card()->setTitle(navigationTitle());
     m_back->setVisible(!atHome);
     if (!atHome) {
         // Back names the page it leads to, like the title that page shows.
@@ -199,17 +194,6 @@ void HelpSheet::runCommand(const QString& command)
     dismiss();
     if (onCommand)
         onCommand(command);
-}
-
-void HelpSheet::dismiss()
-{
-    if (m_dismissed)
-        return;
-    m_dismissed = true;
-    Q_EMIT dismissRequested();
-    // The card deletes itself and this sheet later, never inside this call.
-    if (m_card)
-        m_card->dismiss();
 }
 
 SheetOptions HelpSheet::cardOptions()
@@ -228,8 +212,7 @@ Sheet* HelpSheet::presentIn(SheetHost& host, HelpSheet* sheet)
 {
     if (!sheet)
         return nullptr;
-    Sheet* card = host.present(sheet, cardOptions());
-    sheet->m_card = card;
+    Sheet* card = CardPanel::presentIn(host, sheet, cardOptions());
     sheet->showTop();
     return card;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "help/HelpNavigation.h"
+#include "ui/kit/CardPanel.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -12,25 +12,21 @@ class HelpHomeView;
 class HelpIntentRouter;
 class HelpStore;
 class QLabel;
-class Sheet;
-class SheetHost;
-struct SheetOptions;
 class QStackedWidget;
 class QToolButton;
 
 // The help browser, the content of one sheet: a home page with search and topics, and
 // the articles opened from it stacked above it with a way back. "Done" closes the whole
 // sheet from any depth. A game command chosen in an article closes the sheet first and
-// is then handed to whoever opened it. Closing is asked of the host that shows the
-// sheet (dismissRequested, and the kit card holding it); the sheet never deletes itself.
-class HelpSheet final : public QWidget {
+// is then handed to whoever opened it. Closing is the card panel's: dismissRequested,
+// and the kit card holding it; the sheet never deletes itself.
+class HelpSheet final : public CardPanel {
     Q_OBJECT
 public:
     static constexpr int kHeaderPaddingX = 12;
     static constexpr int kHeaderPaddingY = 8;
     static constexpr int kBackSymbolPx = 14;
     static constexpr QSize kPreferredSize {520, 700};
-    static constexpr qreal kPanelRadiusPx = 12.0;
 
     // Opens at the initial article when the store knows it, else at the home page.
     HelpSheet(HelpStore* store, const std::optional<QString>& initialArticleId,
@@ -41,13 +37,11 @@ public:
     HelpHomeView* homeView() const { return m_home; }
     QWidget* currentPage() const;
     QString searchText() const;
-    bool isDismissed() const { return m_dismissed; }
 
     void openArticle(const QString& id);
     void goBack();
     // Closes the sheet, then hands the command on unchanged.
     void runCommand(const QString& command);
-    void dismiss();
 
     QSize sizeHint() const override { return kPreferredSize; }
 
@@ -56,10 +50,6 @@ public:
     static SheetOptions cardOptions();
     // Shows the sheet as a card of the host, which owns it from then on.
     static Sheet* presentIn(SheetHost& host, HelpSheet* sheet);
-
-Q_SIGNALS:
-    // The host closes the card; emitted once.
-    void dismissRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,8 +70,5 @@ private:
     HelpHomeView* m_home = nullptr;
     QToolButton* m_back = nullptr;
     QLabel* m_title = nullptr;
-    // The card showing this sheet, once presented by a host.
-    QPointer<Sheet> m_card;
     QToolButton* m_done = nullptr;
-    bool m_dismissed = false;
 };

@@ -198,5 +198,8 @@ void NameSuggestRow::rebuildChips()
         const QString name = candidate.name;
         connect(chip, &QAbstractButton::clicked, this, [this, name] { Q_EMIT pickRequested(name); });
         m_chips->insertWidget(at++, chip);
+        // A layout shows a new child of a visible row only on the next turn; the row
+        // would flash empty as it fades in.
+        chip->show();
     }
 }

@@ -24,6 +24,12 @@ void PanelGroup::addRow(QWidget* row)
     row->show();
 }
 
+void PanelGroup::setRaised(bool raised)
+{
+    m_raised = raised;
+    update();
+}
+
 void PanelGroup::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -31,7 +37,7 @@ void PanelGroup::paintEvent(QPaintEvent*)
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath outline;
     outline.addRoundedRect(card, kCornerRadiusPx, kCornerRadiusPx);
-    painter.fillPath(outline, Theme::surface());
+    painter.fillPath(outline, m_raised ? Theme::surfaceRaised() : Theme::surface());
     painter.strokePath(outline, QPen(Theme::hairline(), 1));
 
     // Separators start where the rows' text does, as in a plain list.

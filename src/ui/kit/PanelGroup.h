@@ -16,6 +16,8 @@ public:
 
     // Takes the row over and places it under the others.
     void addRow(QWidget* row);
+    // A card on a sheet is raised above the sheet's own surface.
+    void setRaised(bool raised);
     const QList<QWidget*>& rows() const { return m_rows; }
 
 protected:
@@ -24,4 +26,5 @@ protected:
 private:
     QVBoxLayout* m_column = nullptr;
     QList<QWidget*> m_rows;
+    bool m_raised = false;
 };

@@ -216,7 +216,10 @@ void decodeRendererEntities(QString& text)
 
 CleanedStretch cleanBraceStretch(QStringView text)
 {
-    return splitEdges(joinLines(text));
+    // Brace text comes from the connection with "<", ">" and "&" still escaped.
+    QString joined = joinLines(text);
+    decodeRendererEntities(joined);
+    return splitEdges(joined);
 }
 
 CleanedStretch cleanHTMLStretch(QStringView text)

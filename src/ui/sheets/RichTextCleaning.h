@@ -37,7 +37,8 @@ QString removeTags(QStringView text);
 // "&gt;", "&lt;", "&amp;", "&quot;" decoded in that order.
 void decodeRendererEntities(QString& text);
 
-// The brace dialect's cleaning of one stretch: the lines joined, the ends split off.
+// The brace dialect's cleaning of one stretch: the lines joined, entities decoded (tags
+// are not read: "<well>" is text here), the ends split off.
 CleanedStretch cleanBraceStretch(QStringView text);
 // The HTML dialect's: break tags to line feeds, tags removed, entities decoded, then
 // as the brace dialect.

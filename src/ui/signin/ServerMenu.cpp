@@ -110,6 +110,13 @@ QColor ServerMenu::iconColour(const Item& item)
     return StandardColor::blue();
 }
 
+QString ServerMenu::fieldText(const QString& input)
+{
+    QString shown = input;
+    shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return shown;
+}
+
 std::optional<QString> ServerMenu::submission(const QString& input)
 {
     QString trimmed = text::trimmedSpacesAndTabs(input);

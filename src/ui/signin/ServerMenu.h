@@ -42,4 +42,7 @@ public:
 
     // The typed answer trimmed of spaces and tabs, or none when nothing is left.
     static std::optional<QString> submission(const QString& input);
+    // What the one-line answer field holds: a tab (pasted in) becomes a space, since the
+    // field would draw it as a wide jump.
+    static QString fieldText(const QString& input);
 };

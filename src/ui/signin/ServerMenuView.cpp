@@ -186,7 +186,17 @@ QWidget* ServerMenuView::buildInputBar()
     fieldText.setColor(QPalette::Text, StandardColor::white());
     m_input->lineEdit()->setPalette(fieldText);
     connect(m_input, &AuthTextField::submitted, this, &ServerMenuView::submit);
-    connect(m_input, &AuthTextField::textChanged, this, &ServerMenuView::updateSend);
+    connect(m_input, &AuthTextField::textChanged, this, [this](const QString& text) {
+        const QString shown = ServerMenu::fieldText(text);
+        if (shown != text) {
+            // Setting the text comes back here once more, with nothing left to change.
+            const int cursor = m_input->lineEdit()->cursorPosition();
+            m_input->lineEdit()->setText(shown);
+            m_input->lineEdit()->setCursorPosition(cursor);
+            return;
+        }
+        updateSend();
+    });
 
     m_send = new QPushButton(tr("Send"), bar);
     m_send->setObjectName(QStringLiteral("servermenu_send"));

@@ -2,6 +2,7 @@
 
 #include "connection/ConnectionState.h"
 #include "ui/kit/MUDSectionHeader.h"
+#include "ui/kit/PanelGroup.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
@@ -9,12 +10,9 @@
 #include "ui/kit/ThemedButton.h"
 #include "ui/signin/PortInput.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,31 +21,8 @@ constexpr int kHeaderGapPx = 8;
 constexpr int kSectionGapPx = 6;
 constexpr int kButtonsGapPx = 20;
 constexpr int kRowPaddingPx = 14;
-constexpr qreal kGroupRadius = 10;
 
 // The rounded group the fields sit in, with a hairline between its rows.
-class FieldGroup final : public QWidget {
-public:
-    explicit FieldGroup(QWidget* parent)
-        : QWidget(parent)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kGroupRadius, kGroupRadius);
-        painter.fillPath(shape, Theme::surfaceRaised());
-        painter.strokePath(shape, QPen(Theme::hairline(), 1));
-        const qreal middle = height() / 2.0;
-        painter.setPen(QPen(Theme::hairline(), 1));
-        painter.drawLine(QPointF(kRowPaddingPx, middle), QPointF(width(), middle));
-    }
-};
-
 QLineEdit* rowField(const QString& identifier, const QString& name, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
@@ -111,29 +86,30 @@ ServerSettingsSheet::ServerSettingsSheet(ConnectionState& connectionState, QWidg
 
 QWidget* ServerSettingsSheet::buildFields(ConnectionState& connectionState)
 {
-    auto* group = new FieldGroup(this);
-    auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(kRowPaddingPx, 0, kRowPaddingPx, 0);
-    grid->setHorizontalSpacing(kRowPaddingPx);
-    grid->setVerticalSpacing(0);
-
+    // The kit's card of rows, raised above the sheet it sits on.
+    auto* group = new PanelGroup(this);
+    group->setRaised(true);
     m_host = rowField(QStringLiteral("login_server_host"), tr("Host"), group);
     m_host->setText(connectionState.host());
     m_port = rowField(QStringLiteral("login_server_port"), tr("Port"), group);
     m_port->setText(PortInput::display(connectionState.port()));
     m_port->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
-    const auto label = [group](const QString& text) {
-        QLabel* row =
-            makePlainLabel(text, Theme::bodyFont(), Theme::textSecondary(), group, Qt::AlignLeft | Qt::AlignVCenter);
-        row->setMinimumWidth(kLabelWidthPx);
-        return row;
+    // A label of one width on every row keeps the fields lined up.
+    const auto addRow = [group](const QString& text, QLineEdit* field) {
+        auto* row = new QWidget(group);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(kRowPaddingPx, 0, kRowPaddingPx, 0);
+        line->setSpacing(kRowPaddingPx);
+        QLabel* label =
+            makePlainLabel(text, Theme::bodyFont(), Theme::textSecondary(), row, Qt::AlignLeft | Qt::AlignVCenter);
+        label->setFixedWidth(kLabelWidthPx);
+        line->addWidget(label);
+        line->addWidget(field, 1);
+        group->addRow(row);
     };
-    grid->addWidget(label(tr("Host")), 0, 0);
-    grid->addWidget(m_host, 0, 1);
-    grid->addWidget(label(tr("Port")), 1, 0);
-    grid->addWidget(m_port, 1, 1);
-    grid->setColumnStretch(1, 1);
+    addRow(tr("Host"), m_host);
+    addRow(tr("Port"), m_port);
 
     // Every keystroke goes to the shared state, which saves it.
     connect(m_host, &QLineEdit::textEdited, this, [this](const QString& text) {

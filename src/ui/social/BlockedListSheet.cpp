@@ -3,8 +3,11 @@
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SectionLoadingPlaceholder.h"
+#include "ui/kit/Sheet.h"
+#include "ui/kit/SheetHost.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/ThemedButton.h"
 #include "ui/social/FriendRules.h"
 #include "world/WorldState.h"
 
@@ -61,7 +64,12 @@ BlockedListSheet::BlockedListSheet(WorldState& world, std::function<void(const Q
 {
     setObjectName(QStringLiteral("blocked_sheet"));
     setAccessibleName(tr("Blocked players"));
-    m_pages = new QStackedLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    m_pages = new QStackedLayout;
+    column->addLayout(m_pages, 1);
     m_pages->addWidget(new SectionLoadingPlaceholder(tr("Loading…"), this));
     m_pages->addWidget(makeEmptyState(this));
 
@@ -78,6 +86,42 @@ BlockedListSheet::BlockedListSheet(WorldState& world, std::function<void(const Q
     m_pages->addWidget(scroll);
 
     ::bind(world.blockedPlayers, this, [this](const std::optional<QStringList>&) { rebuild(); });
+}
+
+Sheet* BlockedListSheet::present(SheetHost& host, WorldState& world, std::function<void(const QString&)> onCommand)
+{
+    SheetOptions options;
+    options.identifier = kSheetIdentifier;
+    options.heights = SheetHeights::Large;
+    options.showsCloseButton = false;
+    return host.present(new BlockedListSheet(world, std::move(onCommand)), options);
+}
+
+QWidget* BlockedListSheet::buildHeader()
+{
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(kSideInsetPx - 8, 2, kSideInsetPx - 8, 10);
+    auto* done = new ThemedButton(tr("Done"), ThemedButton::Role::Secondary, header);
+    done->setObjectName(QStringLiteral("blocked_done"));
+    done->setAccessibleName(tr("Done"));
+    connect(done, &QAbstractButton::clicked, this, &BlockedListSheet::done);
+    // Room as wide as Done on the other side keeps the title centred.
+    row->addSpacing(done->sizeHint().width());
+    QLabel* title = makePlainLabel(tr("Blocked players"), Theme::subheadlineFont(), Theme::textPrimary(), header,
+                                   Qt::AlignCenter);
+    title->setObjectName(QStringLiteral("blocked_title"));
+    title->setWordWrap(false);
+    row->addWidget(title, 1);
+    row->addWidget(done, 0, Qt::AlignVCenter);
+    return header;
+}
+
+void BlockedListSheet::done()
+{
+    Q_EMIT dismissRequested();
+    if (Sheet* sheet = Sheet::containing(this))
+        sheet->dismiss();
 }
 
 void BlockedListSheet::showEvent(QShowEvent* event)
@@ -118,8 +162,9 @@ QWidget* BlockedListSheet::makeRow(const QString& name)
     row->setAttribute(Qt::WA_StyledBackground);
     // Names may hold spaces, so the style picks the row by a property, not by its id.
     row->setProperty("blockedRow", true);
+    // Raised above the sheet's own surface, as the other sheets' rows are.
     row->setStyleSheet(QStringLiteral("QWidget[blockedRow=\"true\"] { background: %1; border-radius: 10px; }")
-                           .arg(Theme::surface().name()));
+                           .arg(Theme::surfaceRaised().name(QColor::HexArgb)));
     row->setMinimumHeight(kRowMinHeightPx);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(kRowPaddingPx, 0, kRowPaddingPx, 0);

@@ -37,9 +37,14 @@ QToolButton* textButton(const QString& text, const QColor& colour, const QString
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(kMinRowPx);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0 6px; }"
-                                         "QToolButton:hover, QToolButton:focus { color: %2; }")
-                              .arg(colour.name(), Theme::textPrimary().name()));
+    // The colour stays the button's own while focused (Decline keeps its quiet tertiary);
+    // focus shows as a gold outline, hover brightens the text.
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 1px solid transparent; border-radius: 6px;"
+                                         " padding: 0 6px; }"
+                                         "QToolButton:hover { color: %2; }"
+                                         "QToolButton:focus { border-color: %3; }")
+                              .arg(colour.name(QColor::HexArgb), Theme::textPrimary().name(QColor::HexArgb),
+                                   Theme::gold().name(QColor::HexArgb)));
     return button;
 }
 
@@ -85,8 +90,8 @@ FriendRow::FriendRow(const Friend& entry, QWidget* parent)
     , m_entry(entry)
 {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kSpacingPx);
+    layout->setContentsMargins(0, 0, kRowPaddingPx / 2, 0);
+    layout->setSpacing(kSpacingPx / 2);
     m_button = new FriendRowButton(this);
     m_button->setObjectName(QStringLiteral("friends_row_") + entry.name);
     m_button->setAccessibleName(friendspanel::rowAccessibleName(entry));

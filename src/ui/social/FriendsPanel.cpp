@@ -4,6 +4,7 @@
 #include "ui/kit/MUDSectionHeader.h"
 #include "ui/kit/NameSuggest.h"
 #include "ui/kit/NameSuggestRow.h"
+#include "ui/kit/PanelGroup.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
@@ -57,8 +58,8 @@ QWidget* emptyGroup(QWidget* parent)
     column->setSpacing(kEmptySpacing);
     column->setContentsMargins(kEmptySideInset, 0, kEmptySideInset, 0);
     auto* symbol = new QLabel(group);
-    symbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("person.2"), {kEmptySymbolPx, kEmptySymbolPx},
-                                         Theme::textTertiary()));
+    symbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("flame.fill"), {kEmptySymbolPx, kEmptySymbolPx},
+                                         Theme::gold()));
     symbol->setAlignment(Qt::AlignCenter);
     column->addWidget(symbol);
     column->addWidget(makePlainLabel(QObject::tr("No friends yet"), Theme::titleFont(), Theme::textPrimary(), group));
@@ -119,9 +120,10 @@ QWidget* FriendsPanel::buildAddBar()
     bar->setObjectName(QStringLiteral("friends_add_bar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("#friends_add_bar { background: %1; border-top: 1px solid %2; }")
-                           .arg(Theme::surface().name(), Theme::hairline().name()));
+                           .arg(Theme::surface().name(QColor::HexArgb), Theme::hairline().name(QColor::HexArgb)));
     auto* column = new QVBoxLayout(bar);
-    column->setContentsMargins(0, 0, 0, 0);
+    // A little air between the divider and the name chips when they show.
+    column->setContentsMargins(0, 6, 0, 0);
     column->setSpacing(4);
     m_suggestions = new NameSuggestRow(QStringLiteral("friends"), bar);
     connect(m_suggestions, &NameSuggestRow::pickRequested, this, &FriendsPanel::pickSuggestion);
@@ -134,7 +136,7 @@ QWidget* FriendsPanel::buildAddBar()
     m_addField->setPlaceholderText(tr("Add a friend by name…"));
     m_addField->setFont(Theme::bodyFont());
     m_addField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
-                                  .arg(Theme::textPrimary().name()));
+                                  .arg(Theme::textPrimary().name(QColor::HexArgb)));
     m_addField->installEventFilter(this);
     connect(m_addField, &QLineEdit::textChanged, this, &FriendsPanel::refreshAddBar);
     connect(m_addField, &QLineEdit::returnPressed, this, &FriendsPanel::submitAddFriend);
@@ -185,6 +187,7 @@ void FriendsPanel::redraw()
         if (m_body == Body::emptyWithRecentlyMet) {
             column->addSpacing(kCompactTopPx);
             column->addWidget(emptyGroup(content));
+            column->addSpacing(kHeaderTopPx);
             addRecentlyMet(column);
         } else {
             fillList(column, now);
@@ -205,15 +208,7 @@ void FriendsPanel::fillList(QVBoxLayout* column, const PanelInput& now)
         switch (block) {
         case Block::messages:
             addHeader(column, tr("Messages"));
-            for (const TellConversation& conversation : m_world->tellConversations()) {
-                auto* row = new ThreadRow(conversation, paneltext::unixSeconds(m_clock));
-                const QString name = conversation.displayName;
-                connect(row, &ThreadRow::tapped, this, [this, name] {
-                    if (m_openConversation)
-                        m_openConversation(name);
-                });
-                column->addWidget(row);
-            }
+            addThreadRows(column);
             break;
         case Block::emptyState:
             column->addSpacing(kHeaderTopPx);
@@ -245,8 +240,26 @@ void FriendsPanel::fillList(QVBoxLayout* column, const PanelInput& now)
     }
 }
 
+void FriendsPanel::addThreadRows(QVBoxLayout* column)
+{
+    auto* group = new PanelGroup;
+    for (const TellConversation& conversation : m_world->tellConversations()) {
+        auto* row = new ThreadRow(conversation, paneltext::unixSeconds(m_clock));
+        connect(row, &ThreadRow::tapped, this, [this, name = conversation.displayName] {
+            if (m_openConversation)
+                m_openConversation(name);
+        });
+        group->addRow(row);
+    }
+    column->addWidget(group);
+}
+
 void FriendsPanel::addFriendRows(QVBoxLayout* column, const QList<Friend>& friends)
 {
+    if (friends.isEmpty())
+        return;
+    // Each section's rows sit on one rounded card, as the other panels' lists do.
+    auto* group = new PanelGroup;
     for (const Friend& entry : friends) {
         auto* row = new FriendRow(entry);
         connect(row, &FriendRow::tapped, this, [this, name = entry.name] { sendAll({fingerCommand(name)}); });
@@ -254,8 +267,9 @@ void FriendsPanel::addFriendRows(QVBoxLayout* column, const QList<Friend>& frien
                 [this, name = entry.name](const QString& prefix) { sendAll(friendCommand(prefix, name)); });
         connect(row, &FriendRow::menuRequested, this,
                 [this, entry](const QPoint& at) { showMenu(entry, at); });
-        column->addWidget(row);
+        group->addRow(row);
     }
+    column->addWidget(group);
 }
 
 void FriendsPanel::addRecentlyMet(QVBoxLayout* column)
@@ -263,6 +277,7 @@ void FriendsPanel::addRecentlyMet(QVBoxLayout* column)
     if (!m_world || m_world->recentlyMet->isEmpty() || m_addFocused)
         return;
     addHeader(column, tr("Recently Met"));
+    auto* group = new PanelGroup;
     const double now = paneltext::unixSeconds(m_clock);
     for (const RecentlyMetEntry& entry : m_world->recentlyMet.get()) {
         const FriendAddState state = friendrules::resolve(entry.name, m_world->friends, m_world->blockedPlayers);
@@ -271,8 +286,9 @@ void FriendsPanel::addRecentlyMet(QVBoxLayout* column)
                 [this, name = entry.name, state] { befriend(name, state); });
         connect(row, &RecentlyMetRow::infoRequested, this,
                 [this, name = entry.name] { sendAll({fingerCommand(name)}); });
-        column->addWidget(row);
+        group->addRow(row);
     }
+    column->addWidget(group);
 }
 
 void FriendsPanel::refreshAddBar()

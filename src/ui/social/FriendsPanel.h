@@ -51,6 +51,7 @@ private:
     QWidget* buildAddBar();
     void redraw();
     void fillList(QVBoxLayout* column, const friendspanel::PanelInput& input);
+    void addThreadRows(QVBoxLayout* column);
     void addFriendRows(QVBoxLayout* column, const QList<Friend>& friends);
     void addRecentlyMet(QVBoxLayout* column);
     void refreshAddBar();

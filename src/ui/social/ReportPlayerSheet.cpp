@@ -85,8 +85,8 @@ QWidget* ReportPlayerSheet::buildForm()
     m_reason->setFixedHeight(lineHeight * kReasonMaxLines + 2 * kReasonPaddingPx);
     m_reason->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
                                            " border-radius: 10px; padding: %4px; }")
-                                .arg(Theme::surfaceRaised().name(), Theme::textPrimary().name(),
-                                     Theme::hairline().name())
+                                .arg(Theme::surfaceRaised().name(QColor::HexArgb), Theme::textPrimary().name(QColor::HexArgb),
+                                     Theme::hairline().name(QColor::HexArgb))
                                 .arg(kReasonPaddingPx - 4));
     connect(m_reason, &QPlainTextEdit::textChanged, this, &ReportPlayerSheet::refreshSendButton);
     layout->addWidget(m_reason);

@@ -1,6 +1,8 @@
 #include "ui/sheets/RichTextRenderer.h"
 
 #include "RunDescription.h"
+#include "connection/Markup.h"
+#include "connection/MarkupNormalizer.h"
 #include "ui/sheets/RichTextCleaning.h"
 
 #include <QRegularExpression>
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void stretchCleaning_data();
     void stretchCleaning();
     void passesMatchTheirExpressions();
+    void escapedBracketsSurviveTheConnection_data();
+    void escapedBracketsSurviveTheConnection();
     void deepNestingIsBounded();
 };
 
@@ -211,7 +215,7 @@ void TestRichTextRenderer::stretchCleaning_data()
     QTest::addRow("trimmed") << " \n a b \n " << "a b" << "a b";
     QTest::addRow("joined, kept after punctuation") << "a\nb.\nc:\nd'\ne" << "a b.\nc:\nd'\ne" << "a b.\nc:\nd'\ne";
     QTest::addRow("tags only in html") << "<b>x</b>\n\ny" << "<b>x</b> y" << "x y";
-    QTest::addRow("entities only in html") << "&lt;3 &amp; you" << "&lt;3 &amp; you" << "<3 & you";
+    QTest::addRow("entities in both") << "&lt;3 &amp; you" << "<3 & you" << "<3 & you";
     QTest::addRow("empty tag stays") << "a <> b" << "a <> b" << "a <> b";
 }
 
@@ -226,6 +230,38 @@ void TestRichTextRenderer::stretchCleaning()
 
 // The hand-written passes against the regular expressions they stand for, on random
 // texts over the characters the expressions care about.
+// What the server escaped reaches the log as text: the connection's normaliser keeps
+// "&lt;", "&gt;" and "&amp;" escaped, and the renderer (either dialect) and the world
+// model's plain reading decode them only after tags are gone.
+void TestRichTextRenderer::escapedBracketsSurviveTheConnection_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QStringList>("runs");
+    QTest::addColumn<QString>("plain");
+    QTest::addRow("said in chat")
+        << "<div>Bob says, '&lt;well&gt;'</div>" << QStringList {"{grey}Bob says, '<well>'"} << "Bob says, '<well>'";
+    QTest::addRow("bare text") << "&lt;well&gt; then" << QStringList {"{grey}<well> then"} << "<well> then";
+    QTest::addRow("coloured")
+        << "<span class='cy'>&lt;b&gt;x&lt;/b&gt;</span> &amp; more" << QStringList {"{cy}<b>x</b>", "{grey} & more"}
+        << "{cy}<b>x</b>{/} & more";
+    QTest::addRow("real tags still go")
+        << "<b>bold</b> &lt;i&gt;" << QStringList {"{grey}bold <i>"} << "bold <i>";
+    QTest::addRow("doubly escaped decodes once")
+        << "a &amp;lt;b&amp;gt; c" << QStringList {"{grey}a &lt;b&gt; c"} << "a &lt;b&gt; c";
+    QTest::addRow("quotes and spaces")
+        << "&quot;hi&quot;&nbsp;&#39;there&#39;" << QStringList {"{grey}\"hi\" 'there'"} << "\"hi\" 'there'";
+}
+
+void TestRichTextRenderer::escapedBracketsSurviveTheConnection()
+{
+    QFETCH(QString, server);
+    QFETCH(QStringList, runs);
+    QFETCH(QString, plain);
+    const QString normalized = normalizeServerMessage(server);
+    QCOMPARE(describe(RichTextRenderer::attributedText(normalized, false)), runs);
+    QCOMPARE(stripHTMLTags(normalized), plain);
+}
+
 void TestRichTextRenderer::passesMatchTheirExpressions()
 {
     const QStringList alphabet {"a", "z", "B", ".", "\n", "!", "'", " ", "<", ">", "br", "/", "&", "lt;", "[", "]", "<br>",

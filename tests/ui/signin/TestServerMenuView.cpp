@@ -195,7 +195,9 @@ void TestServerMenuView::typedAnswerIsTrimmedAndCleared()
     QVERIFY(s.transport.take().isEmpty());
     QCOMPARE(s.field()->text(), QStringLiteral("   "));
 
+    // A pasted tab shows as a space, not as a jump across the field.
     s.field()->setText(QStringLiteral(" \t3  "));
+    QCOMPARE(s.field()->text(), QStringLiteral("  3  "));
     QVERIFY(s.send()->isEnabled());
     QCOMPARE(s.send()->palette().color(QPalette::Active, QPalette::ButtonText), StandardColor::blue());
     QCOMPARE(s.send()->palette().color(QPalette::Disabled, QPalette::ButtonText), Theme::textTertiary());

@@ -2,6 +2,7 @@
 #include "support/ScreenTest.h"
 #include "support/TempSettings.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
 #include "ui/social/BlockConfirmation.h"
@@ -117,6 +118,34 @@ private Q_SLOTS:
         frame->hide();
         frame->show();
         QCOMPARE(sent.count(QStringLiteral("block list")), 2);
+    }
+
+    // On the social pane's sheet host: the list's own Done closes the card, which asks
+    // for the list again when it next opens.
+    void blockedSheetClosesWithDone()
+    {
+        FakeScheduler scheduler;
+        TempSettings settings;
+        WorldState world {scheduler, settings.settings()};
+        world.blockedPlayers = QStringList {QStringLiteral("mira")};
+        QStringList sent;
+        std::unique_ptr<QWidget> window(darkFrame(new QWidget, {460, 560}));
+        auto* host = new SheetHost(window.get(), scheduler);
+        window->show();
+        Sheet* sheet = BlockedListSheet::present(*host, world, [&sent](const QString& line) { sent << line; });
+        QVERIFY(sheet);
+        QVERIFY(!sheet->findChild<QWidget*>(BlockedListSheet::kSheetIdentifier + QStringLiteral("_close")));
+        auto* list = qobject_cast<BlockedListSheet*>(sheet->content());
+        QVERIFY(list);
+        QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("blocked_row_mira"))->isVisible());
+        QCOMPARE(sent, QStringList {QStringLiteral("block list")});
+        screentest::writeScreenshot(window.get(), QStringLiteral("social"), QStringLiteral("blocked_sheet_card"));
+        QVERIFY_ACCESSIBLE(window.get());
+        QSignalSpy dismissed(list, &BlockedListSheet::dismissRequested);
+        list->findChild<QAbstractButton*>(QStringLiteral("blocked_done"))->click();
+        QCOMPARE(dismissed.size(), 1);
+        QVERIFY(sheet->isClosed());
+        QVERIFY(host->sheets().isEmpty());
     }
 
     void reportSheetSendsOnceCleaned()

@@ -1,4 +1,4 @@
-#include "ui/character/CardPanel.h"
+#include "ui/kit/CardPanel.h"
 
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"

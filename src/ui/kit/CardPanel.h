@@ -7,9 +7,10 @@
 
 class SheetHost;
 
-// The base of the panels that open as sheets (the bank, the shop): a dark panel with
-// rounded corners inside a card, which closes that card when the player or the panel
-// itself asks to. Standing alone (a fixture's root screen), it only reports the wish.
+// The base of the panels that open as sheets (the bank, the shop, the help browser): a
+// dark panel with rounded corners inside a card, which closes that card when the player
+// or the panel itself asks to. Standing alone (a fixture's root screen), it only
+// reports the wish.
 class CardPanel : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ public:
     Sheet* card() const { return m_card; }
     // Reports dismissRequested() once and closes the card.
     void dismiss();
+    bool isDismissed() const { return m_dismissed; }
 
 Q_SIGNALS:
     // The player or the panel asked to close; a host that is not a sheet decides.

@@ -1,10 +1,10 @@
-#include "ui/help/HelpScrollBars.h"
+#include "ui/kit/ScrollBarStyle.h"
 
 #include "ui/kit/Theme.h"
 
 #include <QScrollBar>
 
-namespace helpscrollbars {
+namespace scrollbarstyle {
 
 namespace {
 
@@ -37,11 +37,11 @@ QString styleSheet()
 
 } // namespace
 
-void style(QScrollBar* bar)
+void apply(QScrollBar* bar)
 {
     static const QString s_sheet = styleSheet();
     if (bar)
         bar->setStyleSheet(s_sheet);
 }
 
-} // namespace helpscrollbars
+} // namespace scrollbarstyle
