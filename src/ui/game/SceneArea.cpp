@@ -91,7 +91,11 @@ void SceneArea::replaceScene()
 {
     m_transition = scenearea::sceneTransition(m_world.lastTravelDirection, MotionPreference::reduced());
     m_leaving = (m_scene && isVisible()) ? m_scene->grab() : QPixmap();
-    delete m_scene;
+    // Later, not now: the change of room may be told to the old scene in this very turn.
+    if (QWidget* old = m_scene) {
+        old->hide();
+        old->deleteLater();
+    }
     m_scene = m_factory ? m_factory(this) : nullptr;
     if (!m_scene)
         return;

@@ -76,6 +76,7 @@ void TestRoomViewWiring::sceneFollowsTheRoom()
     const QPointer<SceneView> first = f.wiring()->scene();
     f.world().lastTravelDirection = Direction::north;
     f.sample.standIn(QStringLiteral("temple@oskvale"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
     QVERIFY(f.wiring()->scene());
     QCOMPARE(f.wiring()->sceneArea()->roomKey(), f.world().currentRoomKey());

@@ -280,6 +280,7 @@ void TestSceneArea::sceneReplacedPerRoomKey()
     QVERIFY(f.area->roomKey() != before);
     QCOMPARE(f.made.size(), 2);
     QCOMPARE(f.area->scene(), f.made.last());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(f.made.first().isNull());
     QCOMPARE(f.area->lastTransition(), SceneTransition::fromTop);
     f.sample.scheduler.advance(std::chrono::milliseconds(400));
