@@ -47,9 +47,10 @@ struct RoomScreenServices {
 
 // Fills the room view's slots and wires them: the action chips with generated ones,
 // the combat bar, the party bar, the players in the room, the coach card or the social
-// tip, the quest log, the level-up card over the view, the ambient chatter and the
-// conversations with characters. It lives as long as the view (its child) and is where
-// later pieces of the room screen (the scene, the room's sheets) are added.
+// tip, and the ambient chatter. The scene, the room's sheets (conversations, the quest
+// log, shops, gives, blocks, reports), the level-up card and the toasts are the room
+// view's own (RoomViewWiring); the chips and menus here route to them. It lives as long
+// as the view (its child).
 class RoomScreenAssembly final : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +64,7 @@ public:
 
     RoomGeneratedContent& generated() const { return *m_generated; }
     // Toasts, banners and celebrations over the room view.
+    // The room view's overlay layer and level-up card.
     OverlayLayer* overlays() const { return m_overlays; }
     LevelUpPresenter* levelUp() const { return m_levelUp; }
     ActionChipRow* chipRow() const { return m_chips; }
