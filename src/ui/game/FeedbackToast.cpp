@@ -7,12 +7,12 @@
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
+#include "ui/kit/WrappedLines.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 namespace {
 
@@ -40,22 +40,7 @@ QStringList wrapped(const QString& text, const QFont& font, int width, int maxLi
     const QFontMetrics metrics(font);
     if (maxLines <= 1 || width <= 0)
         return {metrics.elidedText(flat, Qt::ElideRight, std::max(0, width))};
-    QStringList lines;
-    QTextLayout layout(flat, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            lines << metrics.elidedText(flat.mid(line.textStart()).trimmed(), Qt::ElideRight, width);
-            break;
-        }
-        lines << flat.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
+    return wrappedLines(flat, font, width, maxLines);
 }
 
 // The hunger toast's Eat or Drink button: bold dark text on a capsule of the accent.
