@@ -157,7 +157,10 @@ void FeedbackOverlays::show(Kind kind, const QString& identity)
     }
     const auto* toastView = qobject_cast<FeedbackToast*>(view);
     const bool acts = toastView && toastView->actionButton();
-    m_layer->add(view, OverlayRegion::Top, acts ? OverlayHit::Interactive : OverlayHit::PassThrough);
+    // Toasts lie above the level-up card (hosted before them); the banner above all.
+    m_layer->add(view, OverlayRegion::Top, acts ? OverlayHit::Interactive : OverlayHit::PassThroughOnTop);
+    if (PlayerDeathBanner* banner = deathBanner())
+        banner->raise();
 }
 
 QWidget* FeedbackOverlays::makeView(Kind kind, std::function<void()> onDone)
@@ -216,7 +219,9 @@ void FeedbackOverlays::followInventory()
                                         hungerAction(warning, keyword)};
     }
     hunger->setAction(action);
-    m_layer->add(hunger, OverlayRegion::Top, keyword ? OverlayHit::Interactive : OverlayHit::PassThrough);
+    m_layer->add(hunger, OverlayRegion::Top, keyword ? OverlayHit::Interactive : OverlayHit::PassThroughOnTop);
+    if (PlayerDeathBanner* banner = deathBanner())
+        banner->raise();
 }
 
 void FeedbackOverlays::retire(Kind kind)

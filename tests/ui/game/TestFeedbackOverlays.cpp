@@ -319,6 +319,13 @@ void TestFeedbackOverlays::deathBanner()
     f.advance(700);
     QVERIFY(!f.overlays->shown(Kind::item));
     QVERIFY(f.overlays->deathBanner());
+    // A toast arriving later is still drawn under the banner.
+    f.failure(QStringLiteral("You cannot do that while dead."));
+    QWidget* failure = f.overlays->shown(Kind::failure);
+    QVERIFY(failure);
+    QCOMPARE(failure->parentWidget(), banner->parentWidget());
+    const QObjectList stack = banner->parentWidget()->children();
+    QVERIFY(stack.indexOf(banner) > stack.indexOf(failure));
     f.advance(2299);
     QVERIFY(f.overlays->deathBanner());
     f.advance(1);
