@@ -1,15 +1,11 @@
 #include "RealClient.h"
+#include "XDisplay.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -17,83 +13,6 @@ namespace {
 constexpr int kStartTimeoutMs = 30000;
 using realclient::kHost;
 const QString kWindowTitle = QStringLiteral("Larkspire");
-
-// Closes a top-level window the way a window manager does: a WM_DELETE_WINDOW message.
-class XDisplay final {
-public:
-    XDisplay()
-        : m_connection(xcb_connect(nullptr, nullptr))
-    {
-    }
-    ~XDisplay() { xcb_disconnect(m_connection); }
-    XDisplay(const XDisplay&) = delete;
-    XDisplay& operator=(const XDisplay&) = delete;
-
-    bool isOpen() const { return xcb_connection_has_error(m_connection) == 0; }
-
-    // A mapped window directly under the root whose name is `title`.
-    std::optional<xcb_window_t> findWindow(const QString& title)
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr), &std::free);
-        if (!tree)
-            return std::nullopt;
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            if (isViewable(children[i]) && nameOf(children[i]) == title)
-                return children[i];
-        }
-        return std::nullopt;
-    }
-
-    void requestClose(xcb_window_t window)
-    {
-        xcb_client_message_event_t event {};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        xcb_flush(m_connection);
-    }
-
-private:
-    xcb_atom_t atom(const char* name)
-    {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, std::strlen(name), name), nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    bool isViewable(xcb_window_t window)
-    {
-        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr),
-            &std::free);
-        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    }
-
-    QString nameOf(xcb_window_t window)
-    {
-        constexpr uint32_t kMaxNameWords = 256;
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-            xcb_get_property_reply(m_connection,
-                                   xcb_get_property(m_connection, 0, window, atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY,
-                                                    0, kMaxNameWords),
-                                   nullptr),
-            &std::free);
-        if (!property)
-            return {};
-        const auto* bytes = static_cast<const char*>(xcb_get_property_value(property.get()));
-        return QString::fromUtf8(bytes, xcb_get_property_value_length(property.get()));
-    }
-
-    xcb_connection_t* m_connection;
-};
 
 } // namespace
 

@@ -143,6 +143,8 @@ void TestSessionWiring::keepAliveOnlyInTheGameWhileTheCoordinatorLives()
         wired.connection->send(mark);
         return QTest::qWaitFor([&] { return server.receivedTexts().contains(mark); });
     };
+    // Whatever the opening sent reaches the server before the count is taken.
+    QVERIFY(settle());
     const qsizetype opening = keepAlives();
 
     time.advance(MUDConnection::kKeepAliveInterval);

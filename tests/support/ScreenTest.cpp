@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFont>
+#include <QImage>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPixmap>
@@ -65,12 +66,16 @@ QString writeScreenshot(QWidget* widget, const QString& area, const QString& sta
     widget->ensurePolished();
     if (QLayout* layout = widget->layout())
         layout->activate();
-    const QPixmap picture = widget->grab();
+    return writeImage(widget->grab().toImage(), area, state);
+}
+
+QString writeImage(const QImage& image, const QString& area, const QString& state)
+{
     const QString folder = QDir(screenshotRoot()).filePath(area);
-    if (!QDir().mkpath(folder))
+    if (image.isNull() || !QDir().mkpath(folder))
         return {};
     const QString file = QDir(folder).filePath(state + QStringLiteral(".png"));
-    return picture.save(file, "PNG") ? file : QString();
+    return image.save(file, "PNG") ? file : QString();
 }
 
 QStringList accessibilityProblems(const QWidget* root)

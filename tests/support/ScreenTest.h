@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QImage;
 class QWidget;
 
 // Shared checks for every screen's tests: stable fonts, a PNG of each state the test sets
@@ -17,6 +18,8 @@ void useStableFonts();
 // or the size it already has when it was resized) and writes
 // <build>/screenshots/<area>/<state>.png. Returns the file written, empty on failure.
 QString writeScreenshot(QWidget* widget, const QString& area, const QString& state, int width = 0);
+// Writes a picture taken some other way (a window of another process) the same way.
+QString writeImage(const QImage& image, const QString& area, const QString& state);
 
 // Every interactive widget under root (buttons, fields, lists, sliders, combo boxes,
 // anything that takes focus) that is visible to root and lacks an objectName or an

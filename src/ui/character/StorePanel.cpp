@@ -160,6 +160,8 @@ QWidget* StorePanel::buildList(QWidget* parent)
 {
     m_scroll = new QScrollArea(parent);
     m_scroll->setObjectName(QStringLiteral("store_list"));
+    m_scroll->verticalScrollBar()->setObjectName(QStringLiteral("store_list_scroll_bar"));
+    m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the list"));
     m_scroll->setAccessibleName(tr("Items"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

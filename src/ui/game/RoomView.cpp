@@ -2,6 +2,7 @@
 
 #include "audio/MusicEngine.h"
 #include "connection/ConnectionState.h"
+#include "connection/LaunchFlags.h"
 #include "connection/MUDConnection.h"
 #include "data/ZoneEnums.h"
 #include "help/HelpStore.h"
@@ -13,9 +14,9 @@
 #include "ui/game/ObjectiveChipButton.h"
 #include "ui/game/OutputLogView.h"
 #include "ui/game/RoomDescriptionSection.h"
+#include "ui/game/RoomViewWiring.h"
 #include "ui/game/SceneAreaPlaceholder.h"
 #include "ui/game/StatusBar.h"
-#include "ui/help/HelpSheet.h"
 #include "ui/kit/ArrowKeyNavigation.h"
 #include "ui/kit/OverlayLayer.h"
 #include "ui/scene/CelebrationSystem.h"
@@ -107,6 +108,10 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     bindWorld();
     bindRouter();
     refreshPanelRows();
+    if (m_context.wirePieces) {
+        m_wiring = new RoomViewWiring(*this, m_context);
+        m_wiring->setCelebrations(m_celebrations, this);
+    }
 }
 
 void RoomView::attachCelebrations()
@@ -115,7 +120,8 @@ void RoomView::attachCelebrations()
     // its frame), on an overlay layer of their own that every click passes through.
     m_celebrations = new CelebrationSystem(m_context.sceneClock ? *m_context.sceneClock : SceneClock::shared(),
                                            m_context.scheduler, this);
-    m_celebrationWiring = new CelebrationWiring(*m_celebrations, *new OverlayLayer(this), m_context.scheduler, this);
+    m_overlays = new OverlayLayer(this);
+    m_celebrationWiring = new CelebrationWiring(*m_celebrations, *m_overlays, m_context.scheduler, this);
     connect(m_celebrationWiring, &CelebrationWiring::pillPulseChanged, this, [this](bool on) { m_state.xpPillPulse = on; });
     connect(m_celebrationWiring, &CelebrationWiring::pillFlashChanged, this, [this](bool on) { m_state.xpPillFlash = on; });
     ::bind(m_state.xpPillFrame, this,
@@ -136,6 +142,7 @@ RoomView* RoomView::forSession(WorldState& world, CommandProcessor& commands, Au
                              },
                              TimerScheduler::instance()};
     context.openLink = std::move(openLink);
+    context.openBankOnAppear = LaunchFlags::process().contains(LaunchFlags::kBank);
     return new RoomView(context);
 }
 
@@ -230,10 +237,6 @@ void RoomView::bindState()
     });
 
     connect(m_statusBar, &StatusBar::helpRequested, this, [this] { m_state.showHelp = true; });
-    m_state.showHelp.observeStored(this, [this](bool on) {
-        if (on)
-            openHelp();
-    });
     m_state.showQuestLog.observeStored(this, [this](bool on) {
         if (on)
             Q_EMIT questLogRequested();
@@ -338,6 +341,9 @@ void RoomView::prepareOnAppear()
     playRoomMusic();
     Q_EMIT suggestionsInvalidated();
     Q_EMIT generatedSuggestionsWanted();
+    if (m_context.openBankOnAppear)
+        m_state.showBank = true;
+    Q_EMIT appeared();
 }
 
 void RoomView::roomChanged()
@@ -388,20 +394,6 @@ SheetHost* RoomView::sheetHost()
     if (!m_sheets)
         m_sheets = new SheetHost(this, m_context.scheduler);
     return m_sheets;
-}
-
-void RoomView::openHelp()
-{
-    if (m_helpSheet)
-        return;
-    auto* help = new HelpSheet(m_context.helpStore, std::nullopt, m_context.commands.playerSender(), m_context.router);
-    Sheet* sheet = HelpSheet::presentIn(*sheetHost(), help);
-    if (!sheet) {
-        m_state.showHelp = false;
-        return;
-    }
-    m_helpSheet = sheet;
-    connect(sheet, &Sheet::closed, this, [this] { m_state.showHelp = false; });
 }
 
 void RoomView::openLink(const QString& link)

@@ -28,8 +28,10 @@ class MUDConnection;
 class MusicEngine;
 class ObjectiveChipButton;
 class OutputLogView;
+class OverlayLayer;
 class QVBoxLayout;
 class RoomDescriptionSection;
+class RoomViewWiring;
 class StatusBar;
 class WorldState;
 
@@ -54,6 +56,10 @@ struct RoomViewContext {
     SceneClock* sceneClock = nullptr;
     // Follows a link of rendered server text; none: command links run as the player's.
     std::function<void(const QString& link)> openLink;
+    // Opens the bank each time the view appears (the automation harness's bank flag).
+    bool openBankOnAppear = false;
+    // The scene, sheets and overlays (RoomViewWiring); off for tests of the frame alone.
+    bool wirePieces = true;
 };
 
 // Places later pieces of the game screen take in the room view's layout. Each is an
@@ -82,6 +88,10 @@ public:
 
     RoomViewState& state() { return m_state; }
     const RoomViewContext& context() const { return m_context; }
+    // The scene, the sheets and the overlays; none when the context leaves them out.
+    RoomViewWiring* wiring() const { return m_wiring; }
+    // The one overlay layer over the view: celebrations, the level-up card, toasts, banner.
+    OverlayLayer* overlays() const { return m_overlays; }
     OnboardingCoach& coach() const { return *m_coach; }
 
     // Puts a later piece into its slot (the view takes it); none empties the slot.
@@ -113,6 +123,8 @@ Q_SIGNALS:
     void generatedSuggestionsWanted();
     void questLogRequested();
     void groupPanelRequested();
+    // The view was shown anew (not a restored minimised window), after its appearance steps.
+    void appeared();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -133,14 +145,12 @@ private:
     void playRoomMusic();
     void refreshPanelRows();
     void applySceneMinimum();
-    void openHelp();
     void openLink(const QString& link);
 
     RoomViewContext m_context;
     RoomViewState m_state;
     QPointer<OnboardingCoach> m_coach;
     QPointer<SheetHost> m_sheets;
-    QPointer<Sheet> m_helpSheet;
     QHash<RoomSlot, QWidget*> m_slots;
     QSet<RoomSlot> m_heldSlots;
     QWidget* m_sceneContainer = nullptr;
@@ -155,4 +165,6 @@ private:
     QString m_roomTitle;
     CelebrationSystem* m_celebrations = nullptr;
     CelebrationWiring* m_celebrationWiring = nullptr;
+    OverlayLayer* m_overlays = nullptr;
+    RoomViewWiring* m_wiring = nullptr;
 };

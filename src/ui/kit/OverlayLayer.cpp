@@ -29,7 +29,10 @@ OverlayLayer::OverlayLayer(QWidget* covered)
     // The plane and everything on it are skipped when Qt looks for a click's target.
     m_passive->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_interactive = makePlane(covered, QStringLiteral("overlay_interactive"));
+    m_above = makePlane(covered, QStringLiteral("overlay_above"));
+    m_above->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_passive->show();
+    m_above->show();
     m_interactive->hide();
     covered->installEventFilter(this);
 }
@@ -45,6 +48,7 @@ OverlayLayer::~OverlayLayer()
         m_covered->removeEventFilter(this);
         delete m_passive;
         delete m_interactive;
+        delete m_above;
     }
 }
 
@@ -55,7 +59,9 @@ void OverlayLayer::add(QWidget* item, OverlayRegion region, OverlayHit hit)
     // Adding an item again moves it to the new region.
     detach(item);
     forgetDead();
-    QWidget* plane = hit == OverlayHit::Interactive ? m_interactive : m_passive;
+    QWidget* plane = hit == OverlayHit::Interactive ? m_interactive
+                   : hit == OverlayHit::PassThroughOnTop ? m_above
+                                                          : m_passive;
     item->setParent(plane);
     item->installEventFilter(this);
     connect(item, &QObject::destroyed, this, [this] {
@@ -66,6 +72,7 @@ void OverlayLayer::add(QWidget* item, OverlayRegion region, OverlayHit hit)
     item->show();
     m_passive->raise();
     m_interactive->raise();
+    m_above->raise();
     relayout();
 }
 
@@ -148,6 +155,7 @@ void OverlayLayer::relayout()
     const QRect whole = m_covered->rect();
     m_passive->setGeometry(whole);
     m_interactive->setGeometry(whole);
+    m_above->setGeometry(whole);
     const QRect area = whole.marginsRemoved(m_margins);
     for (const OverlayRegion region : {OverlayRegion::Top, OverlayRegion::Centre, OverlayRegion::Bottom})
         layOutRegion(region, area);

@@ -12,8 +12,9 @@ enum class OverlayRegion { Top, Centre, Bottom, Fill };
 // Whether an item takes clicks: PassThrough items (toasts and banners without an
 // action, particles, sweeps, a celebration card without buttons) let every click
 // through to what lies below; Interactive items (with an action) take clicks inside
-// their own rectangle only.
-enum class OverlayHit { PassThrough, Interactive };
+// their own rectangle only; PassThroughOnTop items let clicks through like PassThrough
+// ones but are drawn above every other item (a banner that lies over everything).
+enum class OverlayHit { PassThrough, Interactive, PassThroughOnTop };
 
 // Holds toasts, banners and celebrations above a widget (the game layout), placed in
 // regions, without blocking the widget where no item with an action is.
@@ -82,6 +83,7 @@ private:
     QPointer<QWidget> m_covered;
     QWidget* m_passive = nullptr;     // click-through plane
     QWidget* m_interactive = nullptr; // plane masked to the items with actions
+    QWidget* m_above = nullptr;       // click-through plane over both
     QList<Entry> m_entries;
     QMargins m_margins{kEdgeMarginPx, kEdgeMarginPx, kEdgeMarginPx, kEdgeMarginPx};
     int m_maxItemWidth = kDefaultMaxItemWidthPx;

@@ -20,7 +20,7 @@ void Tween::start(qreal from, qreal to, const MotionCurve& curve)
     m_from = from;
     m_to = to;
     m_curve = curve;
-    if (curve.duration().count() <= 0 || MotionPreference::reduced()) {
+    if (curve.duration().count() <= 0 || (MotionPreference::reduced() && !m_playsUnderReducedMotion)) {
         m_from = to;
         Q_EMIT valueChanged(to);
         Q_EMIT finished();

@@ -33,6 +33,10 @@ public:
     // Stops and sets the value without motion; finished() is not emitted.
     void jumpTo(qreal value);
 
+    // A fade that stands in for motion under reduced motion still plays (off by default:
+    // reduced motion lands every move at once).
+    void setPlaysUnderReducedMotion(bool plays) { m_playsUnderReducedMotion = plays; }
+
     qreal value() const;
     qreal target() const { return m_to; }
     bool isRunning() const { return m_frames.isValid(); }
@@ -54,4 +58,5 @@ private:
     qreal m_to = 0;
     qint64 m_startMs = 0;
     TaskHandle m_frames;
+    bool m_playsUnderReducedMotion = false;
 };

@@ -3,21 +3,17 @@
 #include "connection/ConnectionState.h"
 #include "core/Settings.h"
 #include "generated/RoomGeneratedContent.h"
-#include "ui/conversation/NPCChatSheet.h"
 #include "ui/game/ActionChipRow.h"
 #include "ui/game/CoachCard.h"
+#include "ui/game/CoachFreedTipHook.h"
 #include "ui/game/CombatActionBar.h"
 #include "ui/game/LevelUpCard.h"
 #include "ui/game/LevelUpPresenter.h"
-#include "ui/game/QuestLogView.h"
+#include "ui/game/RoomSheetRouter.h"
 #include "ui/game/RoomView.h"
+#include "ui/game/RoomViewWiring.h"
 #include "ui/kit/OverlayLayer.h"
-#include "ui/kit/Sheet.h"
-#include "ui/social/BlockConfirmation.h"
-#include "ui/social/FriendRules.h"
-#include "ui/social/GiveItemSheet.h"
 #include "ui/social/PartyBar.h"
-#include "ui/social/PlayerActionSceneItems.h"
 #include "ui/social/PlayerChipRow.h"
 #include "ui/social/SocialTip.h"
 #include "ui/social/SocialTipBanner.h"
@@ -54,13 +50,30 @@ RoomScreenAssembly::RoomScreenAssembly(RoomView& view, RoomScreenServices servic
     if (m_services.clientFactory)
         m_generated->setClientFactory(m_services.clientFactory);
 
+    // The room's sheets are the room view's (its sheet router): shops open there, and its
+    // whispers go where this screen sends them.
+    const QPointer<RoomScreenAssembly> self(this);
+    if (RoomSheetRouter* sheets = roomSheets()) {
+        const QPointer<RoomSheetRouter> router(sheets);
+        if (!m_services.shopLookup)
+            m_services.shopLookup = [router](const QString& keyword) { return router && router->openShop(keyword); };
+        sheets->setOpenWhisper([self](const QString& peer) {
+            if (self)
+                self->openWhisper(peer);
+        });
+    }
+
     buildChips();
     buildCombat();
     buildSocial();
     buildCoaching();
     buildOverlays();
     bindGenerated();
-    connect(&view, &RoomView::questLogRequested, this, &RoomScreenAssembly::openQuestLog);
+}
+
+RoomSheetRouter* RoomScreenAssembly::roomSheets() const
+{
+    return m_view.wiring() ? m_view.wiring()->sheets() : nullptr;
 }
 
 RoomScreenAssembly::~RoomScreenAssembly() = default;
@@ -167,71 +180,28 @@ PlayerActionCallbacks RoomScreenAssembly::playerActionCallbacks()
         if (self)
             self->openWhisper(token);
     };
-    callbacks.onGive = [self](const ScenePC& player) {
-        if (self)
-            self->openGiveSheet(player);
+    const auto routed = [self](void (RoomSheetRouter::*open)(const ScenePC&)) {
+        return [self, open](const ScenePC& player) {
+            if (RoomSheetRouter* sheets = self ? self->roomSheets() : nullptr)
+                (sheets->*open)(player);
+        };
     };
-    callbacks.onBlock = [self](const ScenePC& player) {
-        if (!self)
-            return;
-        blockconfirmation::ask(*self->m_view.sheetHost(), player.name, self, [self](const QString& name) {
-            if (self)
-                self->sendAsPlayer(friendrules::blockCommand(name));
-        });
-    };
-    callbacks.onReport = m_services.onReport;
+    callbacks.onGive = routed(&RoomSheetRouter::give);
+    callbacks.onBlock = routed(&RoomSheetRouter::block);
+    callbacks.onReport = routed(&RoomSheetRouter::report);
     return callbacks;
 }
 
 SceneInputs RoomScreenAssembly::sceneInputs()
 {
-    const RoomViewContext& context = m_view.context();
-    const QPointer<CommandProcessor> commands(&context.commands);
-    const QPointer<WorldState> world(&context.world);
-    const PlayerActionCallbacks callbacks = playerActionCallbacks();
-    SceneInputs inputs;
-    inputs.onDirection = [commands](Direction direction) {
-        if (commands)
-            commands->move(direction, CommandOrigin::player);
-    };
-    inputs.onExamine = callbacks.onExamine;
-    inputs.onCommand = callbacks.onCommand;
-    const QPointer<RoomScreenAssembly> self(this);
-    inputs.onTalk = [self](const QString& keyword, const QString& name) {
-        if (self)
-            self->talkTo(keyword, name);
-    };
-    inputs.onWhisper = callbacks.onWhisper;
-    inputs.onGive = callbacks.onGive;
-    inputs.onBlock = callbacks.onBlock;
-    inputs.onReport = callbacks.onReport;
-    inputs.peerMenu = [world, callbacks](const ScenePC& player) {
-        if (!world)
-            return QList<SceneMenuItem> {};
-        return playerActionSceneItems(PlayerActions::fromWorld(player, *world, callbacks));
-    };
-    inputs.peerTargetToken = &targetToken;
-    OnboardingCoach& coach = m_view.coach();
-    inputs.coachHighlight = coach.isActive() ? coach.highlight() : OnboardingHighlight::none;
-    return inputs;
-}
-
-void RoomScreenAssembly::openGiveSheet(const ScenePC& player)
-{
-    WorldState& world = m_view.context().world;
-    if (m_giveSheet)
-        m_giveSheet->dismiss();
-    m_giveTarget = player;
-    m_giveSheet = GiveItemSheet::present(*m_view.sheetHost(), world, player.name, targetToken(player, world.otherPlayers));
+    // The scene is the room view's; its taps are routed by the room view's sheets.
+    RoomSheetRouter* sheets = roomSheets();
+    return sheets ? sheets->sceneInputs() : SceneInputs {};
 }
 
 void RoomScreenAssembly::buildSocial()
 {
     WorldState& world = m_view.context().world;
-    world.otherPlayers.observeStored(this, [this](const QList<ScenePC>& players) {
-        if (m_giveSheet && !players.contains(m_giveTarget))
-            m_giveSheet->dismiss();
-    });
     PartyBar::Callbacks party;
     party.onCommand = [this](const QString& command) { sendAsPlayer(command); };
     party.onWhisper = [this](const QString& name) { openWhisper(name); };
@@ -255,16 +225,19 @@ void RoomScreenAssembly::buildCoaching()
     const QPointer<OnboardingCoach> guard(&coach);
     m_tipOffer = new SocialTipOffer(
         m_view.context().world, *m_services.socialTip, [guard] { return guard && guard->isActive(); }, this);
-    // The tour ending frees the lower panel: the tip may show for who is here.
-    coach.observeActiveStored(this, [this](bool active) {
-        if (!active)
-            m_tipOffer->coachFreed();
-    });
+    // The tour ending (active turning false, not merely staying so) frees the lower
+    // panel: the tip may show for who is here.
+    new CoachFreedTipHook(coach, [this] { m_tipOffer->coachFreed(); }, this);
 }
 
 void RoomScreenAssembly::buildOverlays()
 {
-    m_overlays = new OverlayLayer(&m_view);
+    // The room view's one layer, and the level-up card its wiring hosts beside the toasts.
+    m_overlays = m_view.overlays() ? m_view.overlays() : new OverlayLayer(&m_view);
+    if (RoomViewWiring* wiring = m_view.wiring()) {
+        m_levelUp = wiring->levelUp();
+        return;
+    }
     const QPointer<HelpIntentRouter> router(m_view.context().router);
     m_levelUp = new LevelUpPresenter(
         &m_view.context().world, m_overlays,
@@ -293,21 +266,6 @@ void RoomScreenAssembly::ambientTick()
     m_generated->ambientTick(RoomGeneratedContent::isAmbientEnabled(*m_services.settings), m_view.coach().isActive());
 }
 
-void RoomScreenAssembly::openQuestLog()
-{
-    const QPointer<CommandProcessor> commands(&m_view.context().commands);
-    Sheet* sheet = QuestLogView::present(m_view.sheetHost(), &m_view.context().world,
-                                         [commands](const QString& command, CommandOrigin origin) {
-                                             if (commands)
-                                                 commands->send(command, false, origin);
-                                         });
-    if (!sheet) {
-        m_view.state().showQuestLog = false;
-        return;
-    }
-    connect(sheet, &Sheet::closed, this, [this] { m_view.state().showQuestLog = false; });
-}
-
 void RoomScreenAssembly::openWhisper(const QString& peer)
 {
     if (m_services.openWhisper) {
@@ -325,33 +283,6 @@ void RoomScreenAssembly::openWhisper(const QString& peer)
 
 void RoomScreenAssembly::talkTo(const QString& keyword, const QString& name)
 {
-    if (m_services.talkRoute && m_services.talkRoute(keyword))
-        return;
-    WorldState& world = m_view.context().world;
-    const NPCChatTarget target = m_services.chatTarget ? m_services.chatTarget(keyword, name)
-                                                       : basicChatTarget(world, keyword, name);
-    NPCChatSheet::present(m_view.sheetHost(), target, m_services.gameHost(), m_services.onChatHint,
-                          m_view.context().scheduler);
-    m_view.coach().noteTalked();
-}
-
-NPCChatTarget RoomScreenAssembly::basicChatTarget(const WorldState& world, const QString& keyword, const QString& name)
-{
-    NPCChatTarget target;
-    target.keyword = keyword;
-    target.name = name;
-    target.description = world.npcDescription(keyword);
-    if (!target.description)
-        target.description = world.localDescription(keyword);
-    if (const std::optional<RoomActions>& actions = world.roomActions.get()) {
-        for (const RoomNPC& npc : actions->npcs) {
-            if (npc.keyword.compare(keyword, Qt::CaseInsensitive) == 0) {
-                target.roles = npc.roles.value_or(QStringList {});
-                break;
-            }
-        }
-    }
-    if (!world.currentRoomTitle->isEmpty())
-        target.roomTitle = world.currentRoomTitle.get();
-    return target;
+    if (RoomSheetRouter* sheets = roomSheets())
+        sheets->talkTo(keyword, name);
 }

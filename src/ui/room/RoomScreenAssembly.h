@@ -19,8 +19,8 @@ class LevelUpPresenter;
 class OverlayLayer;
 class QSettings;
 class RoomGeneratedContent;
+class RoomSheetRouter;
 class RoomView;
-class Sheet;
 class SocialTip;
 class SocialTipOffer;
 class WorldState;
@@ -38,29 +38,19 @@ struct RoomScreenServices {
     // Opens the private-message composer for a peer; none: a composer in the room view's
     // own sheet host.
     std::function<void(const QString& peer)> openWhisper;
-    // Seam (shop panel): opens the shop of the merchant with this keyword when one is in
-    // the room and answers whether it did. None: no merchant is ever in the room.
+    // Opens the shop of the merchant with this keyword when one is in the room and answers
+    // whether it did; none: the room view's shop lookup (its sheet router).
     std::function<bool(const QString& keyword)> shopLookup;
-    // Seam (talking to characters): the conversation target for a character; none: the
-    // character's keyword, name, description, roles and the room's title.
-    std::function<NPCChatTarget(const QString& keyword, const QString& name)> chatTarget;
-    // Seam (talking to characters): takes a talk before any conversation opens (a
-    // banker opens the bank) and answers whether it did. None: every talk converses.
-    std::function<bool(const QString& keyword)> talkRoute;
-    // Seam (talking to characters): where a tapped hint of a conversation leads (the
-    // sheet closes after); none: the sheet only closes.
-    std::function<void(const NPCHint& hint)> onChatHint;
-    // Seam (report sheet): a report about a player; none: the entry does nothing.
-    std::function<void(const ScenePC& player)> onReport;
     // Tests: the generated-content client to use.
     std::function<GeneratedContentClient*(QObject* parent)> clientFactory;
 };
 
 // Fills the room view's slots and wires them: the action chips with generated ones,
 // the combat bar, the party bar, the players in the room, the coach card or the social
-// tip, the quest log, the level-up card over the view, the ambient chatter and the
-// conversations with characters. It lives as long as the view (its child) and is where
-// later pieces of the room screen (the scene, the room's sheets) are added.
+// tip, and the ambient chatter. The scene, the room's sheets (conversations, the quest
+// log, shops, gives, blocks, reports), the level-up card and the toasts are the room
+// view's own (RoomViewWiring); the chips and menus here route to them. It lives as long
+// as the view (its child).
 class RoomScreenAssembly final : public QObject {
     Q_OBJECT
 public:
@@ -74,6 +64,7 @@ public:
 
     RoomGeneratedContent& generated() const { return *m_generated; }
     // Toasts, banners and celebrations over the room view.
+    // The room view's overlay layer and level-up card.
     OverlayLayer* overlays() const { return m_overlays; }
     LevelUpPresenter* levelUp() const { return m_levelUp; }
     ActionChipRow* chipRow() const { return m_chips; }
@@ -88,11 +79,9 @@ public:
     // menus route them, the other players' menu and their target words.
     SceneInputs sceneInputs();
 
-    // Talks to a character: a routed talk (a banker) goes its way; otherwise the
-    // conversation sheet opens and the tour notes the talk.
+    // Talks to a character as the room view's sheets route it: a banker's bank, else a
+    // conversation (and the tour notes the talk).
     void talkTo(const QString& keyword, const QString& name);
-    // The plain conversation target for a character, from the world model.
-    static NPCChatTarget basicChatTarget(const WorldState& world, const QString& keyword, const QString& name);
 
     void rebuildSuggestions();
     // One step of the ambient chatter, as the 28 s timer takes it.
@@ -105,10 +94,10 @@ private:
     void buildCoaching();
     void buildOverlays();
     void bindGenerated();
-    void openQuestLog();
     void openWhisper(const QString& peer);
     void sendAsPlayer(const QString& command);
-    void openGiveSheet(const ScenePC& player);
+    // The room view's sheets (give, block, report, conversations, the quest log).
+    RoomSheetRouter* roomSheets() const;
 
     RoomView& m_view;
     RoomScreenServices m_services;
@@ -120,7 +109,4 @@ private:
     CoachCard* m_coachCard = nullptr;
     SocialTipOffer* m_tipOffer = nullptr;
     QObject* m_whispers = nullptr;
-    // The give sheet open for a player, closed when that player leaves the room.
-    QPointer<Sheet> m_giveSheet;
-    ScenePC m_giveTarget;
 };

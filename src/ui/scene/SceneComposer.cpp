@@ -8,6 +8,7 @@
 #include "ui/scene/SceneHud.h"
 #include "ui/scene/SceneModifiers.h"
 #include "ui/scene/SceneStyle.h"
+#include "ui/kit/WrappedLines.h"
 #include "ui/scene/SceneWeather.h"
 #include "data/SpriteManager.h"
 #include "data/ZoneEnums.h"
@@ -15,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -131,24 +131,8 @@ void SceneComposer::addBackdropAndGlow(SceneDisplayList& list, const Moment& mom
 
 QStringList SceneComposer::titleLines(const QString& text, double width, int maxLines)
 {
-    QStringList lines;
-    QTextLayout layout(text, SceneStyle::titleFont());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (maxLines > 0 && lines.size() == maxLines - 1) {
-            // The last allowed line takes the rest of the text, cut to fit.
-            const QString rest = text.mid(line.textStart()).simplified();
-            lines << QFontMetricsF(SceneStyle::titleFont()).elidedText(rest, Qt::ElideRight, width);
-            break;
-        }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
+    // The last allowed line takes the rest of the text, cut to fit.
+    return wrappedLines(text, SceneStyle::titleFont(), width, maxLines);
 }
 
 void SceneComposer::addTitle(SceneDisplayList& list) const
@@ -189,7 +173,9 @@ void SceneComposer::addTitle(SceneDisplayList& list) const
     title.shadeHeight = SceneHud::kTitleShade + (top - SceneHud::kTitleInset);
 
     SceneDirector* director = &m_director;
-    list.hotspots.append({QStringLiteral("room_title"), title.rect, title.text,
+    // Before the first room arrives the title is empty; the control still needs a name.
+    const QString spokenTitle = title.text.isEmpty() ? tr("Room name") : title.text;
+    list.hotspots.append({QStringLiteral("room_title"), title.rect, spokenTitle,
                           tr("Double tap to show the full room name"), true, true,
                           [director] { director->toggleRoomTitle(); }, {}});
     list.title = title;

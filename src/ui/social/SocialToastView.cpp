@@ -4,6 +4,7 @@
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/ToastFonts.h"
 #include "ui/kit/Tween.h"
 #include "ui/social/SocialToastTimer.h"
 
@@ -17,27 +18,11 @@ constexpr int kGlowPx = 12;
 constexpr int kCardRadiusPx = 10;
 constexpr int kSlidePx = 24;
 
-QFont captionFont()
-{
-    QFont font = Theme::captionStrongFont();
-    font.setPixelSize(10);
-    font.setWeight(QFont::Black);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    return font;
-}
-
 QFont nameFont()
 {
     QFont font = Theme::monoStrongFont();
     font.setPixelSize(16);
     font.setWeight(QFont::Bold);
-    return font;
-}
-
-QFont momentFont()
-{
-    QFont font = Theme::calloutFont();
-    font.setWeight(QFont::DemiBold);
     return font;
 }
 
@@ -127,8 +112,8 @@ void SocialToastView::mouseReleaseEvent(QMouseEvent* event)
 QSize SocialToastView::sizeHint() const
 {
     const int inset = sideInset(m_content.shape);
-    const QFontMetrics caption(captionFont());
-    const QFontMetrics name(m_content.shape == Shape::card ? nameFont() : momentFont());
+    const QFontMetrics caption(toastfonts::caption());
+    const QFontMetrics name(m_content.shape == Shape::card ? nameFont() : toastfonts::line());
     const QFontMetrics detail(Theme::labelFont());
     int textWidth = name.horizontalAdvance(m_content.title);
     int textHeight = name.height();
@@ -192,7 +177,7 @@ void SocialToastView::paintEvent(QPaintEvent*)
     }
     const QRectF textArea(x, box.top() + 12, right - x, box.height() - 24);
     if (m_content.shape == Shape::capsule) {
-        painter.setFont(momentFont());
+        painter.setFont(toastfonts::line());
         painter.setPen(Theme::textPrimary());
         painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, m_content.title);
         return;
@@ -206,7 +191,7 @@ void SocialToastView::paintEvent(QPaintEvent*)
                          metrics.elidedText(text, Qt::ElideRight, textArea.width()));
         y += metrics.height() + 2;
     };
-    line(captionFont(), m_content.accent, m_content.caption);
+    line(toastfonts::caption(), m_content.accent, m_content.caption);
     line(nameFont(), Theme::textPrimary(), m_content.title);
     if (!m_content.detail.isEmpty())
         line(Theme::labelFont(), Theme::textSecondary(), m_content.detail);

@@ -152,6 +152,16 @@ private Q_SLOTS:
         QCOMPARE(tween.value(), 5.0);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(scheduler.pendingCount(), 0);
+
+        // A fade standing in for motion still plays.
+        Tween fade(scheduler);
+        fade.setPlaysUnderReducedMotion(true);
+        fade.start(0, 1, MotionCurve::linear(std::chrono::milliseconds(300)));
+        QVERIFY(fade.isRunning());
+        scheduler.advance(std::chrono::milliseconds(150));
+        QVERIFY(qAbs(fade.value() - 0.5) < 0.01);
+        scheduler.advance(std::chrono::milliseconds(150));
+        QCOMPARE(fade.value(), 1.0);
     }
 
     void tweenDiesWithItsOwner()

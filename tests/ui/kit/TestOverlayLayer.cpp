@@ -168,6 +168,23 @@ private Q_SLOTS:
         QCOMPARE(m_ground->presses, 4);
     }
 
+    void bannerOnTopLiesOverActionsAndLetsClicksThrough()
+    {
+        auto* active = new SampleToast(QStringLiteral("Anna wants to trade."), QStringLiteral("Open"));
+        auto* banner = new QWidget;
+        m_overlays->add(active, OverlayRegion::Centre, OverlayHit::Interactive);
+        m_overlays->add(banner, OverlayRegion::Fill, OverlayHit::PassThroughOnTop);
+        const QObjectList stack = m_screen->children();
+        QVERIFY(stack.indexOf(banner->parentWidget()) > stack.indexOf(active->parentWidget()));
+        QCOMPARE(banner->geometry(), m_screen->rect());
+        int actions = 0;
+        connect(active->button, &QPushButton::clicked, this, [&actions] { ++actions; });
+        click(active->button->mapTo(m_screen, active->button->rect().center()));
+        QCOMPARE(actions, 1);
+        click(QPoint(10, 10));
+        QCOMPARE(m_ground->presses, 1);
+    }
+
     void removingAndDeleting()
     {
         auto* kept = new SampleToast(QStringLiteral("kept"));
