@@ -7,6 +7,7 @@
 #include "ui/help/HelpLinkButton.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/game/RoomView.h"
+#include "ui/game/RoomViewWiring.h"
 #include "ui/kit/OverlayLayer.h"
 #include "ui/maps/MiniMapView.h"
 #include "ui/room/RoomScreenAssembly.h"
@@ -14,11 +15,14 @@
 #include "ui/signin/AuthContainerView.h"
 #include "ui/signin/LoadingScreen.h"
 #include "ui/social/FriendInfoSheet.h"
+#include "ui/social/GroupChatComposer.h"
+#include "ui/social/GroupPanel.h"
 #include "ui/social/SocialHub.h"
 #include "ui/social/SocialToastOverlays.h"
 #include "ui/social/SocialToastTimer.h"
 #include "ui/social/SocialToastView.h"
 #include "ui/social/WhisperComposerView.h"
+#include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
 
 ShellViews ShellViews::standard()
@@ -37,6 +41,15 @@ ShellViews ShellViews::standard()
     views.roomView = [](const GameContext& game) {
         RoomView* view = RoomView::forSession(game.world, game.commandProcessor, game.autowalk, game.connection,
                                               game.connectionState, game.openLink);
+        // The party bar and help links open the group panel and the group chat on the room's sheets.
+        if (RoomViewWiring* wiring = view->wiring()) {
+            wiring->sheets()->setGroupPanel([](WorldState& world, CommandProcessor& commands) {
+                return new GroupPanel(world, commands.playerSender());
+            });
+            wiring->sheets()->setGroupChat([](std::function<void(const QString& line)> onSend) {
+                return new GroupChatComposer(std::move(onSend));
+            });
+        }
         RoomScreenServices services;
         services.openWhisper = game.openWhisper;
         return RoomScreenAssembly::assemble(view, std::move(services));
