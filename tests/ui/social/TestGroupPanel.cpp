@@ -302,6 +302,24 @@ private Q_SLOTS:
         QVERIFY(field->isVisible());
     }
 
+    // Made by a presenter's factory, the panel asks on the host its sheet sits in.
+    void factoryMadePanelFindsItsHost()
+    {
+        SocialBench bench;
+        bench.world.groupState = disbandExample(QStringLiteral("2"));
+        QWidget screen;
+        screen.resize(480, 620);
+        auto* host = new SheetHost(&screen, bench.scheduler);
+        auto* panel = new GroupPanel(bench.world, [&bench](const QString& line) { bench.sent << line; });
+        host->present(panel);
+        screen.show();
+        std::unique_ptr<ThemedMenu> actions(panel->actionsMenu());
+        SocialBench::menuAction(actions.get(), QStringLiteral("group_action_leave"))->trigger();
+        QCOMPARE(host->count(), 2);
+        host->topSheet()->findChild<QAbstractButton*>(QStringLiteral("group_leave_confirm_confirm"))->click();
+        QCOMPARE(bench.sent, QStringList {"follow self"});
+    }
+
     void composerPhrasesAndMessage()
     {
         SocialBench bench;
