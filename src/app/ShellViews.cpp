@@ -1,6 +1,5 @@
 #include "app/ShellViews.h"
 
-#include "app/PanePlaceholder.h"
 #include "app/SettingsView.h"
 #include "ui/character/CharacterView.h"
 #include "ui/character/CraftingPanel.h"
@@ -8,6 +7,7 @@
 #include "ui/help/HelpLinkButton.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/game/RoomView.h"
+#include "ui/game/RoomViewWiring.h"
 #include "ui/kit/OverlayLayer.h"
 #include "ui/maps/MiniMapView.h"
 #include "ui/room/RoomScreenAssembly.h"
@@ -15,21 +15,15 @@
 #include "ui/signin/AuthContainerView.h"
 #include "ui/signin/LoadingScreen.h"
 #include "ui/social/FriendInfoSheet.h"
+#include "ui/social/GroupChatComposer.h"
+#include "ui/social/GroupPanel.h"
+#include "ui/social/SocialHub.h"
 #include "ui/social/SocialToastOverlays.h"
 #include "ui/social/SocialToastTimer.h"
 #include "ui/social/SocialToastView.h"
 #include "ui/social/WhisperComposerView.h"
-
-#include <QCoreApplication>
-
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ShellViews", text);
-}
-
-} // namespace
+#include "world/CommandProcessor.h"
+#include "world/HelpIntentRouter.h"
 
 ShellViews ShellViews::standard()
 {
@@ -47,13 +41,23 @@ ShellViews ShellViews::standard()
     views.roomView = [](const GameContext& game) {
         RoomView* view = RoomView::forSession(game.world, game.commandProcessor, game.autowalk, game.connection,
                                               game.connectionState, game.openLink);
+        // The party bar and help links open the group panel and the group chat on the room's sheets.
+        if (RoomViewWiring* wiring = view->wiring()) {
+            wiring->sheets()->setGroupPanel([](WorldState& world, CommandProcessor& commands) {
+                return new GroupPanel(world, commands.playerSender());
+            });
+            wiring->sheets()->setGroupChat([](std::function<void(const QString& line)> onSend) {
+                return new GroupChatComposer(std::move(onSend));
+            });
+        }
         RoomScreenServices services;
         services.openWhisper = game.openWhisper;
         return RoomScreenAssembly::assemble(view, std::move(services));
     };
     views.characterPane = [](const GameContext& game) { return new CharacterView(&game.world, &game.commandProcessor); };
-    views.socialPane = [](const GameContext&) {
-        return new PanePlaceholder(tr("Social"), QStringLiteral("social_pane_placeholder"));
+    views.socialPane = [](const GameContext& game) {
+        return new SocialHub(game.world, [game](const QString& line) { game.send(line); }, {},
+                             HelpIntentRouter::shared());
     };
     views.miniMap = [](const GameContext& game) {
         auto* map = new MiniMapView(&game.world, &game.autowalk);

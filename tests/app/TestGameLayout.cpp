@@ -11,15 +11,20 @@
 #include "ui/character/CraftingPanel.h"
 #include "ui/game/CompactInputView.h"
 #include "ui/game/RoomView.h"
+#include "ui/game/RoomViewWiring.h"
 #include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/RoundIconButton.h"
+#include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/ThemedButton.h"
 #include "ui/room/RoomScreenAssembly.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/social/FriendInfoSheet.h"
+#include "ui/social/GroupChatComposer.h"
+#include "ui/social/GroupPanel.h"
+#include "ui/social/SocialHub.h"
 #include "ui/social/WhisperComposerView.h"
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
@@ -133,6 +138,7 @@ private Q_SLOTS:
     void helpIntents_data();
     void helpIntents();
     void intentPostedBeforeTheLayoutIsRoutedWhenItAppears();
+    void partyPanelsOpenOnTheRoomSheets();
     void links_data();
     void links();
     void sessionSheetsFollowTheWorld();
@@ -300,7 +306,11 @@ void TestGameLayout::intentPostedBeforeTheLayoutIsRoutedWhenItAppears()
     QCOMPARE(game.state.selectedTab.get(), 0);
     game.make();
     QCOMPARE(game.state.selectedTab.get(), ShellState::kSocialTab);
-    QCOMPARE(HelpIntentRouter::shared().socialSection(), std::optional(HelpUIIntent::mail));
+    // The social hub took the request as it was built, and shows its section.
+    auto* hub = qobject_cast<SocialHub*>(game.layout->rail()->socialPane());
+    QVERIFY(hub);
+    QCOMPARE(hub->section(), SocialSection::mail);
+    QCOMPARE(HelpIntentRouter::shared().socialSection(), std::nullopt);
     QCOMPARE(HelpIntentRouter::shared().pendingIntent(), std::nullopt);
 }
 
@@ -449,6 +459,21 @@ void TestGameLayout::closingSheetsClearsTheirSessions()
     composer->close(SheetCloseReason::CloseButton);
     QCOMPARE(game.state.toastWhisperTarget.get(), std::nullopt);
     QVERIFY(game.sheets().isEmpty());
+}
+
+// The party bar's two buttons set these flags; the room's sheets show the social panels.
+void TestGameLayout::partyPanelsOpenOnTheRoomSheets()
+{
+    Game game;
+    GameLayout& layout = game.make();
+    auto* room = qobject_cast<RoomView*>(layout.roomView());
+    QVERIFY(room && room->wiring());
+    room->state().showGroupPanel = true;
+    Sheet* panel = room->wiring()->sheets()->openSheet(QStringLiteral("group_panel"));
+    QVERIFY(panel && qobject_cast<GroupPanel*>(panel->content()));
+    room->state().showGroupChat = true;
+    Sheet* chat = room->wiring()->sheets()->openSheet(QStringLiteral("group_chat"));
+    QVERIFY(chat && qobject_cast<GroupChatComposer*>(chat->content()));
 }
 
 void TestGameLayout::craftingSendsTheRecipeThenTheList()

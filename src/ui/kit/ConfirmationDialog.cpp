@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 constexpr int kTitleGapPx = 8;
 constexpr int kButtonsGapPx = 20;
 constexpr int kButtonSpacingPx = 10;
+constexpr int kFieldHeightPx = 36;
 
 QLabel* plainLabel(const QString& text, const QString& name, const QFont& font, const QColor& colour,
                    QWidget* parent)
@@ -45,6 +47,20 @@ ConfirmationDialog::ConfirmationDialog(const ConfirmationRequest& request, QWidg
         column->addSpacing(kTitleGapPx);
         column->addWidget(plainLabel(request.message, id + QStringLiteral("_message"), Theme::calloutFont(),
                                      Theme::textSecondary(), this));
+    }
+    if (!request.fieldPlaceholder.isEmpty()) {
+        column->addSpacing(kButtonsGapPx);
+        m_field = new QLineEdit(this);
+        m_field->setObjectName(id + QStringLiteral("_input"));
+        m_field->setAccessibleName(request.fieldPlaceholder);
+        m_field->setPlaceholderText(request.fieldPlaceholder);
+        m_field->setFont(Theme::bodyFont());
+        m_field->setMinimumHeight(kFieldHeightPx);
+        m_field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 8px;"
+                                              " padding: 0 10px; color: %3; }")
+                                   .arg(Theme::surfaceRaised().name(), Theme::hairline().name(),
+                                        Theme::textPrimary().name()));
+        column->addWidget(m_field);
     }
     column->addSpacing(kButtonsGapPx);
 
@@ -92,6 +108,11 @@ ConfirmationDialog* ConfirmationDialog::ask(SheetHost& host, const ConfirmationR
     // Escape, the backdrop and the host going away all answer "no".
     connect(sheet, &Sheet::closed, dialog, [dialog] { dialog->finish(false); });
     return dialog;
+}
+
+QString ConfirmationDialog::fieldText() const
+{
+    return m_field ? m_field->text() : QString();
 }
 
 void ConfirmationDialog::finish(bool confirmed)

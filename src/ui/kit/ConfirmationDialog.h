@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class SheetHost;
 class ThemedButton;
 
@@ -19,6 +20,9 @@ struct ConfirmationRequest {
     QString cancelLabel;
     // A destructive action gets the red button; otherwise the gold one.
     bool destructive = true;
+    // When set, a one-line field "<identifier>_input" with this placeholder sits above
+    // the buttons (a typed confirmation); the answer's reader takes fieldText().
+    QString fieldPlaceholder;
 };
 
 // A small centred card asking the player to confirm an action. It reports its answer
@@ -41,6 +45,8 @@ public:
                                    std::function<void(bool confirmed)> onFinished);
 
     bool isFinished() const { return m_finished; }
+    // What the player typed into the field; empty without one.
+    QString fieldText() const;
     // Answers now (if not yet answered) and closes the sheet it sits in.
     void finish(bool confirmed);
 
@@ -50,4 +56,5 @@ Q_SIGNALS:
 
 private:
     bool m_finished = false;
+    QLineEdit* m_field = nullptr;
 };

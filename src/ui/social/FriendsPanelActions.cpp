@@ -90,14 +90,7 @@ void FriendsPanel::openReport(const QString& name)
 {
     if (!m_sheets)
         return;
-    auto* report = new ReportPlayerSheet(name, [this, name](const QString& reason) { sendReport(name, reason); });
-    SheetOptions options;
-    options.identifier = QStringLiteral("report_card");
-    options.title = report->title();
-    options.showsCloseButton = false;
-    Sheet* sheet = m_sheets->present(report, options);
-    connect(report, &ReportPlayerSheet::titleChanged, sheet, &Sheet::setTitle);
-    connect(report, &ReportPlayerSheet::dismissRequested, sheet, &Sheet::dismiss);
+    ReportPlayerSheet::present(*m_sheets, name, [this, name](const QString& reason) { sendReport(name, reason); });
 }
 
 void FriendsPanel::sendReport(const QString& name, const QString& reason)

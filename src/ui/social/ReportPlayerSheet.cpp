@@ -2,6 +2,8 @@
 
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
+#include "ui/kit/Sheet.h"
+#include "ui/kit/SheetHost.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemedButton.h"
@@ -135,4 +137,18 @@ QWidget* ReportPlayerSheet::buildConfirmation()
 void ReportPlayerSheet::refreshSendButton()
 {
     m_send->setEnabled(!cleanedReason().isEmpty());
+}
+
+Sheet* ReportPlayerSheet::present(SheetHost& host, const QString& targetName,
+                                  std::function<void(const QString& reason)> onSend)
+{
+    auto* report = new ReportPlayerSheet(targetName, std::move(onSend));
+    SheetOptions options;
+    options.identifier = QStringLiteral("report_card");
+    options.title = report->title();
+    options.showsCloseButton = false;
+    Sheet* sheet = host.present(report, options);
+    connect(report, &ReportPlayerSheet::titleChanged, sheet, &Sheet::setTitle);
+    connect(report, &ReportPlayerSheet::dismissRequested, sheet, &Sheet::dismiss);
+    return sheet;
 }

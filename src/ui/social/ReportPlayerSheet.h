@@ -7,6 +7,8 @@
 
 class QLabel;
 class QPlainTextEdit;
+class Sheet;
+class SheetHost;
 class QStackedLayout;
 class ThemedButton;
 
@@ -18,6 +20,10 @@ class ReportPlayerSheet final : public QWidget {
 public:
     ReportPlayerSheet(const QString& targetName, std::function<void(const QString& reason)> onSend,
                       QWidget* parent = nullptr);
+
+    // Shows a new form for the player as a card of `host`, its title following the form.
+    static Sheet* present(SheetHost& host, const QString& targetName,
+                          std::function<void(const QString& reason)> onSend);
 
     // The sheet's title for its state: "Report Mira", then "Report sent".
     QString title() const;

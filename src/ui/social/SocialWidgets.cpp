@@ -91,8 +91,12 @@ ConfirmationRequest rosterConfirmation(const FriendAction& action, const QString
 void clearLayoutLater(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
+        // Until it goes, nothing in the old widget answers to an identifier.
         if (QWidget* widget = item->widget()) {
             widget->hide();
+            widget->setObjectName(QString());
+            for (QWidget* child : widget->findChildren<QWidget*>())
+                child->setObjectName(QString());
             widget->deleteLater();
         }
         delete item;

@@ -5,6 +5,7 @@
 #include "ui/social/PlayerActions.h"
 #include "world/WorldState.h"
 
+#include <QMenu>
 #include <QStringList>
 
 // A world model on fake time and the callbacks of the social views, each recorded as
@@ -45,6 +46,16 @@ public:
         g.you = you;
         g.members = members;
         return g;
+    }
+
+    // The entry of a built menu that carries the identifier; none when it is missing.
+    static QAction* menuAction(const QMenu* menu, const QString& identifier)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == identifier)
+                return action;
+        }
+        return nullptr;
     }
 
     static Friend friendship(const QString& name, const QString& state)

@@ -1,0 +1,365 @@
+#include "ui/social/GuildPanel.h"
+
+#include "ui/kit/PanelStyle.h"
+#include "ui/kit/PanelText.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/SymbolIcon.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/ThemePalette.h"
+#include "ui/kit/ThemedMenu.h"
+#include "ui/social/GuildChatLog.h"
+#include "ui/social/GuildInviteBar.h"
+#include "ui/social/GuildMemberRow.h"
+#include "ui/social/GuildNoGuildView.h"
+#include "ui/social/GuildRosterToggle.h"
+#include "ui/social/GuildWithdrawGate.h"
+#include "ui/social/SocialWidgets.h"
+#include "ui/social/WhisperComposerView.h"
+#include "ui/social/WhisperTarget.h"
+#include "world/WorldState.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace guildpanel;
+
+namespace {
+
+constexpr int kPendingIconPx = 16;
+constexpr int kPendingIconWidthPx = 24;
+constexpr int kPendingLineSpacingPx = 2;
+constexpr int kPendingInsetPx = 4;
+constexpr int kInviteSymbolPx = 12;
+constexpr int kShieldPx = 20;
+constexpr qreal kCapsuleOpacity = 0.6;
+
+QString capsuleStyle(const QString& name, const QColor& text, const QString& padding)
+{
+    return QStringLiteral("#%1 { color: %2; border: 1px solid %3; border-radius: 11px; padding: %4; }")
+        .arg(name, text.name(QColor::HexArgb), Theme::withOpacity(Theme::gold(), kCapsuleOpacity).name(QColor::HexArgb),
+             padding);
+}
+
+// Widgets added to a shown parent appear only a turn later unless shown now.
+void addShown(QVBoxLayout* column, QWidget* widget)
+{
+    column->addWidget(widget);
+    widget->show();
+}
+
+} // namespace
+
+GuildPanel::GuildPanel(WorldState& world, Send send, SheetHost* sheets, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent)
+    , m_world(&world)
+    , m_send(std::move(send))
+    , m_sheets(sheets)
+    , m_scheduler(scheduler)
+    , m_gate(new GuildWithdrawGate(scheduler, this))
+{
+    setObjectName(QStringLiteral("guild_panel"));
+    setAccessibleName(tr("Guild"));
+    setPalette(ThemePalette::game());
+    panelstyle::fillBackground(this, Theme::background());
+    m_openConversation = [this](const QString& name) {
+        if (m_sheets && m_world)
+            WhisperComposerView::present(*m_sheets, WhisperTarget::forName(name), *m_world, m_send);
+    };
+    m_pages = new QStackedLayout(this);
+    m_noGuild = new GuildNoGuildView(world, m_send, this);
+    m_pages->addWidget(m_noGuild);
+    m_pages->addWidget(buildGuildPage());
+
+    connect(m_gate, &GuildWithdrawGate::changed, this, &GuildPanel::redrawLists);
+    ::bind(world.guildState, this, [this](const std::optional<GuildState>& guild) { guildChanged(guild); });
+    world.socialIdentity.observeStored(this, [this](const auto&) { redrawLists(); });
+}
+
+QWidget* GuildPanel::buildGuildPage()
+{
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_rosterScroll = socialwidgets::listScrollArea(QStringLiteral("guild_roster"), tr("Guild roster"), page);
+    m_rosterScroll->verticalScrollBar()->setObjectName(QStringLiteral("guild_roster_scroll_bar"));
+    m_rosterContent = new QWidget;
+    panelstyle::fillBackground(m_rosterContent, Theme::background());
+    auto* roster = new QVBoxLayout(m_rosterContent);
+    roster->setContentsMargins(kInsetH, kInsetV, kInsetH, kInsetV);
+    roster->setSpacing(kItemSpacingPx);
+    roster->addWidget(buildHeader(m_rosterContent));
+    m_inviteBar = new GuildInviteBar(*m_world, m_send, m_rosterContent);
+    m_inviteBar->hide();
+    connect(m_inviteBar, &GuildInviteBar::closeRequested, this, &GuildPanel::closeInviteBar);
+    roster->addWidget(m_inviteBar);
+    m_pendingRows = new QVBoxLayout;
+    m_pendingRows->setSpacing(kItemSpacingPx);
+    roster->addLayout(m_pendingRows);
+    roster->addWidget(buildRosterHeader(m_rosterContent));
+    m_memberRows = new QVBoxLayout;
+    m_memberRows->setSpacing(kItemSpacingPx);
+    roster->addLayout(m_memberRows);
+    roster->addStretch(1);
+    m_rosterScroll->setWidget(m_rosterContent);
+    column->addWidget(m_rosterScroll);
+
+    auto* rule = new QWidget(page);
+    rule->setFixedHeight(1);
+    panelstyle::fillBackground(rule, Theme::hairline());
+    column->addWidget(rule);
+    m_chatLog = new GuildChatLog(*m_world, m_scheduler.clock(), page);
+    column->addWidget(m_chatLog, 1);
+    column->addWidget(buildChatField());
+    return page;
+}
+
+QWidget* GuildPanel::buildHeader(QWidget* parent)
+{
+    auto* header = new QWidget(parent);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, kHeaderTopPx, 0, 0);
+    row->setSpacing(kItemSpacingPx);
+    row->addWidget(panelstyle::symbolLabel(QStringLiteral("shield.fill"), kShieldPx, Theme::gold(), 0, header));
+    m_guildName = makePlainLabel(QString(), Theme::headlineFont(), Theme::textPrimary(), header,
+                                 Qt::AlignLeft | Qt::AlignVCenter);
+    m_guildName->setObjectName(QStringLiteral("guild_name"));
+    m_guildName->setWordWrap(false);
+    row->addWidget(m_guildName);
+    m_rankBadge = makePlainLabel(QString(), Theme::captionFont(), Theme::gold(), header, Qt::AlignCenter);
+    m_rankBadge->setObjectName(QStringLiteral("guild_rank_badge"));
+    m_rankBadge->setWordWrap(false);
+    m_rankBadge->setStyleSheet(capsuleStyle(m_rankBadge->objectName(), Theme::gold(), QStringLiteral("2px 8px")));
+    row->addWidget(m_rankBadge, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    m_actions = socialwidgets::iconButton(QStringLiteral("ellipsis.circle"), Theme::gold(),
+                                          QStringLiteral("guild_actions_menu"), tr("Guild actions"), kSymbolPx, header);
+    connect(m_actions, &QToolButton::clicked, this, [this] {
+        if (ThemedMenu* menu = actionsMenu(this))
+            menu->popup(m_actions->mapToGlobal(QPoint(0, m_actions->height())));
+    });
+    row->addWidget(m_actions);
+    return header;
+}
+
+QWidget* GuildPanel::buildRosterHeader(QWidget* parent)
+{
+    auto* header = new QWidget(parent);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, kSectionTopPx - kItemSpacingPx, 0, 0);
+    row->setSpacing(kItemSpacingPx);
+    m_toggle = new GuildRosterToggle(m_scheduler, header);
+    connect(m_toggle, &QAbstractButton::clicked, this, &GuildPanel::toggleRoster);
+    row->addWidget(m_toggle, 1);
+    m_invite = new QToolButton(header);
+    m_invite->setObjectName(QStringLiteral("guild_invite_prominent"));
+    m_invite->setAccessibleName(tr("Invite a member"));
+    m_invite->setText(tr("Invite"));
+    m_invite->setIcon(SymbolIcon::icon(QStringLiteral("person.badge.plus"), Theme::gold()));
+    m_invite->setIconSize({kInviteSymbolPx, kInviteSymbolPx});
+    m_invite->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_invite->setFont(Theme::captionFont());
+    m_invite->setCursor(Qt::PointingHandCursor);
+    m_invite->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 1px solid %2; border-radius: 13px;"
+                                           " padding: 4px 12px; margin: 9px 0; }")
+                                .arg(Theme::gold().name(),
+                                     Theme::withOpacity(Theme::gold(), kCapsuleOpacity).name(QColor::HexArgb)));
+    connect(m_invite, &QToolButton::clicked, this, &GuildPanel::openInviteBar);
+    row->addWidget(m_invite);
+    return header;
+}
+
+QWidget* GuildPanel::buildChatField()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("guild_chat_bar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#guild_chat_bar { background: %1; border-top: 1px solid %2; }")
+                           .arg(Theme::surface().name(), Theme::hairline().name(QColor::HexArgb)));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(kInsetH, kInsetV, kInsetH - kChatSpacingPx, kInsetV);
+    row->setSpacing(kChatSpacingPx);
+    m_chat = new QLineEdit(bar);
+    m_chat->setObjectName(QStringLiteral("guild_chat_input"));
+    m_chat->setAccessibleName(tr("Message your guild"));
+    m_chat->setFont(Theme::bodyFont());
+    m_chat->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
+                              .arg(Theme::textPrimary().name()));
+    connect(m_chat, &QLineEdit::textChanged, this, &GuildPanel::refreshChatField);
+    connect(m_chat, &QLineEdit::returnPressed, this, &GuildPanel::sendChat);
+    row->addWidget(m_chat, 1);
+    m_chatSend = socialwidgets::iconButton(QStringLiteral("paperplane.fill"), Theme::textTertiary(),
+                                           QStringLiteral("guild_chat_send"), tr("Send to guild"), kSymbolPx, bar);
+    connect(m_chatSend, &QToolButton::clicked, this, &GuildPanel::sendChat);
+    row->addWidget(m_chatSend);
+    refreshChatField();
+    return bar;
+}
+
+bool GuildPanel::showsGuild() const
+{
+    return m_world && inGuild(m_world->guildState);
+}
+
+void GuildPanel::guildChanged(const std::optional<GuildState>& guild)
+{
+    // A fresh frame re-enables every withdraw button at once.
+    if (guild != m_lastGuild) {
+        m_lastGuild = guild;
+        m_gate->clear();
+    }
+    m_pages->setCurrentIndex(showsGuild() ? 1 : 0);
+    redrawHeader();
+    redrawLists();
+    refreshChatField();
+}
+
+void GuildPanel::redrawHeader()
+{
+    if (!m_world)
+        return;
+    const std::optional<GuildState>& guild = m_world->guildState;
+    m_guildName->setText(guild ? paneltext::capitalized(guild->name) : QString());
+    const bool hasRank = guild && guild->rank;
+    m_rankBadge->setVisible(hasRank);
+    m_rankBadge->setText(hasRank ? paneltext::capitalized(*guild->rank) : QString());
+    m_invite->setVisible(isLeader(guild) && !m_showInviteBar);
+}
+
+void GuildPanel::redrawLists()
+{
+    if (!m_world)
+        return;
+    socialwidgets::clearLayoutLater(m_pendingRows);
+    socialwidgets::clearLayoutLater(m_memberRows);
+    const std::optional<GuildState>& guild = m_world->guildState;
+    m_toggle->setCount(guild ? guild->members.size() : 0);
+    addPendingRows(m_pendingRows);
+    if (m_rosterExpanded)
+        addMemberRows(m_memberRows);
+    fitRoster();
+}
+
+void GuildPanel::addPendingRows(QVBoxLayout* column)
+{
+    const std::optional<GuildState>& guild = m_world->guildState;
+    if (!guild || !guild->pending || guild->pending->isEmpty())
+        return;
+    column->addSpacing(kSectionTopPx - kItemSpacingPx);
+    auto* caption = makePlainLabel(pendingCaption(guild->pending->size()), Theme::captionFont(), Theme::gold(),
+                                   nullptr, Qt::AlignLeft | Qt::AlignVCenter);
+    addShown(column, caption);
+    for (const QString& name : *guild->pending) {
+        const bool inFlight = m_gate->isInFlight(name);
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, kPendingInsetPx, 0, kPendingInsetPx);
+        layout->setSpacing(GuildMemberRow::kSpacingPx);
+        layout->addWidget(panelstyle::symbolLabel(QStringLiteral("envelope.badge"), kPendingIconPx,
+                                                  Theme::textTertiary(), kPendingIconWidthPx, row));
+        auto* lines = new QWidget(row);
+        lines->setObjectName(QStringLiteral("guild_pending_row_") + name);
+        lines->setAccessibleName(pendingRowLabel(name));
+        auto* text = new QVBoxLayout(lines);
+        text->setContentsMargins(0, 0, 0, 0);
+        text->setSpacing(kPendingLineSpacingPx);
+        text->addWidget(makePlainLabel(paneltext::capitalized(name), Theme::bodyFont(), Theme::textPrimary(), lines,
+                                       Qt::AlignLeft | Qt::AlignVCenter));
+        text->addWidget(makePlainLabel(tr("invited"), Theme::captionFont(), Theme::textSecondary(), lines,
+                                       Qt::AlignLeft | Qt::AlignVCenter));
+        layout->addWidget(lines, 1);
+        auto* withdraw = new QPushButton(tr("Withdraw"), row);
+        withdraw->setObjectName(QStringLiteral("withdraw_") + name);
+        withdraw->setAccessibleName(withdrawLabel(name));
+        withdraw->setFont(Theme::captionFont());
+        withdraw->setMinimumHeight(kButtonSidePx);
+        withdraw->setEnabled(!inFlight);
+        withdraw->setCursor(Qt::PointingHandCursor);
+        withdraw->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1;"
+                                               " padding: 0 4px; }")
+                                    .arg((inFlight ? Theme::textTertiary() : Theme::gold()).name(QColor::HexArgb)));
+        connect(withdraw, &QPushButton::clicked, this,
+                [this, name, inFlight] { withdrawInvitation(name, inFlight); });
+        layout->addWidget(withdraw);
+        addShown(column, row);
+    }
+}
+
+void GuildPanel::addMemberRows(QVBoxLayout* column)
+{
+    const std::optional<GuildState>& guild = m_world->guildState;
+    const auto addRows = [this, column](const QList<GuildMember>& members) {
+        for (const GuildMember& member : members) {
+            auto* row = new GuildMemberRow(member);
+            if (!isSelf(member, m_world->guildState, m_world->socialIdentity))
+                row->offerMenu();
+            connect(row, &GuildMemberRow::menuRequested, this, [this, member](const QPoint& at) {
+                if (ThemedMenu* menu = memberMenu(member, this))
+                    menu->popup(at);
+            });
+            addShown(column, row);
+        }
+    };
+    const QList<GuildMember> online = onlineMembers(guild);
+    if (online.isEmpty()) {
+        auto* nobody = makePlainLabel(tr("Nobody else is on right now."), Theme::captionFont(), Theme::textTertiary(),
+                                      nullptr, Qt::AlignLeft | Qt::AlignVCenter);
+        nobody->setObjectName(QStringLiteral("guild_nobody_online"));
+        nobody->setContentsMargins(0, kPendingInsetPx, 0, kPendingInsetPx);
+        addShown(column, nobody);
+    }
+    addRows(online);
+    const QList<GuildMember> offline = offlineMembers(guild);
+    if (offline.isEmpty())
+        return;
+    auto* caption = makePlainLabel(offlineCaption(offline.size()), Theme::captionFont(), Theme::textTertiary(), nullptr,
+                                   Qt::AlignLeft | Qt::AlignVCenter);
+    caption->setObjectName(QStringLiteral("guild_offline_caption"));
+    caption->setContentsMargins(0, kOfflineTopPx, 0, 0);
+    addShown(column, caption);
+    addRows(offline);
+}
+
+void GuildPanel::fitRoster()
+{
+    // As tall as the content, at most 300 px; only a longer roster scrolls inside that.
+    m_rosterContent->adjustSize();
+    const int wanted = m_rosterContent->layout()->totalSizeHint().height();
+    const bool fits = wanted <= kRosterMaxHeightPx;
+    m_rosterScroll->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    m_rosterScroll->setFixedHeight(fits ? wanted : kRosterMaxHeightPx);
+}
+
+void GuildPanel::refreshChatField()
+{
+    m_chat->setPlaceholderText(chatPlaceholder(m_world ? m_world->guildState.get() : std::nullopt));
+    const bool hasText = !chatMessage(m_chat->text()).isEmpty();
+    m_chatSend->setEnabled(hasText);
+    m_chatSend->setIcon(socialwidgets::fixedIcon(QStringLiteral("paperplane.fill"), kSymbolPx,
+                                                 hasText ? Theme::gold() : Theme::textTertiary(),
+                                                 m_chatSend->devicePixelRatioF()));
+}
+
+void GuildPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitRoster();
+}
+
+void GuildPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_didInitialFetch) {
+        m_didInitialFetch = true;
+        sendAll({refreshCommand()});
+    }
+    fitRoster();
+}
