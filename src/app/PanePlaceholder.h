@@ -5,8 +5,8 @@
 
 class QLabel;
 
-// Stands in for a view whose own issue has not landed yet (a rail pane, the mini-map, a
-// sheet's content): a dark panel that shows only the view's title. It does nothing.
+// Stands in for a view in tests of the shell (a rail pane, the mini-map, a sheet's
+// content): a dark panel that shows only the view's title. It does nothing.
 class PanePlaceholder final : public QWidget {
     Q_OBJECT
 public:

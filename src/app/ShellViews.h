@@ -29,9 +29,8 @@ struct SheetView {
 };
 
 // Every view the shell shows but does not build itself, as factories. standard() gives
-// the application's choice; where the view's own issue has not landed yet it is a
-// clearly named placeholder (PanePlaceholder), and a later issue replaces that one
-// entry. Tests may swap any entry. Each factory returns a new widget without a parent.
+// the application's choice; tests may swap any entry (PanePlaceholder is a titled
+// stand-in for that). Each factory returns a new widget without a parent.
 struct ShellViews {
     // Before the game.
     std::function<QWidget*(const QString& message)> loadingScreen;
