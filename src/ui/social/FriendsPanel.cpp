@@ -83,10 +83,7 @@ FriendsPanel::FriendsPanel(WorldState& world, Send send, SheetHost* sheets, cons
     , m_sheets(sheets)
     , m_clock(clock)
 {
-    setObjectName(QStringLiteral("friends_panel"));
-    setAccessibleName(tr("Friends"));
-    setPalette(ThemePalette::game());
-    panelstyle::fillBackground(this, Theme::background());
+    socialwidgets::preparePanel(this, QStringLiteral("friends_panel"), tr("Friends"));
     m_openConversation = [this](const QString& name) {
         if (m_sheets && m_world)
             WhisperComposerView::present(*m_sheets, WhisperTarget::forName(name), *m_world, m_send);

@@ -21,10 +21,7 @@ GroupChatComposer::GroupChatComposer(OnSend onSend, QWidget* parent)
     : QWidget(parent)
     , m_onSend(std::move(onSend))
 {
-    setObjectName(QStringLiteral("group_chat_composer"));
-    setAccessibleName(tr("Group chat"));
-    setPalette(ThemePalette::game());
-    panelstyle::fillBackground(this, Theme::background());
+    socialwidgets::preparePanel(this, QStringLiteral("group_chat_composer"), tr("Group chat"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kInsetPx, kInsetPx, kInsetPx, kInsetPx);
     column->setSpacing(kSpacingPx);

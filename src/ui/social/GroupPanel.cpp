@@ -33,10 +33,7 @@ GroupPanel::GroupPanel(WorldState& world, Send send, SheetHost* sheets, QWidget*
     , m_send(std::move(send))
     , m_sheets(sheets)
 {
-    setObjectName(QStringLiteral("group_panel_content"));
-    setAccessibleName(tr("Your party"));
-    setPalette(ThemePalette::game());
-    panelstyle::fillBackground(this, Theme::background());
+    socialwidgets::preparePanel(this, QStringLiteral("group_panel_content"), tr("Your party"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -64,10 +64,7 @@ GuildPanel::GuildPanel(WorldState& world, Send send, SheetHost* sheets, Schedule
     , m_scheduler(scheduler)
     , m_gate(new GuildWithdrawGate(scheduler, this))
 {
-    setObjectName(QStringLiteral("guild_panel"));
-    setAccessibleName(tr("Guild"));
-    setPalette(ThemePalette::game());
-    panelstyle::fillBackground(this, Theme::background());
+    socialwidgets::preparePanel(this, QStringLiteral("guild_panel"), tr("Guild"));
     m_openConversation = [this](const QString& name) {
         if (m_sheets && m_world)
             WhisperComposerView::present(*m_sheets, WhisperTarget::forName(name), *m_world, m_send);

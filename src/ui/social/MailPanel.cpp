@@ -93,10 +93,7 @@ MailPanel::MailPanel(WorldState& world, Send send, SheetHost* sheets, Scheduler&
     , m_sheets(sheets)
     , m_scheduler(scheduler)
 {
-    setObjectName(QStringLiteral("mail_panel"));
-    setAccessibleName(tr("Mail"));
-    setPalette(ThemePalette::game());
-    panelstyle::fillBackground(this, Theme::background());
+    socialwidgets::preparePanel(this, QStringLiteral("mail_panel"), tr("Mail"));
     m_visit = new MailVisit(world, m_send, scheduler, this);
     connect(m_visit, &MailVisit::deleteInFlightChanged, this, &MailPanel::refreshDeleteButtons);
     connect(m_visit, &MailVisit::chosenNoteGone, this, [this] {

@@ -31,10 +31,7 @@ SocialHub::SocialHub(WorldState& world, Send send, MailFactory mail, HelpIntentR
     , m_mail(std::move(mail))
     , m_scheduler(scheduler)
 {
-    setObjectName(QStringLiteral("social_hub"));
-    setAccessibleName(tr("Social"));
-    setPalette(ThemePalette::game());
-    panelstyle::fillBackground(this, Theme::background());
+    socialwidgets::preparePanel(this, QStringLiteral("social_hub"), tr("Social"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -33,6 +33,14 @@ SheetHost* sheetHostAbove(QWidget* widget)
     return nullptr;
 }
 
+void preparePanel(QWidget* panel, const QString& identifier, const QString& accessibleName)
+{
+    panel->setObjectName(identifier);
+    panel->setAccessibleName(accessibleName);
+    panel->setPalette(ThemePalette::game());
+    panelstyle::fillBackground(panel, Theme::background());
+}
+
 QScrollArea* listScrollArea(const QString& identifier, const QString& accessibleName, QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);

@@ -19,6 +19,9 @@ namespace socialwidgets {
 
 // The nearest sheet host covering the widget (a sheet's content finds its own host), or none.
 SheetHost* sheetHostAbove(QWidget* widget);
+
+// A social panel's own look: its identifier and name, the game palette, the dark fill.
+void preparePanel(QWidget* panel, const QString& identifier, const QString& accessibleName);
 // A panel's list: frameless, scrolling only up and down, with a slim scroll bar.
 QScrollArea* listScrollArea(const QString& identifier, const QString& accessibleName, QWidget* parent);
 // An icon-only button in a 44-pixel tap frame; its label is also its tooltip.
