@@ -33,6 +33,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QScopeGuard>
 #include <QTest>
 
 using Status = AutowalkController::Status;
@@ -533,7 +534,11 @@ void TestGameLayout::pictures()
     world.appendOutput(OutputType::communication(QStringLiteral("say_other")),
                        QStringLiteral("Mara says, 'Well met &amp; good morning!'"));
     world.mailbox = QList<MailMessage> {{QStringLiteral("Bob"), 100, QStringLiteral("hi")}};
+    // The pictures show every piece at rest: the window's pieces run on the real timer.
+    MotionPreference::instance().setChoice(true);
+    const auto motionBack = qScopeGuard([] { MotionPreference::instance().setChoice(std::nullopt); });
     GameLayout& layout = game.make();
+    QCoreApplication::processEvents(); // the pieces placed on showing settle their layout
     screentest::writeScreenshot(&layout, QStringLiteral("app"), QStringLiteral("game_layout"));
     QVERIFY_ACCESSIBLE(&layout);
 
