@@ -94,10 +94,15 @@ FriendsPanel::FriendsPanel(WorldState& world, Send send, SheetHost* sheets, cons
     column->setSpacing(0);
     auto* pages = new QWidget(this);
     m_pages = new QStackedLayout(pages);
-    auto* emptyPage = new QWidget(pages);
+    // A short rail scrolls the empty state instead of squeezing its text.
+    auto* emptyScroll = socialwidgets::listScrollArea(QStringLiteral("friends_empty_page"), tr("Friends"), pages);
+    emptyScroll->verticalScrollBar()->setObjectName(QStringLiteral("friends_empty_scroll_bar"));
+    auto* emptyPage = new QWidget;
+    panelstyle::fillBackground(emptyPage, Theme::background());
     m_emptyPage = new QVBoxLayout(emptyPage);
     m_emptyPage->setSpacing(kEmptySpacing);
-    m_pages->addWidget(emptyPage);
+    emptyScroll->setWidget(emptyPage);
+    m_pages->addWidget(emptyScroll);
     m_scroll = socialwidgets::listScrollArea(QStringLiteral("friends_list"), tr("Friends"), pages);
     m_pages->addWidget(m_scroll);
     column->addWidget(pages, 1);
