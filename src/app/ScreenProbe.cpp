@@ -15,18 +15,21 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <cstdio>
 
 namespace {
 
 constexpr int kPollMs = 100;
 
-QString lastRow(OutputLogCanvas& canvas)
+constexpr qsizetype kMostRowsPerPoll = 50;
+
+QString logRow(OutputLogCanvas& canvas, qsizetype row)
 {
-    const qsizetype rows = canvas.rowCount();
-    if (rows == 0)
+    if (row < 0 || row >= canvas.rowCount())
         return QStringLiteral("log=");
-    const RichText& runs = canvas.rowRuns(rows - 1);
+    const RichText& runs = canvas.rowRuns(row);
     QSet<QRgb> colours;
     int links = 0;
     for (const RichTextRun& run : runs) {
@@ -35,7 +38,7 @@ QString lastRow(OutputLogCanvas& canvas)
         links += run.isLink() ? 1 : 0;
     }
     return QStringLiteral("log=%1 colours=%2 links=%3")
-        .arg(canvas.rowText(rows - 1).simplified())
+        .arg(canvas.rowText(row).simplified())
         .arg(colours.size())
         .arg(links);
 }
@@ -59,11 +62,26 @@ private:
         RoomView* view = m_root ? m_root->findChild<RoomView*>() : nullptr;
         if (!view || !view->isVisible())
             return;
-        const QString line = ScreenProbe::describe(*view);
-        if (line == m_last)
+        // Every row the log gained since the last look is reported, so a line followed
+        // at once by another is still seen.
+        OutputLogCanvas& canvas = *view->outputLog()->canvas();
+        const qsizetype rows = canvas.rowCount();
+        qsizetype first = rows;
+        while (first > 0 && rows - first < kMostRowsPerPoll && canvas.rowId(first - 1) > m_lastRowId)
+            --first;
+        if (rows > 0)
+            m_lastRowId = std::max(m_lastRowId, canvas.rowId(rows - 1));
+        bool printed = false;
+        for (qsizetype row = first == rows ? rows - 1 : first; row < rows; ++row) {
+            const QString line = ScreenProbe::describe(*view, row);
+            if (line == m_last)
+                continue;
+            m_last = line;
+            printed = true;
+            std::printf("%s%s\n", ScreenProbe::kLinePrefix, line.toUtf8().constData());
+        }
+        if (!printed)
             return;
-        m_last = line;
-        std::printf("%s%s\n", ScreenProbe::kLinePrefix, line.toUtf8().constData());
         std::fflush(stdout);
         if (!m_folder.isEmpty() && QDir().mkpath(m_folder))
             view->window()->grab().save(QDir(m_folder).filePath(QStringLiteral("probe-%1.png").arg(++m_pictures)));
@@ -72,12 +90,18 @@ private:
     QPointer<ContentView> m_root;
     QString m_folder;
     QString m_last;
+    qint64 m_lastRowId = -1;
     int m_pictures = 0;
 };
 
 } // namespace
 
 QString ScreenProbe::describe(RoomView& view)
+{
+    return describe(view, view.outputLog()->canvas()->rowCount() - 1);
+}
+
+QString ScreenProbe::describe(RoomView& view, qsizetype row)
 {
     auto* placeholder = view.findChild<SceneAreaPlaceholder*>();
     const QString room = placeholder ? placeholder->title() : view.context().world.currentRoomTitle.get();
@@ -87,7 +111,7 @@ QString ScreenProbe::describe(RoomView& view)
     ConnectionBanner* banner = view.connectionBanner();
     const QString bannerText = banner->isVisibleTo(&view) ? banner->text() : QStringLiteral("none");
     return QStringLiteral("room=%1 | status=%2 | %3 | banner=%4")
-        .arg(room, status.join(QLatin1Char(';')), lastRow(*view.outputLog()->canvas()), bannerText);
+        .arg(room, status.join(QLatin1Char(';')), logRow(*view.outputLog()->canvas(), row), bannerText);
 }
 
 void ScreenProbe::attachIfRequested(ContentView& root)

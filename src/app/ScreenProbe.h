@@ -7,7 +7,7 @@ class RoomView;
 
 // For the end-to-end test: with LARKSPIRE_SCREEN_PROBE set in the environment, the
 // process prints one line to standard output each time what the game screen shows
-// changes, "screen-probe: " + describe(); when the variable names a folder, a picture
+// changes, "screen-probe: " + describe(), one for each row the log gained; when the variable names a folder, a picture
 // of the window goes there too ("probe-<n>.png"). Without the variable nothing is
 // attached.
 class ScreenProbe final {
@@ -23,4 +23,6 @@ public:
     // joined by ';'> | log=<last row> colours=<distinct colours in it> links=<its
     // links> | banner=<banner text, or none>".
     static QString describe(RoomView& view);
+    // The same with the log's row `row` in place of the last one.
+    static QString describe(RoomView& view, qsizetype row);
 };

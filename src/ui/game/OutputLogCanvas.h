@@ -31,6 +31,8 @@ public:
     // The text of a row as drawn, and its rendered runs (colours and links).
     QString rowText(qsizetype index);
     const RichText& rowRuns(qsizetype index) const { return m_cache.textAt(index); }
+    // The id of the entry drawn in a row; ids grow with each entry the log gains.
+    qint64 rowId(qsizetype index) const { return m_cache.idAt(index); }
     // The link under a point, empty when none.
     QString linkAt(const QPoint& point);
 
