@@ -3,6 +3,7 @@
 #include "support/ScreenTest.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +56,20 @@ struct Client {
     {
         QTest::qWait(400); // let the entrance motion settle on screen
         const QImage picture = window ? display.capture(*window) : QImage();
+        screentest::writeImage(picture, kArea, state);
+        return picture;
+    }
+    // Pictures of the window until one shows what `shows` looks for (a busy machine can
+    // take a while to draw an entrance), or the time is up; the last one taken.
+    template <typename Shows>
+    QImage shootUntil(const QString& state, Shows shows)
+    {
+        QImage picture = shoot(state);
+        QDeadlineTimer deadline(kTimeoutMs);
+        while (!shows(picture) && !deadline.hasExpired()) {
+            QTest::qWait(100);
+            picture = window ? display.capture(*window) : QImage();
+        }
         screentest::writeImage(picture, kArea, state);
         return picture;
     }
@@ -122,21 +137,27 @@ void TestGameFeedbackEndToEnd::fightLevelUpQuestAndDeathOnTheWindow()
     // A level-up: the card in the middle, gold.
     QVERIFY(server.sendText(QStringLiteral("<data type='$levelup'>{\"level\":5,\"skillPoints\":2,\"abilityPoints\":1}</data>")));
     QTRY_VERIFY_WITH_TIMEOUT(client.logged("[Game] shows levelup_card level 5"), kTimeoutMs);
-    const QImage levelUp = client.shoot(QStringLiteral("level-up"));
-    QVERIFY(pixelsNear(levelUp, middle, gold) > pixelsNear(calm, middle, gold) + 50);
+    const auto moreGoldInTheMiddle = [&](const QImage& picture) {
+        return pixelsNear(picture, middle, gold) > pixelsNear(calm, middle, gold) + 50;
+    };
+    QVERIFY(moreGoldInTheMiddle(client.shootUntil(QStringLiteral("level-up"), moreGoldInTheMiddle)));
 
     // A new quest: its toast at the top.
     QVERIFY(server.sendText(QStringLiteral(
         "<data type='$quests'>{\"active\":[{\"name\":\"Rat Hunt\",\"state\":\"ongoing\",\"description\":\"Clear the cellar.\"}]}</data>")));
     QTRY_VERIFY_WITH_TIMEOUT(client.logged("[Game] shows quest_toast"), kTimeoutMs);
-    const QImage quest = client.shoot(QStringLiteral("quest-toast"));
-    QVERIFY(pixelsNear(quest, top, gold) > pixelsNear(calm, top, gold) + 20);
+    const auto moreGoldAtTheTop = [&](const QImage& picture) {
+        return pixelsNear(picture, top, gold) > pixelsNear(calm, top, gold) + 20;
+    };
+    QVERIFY(moreGoldAtTheTop(client.shootUntil(QStringLiteral("quest-toast"), moreGoldAtTheTop)));
 
     // Death: the banner in the middle, red; the respawn room follows.
     QVERIFY(server.sendText(QStringLiteral("You are dead. R.I.P")));
     QTRY_VERIFY_WITH_TIMEOUT(client.logged("[Game] shows player_death_banner"), kTimeoutMs);
-    const QImage death = client.shoot(QStringLiteral("death"));
-    QVERIFY(pixelsNear(death, middle, red) > pixelsNear(calm, middle, red) + 50);
+    const auto moreRedInTheMiddle = [&](const QImage& picture) {
+        return pixelsNear(picture, middle, red) > pixelsNear(calm, middle, red) + 50;
+    };
+    QVERIFY(moreRedInTheMiddle(client.shootUntil(QStringLiteral("death"), moreRedInTheMiddle)));
     QVERIFY(server.sendText(kTempleTitle));
     client.shoot(QStringLiteral("respawned"));
 
