@@ -122,12 +122,11 @@ void ContentView::startUp()
     if (m_initialized)
         return;
     m_initialized = true;
-    if (m_services.loadSprites)
-        m_services.loadSprites();
-    m_audio->start();
     watchScenePhase();
     const LaunchFlags::Fixture fixture = m_services.flags->fixture();
     if (fixture != LaunchFlags::Fixture::none) {
+        // A fixture's first frame already draws sprites.
+        prepareSpritesAndSound();
         if (m_services.setUpFixture)
             m_services.setUpFixture(fixture, *this);
         return;
@@ -135,6 +134,13 @@ void ContentView::startUp()
     // The connection exists from here, so the sign-in flow is what the first frame shows.
     wireConnection();
     startSessionAfterFirstFrame();
+}
+
+void ContentView::prepareSpritesAndSound()
+{
+    if (m_services.loadSprites)
+        m_services.loadSprites();
+    m_audio->start();
 }
 
 void ContentView::loadZones()
@@ -163,8 +169,9 @@ void ContentView::wireConnection()
     adoptSession(wired.connection, wired.commandProcessor);
 }
 
-// Reading the keyring, opening the socket and parsing the zone files take longer than
-// drawing the sign-in flow's first frame, and that frame needs none of them.
+// Loading the sprites, preparing the sounds, reading the keyring, opening the socket and
+// parsing the zone files take longer than drawing the sign-in flow's first frame, and
+// that frame needs none of them.
 void ContentView::startSessionAfterFirstFrame()
 {
     if (!isVisible()) {
@@ -206,6 +213,7 @@ void ContentView::startSession()
         return;
     m_sessionStarted = true;
     stopWatchingFrames();
+    prepareSpritesAndSound();
     m_coordinator->start();
     loadZones();
 }

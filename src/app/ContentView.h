@@ -34,9 +34,9 @@ class WorldState;
 // once: the connection state, the world model, the sign-in coordinator, autowalk, the
 // interface settings and the audio; and, set once by the wiring (or a fixture), the
 // connection and the command processor. The first time it is shown it runs the
-// start-up: sprites, sound, music, then the wiring; the coordinator's start (stored
-// credentials, the socket) and the zone files follow once the window has drawn its
-// first frame, which they are not needed for. It shows the loading screen until the
+// start-up: the wiring, then, once the window has drawn its first frame (which needs
+// none of them), sprites, sound and music, the coordinator's start (stored credentials,
+// the socket) and the zone files. A fixture gets sprites, sound and music first. It shows the loading screen until the
 // connection exists, then the sign-in flow, and the game layout while the sign-in
 // phase is inGame; it reacts to each change of that phase.
 class ContentView final : public QWidget {
@@ -49,9 +49,9 @@ public:
     explicit ContentView(ShellServices services, ShellViews views = ShellViews::standard(), QWidget* parent = nullptr);
     ~ContentView() override;
 
-    // Runs once, on the first show; later calls do nothing. Its second half (the
-    // coordinator's start and the zone files) runs after the first frame, or on the next
-    // turn of the event loop when the view is not on screen.
+    // Runs once, on the first show; later calls do nothing. Its second half (sprites,
+    // sound, music, the coordinator's start and the zone files) runs after the first
+    // frame, or on the next turn of the event loop when the view is not on screen.
     void startUp();
     bool isInitialized() const { return m_initialized; }
     bool isSessionStarted() const { return m_sessionStarted; }
@@ -101,6 +101,7 @@ private:
     void startSessionAfterFirstFrame();
     void stopWatchingFrames();
     void startSession();
+    void prepareSpritesAndSound();
     void phaseChanged(const AuthPhaseState& before, const AuthPhaseState& after);
     void updateRootScreen();
     QWidget* screenFor(RootScreen screen);

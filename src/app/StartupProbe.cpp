@@ -23,8 +23,10 @@ protected:
         if (event->type() == QEvent::Paint && !m_reported) {
             m_reported = true;
             QTimer::singleShot(0, this, [] {
+                // Asking must not load the catalogue the first frame went without.
+                const SpriteManager* sprites = SpriteManager::sharedIfCreated();
                 std::printf("%s sprite-bytes=%lld\n", StartupProbe::kLinePrefix,
-                            static_cast<long long>(SpriteManager::shared().imageCacheBytes()));
+                            static_cast<long long>(sprites ? sprites->imageCacheBytes() : 0));
                 std::fflush(stdout);
             });
         }

@@ -10,6 +10,7 @@
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -207,10 +208,20 @@ QJsonObject SpriteManager::Manifest::toJson() const
 
 // ---- Creation -----------------------------------------------------------------------
 
+namespace {
+std::atomic<SpriteManager*> s_sharedInstance {nullptr};
+} // namespace
+
 SpriteManager& SpriteManager::shared()
 {
     static SpriteManager s_shared;
+    s_sharedInstance.store(&s_shared, std::memory_order_release);
     return s_shared;
+}
+
+SpriteManager* SpriteManager::sharedIfCreated()
+{
+    return s_sharedInstance.load(std::memory_order_acquire);
 }
 
 SpriteManager::SpriteManager(LineSink sink)

@@ -81,6 +81,8 @@ public:
 
     // The application's catalogue, created from the resources on first use.
     static SpriteManager& shared();
+    // The application's catalogue if something has used it already; never creates it.
+    static SpriteManager* sharedIfCreated();
 
     // Reads both files from the current resource root. Loading lines go to `sink`,
     // or to standard output without one.

@@ -61,8 +61,9 @@ void TestRootView::init()
     HelpIntentRouter::shared().setPendingIntent(std::nullopt);
 }
 
-// Sprites, then sound, then music, then the wiring (whose start moves the phase), then
-// the zones; a second appearance runs none of it again.
+// The wiring first, so the first frame shows the sign-in flow; once it is drawn,
+// sprites, then sound, then music, then the coordinator's start (which moves the phase),
+// then the zones; a second appearance runs none of it again.
 void TestRootView::startUpRunsOnceInOrder()
 {
     ShellFixture shell;
@@ -78,13 +79,14 @@ void TestRootView::startUpRunsOnceInOrder()
     root.resize(900, 600);
     root.show();
     QVERIFY(root.isInitialized());
-    // The first frame already shows the sign-in flow; the coordinator's start and the
-    // zone files wait until that frame is drawn.
+    // The first frame already shows the sign-in flow; everything else waits until that
+    // frame is drawn.
     QCOMPARE(root.rootScreen(), RootScreen::signIn);
     QVERIFY(!root.isSessionStarted());
-    QCOMPARE(shell.trace, QStringList {QStringLiteral("sprites | effects none on, music none on, not wired")});
+    QVERIFY(shell.trace.isEmpty());
+    QCOMPARE(stateOf(root), QStringLiteral("effects none on, music none on, wired"));
     const QStringList expected = QStringList {
-        QStringLiteral("sprites | effects none on, music none on, not wired"),
+        QStringLiteral("sprites | effects none on, music none on, wired"),
         QStringLiteral("phase fork | effects ready on, music ready on, wired"),
     } + kZoneLines.split(u',');
     QTRY_COMPARE(shell.trace, expected);
@@ -112,7 +114,7 @@ void TestRootView::storedSettingsReachTheEnginesAtStartAndLater()
     int musicNotices = 0;
     root.interfaceSettings().music().observeStored(&root, [&musicNotices](const bool&) { ++musicNotices; });
     root.startUp();
-    QCOMPARE(stateOf(root), QStringLiteral("effects ready off, music ready on, wired"));
+    QTRY_COMPARE(stateOf(root), QStringLiteral("effects ready off, music ready on, wired"));
 
     root.interfaceSettings().setSound(true);
     QVERIFY(root.audio().sound().isEnabled());
@@ -130,7 +132,7 @@ void TestRootView::storedSettingsReachTheEnginesAtStartAndLater()
     ShellFixture fresh;
     ContentView& other = fresh.make();
     other.startUp();
-    QCOMPARE(stateOf(other), QStringLiteral("effects ready on, music ready on, wired"));
+    QTRY_COMPARE(stateOf(other), QStringLiteral("effects ready on, music ready on, wired"));
 }
 
 // Loading until the connection exists, the sign-in flow after, the game while inGame,
