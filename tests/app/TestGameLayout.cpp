@@ -415,6 +415,16 @@ void TestGameLayout::craftingSheetShowsTheSessionAndDoneResetsIt()
     QVERIFY(game.sheets().isEmpty());
     world.craftState = CraftState {QStringLiteral("Oven"), {bread}};
     QCOMPARE(game.sheets().size(), 1);
+
+    // Data that goes away closes the sheet; Escape ends the visit like Done.
+    world.craftState = std::nullopt;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(game.sheets().isEmpty());
+    world.craftState = CraftState {QStringLiteral("Oven"), {bread}};
+    QTest::keyClick(game.layout->sheetHost()->topSheet(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(world.craftState.get(), std::nullopt);
+    QVERIFY(game.sheets().isEmpty());
 }
 
 // The player closing a session's sheet clears the session, so it does not reopen until

@@ -3,7 +3,6 @@
 #include "CharacterFixture.h"
 #include "support/ScreenTest.h"
 #include "ui/character/CraftingRecipeRow.h"
-#include "ui/character/CraftingSheetPresenter.h"
 #include "ui/help/HelpLinkButton.h"
 #include "ui/help/HelpSheet.h"
 #include "ui/kit/MotionPreference.h"
@@ -15,6 +14,7 @@
 #include <QCoreApplication>
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,11 +50,14 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A game screen with its sheet host and the crafting presenter over a fixture world.
+// A game screen with its sheet host over a fixture world; open() presents the crafting
+// panel as the game layout does (its own header holds Done and the height toggle).
 struct CraftFixture : CharacterFixture {
     QWidget screen;
     SheetHost* host = new SheetHost(&screen, scheduler);
-    CraftingSheetPresenter presenter {&world, sender(), host};
+    QPointer<Sheet> sheet;
+    QPointer<CraftingPanel> shown;
+    QStringList crafted;
 
     CraftFixture()
     {
@@ -62,7 +65,17 @@ struct CraftFixture : CharacterFixture {
         screen.resize(kScreenSize);
         screen.show();
     }
-    CraftingPanel* panel() const { return presenter.panel(); }
+    void open()
+    {
+        shown = new CraftingPanel(&world, [this](const CraftRecipe& recipe) { crafted << recipe.id; });
+        SheetOptions options;
+        options.identifier = QStringLiteral("crafting");
+        options.heights = SheetHeights::MediumAndLarge;
+        options.showsCloseButton = false;
+        options.showsDetentButton = false;
+        sheet = host->present(shown, options);
+    }
+    CraftingPanel* panel() const { return shown; }
     template <typename T = QWidget>
     T* child(const QString& identifier) const
     {
@@ -82,7 +95,7 @@ struct CraftFixture : CharacterFixture {
 } // namespace
 
 // The crafting panel as the game screen's sheet: what each recipe shows, what Craft
-// sends, and how the sheet follows the world model's crafting data.
+// asks for, how the open panel follows the world model's crafting data, and Done.
 class TestCraftingPanel final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -91,7 +104,7 @@ private Q_SLOTS:
     void recipesAndStatuses();
     void craftSendsThenRedraws();
     void emptyStation();
-    void sheetFollowsCraftState();
+    void doneClosesTheSheet();
 
 private:
     std::optional<MotionPreference::ScopedChoice> m_still;
@@ -112,9 +125,9 @@ void TestCraftingPanel::cleanupTestCase()
 void TestCraftingPanel::recipesAndStatuses()
 {
     CraftFixture f;
-    QVERIFY(!f.presenter.sheet());
     f.world.craftState = forge();
-    QVERIFY(f.presenter.sheet());
+    f.open();
+    QVERIFY(f.sheet);
     QCOMPARE(f.panel()->rows().size(), 4);
     QCOMPARE(f.child<QLabel>("craft_recipe_iron_sword")->text(), "Iron sword");
     QCOMPARE(f.child<QLabel>("craft_recipe_iron_sword")->textFormat(), Qt::PlainText);
@@ -138,7 +151,7 @@ void TestCraftingPanel::recipesAndStatuses()
     f.shoot("crafting_recipes");
     QVERIFY_ACCESSIBLE(&f.screen);
     f.child<QAbstractButton>("craft_detent")->click();
-    QCOMPARE(f.presenter.sheet()->detent(), SheetDetent::Large);
+    QCOMPARE(f.sheet->detent(), SheetDetent::Large);
     QCOMPARE(f.child("craft_detent")->accessibleName(), "Collapse");
     f.scheduler.advance(std::chrono::seconds(2));
     f.shoot("crafting_recipes_large");
@@ -148,13 +161,13 @@ void TestCraftingPanel::craftSendsThenRedraws()
 {
     CraftFixture f;
     f.world.craftState = forge();
-    Sheet* sheet = f.presenter.sheet();
+    f.open();
     CraftingPanel* panel = f.panel();
     f.child<ThemedButton>("craft_button_iron_sword")->click();
-    QCOMPARE(f.sent, (QStringList {"craft iron_sword player", "crafting player"}));
-    // A disabled button sends nothing.
+    QCOMPARE(f.crafted, QStringList {"iron_sword"});
+    // A disabled button asks for nothing.
     QTest::mouseClick(f.child<ThemedButton>("craft_button_chain_shirt"), Qt::LeftButton);
-    QCOMPARE(f.sent.size(), 2);
+    QCOMPARE(f.crafted.size(), 1);
 
     // The answer redraws the open sheet in place; a dropped recipe loses its row.
     CraftState after = forge();
@@ -162,7 +175,6 @@ void TestCraftingPanel::craftSendsThenRedraws()
     after.recipes[0].canCraft = true;
     after.recipes[0].quality = QStringLiteral("masterwork");
     f.world.craftState = after;
-    QCOMPARE(f.presenter.sheet(), sheet);
     QCOMPARE(f.panel(), panel);
     QVERIFY(!f.child("craft_recipe_iron_sword"));
     QCOMPARE(f.statusText("chain_shirt"), "Quality: masterwork");
@@ -174,6 +186,7 @@ void TestCraftingPanel::emptyStation()
 {
     CraftFixture f;
     f.world.craftState = CraftState {QStringLiteral("workbench"), {}};
+    f.open();
     QVERIFY(f.panel()->isShowingEmptyState());
     QWidget* empty = f.child("craft_empty");
     QVERIFY(empty->isVisible());
@@ -187,35 +200,27 @@ void TestCraftingPanel::emptyStation()
     QVERIFY_ACCESSIBLE(&f.screen);
 }
 
-void TestCraftingPanel::sheetFollowsCraftState()
+void TestCraftingPanel::doneClosesTheSheet()
 {
     CraftFixture f;
     f.world.craftState = forge();
+    f.open();
+    QSignalSpy done(f.panel(), &CraftingPanel::doneRequested);
     f.child<ThemedButton>("craft_done")->click();
     flushDeletes();
-    QVERIFY(!f.presenter.sheet());
-    QCOMPARE(f.world.craftState.get(), std::nullopt);
+    QCOMPARE(done.size(), 1);
+    QVERIFY(!f.sheet);
     QVERIFY(f.host->sheets().isEmpty());
-
-    // Data that goes away closes the sheet; new data opens a fresh one.
-    f.world.craftState = forge();
-    QVERIFY(f.presenter.sheet());
-    f.world.craftState = std::nullopt;
-    flushDeletes();
-    QVERIFY(!f.presenter.sheet());
-    f.world.craftState = forge();
-    QTest::keyClick(f.presenter.sheet(), Qt::Key_Escape);
-    flushDeletes();
-    QCOMPARE(f.world.craftState.get(), std::nullopt);
-    QVERIFY(!f.presenter.sheet());
-    QVERIFY(f.sent.isEmpty());
+    QVERIFY(f.crafted.isEmpty());
 
     // Standalone, the panel still answers Done and shows the world's data.
     CraftingPanel alone(&f.world, {});
-    QSignalSpy done(&alone, &CraftingPanel::doneRequested);
+    QSignalSpy aloneDone(&alone, &CraftingPanel::doneRequested);
+    QVERIFY(!alone.isShowingEmptyState());
+    f.world.craftState = std::nullopt;
     QVERIFY(alone.isShowingEmptyState());
     alone.doneButton()->click();
-    QCOMPARE(done.size(), 1);
+    QCOMPARE(aloneDone.size(), 1);
 }
 
 QTEST_MAIN(TestCraftingPanel)
