@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QPointer>
+#include <QSaveFile>
 #include <QSet>
 #include <QTimer>
 
@@ -84,7 +85,15 @@ private:
             return;
         std::fflush(stdout);
         if (!m_folder.isEmpty() && QDir().mkpath(m_folder))
-            view->window()->grab().save(QDir(m_folder).filePath(QStringLiteral("probe-%1.png").arg(++m_pictures)));
+            savePicture(view->window()->grab(), QDir(m_folder).filePath(QStringLiteral("probe-%1.png").arg(++m_pictures)));
+    }
+
+    // Whole or not at all: the process may be ended while a picture is being written.
+    static void savePicture(const QPixmap& picture, const QString& path)
+    {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG"))
+            file.commit();
     }
 
     QPointer<ContentView> m_root;
