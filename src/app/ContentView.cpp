@@ -13,6 +13,8 @@
 #include "core/Logging.h"
 #include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/MotionCurve.h"
+#include "ui/kit/PanelStyle.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "world/AutowalkController.h"
@@ -20,6 +22,8 @@
 #include "world/SceneClock.h"
 #include "world/WorldState.h"
 
+#include "ui/kit/PanelStyle.h"
+#include "ui/kit/Theme.h"
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QSettings>
@@ -55,6 +59,8 @@ ContentView::ContentView(ShellServices services, ShellViews views, QWidget* pare
     , m_views(std::move(views))
 {
     setObjectName(QStringLiteral("content_view"));
+    // What a screen fades in over.
+    panelstyle::fillBackground(this, Theme::background());
     QSettings& settings = *m_services.settings;
     const ConnectionStartupContext context {&settings, m_services.secrets, m_services.flags->isFreshLogin()};
     m_connectionState = std::make_unique<ConnectionState>(settings, m_services.flags->serverOverride(), context);

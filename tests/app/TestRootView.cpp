@@ -44,6 +44,7 @@ private Q_SLOTS:
     void storedSettingsReachTheEnginesAtStartAndLater();
     void screensFollowTheSessionAndThePhase();
     void inGameWithoutAConnectionShowsLoading();
+    void screensFadeInOverTheDarkBackground();
     void storeFixtureReplacesEverything();
     void badServerOverrideFailsWithAnError_data();
     void badServerOverrideFailsWithAnError();
@@ -171,6 +172,27 @@ void TestRootView::screensFollowTheSessionAndThePhase()
     QTRY_VERIFY(!layout); // dropped with its panes
     QCOMPARE(root.connection(), connection);
     QCOMPARE(shown, (QList<RootScreen> {RootScreen::signIn, RootScreen::game, RootScreen::signIn}));
+}
+
+// Halfway through the game's fade the window shows it over the dark background, never
+// over a light default one.
+void TestRootView::screensFadeInOverTheDarkBackground()
+{
+    const MotionPreference::ScopedChoice moving(false);
+    ShellFixture shell;
+    ContentView& root = shell.make();
+    root.resize(900, 600);
+    root.show();
+    QTRY_COMPARE(root.connectionState().status(), ConnectionStatus::connected);
+    root.coordinator().setPhase(AuthPhaseState::of(AuthPhase::inGame));
+    QCOMPARE(root.rootScreen(), RootScreen::game);
+    shell.scheduler.advance(ContentView::kScreenFade / 2);
+    QCoreApplication::processEvents(); // the new screen's layout settles
+    const QImage halfway = root.grab().toImage();
+    screentest::writeImage(halfway, QStringLiteral("app"), QStringLiteral("root_game_fading_in"));
+    for (const QPoint at : {QPoint(450, 300), QPoint(10, 590), QPoint(890, 590)})
+        QVERIFY2(halfway.pixelColor(at).lightness() < 80, qPrintable(halfway.pixelColor(at).name()));
+    shell.scheduler.advance(ContentView::kScreenFade);
 }
 
 void TestRootView::inGameWithoutAConnectionShowsLoading()
