@@ -22,8 +22,6 @@
 #include "world/SceneClock.h"
 #include "world/WorldState.h"
 
-#include "ui/kit/PanelStyle.h"
-#include "ui/kit/Theme.h"
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QSettings>

@@ -36,9 +36,9 @@ class WorldState;
 // connection and the command processor. The first time it is shown it runs the
 // start-up: the wiring, then, once the window has drawn its first frame (which needs
 // none of them), sprites, sound and music, the coordinator's start (stored credentials,
-// the socket) and the zone files. A fixture gets sprites, sound and music first. It shows the loading screen until the
-// connection exists, then the sign-in flow, and the game layout while the sign-in
-// phase is inGame; it reacts to each change of that phase.
+// the socket) and the zone files. A fixture gets sprites, sound and music first. It
+// shows the loading screen until the connection exists, then the sign-in flow, and the
+// game layout while the sign-in phase is inGame; it reacts to each change of that phase.
 class ContentView final : public QWidget {
     Q_OBJECT
 public:

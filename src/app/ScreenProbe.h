@@ -7,9 +7,9 @@ class RoomView;
 
 // For the end-to-end test: with LARKSPIRE_SCREEN_PROBE set in the environment, the
 // process prints one line to standard output each time what the game screen shows
-// changes, "screen-probe: " + describe(), one for each row the log gained; when the variable names a folder, a picture
-// of the window goes there too ("probe-<n>.png"). Without the variable nothing is
-// attached.
+// changes, "screen-probe: " + describe(), one for each row the log gained; when the
+// variable names a folder, a picture of the window goes there too ("probe-<n>.png").
+// Without the variable nothing is attached.
 class ScreenProbe final {
 public:
     ScreenProbe() = delete;

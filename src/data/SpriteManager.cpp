@@ -214,9 +214,12 @@ std::atomic<SpriteManager*> s_sharedInstance {nullptr};
 
 SpriteManager& SpriteManager::shared()
 {
-    static SpriteManager s_shared;
-    s_sharedInstance.store(&s_shared, std::memory_order_release);
-    return s_shared;
+    static SpriteManager* const s_shared = [] {
+        static SpriteManager made;
+        s_sharedInstance.store(&made, std::memory_order_release);
+        return &made;
+    }();
+    return *s_shared;
 }
 
 SpriteManager* SpriteManager::sharedIfCreated()

@@ -102,7 +102,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void recipesAndStatuses();
-    void craftSendsThenRedraws();
+    void craftAsksThenRedraws();
     void emptyStation();
     void doneClosesTheSheet();
 
@@ -157,7 +157,7 @@ void TestCraftingPanel::recipesAndStatuses()
     f.shoot("crafting_recipes_large");
 }
 
-void TestCraftingPanel::craftSendsThenRedraws()
+void TestCraftingPanel::craftAsksThenRedraws()
 {
     CraftFixture f;
     f.world.craftState = forge();
