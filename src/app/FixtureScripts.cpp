@@ -107,7 +107,7 @@ void FixtureScripts::runTells()
         {14000, QStringLiteral("Kane tells you 'got a minute?'")},
     };
     for (const auto& [offset, html] : lines) {
-        at(milliseconds(offset), [world = m_world, html] {
+        at(milliseconds(offset), [world = m_world, html = html] {
             world->handle({CommunicationEvent {QStringLiteral("tell_other"), html}});
         });
     }

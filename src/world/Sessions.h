@@ -2,6 +2,7 @@
 
 #include "connection/Records.h"
 
+#include <QMetaType>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,8 @@ struct SessionPhase {
         return a.kind == b.kind && (a.kind != Kind::content || a.html == b.html);
     }
 };
+
+Q_DECLARE_METATYPE(SessionPhase)
 
 struct ReadingSession {
     using Phase = SessionPhase;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMetaType>
 
 // What a sign-in button looks like in one state, as a plain value: the widgets draw it
 // and tests compare it. Keyboard focus is no part of it; the focus ring is drawn apart.
@@ -15,6 +16,8 @@ struct ButtonLook {
 
     friend bool operator==(const ButtonLook&, const ButtonLook&) = default;
 };
+
+Q_DECLARE_METATYPE(ButtonLook)
 
 // The look a fraction t of the way from a to b (0: a, 1: b), for the press animation.
 ButtonLook mixLooks(const ButtonLook& a, const ButtonLook& b, qreal t);

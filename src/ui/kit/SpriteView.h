@@ -5,6 +5,7 @@
 #include "world/SceneClock.h"
 
 #include <QImage>
+#include <QMetaType>
 #include <QWidget>
 
 #include <chrono>
@@ -96,3 +97,6 @@ private:
     bool m_playing = false;
     qint64 m_shownLoopFrame = -1;
 };
+
+Q_DECLARE_METATYPE(Facing)
+Q_DECLARE_METATYPE(SpriteView::Mode)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -50,3 +51,5 @@ QStringList pageLines(const QString& plainText);
 bool keepsSheetOpen(const QString& command);
 
 } // namespace readingrules
+
+Q_DECLARE_METATYPE(readingrules::CardView)

@@ -29,6 +29,8 @@
 using namespace items;
 using Page = SectionPages::Page;
 
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 namespace {
 
 constexpr int kRailWidth = 320;
@@ -265,8 +267,6 @@ void TestCharacterView::purse()
         QVERIFY(!row->hasActions());
     }
 }
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 void TestCharacterView::inventoryStates()
 {

@@ -18,6 +18,8 @@ using namespace std::chrono_literals;
 using Candidate = NameSuggest::Candidate;
 using Candidates = QList<Candidate>;
 
+Q_DECLARE_METATYPE(std::optional<QStringList>)
+
 namespace {
 
 Friend friendOf(const QString& name, bool online, const QString& state)
@@ -234,8 +236,6 @@ private Q_SLOTS:
         QVERIFY(row->isHidden());
     }
 };
-
-Q_DECLARE_METATYPE(std::optional<QStringList>)
 
 QTEST_MAIN(TestNameSuggest)
 #include "TestNameSuggest.moc"

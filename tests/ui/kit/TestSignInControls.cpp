@@ -436,7 +436,5 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(ButtonLook)
-
 QTEST_MAIN(TestSignInControls)
 #include "TestSignInControls.moc"

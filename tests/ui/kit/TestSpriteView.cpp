@@ -15,6 +15,8 @@
 
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 namespace {
 
 constexpr int kFramePx = 8;
@@ -407,10 +409,6 @@ private Q_SLOTS:
         QVERIFY_ACCESSIBLE(&gallery);
     }
 };
-
-Q_DECLARE_METATYPE(SpriteView::Mode)
-Q_DECLARE_METATYPE(Facing)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 QTEST_MAIN(TestSpriteView)
 #include "TestSpriteView.moc"

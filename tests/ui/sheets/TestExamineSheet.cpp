@@ -16,7 +16,6 @@ using Body = ExamineRules::Body;
 using sheettest::centreOfLink;
 
 Q_DECLARE_METATYPE(Body)
-Q_DECLARE_METATYPE(SessionPhase)
 Q_DECLARE_METATYPE(LinkRouter::Outcome)
 
 namespace {

@@ -15,7 +15,6 @@ using Body = ExamineRules::Body;
 Q_DECLARE_METATYPE(ContainerFrame)
 Q_DECLARE_METATYPE(View)
 Q_DECLARE_METATYPE(Body)
-Q_DECLARE_METATYPE(SessionPhase)
 
 namespace {
 

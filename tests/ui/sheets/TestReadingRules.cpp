@@ -6,8 +6,6 @@
 
 using readingrules::CardView;
 
-Q_DECLARE_METATYPE(CardView)
-
 class TestReadingRules final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -156,8 +154,6 @@ private Q_SLOTS:
         QCOMPARE(readingrules::chapterNumberWords().value("seven"), 7);
     }
 };
-
-Q_DECLARE_METATYPE(SessionPhase)
 
 QTEST_GUILESS_MAIN(TestReadingRules)
 #include "TestReadingRules.moc"

@@ -15,9 +15,6 @@
 
 using readingrules::CardView;
 
-Q_DECLARE_METATYPE(CardView)
-Q_DECLARE_METATYPE(SessionPhase)
-
 namespace {
 
 ReadingSession reading(SessionPhase phase, const QString& title = QStringLiteral("The Annals of Karnhold"))
