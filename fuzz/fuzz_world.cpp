@@ -36,6 +36,12 @@ enum Op : unsigned {
 };
 constexpr unsigned kOpSpace = 24;
 
+// A server message that begins with 0xFF and a count byte n is its remaining bytes
+// repeated to (n + 1) KiB; all of an input's together reach past the scrollback's 8 MiB.
+constexpr char kRepeatMark = '\xff';
+constexpr qsizetype kRepeatStep = 1024;
+constexpr qsizetype kRepeatBudget = 9 * 1024 * 1024;
+
 void checkBounds(const WorldState& world)
 {
     using fuzz::require;
@@ -90,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     autowalk.attach(&world, processor.autowalkMoveCallback());
     world.setSendCommand(processor.playerSender());
     HTMLResponseParser parser;
+    fuzz::Repeater repeater(kRepeatMark, kRepeatStep, kRepeatBudget);
 
     for (const QByteArray& step : fuzz::steps(data, size)) {
         const unsigned op = fuzz::opOf(step) % kOpSpace;
@@ -129,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             world.advanceSocialMomentToast();
             break;
         default:
-            world.handle(parser.parse(normalizeServerMessage(QString::fromUtf8(step))));
+            world.handle(parser.parse(normalizeServerMessage(QString::fromUtf8(repeater.expand(step)))));
             break;
         }
         checkBounds(world);

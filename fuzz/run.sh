@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs one fuzz target for a while with its dictionary and seed corpus; what it learns
-# goes to a working corpus outside the tree (seeds stay as they are).
+# goes to a working corpus outside the tree (seeds stay as they are). At the end it
+# prints the executions per second.
 #
 #   fuzz/run.sh <target> [seconds] [build folder]
 #
@@ -15,20 +16,29 @@ build=${3:-build-fuzz}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${LARKSPIRE_FUZZ_WORK:-${TMPDIR:-/tmp}/larkspire-fuzz}/$target
 
-# Inputs large enough for the parser's 64 KiB carry-over and several zone files at once;
-# the protocol target also repeats marked messages past the 1 MiB paged-block limit.
-# libFuzzer grows its length limit slowly by default; for the two message targets the
-# limit is in force from the start (-len_control=0).
-len_control=100
+# Inputs stay small where small ones reach everything: the protocol and world targets
+# repeat a marked message to reach the 64 KiB carry-over, the 1 MiB paged block and the
+# scrollback's limits. Only the two zone targets take several zone files at once.
 case "$target" in
-    protocol | world) max_len=131072; len_control=0 ;;
-    zones | routes) max_len=65536 ;;
-    frames | signin) max_len=16384 ;;
+    protocol | world | signin) max_len=4096 ;;
+    frames) max_len=16384 ;;
+    zones) max_len=16384 ;;
+    routes) max_len=65536 ;;
     *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 
 mkdir -p "$work"
 cd "$work"
-exec "$root/$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -len_control="$len_control" -timeout=30 \
-    -rss_limit_mb=4096 -print_final_stats=1 -dict="$root/fuzz/$target.dict" \
-    "$work" "$root/fuzz/corpus/$target"
+log=$work/run.log
+{
+    status=0
+    "$root/$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
+        -rss_limit_mb=4096 -print_final_stats=1 -dict="$root/fuzz/$target.dict" \
+        "$work" "$root/fuzz/corpus/$target" 2>&1 || status=$?
+    echo "$status" > "$work/run.status"
+} | tee "$log"
+# libFuzzer's final statistics: executions in all and per second.
+runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+echo "fuzz_$target: ${runs:-?} executions, ${rate:-?} per second"
+exit "$(cat "$work/run.status")"
