@@ -5,7 +5,9 @@
 #
 #   fuzz/run.sh <target> [seconds] [build folder]
 #
-# target: protocol, frames, zones, routes, world or signin. Defaults: 600 s, build-fuzz.
+# target: protocol, protocol-long, frames, zones, routes, world or signin. Defaults: 600 s,
+# build-fuzz. protocol-long is the protocol target with marked messages repeated past the
+# parser's limits (slow: each such input is megabytes of text).
 # Crash, leak and timeout inputs are written to the working folder as crash-*, leak-*,
 # timeout-*; replay one with  build-fuzz/fuzz/fuzz_<target> <file>.
 set -eu
@@ -16,14 +18,13 @@ build=${3:-build-fuzz}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${LARKSPIRE_FUZZ_WORK:-${TMPDIR:-/tmp}/larkspire-fuzz}/$target
 
-# Inputs stay small where small ones reach everything: the protocol and world targets
-# repeat a marked message to reach the 64 KiB carry-over, the 1 MiB paged block and the
-# scrollback's limits. Only the two zone targets take several zone files at once.
+# Inputs stay small where small ones reach everything: marked messages stand for long
+# ones (protocol-long, world). Only the zone targets take whole zone files.
+binary=$target
 case "$target" in
+    protocol-long) binary=protocol; max_len=4096; export LARKSPIRE_FUZZ_LONG=1 ;;
     protocol | world | signin) max_len=4096 ;;
-    frames) max_len=16384 ;;
-    zones) max_len=16384 ;;
-    routes) max_len=65536 ;;
+    frames | zones | routes) max_len=16384 ;;
     *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 
@@ -32,13 +33,13 @@ cd "$work"
 log=$work/run.log
 {
     status=0
-    "$root/$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
-        -rss_limit_mb=4096 -print_final_stats=1 -dict="$root/fuzz/$target.dict" \
-        "$work" "$root/fuzz/corpus/$target" 2>&1 || status=$?
+    "$root/$build/fuzz/fuzz_$binary" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
+        -rss_limit_mb=4096 -print_final_stats=1 -dict="$root/fuzz/$binary.dict" \
+        "$work" "$root/fuzz/corpus/$binary" 2>&1 || status=$?
     echo "$status" > "$work/run.status"
 } | tee "$log"
 # libFuzzer's final statistics: executions in all and per second.
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
 rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
-echo "fuzz_$target: ${runs:-?} executions, ${rate:-?} per second"
+echo "$target: ${runs:-?} executions, ${rate:-?} per second"
 exit "$(cat "$work/run.status")"
