@@ -28,13 +28,20 @@ case "$target" in
     *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 
+# The world target keeps one world model for the whole run, so an input may leave
+# memory behind that the next one frees; libFuzzer would take that for a leak and run
+# the input again with a full leak check, most of the time. Leaks are looked for by the
+# targets that make everything afresh for each input.
+leaks=1
+[ "$target" = world ] && leaks=0
+
 mkdir -p "$work"
 cd "$work"
 log=$work/run.log
 {
     status=0
     "$root/$build/fuzz/fuzz_$binary" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
-        -rss_limit_mb=4096 -print_final_stats=1 -dict="$root/fuzz/$binary.dict" \
+        -rss_limit_mb=4096 -detect_leaks="$leaks" -print_final_stats=1 -dict="$root/fuzz/$binary.dict" \
         "$work" "$root/fuzz/corpus/$binary" 2>&1 || status=$?
     echo "$status" > "$work/run.status"
 } | tee "$log"
