@@ -54,6 +54,37 @@ inline void silenceLogs()
     (void)installed;
 }
 
+// Lets short inputs stand for long messages: a message that begins with `mark` and a
+// count byte n is its remaining bytes repeated to (n + 1) × `step` bytes. All the
+// messages of one input together stay within `budget` bytes; past it a marked message
+// is taken as it is, so that no input costs as much as hundreds of ordinary ones.
+class Repeater final {
+public:
+    Repeater(char mark, qsizetype step, qsizetype budget)
+        : m_mark(mark)
+        , m_step(step)
+        , m_budget(budget)
+    {
+    }
+
+    QByteArray expand(const QByteArray& message)
+    {
+        if (message.size() < 3 || message.at(0) != m_mark)
+            return message;
+        const qsizetype target = (static_cast<unsigned char>(message.at(1)) + 1) * m_step;
+        if (target > m_budget)
+            return message;
+        m_budget -= target;
+        const QByteArray body = message.mid(2);
+        return body.repeated(target / body.size() + 1).left(target);
+    }
+
+private:
+    char m_mark;
+    qsizetype m_step;
+    qsizetype m_budget;
+};
+
 // A connection that accepts everything and sends nowhere.
 class NullTransport final : public AuthTransport {
 public:

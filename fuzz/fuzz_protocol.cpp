@@ -3,9 +3,14 @@
 // split frames carry over. Short messages are also run through the slow reference
 // passes, and any difference from the fast passes aborts.
 //
-// A message that begins with 0x1F and a count byte n is its remaining bytes repeated to
-// about (n + 1) × 5 KiB, up to 1.25 MiB: small inputs reach the 64 KiB carry-over and the
-// 1 MiB paged-block limits.
+// With LARKSPIRE_FUZZ_LONG set (fuzz/run.sh protocol-long, and the replay in the tests),
+// a message that begins with 0x1F and a count byte n is its remaining bytes repeated to
+// about (n + 1) × 5 KiB, up to 1.25 MiB and 1.5 MiB for all such messages of an input:
+// small inputs reach the 64 KiB carry-over and the 1 MiB paged-block limits. Such an
+// input costs as much as hundreds of others, so the plain run leaves it as it is.
+// Messages past 64 KiB go through the normaliser and the parser only.
+
+#include "FuzzSupport.h"
 
 #include "connection/ReferenceMarkup.h"
 #include "connection/EventText.h"
@@ -27,19 +32,15 @@
 namespace {
 
 constexpr qsizetype kCompareLimit = 1024;
+// Longer messages go through the normaliser and the parser only.
+constexpr qsizetype kPlainLimit = 64 * 1024;
 constexpr char kMessageSeparator = '\x1e';
 constexpr char kRepeatMark = '\x1f';
 constexpr qsizetype kRepeatStep = 5 * 1024;
 
-// The message a part stands for: itself, or its body repeated when it is marked.
-QByteArray expand(const QByteArray& part)
-{
-    if (part.size() < 3 || part.at(0) != kRepeatMark)
-        return part;
-    const qsizetype target = (static_cast<unsigned char>(part.at(1)) + 1) * kRepeatStep;
-    const QByteArray body = part.mid(2);
-    return body.repeated(target / body.size() + 1).left(target);
-}
+// Marked messages of one input add up to at most this: past the paged-block limit
+// once, without letting one input cost as much as hundreds of ordinary ones.
+constexpr qsizetype kRepeatBudget = 1536 * 1024;
 
 [[noreturn]] void mismatch(const char* what, const QString& input, const QString& fast, const QString& slow)
 {
@@ -95,10 +96,15 @@ void compareWithReference(const QString& text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    HTMLResponseParser parser(eventtext::stubFrameTable());
-    HTMLResponseParser standardParser;
+    // One pair of parsers for the process, emptied before each input.
+    static HTMLResponseParser parser(eventtext::stubFrameTable());
+    static HTMLResponseParser standardParser;
+    parser.reset();
+    standardParser.reset();
+    static const bool longMessages = qEnvironmentVariableIsSet("LARKSPIRE_FUZZ_LONG");
+    fuzz::Repeater repeater(kRepeatMark, kRepeatStep, longMessages ? kRepeatBudget : 0);
     for (const QByteArray& part : bytes.split(kMessageSeparator)) {
-        const QString text = QString::fromUtf8(expand(part));
+        const QString text = QString::fromUtf8(repeater.expand(part));
         if (text.size() <= kCompareLimit)
             compareWithReference(text);
 
@@ -106,6 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QList<ServerEvent> events = parser.parse(normalised);
         for (const ServerEvent& e : events)
             (void)eventtext::describe(e);
+        // A repeated message is there for the parser's limits; the passes below have
+        // none, and would only make it slower.
+        if (text.size() > kPlainLimit)
+            continue;
         (void)standardParser.parse(text);
 
         (void)stripHTMLTags(text, true, true);

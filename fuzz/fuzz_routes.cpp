@@ -82,11 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.clear();
     FakeScheduler scheduler;
     WorldState world(scheduler, settings);
-    // A leading empty step brings the shipped zones in, for exits into them.
+    // A leading empty step brings the shipped zones in, for exits into them: parsed once
+    // per process, then stored and indexed as loading does.
     if (!steps.isEmpty() && steps.first().isEmpty()) {
         steps.removeFirst();
-        for (const QString& text : fuzz::sampleZoneTexts())
-            fuzz::require(!world.loadZone(text), "a shipped zone does not load");
+        static const bool shippedZonesLoad = fuzz::sampleZones().size() == fuzz::sampleZoneTexts().size();
+        fuzz::require(shippedZonesLoad, "a shipped zone does not load");
+        for (const Zone& zone : fuzz::sampleZones()) {
+            world.zones.mutate([&zone](ZoneMap& map) { map.insert(zone.id, zone); });
+            world.indexRoomTitles(zone);
+        }
     }
     for (qsizetype i = 0; i < steps.size() && i < kMaxZones; ++i)
         (void)world.loadZone(QString::fromUtf8(steps.at(i)));

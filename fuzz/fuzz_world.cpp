@@ -36,6 +36,13 @@ enum Op : unsigned {
 };
 constexpr unsigned kOpSpace = 24;
 
+// A server message that begins with 0xFF and a count byte n is its remaining bytes
+// repeated to (n + 1) KiB, up to 1 MiB for all of an input's: past the 64 KiB cut of
+// one scrollback line, not the whole scrollback's 8 MiB (its unit tests cover that).
+constexpr char kRepeatMark = '\xff';
+constexpr qsizetype kRepeatStep = 1024;
+constexpr qsizetype kRepeatBudget = 1024 * 1024;
+
 void checkBounds(const WorldState& world)
 {
     using fuzz::require;
@@ -69,18 +76,48 @@ void readLikeTheViews(WorldState& world, const QString& text)
                                world.characterProgress.get(), world.swimExits());
 }
 
+// One world model over the shipped zones for the whole process: indexing the zones'
+// room titles costs more than most inputs. Between inputs it is reset as a sign-out
+// resets it, after the tasks the last input left have run (the world schedules only
+// one-shot tasks), so each input starts from a signed-out world.
+struct SharedWorld {
+    FakeScheduler scheduler;
+    WorldState world {scheduler, fuzz::scratchSettings()};
+
+    SharedWorld()
+    {
+        world.zones = fuzz::sampleZones();
+        for (const Zone& zone : world.zones.get())
+            world.indexRoomTitles(zone);
+    }
+
+    void reset()
+    {
+        constexpr int kMaxLeftoverTasks = 1000;
+        for (int i = 0; i < kMaxLeftoverTasks && scheduler.nextDueInMs() >= 0; ++i)
+            scheduler.advance(std::chrono::milliseconds(scheduler.nextDueInMs()));
+        // Tasks of the last input's command processor died with it; this lets them go.
+        scheduler.advance(std::chrono::hours(1));
+        world.resetForLogout();
+        fuzz::scratchSettings().clear();
+    }
+};
+
+SharedWorld& sharedWorld()
+{
+    static SharedWorld shared;
+    return shared;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::silenceLogs();
-    QSettings& settings = fuzz::scratchSettings();
-    settings.clear();
-    FakeScheduler scheduler;
-    WorldState world(scheduler, settings);
-    world.zones = fuzz::sampleZones();
-    for (const Zone& zone : world.zones.get())
-        world.indexRoomTitles(zone);
+    SharedWorld& shared = sharedWorld();
+    FakeScheduler& scheduler = shared.scheduler;
+    WorldState& world = shared.world;
+    shared.reset();
 
     fuzz::NullTransport transport;
     HelpIntentRouter router;
@@ -90,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     autowalk.attach(&world, processor.autowalkMoveCallback());
     world.setSendCommand(processor.playerSender());
     HTMLResponseParser parser;
+    fuzz::Repeater repeater(kRepeatMark, kRepeatStep, kRepeatBudget);
 
     for (const QByteArray& step : fuzz::steps(data, size)) {
         const unsigned op = fuzz::opOf(step) % kOpSpace;
@@ -129,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             world.advanceSocialMomentToast();
             break;
         default:
-            world.handle(parser.parse(normalizeServerMessage(QString::fromUtf8(step))));
+            world.handle(parser.parse(normalizeServerMessage(QString::fromUtf8(repeater.expand(step)))));
             break;
         }
         checkBounds(world);

@@ -1,10 +1,13 @@
 #!/bin/sh
 # Runs one fuzz target for a while with its dictionary and seed corpus; what it learns
-# goes to a working corpus outside the tree (seeds stay as they are).
+# goes to a working corpus outside the tree (seeds stay as they are). At the end it
+# prints the executions per second.
 #
 #   fuzz/run.sh <target> [seconds] [build folder]
 #
-# target: protocol, frames, zones, routes, world or signin. Defaults: 600 s, build-fuzz.
+# target: protocol, protocol-long, frames, zones, routes, world or signin. Defaults: 600 s,
+# build-fuzz. protocol-long is the protocol target with marked messages repeated past the
+# parser's limits (slow: each such input is megabytes of text).
 # Crash, leak and timeout inputs are written to the working folder as crash-*, leak-*,
 # timeout-*; replay one with  build-fuzz/fuzz/fuzz_<target> <file>.
 set -eu
@@ -15,20 +18,35 @@ build=${3:-build-fuzz}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${LARKSPIRE_FUZZ_WORK:-${TMPDIR:-/tmp}/larkspire-fuzz}/$target
 
-# Inputs large enough for the parser's 64 KiB carry-over and several zone files at once;
-# the protocol target also repeats marked messages past the 1 MiB paged-block limit.
-# libFuzzer grows its length limit slowly by default; for the two message targets the
-# limit is in force from the start (-len_control=0).
-len_control=100
+# Inputs stay small where small ones reach everything: marked messages stand for long
+# ones (protocol-long, world). Only the zone targets take whole zone files.
+binary=$target
 case "$target" in
-    protocol | world) max_len=131072; len_control=0 ;;
-    zones | routes) max_len=65536 ;;
-    frames | signin) max_len=16384 ;;
+    protocol-long) binary=protocol; max_len=4096; export LARKSPIRE_FUZZ_LONG=1 ;;
+    protocol | world | signin) max_len=4096 ;;
+    frames | zones | routes) max_len=16384 ;;
     *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 
+# The world target keeps one world model for the whole run, so an input may leave
+# memory behind that the next one frees; libFuzzer would take that for a leak and run
+# the input again with a full leak check, most of the time. Leaks are looked for by the
+# targets that make everything afresh for each input.
+leaks=1
+[ "$target" = world ] && leaks=0
+
 mkdir -p "$work"
 cd "$work"
-exec "$root/$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -len_control="$len_control" -timeout=30 \
-    -rss_limit_mb=4096 -print_final_stats=1 -dict="$root/fuzz/$target.dict" \
-    "$work" "$root/fuzz/corpus/$target"
+log=$work/run.log
+{
+    status=0
+    "$root/$build/fuzz/fuzz_$binary" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
+        -rss_limit_mb=4096 -detect_leaks="$leaks" -print_final_stats=1 -dict="$root/fuzz/$binary.dict" \
+        "$work" "$root/fuzz/corpus/$binary" 2>&1 || status=$?
+    echo "$status" > "$work/run.status"
+} | tee "$log"
+# libFuzzer's final statistics: executions in all and per second.
+runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+echo "$target: ${runs:-?} executions, ${rate:-?} per second"
+exit "$(cat "$work/run.status")"

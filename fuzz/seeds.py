@@ -83,6 +83,8 @@ def main():
     write("world", "walk", SEP.join([room.encode(), b"\x02square@oskvale", b"\x03", b"\x04\x20", b"\x07x"]))
     for name, (_, payload) in R.items():
         write("world", "frame_" + name.lstrip("$"), frame(name, payload))
+    # A message of 64 KiB: its scrollback line is cut at 64 KiB of text.
+    write("world", "line_huge", b"\xff\x3fA long line of the scroll. ")
 
     dialogue = [
         " <mud-init version='1'></mud-init>Welcome to Larkspire!<br>By what name do you wish to be known?",

@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 
 #include <QRandomGenerator>
+#include <QSslError>
 #include <QStringDecoder>
 #include <QWebSocket>
 
@@ -64,7 +65,11 @@ void MUDConnection::connect()
     m_parser.reset();
 
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // Qt would take messages of up to 2 GiB, handled whole on this thread.
+    socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
+    socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessageBytes);
     m_socket = socket;
+    m_certificateErrors.clear();
     wireSocket(socket, m_socketGeneration);
     socket->open(*url);
     send(QString());
@@ -147,6 +152,11 @@ QString MUDConnection::backgroundLossText()
     return tr("Connection lost while in the background.");
 }
 
+QString MUDConnection::tooBigText()
+{
+    return tr("The server sent a message larger than %1 MiB.").arg(kMaxIncomingMessageBytes / (1024 * 1024));
+}
+
 QString MUDConnection::reconnectingText(int attempt)
 {
     return tr("Reconnecting (%1/%2)...").arg(attempt).arg(kMaxReconnectAttempts);
@@ -164,6 +174,13 @@ void MUDConnection::wireSocket(QWebSocket* socket, quint64 generation)
                      [this, generation, socket] { onSocketEnded(generation, socket); });
     QObject::connect(socket, &QWebSocket::disconnected, this,
                      [this, generation, socket] { onSocketEnded(generation, socket); });
+    // Never ignored; kept for the log line of the failure that follows.
+    QObject::connect(socket, &QWebSocket::sslErrors, this, [this, generation](const QList<QSslError>& errors) {
+        if (generation != m_socketGeneration)
+            return;
+        for (const QSslError& error : errors)
+            m_certificateErrors.append(error.errorString());
+    });
 }
 
 void MUDConnection::onSocketConnected(quint64 generation)
@@ -181,6 +198,8 @@ void MUDConnection::onSocketEnded(quint64 generation, QWebSocket* socket)
     QString message = socket->error() != QAbstractSocket::UnknownSocketError
         ? socket->errorString()
         : tr("The server closed the connection.");
+    if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+        message = tooBigText();
     // The background check's ping failed: the player is told why in its words.
     if (current && m_scheduler.isPending(m_pongDeadline))
         message = backgroundLossText();
@@ -262,7 +281,11 @@ bool MUDConnection::runInterceptors(const QString& raw)
         if (!entry.lifetime)
             continue;
         if (entry.interceptor->authPhase() == AuthPhase::inGame) {
-            qCInfo(lcAuth, "[Auth] intercept → passthrough (inGame)");
+            // Once per game entry in the default log; for every game message only on request.
+            if (wasInGame)
+                qCDebug(lcAuthGame, "[Auth] intercept → passthrough (inGame)");
+            else
+                qCInfo(lcAuth, "[Auth] intercept → passthrough (inGame)");
             continue;
         }
         if (wasInGame)
@@ -292,11 +315,24 @@ void MUDConnection::handleFailure(quint64 generation, const QString& message)
                static_cast<unsigned long long>(generation));
         return;
     }
+    logFailure(message);
     ++m_socketGeneration;
     releaseSocket();
     m_state.setStatus(ConnectionStatus::disconnected);
     m_state.setLastError(message);
     scheduleReconnect();
+}
+
+void MUDConnection::logFailure(const QString& message) const
+{
+    // The reconnecting text replaces the reason on screen at once; the log keeps it.
+    // Reasons are the platform's or our own texts: no credential is ever part of one.
+    QString line = m_state.status() == ConnectionStatus::connected ? QStringLiteral("[Conn] connection lost: ")
+                                                                    : QStringLiteral("[Conn] connection attempt failed: ");
+    line += message;
+    if (!m_certificateErrors.isEmpty())
+        line += QStringLiteral(" (certificate: ") + m_certificateErrors.join(QStringLiteral("; ")) + u')';
+    qCWarning(lcConn).noquote() << line;
 }
 
 void MUDConnection::scheduleReconnect()

@@ -35,6 +35,10 @@ public:
     static constexpr std::chrono::seconds kPongTimeout {10};
     // How long a new socket may stay without a first message before the attempt fails.
     static constexpr std::chrono::seconds kOpenTimeout {30};
+    // The largest message and frame the socket takes: a paged block is delivered at
+    // 1 MiB and a data frame's carry-over ends at 64 KiB, so nothing real comes near.
+    // A larger one closes the socket as too big, and the usual reconnection follows.
+    static constexpr qint64 kMaxIncomingMessageBytes = 4 * 1024 * 1024;
 
     using ServerEventHandler = std::function<void(const QList<ServerEvent>&)>;
     using RawTextHandler = std::function<void(const QString&)>;
@@ -87,6 +91,8 @@ public:
     static QString reconnectingText(int attempt);
     // What the player reads when the background check finds the link gone.
     static QString backgroundLossText();
+    // Why a socket closed on a message over the limit.
+    static QString tooBigText();
 
 private:
     struct InterceptorEntry {
@@ -105,6 +111,7 @@ private:
     void startKeepAlive();
     void keepAliveTick();
     void handleFailure(quint64 generation, const QString& message);
+    void logFailure(const QString& message) const;
     void scheduleReconnect();
     void releaseSocket();
     void stopPongWatch();
@@ -127,6 +134,8 @@ private:
     KeepAlivePolicy m_isKeepAliveSafe;
     JitterSource m_jitter;
     HTMLResponseParser m_parser;
+    // What the current socket's certificate check reported, for the failure's log line.
+    QStringList m_certificateErrors;
     bool m_isReconnecting = false;
     quint64 m_socketGeneration = 0;
 };

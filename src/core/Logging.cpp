@@ -3,6 +3,7 @@
 Q_LOGGING_CATEGORY(lcCore, "larkspire.core")
 Q_LOGGING_CATEGORY(lcConn, "larkspire.conn")
 Q_LOGGING_CATEGORY(lcAuth, "larkspire.auth")
+Q_LOGGING_CATEGORY(lcAuthGame, "larkspire.auth.game", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcData, "larkspire.data")
 Q_LOGGING_CATEGORY(lcWorld, "larkspire.world")
 Q_LOGGING_CATEGORY(lcCmd, "larkspire.cmd")

@@ -7,6 +7,9 @@
 Q_DECLARE_LOGGING_CATEGORY(lcCore)
 Q_DECLARE_LOGGING_CATEGORY(lcConn)
 Q_DECLARE_LOGGING_CATEGORY(lcAuth)
+// The sign-in's notes on each message of the game: off unless asked for
+// (QT_LOGGING_RULES="larkspire.auth.game.debug=true"), since the game sends many.
+Q_DECLARE_LOGGING_CATEGORY(lcAuthGame)
 Q_DECLARE_LOGGING_CATEGORY(lcData)
 Q_DECLARE_LOGGING_CATEGORY(lcWorld)
 Q_DECLARE_LOGGING_CATEGORY(lcCmd)

@@ -139,7 +139,8 @@ private Q_SLOTS:
         QTest::addRow("checking consumes") << AuthPhase::checking << AuthPhase::checking << false << false;
         QTest::addRow("sign-in steps consume") << AuthPhase::signIn << AuthPhase::entering << false << false;
         QTest::addRow("the message that enters the game") << AuthPhase::entering << AuthPhase::inGame << true << true;
-        QTest::addRow("in the game") << AuthPhase::inGame << AuthPhase::inGame << true << true;
+        // Each game message is noted only in the in-game category, off by default.
+        QTest::addRow("in the game") << AuthPhase::inGame << AuthPhase::inGame << true << false;
         QTest::addRow("the message that leaves the game") << AuthPhase::inGame << AuthPhase::fork << true << false;
     }
     void interceptorPhaseRule()

@@ -188,6 +188,8 @@ private:
     // "<redacted>"; every log line and notice of server text goes through it.
     QString redacted(const QString& text) const;
     void logAuth(const QString& line) const;
+    // A note on one message of the game: kept out of the default log.
+    void logInGame(const QString& line) const;
     void interceptInGame(const QString& raw, const QString& snippet);
     void clearMessagesFor(const LoginPromptState& state, bool noticeShown);
     void act(const LoginPromptState& state, const QString& raw);

@@ -44,6 +44,11 @@ void AuthenticationCoordinator::logAuth(const QString& line) const
     qCInfo(lcAuth).noquote() << redacted(line);
 }
 
+void AuthenticationCoordinator::logInGame(const QString& line) const
+{
+    qCDebug(lcAuthGame).noquote() << redacted(line);
+}
+
 void AuthenticationCoordinator::intercept(const QString& raw)
 {
     // Redacted before it is cut, so that no piece of the password survives the cut.
@@ -80,24 +85,30 @@ void AuthenticationCoordinator::intercept(const QString& raw)
 
 // In the game only the game prompt and the server's own login greeting count: any
 // other dialogue phrase is most likely someone's chat and must not drive the sign-in.
-// Game text stays out of the log unless it is acted on.
+// Game text stays out of the log unless it is acted on, and the notes on each game
+// message go to the in-game category, which is off by default.
 void AuthenticationCoordinator::interceptInGame(const QString& raw, const QString& snippet)
 {
     using Kind = LoginPromptState::Kind;
     const std::optional<LoginPromptState> state = m_detector.classify(raw);
     if (!state) {
-        logAuth(QStringLiteral("[Auth] phase=inGame | unrecognized"));
+        logInGame(QStringLiteral("[Auth] phase=inGame | unrecognized"));
         return;
     }
     const bool acts = state->kind == Kind::gameEntered
         || (state->kind == Kind::namePrompt && raw.contains(QLatin1String("<mud-init")));
     if (!acts) {
-        logAuth(QStringLiteral("[Auth] phase=inGame | detected=") + loginPromptKindName(state->kind)
-                + QStringLiteral(" | ignored in game"));
+        logInGame(QStringLiteral("[Auth] phase=inGame | detected=") + loginPromptKindName(state->kind)
+                  + QStringLiteral(" | ignored in game"));
         return;
     }
-    logAuth(QStringLiteral("[Auth] phase=inGame | detected=") + state->description() + QStringLiteral(" | html=")
-            + snippet);
+    // Every game prompt is recognised again; only the server's greeting is news.
+    const QString line = QStringLiteral("[Auth] phase=inGame | detected=") + state->description()
+        + QStringLiteral(" | html=") + snippet;
+    if (state->kind == Kind::gameEntered)
+        logInGame(line);
+    else
+        logAuth(line);
     act(*state, raw);
 }
 
@@ -380,8 +391,13 @@ void AuthenticationCoordinator::handleWizlocked()
 
 void AuthenticationCoordinator::handleGameEntered()
 {
-    logAuth(QStringLiteral("[Auth] handleGameEntered — user=") + m_currentUsername.get() + QStringLiteral(" hasPassword=")
-            + (m_pendingPassword.isEmpty() ? QStringLiteral("false") : QStringLiteral("true")));
+    const QString line = QStringLiteral("[Auth] handleGameEntered — user=") + m_currentUsername.get()
+        + QStringLiteral(" hasPassword=") + (m_pendingPassword.isEmpty() ? QStringLiteral("false") : QStringLiteral("true"));
+    // Each game prompt comes here again; only the entry itself goes to the default log.
+    if (m_phase->is(AuthPhase::inGame))
+        logInGame(line);
+    else
+        logAuth(line);
     if (m_connectionState)
         m_signedInEndpoint = ServerEndpoint {m_connectionState->host(), m_connectionState->port()};
     if (m_connectionState && !m_currentUsername->isEmpty() && !m_pendingPassword.isEmpty()) {

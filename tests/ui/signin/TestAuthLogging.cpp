@@ -1,6 +1,7 @@
 #include "AuthFixture.h"
 #include "support/LogCapture.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 
 #include <algorithm>
@@ -121,17 +122,35 @@ void TestAuthLogging::prescribedLines()
         QVERIFY2(log.lines().contains(line), qPrintable(QStringLiteral("missing: ") + line));
 }
 
-// Other players' chat reaches the coordinator in the game; it is not written down.
+// Other players' chat reaches the coordinator in the game; it is not written down. The
+// notes on each game message, prompts included, are written only when the in-game
+// category is switched on; the entry into the game and a drop by the server always are.
 void TestAuthLogging::gameTextStaysOutOfTheLog()
 {
     LogCapture log;
     AuthFixture f;
     f.setUp(Setup::inGame);
+    const auto play = [&f] {
+        f.coordinator.intercept(QStringLiteral("Bo tells you 'meet me at the pier'"));
+        f.coordinator.intercept(QStringLiteral("Bo tells you 'Wrong password, Ann'"));
+        f.coordinator.intercept(kGamePrompt);
+    };
     log.clear();
-    f.coordinator.intercept(QStringLiteral("Bo tells you 'meet me at the pier'"));
-    f.coordinator.intercept(QStringLiteral("Bo tells you 'Wrong password, Ann'"));
-    QCOMPARE(log.lines(), (QStringList {QStringLiteral("[Auth] phase=inGame | unrecognized"),
-                                        QStringLiteral("[Auth] phase=inGame | detected=wrongPassword | ignored in game")}));
+    play();
+    QCOMPARE(log.lines(), QStringList {});
+
+    QLoggingCategory::setFilterRules(QStringLiteral("larkspire.auth.game.debug=true"));
+    play();
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(log.lines().mid(0, 2),
+             (QStringList {QStringLiteral("[Auth] phase=inGame | unrecognized"),
+                           QStringLiteral("[Auth] phase=inGame | detected=wrongPassword | ignored in game")}));
+    QVERIFY(log.lines().contains(QStringLiteral("[Auth] handleGameEntered — user=Ann hasPassword=false")));
+    QVERIFY(std::ranges::none_of(log.lines(), [](const QString& line) { return line.contains(QLatin1String("pier")); }));
+
+    log.clear();
+    f.coordinator.intercept(kNameQuestion);
+    QVERIFY(log.contains(QStringLiteral("[Auth] namePrompt received while inGame — server dropped session")));
 }
 
 // A server that repeats the password in what it sends before the game: every log line

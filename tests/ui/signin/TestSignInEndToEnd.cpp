@@ -124,6 +124,7 @@ private Q_SLOTS:
     void storedCredentialsStraightToGame();
     void wrongStoredPasswordDeletesItAndStartsAfresh();
     void chatAboutAWrongPasswordInTheGameChangesNothing();
+    void anInGameSessionWritesNoPerMessageSignInLine();
     void keepAliveOnlyInTheGame();
     void droppedInTheGameSignsInAgainOnTheNewSocket();
     void signInSubmittedWhileReconnectingKeepsItsPassword();
@@ -316,7 +317,40 @@ void TestSignInEndToEnd::chatAboutAWrongPasswordInTheGameChangesNothing()
     QCOMPARE(s.stored(), (Credentials {QStringLiteral("Ann"), kStoredPassword}));
     QCOMPARE(s.server.connectionCount(), 1);
     QCOMPARE(s.linesSent(), (QStringList {QStringLiteral("Ann"), kStoredPassword}));
-    QVERIFY(m_log->contains(QStringLiteral("[Auth] phase=inGame | detected=wrongPassword | ignored in game")));
+    // Noted only when the in-game category is switched on.
+    QVERIFY(!m_log->contains(QStringLiteral("[Auth] phase=inGame | detected=wrongPassword | ignored in game")));
+}
+
+// Play goes on with game text, chat and prompts: the sign-in writes its entry into the
+// game once, and nothing for each message after it.
+void TestSignInEndToEnd::anInGameSessionWritesNoPerMessageSignInLine()
+{
+    SignInSession s(Time::real);
+    reachGameWithStoredCredentials(s);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE(s.delivered.size(), 1);
+    QVERIFY(m_log->contains(QStringLiteral("[Auth] handleGameEntered — user=Ann hasPassword=true")));
+    QVERIFY(m_log->contains(QStringLiteral("[Auth] intercept → passthrough (inGame)")));
+    const qsizetype before = m_log->lines().size();
+
+    const QStringList play {
+        QStringLiteral("<div class='room_title'>Temple Square [N, E]</div>"),
+        QStringLiteral("<div class='tell_other'>Bo tells you, 'Wrong password again, Ann?'</div>"),
+        kFirstGameMessage,
+        QStringLiteral("You feel rested.<br><span class='prompt' bars='20/20 80/80 100/100'>&gt;</span>"),
+    };
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const QString& message : play)
+            QVERIFY(s.server.sendText(message));
+    }
+    QTRY_COMPARE(s.delivered.size(), 1 + kRounds * play.size());
+    QCOMPARE(s.coordinator.phase().kind, AuthPhase::inGame);
+
+    const QStringList after = m_log->lines().mid(before);
+    for (const QString& line : after)
+        QVERIFY2(!line.startsWith(QLatin1String("[Auth] ")), qPrintable(line));
 }
 
 void TestSignInEndToEnd::keepAliveOnlyInTheGame()

@@ -1,0 +1,252 @@
+#include "connection/ConnectionState.h"
+#include "connection/MUDConnection.h"
+#include "core/FakeClock.h"
+#include "support/LogCapture.h"
+#include "support/ScriptedServer.h"
+#include "support/TempSettings.h"
+
+#include <QFile>
+#include <QHostInfo>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTest>
+#include <QWebSocketProtocol>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The game: every message reaches it.
+class InGame final : public QObject, public ServerPromptInterceptor {
+public:
+    void intercept(const QString& rawText) override { seen << rawText.left(40); }
+    AuthPhase authPhase() const override { return AuthPhase::inGame; }
+    QStringList seen;
+};
+
+// A connection in the game to a scripted server on loopback, on virtual time.
+struct Session {
+    Session()
+    {
+        listened = server.listen();
+        state = std::make_unique<ConnectionState>(settings.settings(),
+                                                  ServerEndpoint {QStringLiteral("127.0.0.1"), server.port()});
+        connection = std::make_unique<MUDConnection>(*state, scheduler);
+        connection->setJitterSource([] { return 0.0; });
+        connection->addInterceptor(&game);
+        connection->setOnRawHTML([this](const QString& raw) { shown << raw.left(40); });
+        server.greetWith({ScriptedMessage::text(QStringLiteral("welcome"))});
+    }
+
+    bool connectAndGreet()
+    {
+        connection->connect();
+        return QTest::qWaitFor([&] { return state->status() == ConnectionStatus::connected && shown.size() > 0; });
+    }
+
+    // The connection's own lines in the log.
+    static QStringList connLines(const LogCapture& log)
+    {
+        QStringList lines = log.lines();
+        lines.removeIf([](const QString& line) { return !line.startsWith(QLatin1String("[Conn] ")); });
+        return lines;
+    }
+
+    ScriptedServer server;
+    bool listened = false;
+    TempSettings settings;
+    FakeScheduler scheduler;
+    InGame game;
+    std::unique_ptr<ConnectionState> state;
+    std::unique_ptr<MUDConnection> connection;
+    QStringList shown;
+};
+
+} // namespace
+
+// What the connection does with a message too big to take, and what it writes down when
+// an attempt fails: one line with the reason, each time.
+class TestConnectionFailures final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void messageOverTheLimit_data();
+    void messageOverTheLimit();
+    void aMessageAtTheLimitIsTaken();
+    void failedAttemptLogsItsReason_data();
+    void failedAttemptLogsItsReason();
+    void aLostConnectionIsLoggedOnce();
+    void aRefusedCertificateIsLoggedWithItsError();
+};
+
+void TestConnectionFailures::messageOverTheLimit_data()
+{
+    QTest::addColumn<int>("fragmentBytes");
+    QTest::addRow("one frame") << 0;
+    // Each frame is small; the message they make is not.
+    QTest::addRow("many small frames") << 256 * 1024;
+}
+
+// The socket is closed as too big, one line says why, and the usual reconnection brings
+// the next message to the game.
+void TestConnectionFailures::messageOverTheLimit()
+{
+    QFETCH(int, fragmentBytes);
+    Session s;
+    QVERIFY(s.listened);
+    QVERIFY(s.connectAndGreet());
+    LogCapture log;
+    int closed = 0;
+    std::optional<quint16> closeCode;
+    QObject::connect(&s.server, &ScriptedServer::closeReceived, &s.server, [&](quint16 code) {
+        ++closed;
+        closeCode = code;
+    });
+
+    const QString huge(MUDConnection::kMaxIncomingMessageBytes + 1, QLatin1Char('x'));
+    QVERIFY(s.server.sendText(huge, fragmentBytes));
+    QTRY_COMPARE(s.state->status(), ConnectionStatus::reconnecting);
+    QCOMPARE(s.state->lastError(), std::optional(MUDConnection::reconnectingText(1)));
+    QTRY_COMPARE(closed, 1);
+    QCOMPARE(closeCode, std::optional<quint16>(QWebSocketProtocol::CloseCodeTooMuchData));
+    QCOMPARE(Session::connLines(log),
+             QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::tooBigText()});
+    QCOMPARE(s.shown, QStringList {QStringLiteral("welcome")});
+
+    s.scheduler.advance(MUDConnection::reconnectDelay(0, 0.0));
+    QTRY_COMPARE(s.state->status(), ConnectionStatus::connected);
+    QTRY_COMPARE(s.server.openConnectionCount(), 1);
+    QVERIFY(s.server.sendText(QStringLiteral("You are in a quiet room.")));
+    QTRY_COMPARE(s.shown, (QStringList {QStringLiteral("welcome"), QStringLiteral("welcome"),
+                                        QStringLiteral("You are in a quiet room.")}));
+    QCOMPARE(s.server.connectionCount(), 2);
+    QCOMPARE(Session::connLines(log).size(), 1);
+}
+
+void TestConnectionFailures::aMessageAtTheLimitIsTaken()
+{
+    Session s;
+    QVERIFY(s.listened);
+    QVERIFY(s.connectAndGreet());
+    const QString largest(MUDConnection::kMaxIncomingMessageBytes, QLatin1Char('x'));
+    QVERIFY(s.server.sendText(largest));
+    QTRY_COMPARE(s.shown.size(), 2);
+    QCOMPARE(s.shown.last(), largest.left(40));
+    QCOMPARE(s.state->status(), ConnectionStatus::connected);
+    QCOMPARE(s.server.connectionCount(), 1);
+}
+
+// Refused, unanswered or cut off before the first message: the reason is logged once
+// per attempt, though the screen shows only "Reconnecting (n/10)...".
+void TestConnectionFailures::failedAttemptLogsItsReason_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("refused") << "refused" << "Connection refused";
+    QTest::addRow("no answer") << "silent" << "The server did not answer.";
+    QTest::addRow("closed during the handshake") << "stalling" << "closed";
+}
+
+void TestConnectionFailures::failedAttemptLogsItsReason()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    Session s;
+    QVERIFY(s.listened);
+    LogCapture log;
+    if (how == QLatin1String("refused"))
+        s.server.setRefusing(true);
+    else if (how == QLatin1String("silent"))
+        s.server.setSilent(true);
+    else
+        s.server.setStalling(true);
+
+    s.connection->connect();
+    if (how == QLatin1String("silent")) {
+        QTRY_COMPARE(s.server.connectionCount(), 1);
+        s.scheduler.advance(MUDConnection::kOpenTimeout);
+    } else if (how == QLatin1String("stalling")) {
+        QTRY_COMPARE(s.server.acceptedCount(), 1);
+        s.server.dropAll();
+    }
+    QTRY_COMPARE(s.state->status(), ConnectionStatus::reconnecting);
+    QStringList lines = Session::connLines(log);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QLatin1String("[Conn] connection attempt failed: ")), qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(reason, Qt::CaseInsensitive), qPrintable(lines.first()));
+
+    // The next attempt fails too, and is written down too.
+    s.scheduler.advance(MUDConnection::reconnectDelay(0, 0.0));
+    QTRY_COMPARE(s.state->status(), ConnectionStatus::connecting);
+    if (how == QLatin1String("silent")) {
+        QTRY_COMPARE(s.server.connectionCount(), 2);
+        s.scheduler.advance(MUDConnection::kOpenTimeout);
+    } else if (how == QLatin1String("stalling")) {
+        QTRY_COMPARE(s.server.acceptedCount(), 2);
+        s.server.dropAll();
+    }
+    QTRY_COMPARE(s.state->lastError(), std::optional(MUDConnection::reconnectingText(2)));
+    lines = Session::connLines(log);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.last(), lines.first());
+}
+
+void TestConnectionFailures::aLostConnectionIsLoggedOnce()
+{
+    Session s;
+    QVERIFY(s.listened);
+    QVERIFY(s.connectAndGreet());
+    LogCapture log;
+    QVERIFY(s.server.dropConnection());
+    QTRY_COMPARE(s.state->status(), ConnectionStatus::reconnecting);
+    const QStringList lines = Session::connLines(log);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QLatin1String("[Conn] connection lost: ")), qPrintable(lines.first()));
+    QVERIFY(lines.first().size() > QStringLiteral("[Conn] connection lost: ").size());
+}
+
+// A server whose certificate nobody vouches for: the attempt fails, and its line names
+// the certificate's fault in the platform's words.
+void TestConnectionFailures::aRefusedCertificateIsLoggedWithItsError()
+{
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS backend");
+    // Loopback names always use plain ws://; this machine's own name does not.
+    const QString host = QHostInfo::localHostName();
+    const QList<QHostAddress> addresses = QHostInfo::fromName(host).addresses();
+    if (host.isEmpty() || ServerEndpoint::isLocalHost(host) || addresses.isEmpty())
+        QSKIP("this machine's name does not resolve");
+
+    const QString folder = qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tests/connection/");
+    QFile certificateFile(folder + QStringLiteral("untrusted-server.crt"));
+    QFile keyFile(folder + QStringLiteral("untrusted-server.key"));
+    QVERIFY(certificateFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(&certificateFile, QSsl::Pem));
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem));
+    QSslServer server;
+    server.setSslConfiguration(tls);
+    QVERIFY(server.listen(addresses.first()));
+
+    TempSettings settings;
+    FakeScheduler scheduler;
+    ConnectionState state(settings.settings(), ServerEndpoint {host, server.serverPort()});
+    QCOMPARE(state.url()->scheme(), QStringLiteral("wss"));
+    MUDConnection connection(state, scheduler);
+    connection.setJitterSource([] { return 0.0; });
+    LogCapture log;
+    connection.connect();
+    QTRY_COMPARE(state.status(), ConnectionStatus::reconnecting);
+    const QStringList lines = Session::connLines(log);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QLatin1String("[Conn] connection attempt failed: ")), qPrintable(lines.first()));
+    const QString selfSigned = QSslError(QSslError::SelfSignedCertificate).errorString();
+    QVERIFY2(lines.first().contains(QStringLiteral("(certificate: ")) && lines.first().contains(selfSigned),
+             qPrintable(lines.first()));
+}
+
+QTEST_GUILESS_MAIN(TestConnectionFailures)
+#include "TestConnectionFailures.moc"
