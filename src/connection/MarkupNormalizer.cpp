@@ -62,7 +62,7 @@ QList<bool> rulesWithOpenings(QStringView text)
 {
     QList<bool> present(qsizetype(kKnownServerClasses.size() * 4), false);
     constexpr QStringView kClass = u"class=";
-    for (qsizetype at = text.indexOf(kClass); at >= 0; at = text.indexOf(kClass, at + kClass.size())) {
+    for (qsizetype at = markupscan::find(text, kClass); at >= 0; at = markupscan::find(text, kClass, at + kClass.size())) {
         const bool isDiv = at >= 5 && text.sliced(at - 5, 5) == u"<div ";
         const bool isSpan = at >= 6 && text.sliced(at - 6, 6) == u"<span ";
         const qsizetype quoteAt = at + kClass.size();
@@ -92,7 +92,7 @@ struct Span {
 QList<qsizetype> occurrences(QStringView text, QStringView needle)
 {
     QList<qsizetype> out;
-    for (qsizetype at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + needle.size()))
+    for (qsizetype at = markupscan::find(text, needle); at >= 0; at = markupscan::find(text, needle, at + needle.size()))
         out.append(at);
     return out;
 }
@@ -416,35 +416,48 @@ private:
 
 bool isStructuredServerMarkup(const QString& text)
 {
-    // The markers are tested in an order that settles the common messages early
-    // (frames, room titles, prompts); the answer is the same in any order.
+    // Every marker holds "<", "=", "P" or "B", all rare in ordinary output: one
+    // vectorised search for each leads to the few places worth a closer look, and the
+    // answer (any marker at all) does not depend on the order.
     const QStringView view(text);
-    if (view.contains(u"<data") && (view.contains(u"type='$") || view.contains(u"type=\"$")))
-        return true;
-    if (view.contains(u"class=")) {
-        static constexpr std::array<QStringView, 6> kClassMarkers {
-            u"class='room_title'", u"class=\"room_title\"", u"class='prompt'", u"class=\"prompt\"",
-            u"class='echo'", u"class=\"echo\"",
-        };
-        for (QStringView marker : kClassMarkers) {
-            if (view.contains(marker))
+    bool dataOpen = false;
+    for (qsizetype lt = view.indexOf(u'<'); lt >= 0; lt = view.indexOf(u'<', lt + 1)) {
+        const QStringView rest = view.sliced(lt);
+        if (rest.startsWith(u"<paged>") || rest.startsWith(u"</paged>") || rest.startsWith(u"</data>")
+            || rest.startsWith(u"<mud-init"))
+            return true;
+        dataOpen = dataOpen || rest.startsWith(u"<data");
+    }
+    bool typed = false;
+    const qsizetype n = view.size();
+    for (qsizetype eq = view.indexOf(u'='); eq >= 0 && eq + 1 < n; eq = view.indexOf(u'=', eq + 1)) {
+        const QChar quote = view[eq + 1];
+        if (quote != u'\'' && quote != u'"')
+            continue;
+        const QStringView value = view.sliced(eq + 2);
+        if (eq >= 4 && view.sliced(eq - 4, 4) == u"type" && value.startsWith(u'$'))
+            typed = true;
+        if (eq < 5 || view.sliced(eq - 5, 5) != u"class")
+            continue;
+        for (QStringView name : { QStringView(u"room_title"), QStringView(u"prompt"), QStringView(u"echo") }) {
+            if (value.size() > name.size() && value[name.size()] == quote && value.startsWith(name))
                 return true;
         }
     }
-    static constexpr std::array<QStringView, 7> kMarkers {
-        u"PasswordOn()", u"PasswordOff(", u"<paged>", u"</paged>", u"</data>", u"<mud-init", u"By what name",
-    };
-    for (QStringView marker : kMarkers) {
-        if (view.contains(marker))
+    if (dataOpen && typed)
+        return true;
+    for (qsizetype p = view.indexOf(u'P'); p >= 0; p = view.indexOf(u'P', p + 1)) {
+        const QStringView rest = view.sliced(p);
+        if (rest.startsWith(u"PasswordOn()") || rest.startsWith(u"PasswordOff("))
             return true;
     }
-    return false;
+    return markupscan::contains(view, u"By what name");
 }
 
 QString convertClassMarkup(const QString& text)
 {
     // Every opening holds "class=", and no replacement can make one where none was.
-    if (!text.contains(u"class="))
+    if (!markupscan::contains(text, u"class="))
         return text;
     QString out = text;
     const QList<ClassRule>& rules = classRules();
@@ -462,7 +475,7 @@ QString convertClassMarkup(const QString& text)
 
 QString convertColorMarkup(const QString& text)
 {
-    if (!text.contains(u"class="))
+    if (!markupscan::contains(text, u"class="))
         return text;
     const QList<ColorMatch> matches = findColorSpans(text);
     if (matches.isEmpty())
@@ -505,7 +518,7 @@ QString flattenServerMarkup(const QString& text)
 {
     QString out = markupscan::breaksToNewlines(text);
     // A "{cmd:" the server sent as text must never be taken for a link.
-    if (out.contains(u"{cmd:"))
+    if (markupscan::contains(out, u"{cmd:"))
         out.replace(QStringLiteral("{cmd:"), QStringLiteral(u"{\u200Bcmd:"));
     if (out.contains(u'<')) {
         out = rewriteCommandLinks(out);

@@ -1,5 +1,7 @@
 #include "connection/MarkupScan.h"
 
+#include "core/Text.h"
+
 #include <array>
 #include <string_view>
 #include <utility>
@@ -105,6 +107,29 @@ private:
 
 } // namespace
 
+QString removeAll(const QString& text, QStringView needle)
+{
+    if (needle.isEmpty())
+        return text;
+    const QStringView view(text);
+    Splicer out(text);
+    for (qsizetype at = find(view, needle); at >= 0; at = find(view, needle, at + needle.size()))
+        out.replace(at, at + needle.size(), {});
+    return out.finish();
+}
+
+bool isBlank(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (isPatternSpace(u))
+            continue;
+        // Beyond ASCII the Unicode classes decide.
+        return u < 0x80 ? false : text::trimmed(text).isEmpty();
+    }
+    return true;
+}
+
 QString decodeCommonEntities(const QString& text)
 {
     return decodeReferences(text, kCommonEntities);
@@ -161,7 +186,7 @@ QString breaksToNewlines(const QString& text)
     const QStringView view(text);
     const qsizetype n = view.size();
     Splicer out(text);
-    qsizetype at = view.indexOf(u"<br");
+    qsizetype at = find(view, u"<br");
     while (at >= 0) {
         qsizetype j = at + 3;
         while (j < n && isPatternSpace(view[j].unicode()))
@@ -170,9 +195,9 @@ QString breaksToNewlines(const QString& text)
             ++j;
         if (j < n && view[j] == u'>') {
             out.replace(at, j + 1, u"\n");
-            at = view.indexOf(u"<br", j + 1);
+            at = find(view, u"<br", j + 1);
         } else {
-            at = view.indexOf(u"<br", at + 1);
+            at = find(view, u"<br", at + 1);
         }
     }
     return out.finish();
@@ -226,7 +251,7 @@ QString anchorsToText(const QString& text)
     // ">" fail too, so the scan never goes back.
     const QStringView view(text);
     Splicer out(text);
-    qsizetype at = view.indexOf(u"<a");
+    qsizetype at = find(view, u"<a");
     while (at >= 0) {
         const qsizetype gt = view.indexOf(u'>', at + 2);
         if (gt < 0)
@@ -236,9 +261,9 @@ QString anchorsToText(const QString& text)
             break;
         if (view.sliced(lt).startsWith(u"</a>")) {
             out.replace(at, lt + 4, view.sliced(gt + 1, lt - gt - 1));
-            at = view.indexOf(u"<a", lt + 4);
+            at = find(view, u"<a", lt + 4);
         } else {
-            at = view.indexOf(u"<a", gt + 1);
+            at = find(view, u"<a", gt + 1);
         }
     }
     return out.finish();

@@ -135,6 +135,23 @@ inline QString rewriteCommandLinks(const QString& text)
     return out;
 }
 
+// The structure test as a list of substring tests.
+inline bool isStructuredServerMarkup(const QString& text)
+{
+    for (const char* marker : { "class='room_title'", "class=\"room_title\"", "class='prompt'", "class=\"prompt\"",
+             "class='echo'", "class=\"echo\"", "PasswordOn()", "PasswordOff(", "<paged>", "</paged>" }) {
+        if (text.contains(QLatin1String(marker)))
+            return true;
+    }
+    if (text.contains(QStringLiteral("<data")) && (text.contains(QStringLiteral("type='$")) || text.contains(QStringLiteral("type=\"$"))))
+        return true;
+    for (const char* marker : { "</data>", "<mud-init", "By what name" }) {
+        if (text.contains(QLatin1String(marker)))
+            return true;
+    }
+    return false;
+}
+
 inline QStringList knownServerClasses()
 {
     return { "say_self", "say_other", "ask_self", "ask_other", "shout_self", "shout_other", "whisper", "tell_self",

@@ -34,7 +34,9 @@ const QStringList& fragments()
         "</div>", "spells", "say_self", "</sp", "an>", "&amp;", "&lt;", "&quot;", "&nbsp;", "&#39;", "&apos;", "&",
         ";", "#", "{", "}", "{cmd:", QStringLiteral("é"), QStringLiteral("\U0001F600"), "<span class='spells'>",
         "<div class=\"say_self\">", "<span class='cr'>", "<div class='cg'>", "<data type='$score'>", "{\"a\":1}",
-        "<a href='x' cmd='look #'>", "label",
+        "<a href='x' cmd='look #'>", "label", "class='prompt'", "class=\"echo\"", "room_title", "prompt'",
+        "PasswordOn()", "PasswordO", "ff(", "<paged>", "</paged>", "<mud-init", "By what name", "By what", " name",
+        "type='$", "=", "'$", "class", "type",
     };
     return list;
 }
@@ -100,6 +102,14 @@ void TestMarkupScan::fastPassesMatchTheReference()
         QCOMPARE(rewriteCommandLinks(text), reference::rewriteCommandLinks(text));
         QCOMPARE(convertClassMarkup(text), reference::convertClassMarkup(text));
         QCOMPARE(convertColorMarkup(text), reference::convertColorMarkup(text));
+        QCOMPARE(isStructuredServerMarkup(text), reference::isStructuredServerMarkup(text));
+        for (const QString& needle : fragments()) {
+            const qsizetype from = random.bounded(int(text.size()) + 2);
+            QCOMPARE(markupscan::find(text, needle, from), QStringView(text).indexOf(needle, from));
+        }
+        QCOMPARE(markupscan::findLast(text, u"<data"), text.lastIndexOf(QStringLiteral("<data")));
+        QCOMPARE(markupscan::removeAll(text, u"</paged>"), QString(text).remove(QStringLiteral("</paged>")));
+        QCOMPARE(markupscan::isBlank(text), text::trimmed(text).isEmpty());
     }
 }
 
