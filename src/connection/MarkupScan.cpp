@@ -3,6 +3,7 @@
 #include "core/Text.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -161,21 +162,27 @@ QByteArray utf8WithMarkupReferencesDecoded(QStringView text)
     qsizetype write = amp;
     qsizetype read = amp;
     while (read < size) {
-        if (data[read] == '&') {
-            const std::string_view rest(data + read, size_t(size - read));
-            bool replaced = false;
-            for (const auto& [reference, replacement] : kReferences) {
-                if (rest.starts_with(reference)) {
-                    data[write++] = replacement;
-                    read += qsizetype(reference.size());
-                    replaced = true;
-                    break;
-                }
+        // The run up to the next "&" moves as one block.
+        const void* found = std::memchr(data + read, '&', size_t(size - read));
+        const qsizetype next = found ? static_cast<const char*>(found) - data : size;
+        if (write != read)
+            std::memmove(data + write, data + read, size_t(next - read));
+        write += next - read;
+        read = next;
+        if (read == size)
+            break;
+        const std::string_view rest(data + read, size_t(size - read));
+        char replacement = '&';
+        qsizetype length = 1;
+        for (const auto& [reference, decoded] : kReferences) {
+            if (rest.starts_with(reference)) {
+                replacement = decoded;
+                length = qsizetype(reference.size());
+                break;
             }
-            if (replaced)
-                continue;
         }
-        data[write++] = data[read++];
+        data[write++] = replacement;
+        read += length;
     }
     bytes.truncate(write);
     return bytes;
@@ -283,15 +290,27 @@ QString concat(std::initializer_list<QStringView> parts)
 
 qsizetype utf8Length(QStringView text)
 {
-    qsizetype bytes = 0;
+    // One byte per unit, one more from U+0080 and another from U+0800: a loop the
+    // compiler vectorises. Only surrogates need the careful walk below.
     const qsizetype n = text.size();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.data());
+    qsizetype extra = 0;
+    qsizetype surrogates = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = units[i];
+        extra += qsizetype(c >= 0x80) + qsizetype(c >= 0x800);
+        surrogates += qsizetype(c >= 0xD800 && c <= 0xDFFF);
+    }
+    if (surrogates == 0)
+        return n + extra;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i];
         if (c < 0x80) {
             bytes += 1;
         } else if (c < 0x800) {
             bytes += 2;
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
             bytes += 4;
             ++i;
         } else {

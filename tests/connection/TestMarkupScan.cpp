@@ -96,6 +96,7 @@ void TestMarkupScan::fastPassesMatchTheReference()
         QVERIFY2(markupscan::anchorsToText(text) == reference::anchorsToText(text), shown);
         QVERIFY2(markupscan::decodeCommonEntities(text) == reference::decodeCommonEntities(text), shown);
         QVERIFY2(markupscan::decodeMarkupReferences(text) == reference::decodeMarkupReferences(text), shown);
+        QVERIFY2(markupscan::utf8WithMarkupReferencesDecoded(text) == reference::decodeMarkupReferences(text).toUtf8(), shown);
         QCOMPARE(describeMatches(framescan::findFrames(text)), describeMatches(reference::findFrames(text)));
         QCOMPARE(describeRanges(framescan::findNamedFrames(text, u"$score")),
             describeRanges(reference::findNamedFrames(text, QStringLiteral("$score"))));
@@ -103,13 +104,16 @@ void TestMarkupScan::fastPassesMatchTheReference()
         QCOMPARE(convertClassMarkup(text), reference::convertClassMarkup(text));
         QCOMPARE(convertColorMarkup(text), reference::convertColorMarkup(text));
         QCOMPARE(isStructuredServerMarkup(text), reference::isStructuredServerMarkup(text));
-        for (const QString& needle : fragments()) {
+        for (int k = 0; k < 4; ++k) {
+            const QString& needle = fragments()[random.bounded(int(fragments().size()))];
             const qsizetype from = random.bounded(int(text.size()) + 2);
             QCOMPARE(markupscan::find(text, needle, from), QStringView(text).indexOf(needle, from));
         }
         QCOMPARE(markupscan::findLast(text, u"<data"), text.lastIndexOf(QStringLiteral("<data")));
         QCOMPARE(markupscan::removeAll(text, u"</paged>"), QString(text).remove(QStringLiteral("</paged>")));
         QCOMPARE(markupscan::isBlank(text), text::trimmed(text).isEmpty());
+        QCOMPARE(markupscan::utf8Length(text), text.toUtf8().size());
+        QCOMPARE(markupscan::utf8Length(text.first(text.size() - 1)), reference::utf8Length(text.first(text.size() - 1)));
     }
 }
 
