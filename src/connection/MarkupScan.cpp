@@ -3,7 +3,6 @@
 #include "core/Text.h"
 
 #include <array>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -162,27 +161,21 @@ QByteArray utf8WithMarkupReferencesDecoded(QStringView text)
     qsizetype write = amp;
     qsizetype read = amp;
     while (read < size) {
-        // The run up to the next "&" moves as one block.
-        const void* found = std::memchr(data + read, '&', size_t(size - read));
-        const qsizetype next = found ? static_cast<const char*>(found) - data : size;
-        if (write != read)
-            std::memmove(data + write, data + read, size_t(next - read));
-        write += next - read;
-        read = next;
-        if (read == size)
-            break;
-        const std::string_view rest(data + read, size_t(size - read));
-        char replacement = '&';
-        qsizetype length = 1;
-        for (const auto& [reference, decoded] : kReferences) {
-            if (rest.starts_with(reference)) {
-                replacement = decoded;
-                length = qsizetype(reference.size());
-                break;
+        if (data[read] == '&') {
+            const std::string_view rest(data + read, size_t(size - read));
+            bool replaced = false;
+            for (const auto& [reference, replacement] : kReferences) {
+                if (rest.starts_with(reference)) {
+                    data[write++] = replacement;
+                    read += qsizetype(reference.size());
+                    replaced = true;
+                    break;
+                }
             }
+            if (replaced)
+                continue;
         }
-        data[write++] = replacement;
-        read += length;
+        data[write++] = data[read++];
     }
     bytes.truncate(write);
     return bytes;
