@@ -51,6 +51,30 @@ void appendBenchmark(WorldState& world, FakeScheduler& scheduler, OutputLogView&
     bench::report("gamelog_append_500_p99", bench::percentile(samples, 99) / 1000.0, "ms");
 }
 
+// The scrollback held at its 8 MiB cap by long entries, then ordinary lines appended with
+// a long one among every eight, so that the log stays at its cap and old entries leave.
+void cappedAppendBenchmark(WorldState& world, FakeScheduler& scheduler, OutputLogView& view)
+{
+    const QString longEntry = QStringLiteral("A long listing line of the scrollback. ")
+                                  .repeated(int(WorldState::kMaxOutputEntryBytes / qsizetype(sizeof(QChar)) / 40));
+    while (world.outputLog->size() < 2 || world.outputLog->first().id == 0)
+        world.appendOutput(OutputType::paged(), longEntry);
+    scheduler.advance(OutputLogView::kScrollDelay);
+    view.canvas()->repaint();
+    std::vector<double> samples;
+    samples.reserve(kAppends);
+    for (int i = 0; i < kAppends; ++i) {
+        const QString line = i % 8 ? serverLine(i) : longEntry;
+        samples.push_back(bench::timeMicros([&] {
+            world.appendOutput(OutputType::plain(), line);
+            scheduler.advance(OutputLogView::kScrollDelay);
+            view.canvas()->repaint();
+        }));
+    }
+    bench::report("gamelog_append_at_8mib_cap_median", bench::percentile(samples, 50) / 1000.0, "ms");
+    bench::report("gamelog_append_at_8mib_cap_p99", bench::percentile(samples, 99) / 1000.0, "ms");
+}
+
 void floodBenchmark(WorldState& world, OutputLogView& view)
 {
     QElapsedTimer clock;
@@ -104,6 +128,16 @@ int main(int argc, char** argv)
         world.appendOutput(OutputType::plain(), serverLine(i));
     QCoreApplication::processEvents();
     appendBenchmark(world, scheduler, view);
+
+    {
+        WorldState cappedWorld(scheduler, settings.settings());
+        OutputLogView cappedView(cappedWorld, scheduler);
+        cappedView.resize(720, 360);
+        cappedView.setExpanded(true);
+        cappedView.show();
+        QCoreApplication::processEvents();
+        cappedAppendBenchmark(cappedWorld, scheduler, cappedView);
+    }
 
     // The flood scrolls on the real event loop's timers.
     TimerScheduler realTime;

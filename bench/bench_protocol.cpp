@@ -1,6 +1,8 @@
 // Normalising and parsing a stream of realistic server messages, message by message as
 // the connection does, against a floor of one UTF-8 decode and one substring scan of
-// the same bytes.
+// the same bytes. The ratio (floor time ÷ pipeline time) is printed for the whole
+// stream, for the ordinary mark-up lines alone and for the messages with data frames
+// alone, each against its own floor in the same run.
 #include "BenchHarness.h"
 
 #include "connection/HTMLResponseParser.h"
@@ -11,6 +13,9 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <ctime>
+
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,6 +24,18 @@ const QStringList kWords { "the", "old", "guard", "lantern", "road", "north", "m
     "quiet", "tavern", "ale", "merchant", "whispers", "shadow", "temple", "bell", "rings", "again" };
 const QStringList kNames { "Ann", "Bob", "Cyra", "Dorn", "Elise", "Fenwick" };
 const QStringList kColours { "cr", "cg", "cy", "cb", "cw", "cpm" };
+
+// What a message of the stream is, for the per-kind ratios.
+enum class Kind {
+    markup, // ordinary output the normaliser rewrites: chat, combat, experience, plain text
+    frames, // carries data frames
+    other, // prompts and paged blocks
+};
+
+struct Message {
+    QString text;
+    Kind kind;
+};
 
 class MessageMaker {
 public:
@@ -72,14 +89,15 @@ public:
             .arg(pick(kNames), pick(kWords), words(12));
     }
 
-    QString combat()
+    Message combat()
     {
         QString line = QStringLiteral("<span class='hit_opponent'>You <span class='cr'>slash</span> %1.</span><br>").arg(words(3));
-        if (m_random.bounded(2))
-            line += QStringLiteral("<data type='$combat'>{\"target\":\"orc\",\"damage\":%1,\"hp_pct\":%2,\"self\":false}</data>")
-                        .arg(m_random.bounded(1, 30))
-                        .arg(m_random.bounded(100));
-        return line;
+        if (!m_random.bounded(2))
+            return { line, Kind::markup };
+        line += QStringLiteral("<data type='$combat'>{\"target\":\"orc\",\"damage\":%1,\"hp_pct\":%2,\"self\":false}</data>")
+                    .arg(m_random.bounded(1, 30))
+                    .arg(m_random.bounded(100));
+        return { line, Kind::frames };
     }
 
     QString experience()
@@ -120,27 +138,29 @@ public:
         return out;
     }
 
-    QList<QString> stream(int count)
+    QList<Message> stream(int count)
     {
-        QList<QString> out;
+        QList<Message> out;
         while (out.size() < count) {
             const int roll = m_random.bounded(100);
             if (roll < 25)
-                out << prompt();
+                out.append({ prompt(), Kind::other });
             else if (roll < 45)
-                out << chat();
+                out.append({ chat(), Kind::markup });
             else if (roll < 65)
-                out << combat();
+                out.append(combat());
             else if (roll < 75)
-                out << roomTitle();
+                out.append({ roomTitle(), Kind::frames });
             else if (roll < 80)
-                out << experience();
+                out.append({ experience(), Kind::markup });
             else if (roll < 90)
-                out << plain();
+                out.append({ plain(), Kind::markup });
             else if (roll < 95)
-                out << bigFrame(1024 * m_random.bounded(1, 65));
-            else
-                out << paged();
+                out.append({ bigFrame(1024 * m_random.bounded(1, 65)), Kind::frames });
+            else {
+                for (const QString& part : paged())
+                    out.append({ part, Kind::other });
+            }
         }
         return out;
     }
@@ -163,6 +183,23 @@ QString joiningClassMessage(qsizetype bytes)
     return out;
 }
 
+// CPU time of this thread in microseconds: on a shared machine the ratios then do not
+// depend on how often the scheduler lets other work in.
+double threadMicros()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+template <typename Fn>
+double cpuMicros(Fn&& fn)
+{
+    const double start = threadMicros();
+    fn();
+    return threadMicros() - start;
+}
+
 } // namespace
 
 int main()
@@ -173,18 +210,27 @@ int main()
 
     MessageMaker maker(42);
     QList<QByteArray> stream;
+    // Indexes into the stream of the messages of each kind, in stream order.
+    QList<qsizetype> markupOnly;
+    QList<qsizetype> framesOnly;
+    QList<qsizetype> everything;
     qint64 totalBytes = 0;
-    for (const QString& message : maker.stream(kMessages)) {
-        stream << message.toUtf8();
+    for (const Message& message : maker.stream(kMessages)) {
+        everything.append(stream.size());
+        if (message.kind == Kind::markup)
+            markupOnly.append(stream.size());
+        else if (message.kind == Kind::frames)
+            framesOnly.append(stream.size());
+        stream << message.text.toUtf8();
         totalBytes += stream.last().size();
     }
 
     // Floor: decode and scan the same bytes once.
     qsizetype sink = 0;
-    const auto floorPass = [&] {
-        return bench::timeMicros([&] {
-            for (const QByteArray& bytes : stream)
-                sink += QString::fromUtf8(bytes).indexOf(QStringLiteral("</nothing>"));
+    const auto floorPass = [&](const QList<qsizetype>& which) {
+        return cpuMicros([&] {
+            for (const qsizetype i : which)
+                sink += QString::fromUtf8(stream[i]).indexOf(QStringLiteral("</nothing>"));
         });
     };
 
@@ -196,6 +242,12 @@ int main()
     const auto handle = [&](const QByteArray& bytes) {
         const QString text = QString::fromUtf8(bytes);
         sink += parser.parse(normalizeServerMessage(text)).size();
+    };
+    const auto pipelinePass = [&](const QList<qsizetype>& which) {
+        return cpuMicros([&] {
+            for (const qsizetype i : which)
+                handle(stream[i]);
+        });
     };
     for (const QByteArray& bytes : stream)
         handle(bytes);
@@ -210,7 +262,7 @@ int main()
             total += micros;
         }
         passTotals.push_back(total);
-        floorTotals.push_back(floorPass());
+        floorTotals.push_back(floorPass(everything));
     }
     const double totalMicros = bench::percentile(passTotals, 50);
     const double floorMicros = bench::percentile(floorTotals, 50);
@@ -242,6 +294,30 @@ int main()
     bench::report("protocol_small_over_200us", slowSmall, "messages (<4 KB)");
     bench::report("floor_throughput", megabytes / (floorMicros / 1e6), "MB/s (UTF-8 decode + one scan)");
     bench::report("floor_per_message", floorMicros / double(stream.size()), "us/message");
+
+    // The ratios: whole passes over each set in thread CPU time, the pipeline and its
+    // floor taken in turn so that both see the same load; the median of each over the
+    // passes.
+    constexpr int kRatioPasses = 7;
+    const struct {
+        const char* name;
+        const QList<qsizetype>& which;
+    } sets[] = { { "all", everything }, { "markup", markupOnly }, { "frames", framesOnly } };
+    for (const auto& set : sets) {
+        std::vector<double> pipeline;
+        std::vector<double> floor;
+        for (int pass = 0; pass < kRatioPasses; ++pass) {
+            pipeline.push_back(pipelinePass(set.which));
+            floor.push_back(floorPass(set.which));
+        }
+        const double pipelineMicros = bench::percentile(pipeline, 50);
+        const double floorSetMicros = bench::percentile(floor, 50);
+        const std::string prefix = std::string("protocol_") + set.name;
+        bench::report((prefix + "_messages").c_str(), double(set.which.size()), "messages");
+        bench::report((prefix + "_pipeline").c_str(), pipelineMicros / 1000.0, "ms/pass");
+        bench::report((prefix + "_floor").c_str(), floorSetMicros / 1000.0, "ms/pass");
+        bench::report((prefix + "_ratio").c_str(), 100.0 * floorSetMicros / pipelineMicros, "% of the floor's speed");
+    }
 
     // A hostile message must not stall the interface: normalised whole, median of three.
     for (const int megabytes : { 1, 4 }) {

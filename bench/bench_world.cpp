@@ -76,6 +76,24 @@ int main(int argc, char** argv)
     bench::report("scrollback append at 500 entries p50", bench::percentile(appends, 50), "us");
     bench::report("scrollback append at 500 entries p99", bench::percentile(appends, 99), "us");
 
+    // The scrollback held at its byte cap by long entries: every line appended makes the
+    // oldest leave.
+    {
+        WorldState full(scheduler, settings.settings());
+        const QString longEntry = QStringLiteral("A long listing line of the scrollback. ").repeated(
+            int(WorldState::kMaxOutputEntryBytes / qsizetype(sizeof(QChar)) / 40));
+        while (full.outputLog->size() < 2 || full.outputLog->first().id == 0)
+            full.appendOutput(OutputType::paged(), longEntry);
+        std::vector<double> capped;
+        capped.reserve(kAppends);
+        for (int i = 0; i < kAppends; ++i) {
+            const QString line = i % 8 ? QStringLiteral("The guard hits you. [%1]").arg(i) : longEntry;
+            capped.push_back(bench::timeMicros([&] { full.appendOutput(OutputType::plain(), line); }));
+        }
+        bench::report("scrollback append at the 8 MiB cap p50", bench::percentile(capped, 50), "us");
+        bench::report("scrollback append at the 8 MiB cap p99", bench::percentile(capped, 99), "us");
+    }
+
     std::mt19937 rng(11);
     const double load = bench::timeMicros([&] {
         for (int zone = 0; zone < kZones; ++zone)

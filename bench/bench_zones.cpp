@@ -1,5 +1,6 @@
 // Zone loading speed: the shipped sample world, then a generated world of 100 zones of
-// 100 rooms each, with mobiles, objects, resets, comments and scripts.
+// 100 rooms each, with mobiles, objects, resets, comments and scripts, and the same
+// world at a tenth and at three times the size: the time per room must not grow with it.
 #include "BenchHarness.h"
 
 #include "core/Resources.h"
@@ -23,7 +24,7 @@ QString zoneName(int z)
 
 // One generated zone: a 10 × 10 grid of rooms with exits to its neighbours, an exit into
 // the next zone, doors, and units that the resets load into the rooms.
-QString generatedZone(int z)
+QString generatedZone(int z, int zones)
 {
     QString t;
     t.reserve(64 * 1024);
@@ -54,7 +55,7 @@ QString generatedZone(int z)
         if (y > 0)
             t += QStringLiteral("north to room%1; // back up\n").arg(r - side);
         if (r == kRoomsPerZone - 1)
-            t += QStringLiteral("down to room0@%1;\n").arg(zoneName((z + 1) % kZones));
+            t += QStringLiteral("down to room0@%1;\n").arg(zoneName((z + 1) % zones));
         if (r % 25 == 3)
             t += QStringLiteral("dilcopy watercurrent@%1(\"south\", 2);\n").arg(zoneName(z));
         t += QStringLiteral("end\n\n");
@@ -97,7 +98,8 @@ qsizetype loadAll(const QStringList& texts)
     return rooms;
 }
 
-void measure(const char* name, const QStringList& texts)
+// Returns the median time in milliseconds, or -1 when a zone did not parse.
+double measure(const char* name, const QStringList& texts)
 {
     std::vector<double> millis;
     qsizetype rooms = 0;
@@ -105,7 +107,7 @@ void measure(const char* name, const QStringList& texts)
         millis.push_back(bench::timeMicros([&] { rooms = loadAll(texts); }) / 1000.0);
         if (rooms < 0) {
             std::fprintf(stderr, "%s: a zone did not parse\n", name);
-            return;
+            return -1;
         }
     }
     const double median = bench::percentile(millis, 50);
@@ -116,6 +118,15 @@ void measure(const char* name, const QStringList& texts)
     bench::report((std::string(name) + "_text").c_str(), double(bytes) / 1024.0, "KiB");
     bench::report((std::string(name) + "_total").c_str(), median, "ms");
     bench::report((std::string(name) + "_throughput").c_str(), median > 0 ? double(rooms) / (median / 1000.0) : 0.0, "rooms/s");
+    return median;
+}
+
+QStringList generatedWorld(int zones)
+{
+    QStringList texts;
+    for (int z = 0; z < zones; ++z)
+        texts << generatedZone(z, zones);
+    return texts;
 }
 } // namespace
 
@@ -131,9 +142,13 @@ int main()
     }
     measure("zones_sample", samples);
 
-    QStringList generated;
-    for (int z = 0; z < kZones; ++z)
-        generated << generatedZone(z);
-    measure("zones_generated", generated);
+    const double tenth = measure("zones_generated_small", generatedWorld(kZones / 10));
+    const double whole = measure("zones_generated", generatedWorld(kZones));
+    const double triple = measure("zones_generated_large", generatedWorld(kZones * 3));
+    // Time per room of the larger worlds against the smallest: 1.0 is linear.
+    if (tenth > 0 && whole > 0 && triple > 0) {
+        bench::report("zones_growth_10x", whole / (10 * tenth), "x time per room");
+        bench::report("zones_growth_30x", triple / (30 * tenth), "x time per room");
+    }
     return 0;
 }

@@ -43,7 +43,7 @@ QList<AnchorMatch> findCommandAnchors(QStringView text)
     QList<qsizetype> candidates;
     qsizetype pos = 0;
     while (true) {
-        const qsizetype start = text.indexOf(u"<a", pos);
+        const qsizetype start = markupscan::find(text, u"<a", pos);
         if (start < 0)
             break;
         const qsizetype tag = text.indexOf(u'>', start + 2);
@@ -51,7 +51,7 @@ QList<AnchorMatch> findCommandAnchors(QStringView text)
             break;
         const QStringView inTag = text.first(tag);
         candidates.clear();
-        for (qsizetype c = inTag.indexOf(u"cmd=", start + 3); c >= 0; c = inTag.indexOf(u"cmd=", c + 1)) {
+        for (qsizetype c = markupscan::find(inTag, u"cmd=", start + 3); c >= 0; c = markupscan::find(inTag, u"cmd=", c + 1)) {
             if (markupscan::isPatternSpace(text[c - 1].unicode()) && c + 4 < n && isQuote(text[c + 4]))
                 candidates.append(c - 1);
         }
@@ -226,7 +226,7 @@ std::optional<QString> commandFromURL(QStringView link)
 
 QString rewriteCommandLinks(const QString& text)
 {
-    if (!text.contains(u"<a"))
+    if (!markupscan::contains(text, u"<a"))
         return text;
     const QList<AnchorMatch> matches = findCommandAnchors(text);
     if (matches.isEmpty())

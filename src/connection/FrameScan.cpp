@@ -1,5 +1,7 @@
 #include "connection/FrameScan.h"
 
+#include "connection/MarkupScan.h"
+
 #include <QString>
 
 #include <functional>
@@ -65,7 +67,7 @@ qsizetype findQuote(QStringView text, qsizetype from)
 
 qsizetype findClose(QStringView text, qsizetype from)
 {
-    return text.indexOf(kClose, from);
+    return markupscan::find(text, kClose, from);
 }
 
 ForwardFinder charFinder(QStringView text, char16_t c)
@@ -98,7 +100,7 @@ QList<FrameMatch> findFrames(QStringView text)
 
     qsizetype pos = 0;
     while (true) {
-        const qsizetype start = text.indexOf(kOpen, pos);
+        const qsizetype start = markupscan::find(text, kOpen, pos);
         if (start < 0)
             break;
         const qsizetype tag = tagEnd(start + kOpen.size());
@@ -106,7 +108,7 @@ QList<FrameMatch> findFrames(QStringView text)
             break;
         const QStringView inTag = text.first(tag);
         candidates.clear();
-        for (qsizetype c = inTag.indexOf(kType, start + kOpen.size()); c >= 0; c = inTag.indexOf(kType, c + 1)) {
+        for (qsizetype c = markupscan::find(inTag, kType, start + kOpen.size()); c >= 0; c = markupscan::find(inTag, kType, c + 1)) {
             if (c + 6 < n && isQuote(text[c + 5]) && text[c + 6] == u'$')
                 candidates.append(c);
         }
@@ -168,7 +170,7 @@ QList<Range> findNamedFrames(QStringView text, QStringView name)
     ForwardFinder tagClose = closeFinder(text);
     qsizetype pos = 0;
     while (true) {
-        const qsizetype start = text.indexOf(kOpen, pos);
+        const qsizetype start = markupscan::find(text, kOpen, pos);
         if (start < 0)
             break;
         const qsizetype tag = tagEnd(start + kOpen.size());
@@ -176,7 +178,7 @@ QList<Range> findNamedFrames(QStringView text, QStringView name)
             break;
         const QStringView inTag = text.first(tag);
         bool typed = false;
-        for (qsizetype c = inTag.indexOf(kType, start + kOpen.size()); c >= 0 && !typed; c = inTag.indexOf(kType, c + 1)) {
+        for (qsizetype c = markupscan::find(inTag, kType, start + kOpen.size()); c >= 0 && !typed; c = markupscan::find(inTag, kType, c + 1)) {
             const qsizetype nameStart = c + kType.size() + 1;
             const qsizetype nameEnd = nameStart + name.size();
             typed = nameEnd < n && isQuote(text[c + kType.size()]) && text.sliced(nameStart).startsWith(name)

@@ -35,33 +35,69 @@ constexpr std::array<QStringView, 9> kCombatClasses {
 constexpr std::array<QStringView, 2> kTitleClasses { u"obj_title", u"npc_title" };
 constexpr std::array<QStringView, 4> kNamedFrames { u"$inventory", u"$equipment", u"$score", u"$tutorial" };
 
-// Answers "does the message hold class='C' (either quote)" for one message. Every such
-// attribute holds "class=", so most messages are answered by one search.
-class ClassAttributes {
+// The class and frame-type attributes the parse asks about. The bit of a name is its
+// place in its list.
+constexpr std::array<QStringView, 4> kLineClasses { u"room_title", u"prompt", u"echo", u"xpgain" };
+constexpr qsizetype kCommunicationBit = kLineClasses.size();
+constexpr qsizetype kCombatBit = kCommunicationBit + kCommunicationClasses.size();
+constexpr qsizetype kClassCount = kCombatBit + kCombatClasses.size();
+constexpr std::array<QStringView, 5> kTypeNames { u"$roomactions", u"$inventory", u"$equipment", u"$score", u"$tutorial" };
+
+// Answers "does the message hold class='C' (or class="C")" and the same for type=
+// for every name the parse asks about, from one walk over the message's "=" signs
+// (rare outside tags) instead of two substring searches per name.
+class MessageAttributes {
 public:
-    explicit ClassAttributes(QStringView text)
-        : m_text(text)
-        , m_any(text.contains(u"class="))
+    explicit MessageAttributes(QStringView text)
     {
+        const qsizetype n = text.size();
+        for (qsizetype eq = text.indexOf(u'='); eq >= 0 && eq + 1 < n; eq = text.indexOf(u'=', eq + 1)) {
+            const QChar quote = text[eq + 1];
+            if (quote != u'\'' && quote != u'"')
+                continue;
+            const QStringView value = text.sliced(eq + 2);
+            if (eq >= 5 && text.sliced(eq - 5, 5) == u"class") {
+                m_classes |= mark(value, quote, kLineClasses, 0);
+                m_classes |= mark(value, quote, kCommunicationClasses, kCommunicationBit);
+                m_classes |= mark(value, quote, kCombatClasses, kCombatBit);
+            } else if (eq >= 4 && text.sliced(eq - 4, 4) == u"type") {
+                m_types |= mark(value, quote, kTypeNames, 0);
+            }
+        }
     }
 
-    bool contains(QStringView name) const
-    {
-        if (!m_any)
-            return false;
-        return m_text.contains(markupscan::concat({ u"class='", name, u"'" }))
-            || m_text.contains(markupscan::concat({ u"class=\"", name, u"\"" }));
-    }
+    bool hasClass(qsizetype bit) const { return m_classes & (quint64(1) << bit); }
+    bool hasLineClass(QStringView name) const { return hasClass(indexIn(kLineClasses, name)); }
+    bool hasType(QStringView name) const { return m_types & (quint64(1) << indexIn(kTypeNames, name)); }
 
 private:
-    QStringView m_text;
-    bool m_any;
+    // The bit of the name the value starts with, when that name's closing quote follows.
+    template <size_t N>
+    static quint64 mark(QStringView value, QChar quote, const std::array<QStringView, N>& names, qsizetype firstBit)
+    {
+        for (size_t i = 0; i < N; ++i) {
+            const QStringView name = names[i];
+            if (value.size() > name.size() && value[name.size()] == quote && value.startsWith(name))
+                return quint64(1) << (firstBit + qsizetype(i));
+        }
+        return 0;
+    }
+
+    template <size_t N>
+    static qsizetype indexIn(const std::array<QStringView, N>& names, QStringView name)
+    {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    }
+
+    quint64 m_classes = 0;
+    quint64 m_types = 0;
 };
+static_assert(kClassCount <= 64);
 
 bool containsTypeAttribute(QStringView text, QStringView name)
 {
-    return text.contains(markupscan::concat({ u"type='", name, u"'" }))
-        || text.contains(markupscan::concat({ u"type=\"", name, u"\"" }));
+    return markupscan::contains(text, markupscan::Needle({ u"type='", name, u"'" }).view())
+        || markupscan::contains(text, markupscan::Needle({ u"type=\"", name, u"\"" }).view());
 }
 
 // A bracketed class name at the very start: "[say_self]".
@@ -95,11 +131,11 @@ QString withoutRoomActions(const QString& text)
 
 void appendPasswordEvents(const QString& text, QList<ServerEvent>& events)
 {
-    if (text.contains(kPasswordOn)) {
+    if (markupscan::contains(text, kPasswordOn)) {
         events.append(PasswordModeEvent { true });
         return;
     }
-    const QStringView arguments = QStringView(text).sliced(text.indexOf(kPasswordOff) + kPasswordOff.size());
+    const QStringView arguments = QStringView(text).sliced(markupscan::find(text, kPasswordOff) + kPasswordOff.size());
     events.append(PasswordOffEvent { quotedArgument(arguments, 0), quotedArgument(arguments, 1) });
     events.append(PasswordModeEvent { false });
 }
@@ -109,7 +145,7 @@ void appendRoomTitleEvents(const QString& text, const QList<ServerEvent>& frames
 {
     events.append(HTMLResponseParser::parseRoomTitle(text));
     events.append(frames);
-    const qsizetype headingEnd = text.indexOf(kHeadingClose);
+    const qsizetype headingEnd = markupscan::find(text, kHeadingClose);
     if (headingEnd < 0)
         return;
     QString description = text::trimmed(QStringView(text).sliced(headingEnd + kHeadingClose.size()));
@@ -123,31 +159,32 @@ void appendRoomTitleEvents(const QString& text, const QList<ServerEvent>& frames
 }
 
 // Prompt, echo, experience and communication lines.
-bool appendClassedLine(const QString& text, const ClassAttributes& classes, QList<ServerEvent>& events)
+bool appendClassedLine(const QString& text, const MessageAttributes& attributes, QList<ServerEvent>& events)
 {
-    if (classes.contains(u"prompt")) {
+    if (attributes.hasLineClass(u"prompt")) {
         if (std::optional<PromptEvent> prompt = HTMLResponseParser::parsePrompt(text))
             events.append(*prompt);
         return true;
     }
-    if (classes.contains(u"echo")) {
+    if (attributes.hasLineClass(u"echo")) {
         events.append(EchoEvent { HTMLResponseParser::innerText(text, u"echo") });
         return true;
     }
     const bool bracketedXp = text.startsWith(kXpPrefix);
-    if (bracketedXp || classes.contains(u"xpgain")) {
+    if (bracketedXp || attributes.hasLineClass(u"xpgain")) {
         QString line = bracketedXp ? text.sliced(kXpPrefix.size()) : HTMLResponseParser::innerText(text, u"xpgain");
         if (std::optional<qint64> amount = HTMLResponseParser::parseXPGain(line))
             events.append(ExperienceGainEvent { *amount });
         events.append(PlainTextEvent { std::move(line) });
         return true;
     }
-    for (QStringView c : kCommunicationClasses) {
+    for (qsizetype i = 0; i < qsizetype(kCommunicationClasses.size()); ++i) {
+        const QStringView c = kCommunicationClasses[size_t(i)];
         if (startsWithBracketed(text, c)) {
             events.append(CommunicationEvent { c.toString(), text.sliced(c.size() + 2) });
             return true;
         }
-        if (classes.contains(c)) {
+        if (attributes.hasClass(kCommunicationBit + i)) {
             events.append(CommunicationEvent { c.toString(), text });
             return true;
         }
@@ -156,9 +193,10 @@ bool appendClassedLine(const QString& text, const ClassAttributes& classes, QLis
 }
 
 // Second chances for frames the frame pass did not find: room actions, then the named frames.
-bool appendFrameRemainder(const QString& text, const FrameTable& table, QList<ServerEvent>& events)
+bool appendFrameRemainder(const QString& text, const MessageAttributes& attributes, const FrameTable& table,
+    QList<ServerEvent>& events)
 {
-    if (containsTypeAttribute(text, kRoomActions)) {
+    if (attributes.hasType(kRoomActions)) {
         if (std::optional<ServerEvent> actions = HTMLResponseParser::extractRoomActions(text, table))
             events.append(std::move(*actions));
         QString rest = withoutRoomActions(text);
@@ -167,7 +205,7 @@ bool appendFrameRemainder(const QString& text, const FrameTable& table, QList<Se
         return true;
     }
     for (QStringView name : kNamedFrames) {
-        if (!containsTypeAttribute(text, name))
+        if (!attributes.hasType(name))
             continue;
         if (std::optional<ServerEvent> event = HTMLResponseParser::decodeNamedFrame(text, name, table))
             events.append(std::move(*event));
@@ -180,14 +218,15 @@ bool appendFrameRemainder(const QString& text, const FrameTable& table, QList<Se
 }
 
 // Combat lines, character and object titles, and whatever text is left.
-void appendCombatOrText(QString text, const ClassAttributes& classes, QList<ServerEvent>& events)
+void appendCombatOrText(QString text, const MessageAttributes& attributes, QList<ServerEvent>& events)
 {
-    for (QStringView c : kCombatClasses) {
+    for (qsizetype i = 0; i < qsizetype(kCombatClasses.size()); ++i) {
+        const QStringView c = kCombatClasses[size_t(i)];
         if (startsWithBracketed(text, c)) {
             events.append(CombatEvent { c.toString(), text.sliced(c.size() + 2) });
             return;
         }
-        if (classes.contains(c)) {
+        if (attributes.hasClass(kCombatBit + i)) {
             events.append(CombatEvent { c.toString(), text });
             return;
         }
@@ -198,7 +237,7 @@ void appendCombatOrText(QString text, const ClassAttributes& classes, QList<Serv
             return;
         }
     }
-    if (!text::trimmed(text).isEmpty())
+    if (!markupscan::isBlank(text))
         events.append(PlainTextEvent { std::move(text) });
 }
 
@@ -220,9 +259,8 @@ QList<ServerEvent> HTMLResponseParser::parse(const QString& text)
 {
     QList<ServerEvent> events;
     if (m_pagedBuffer) {
-        if (text.contains(kPagedClose)) {
-            QString closing = text;
-            closing.remove(kPagedClose.toString());
+        if (markupscan::contains(text, kPagedClose)) {
+            const QString closing = markupscan::removeAll(text, kPagedClose);
             QString block = std::move(*m_pagedBuffer);
             block.append(closing);
             m_pagedBuffer.reset();
@@ -232,11 +270,10 @@ QList<ServerEvent> HTMLResponseParser::parse(const QString& text)
         appendPaged(events, text);
         return events;
     }
-    if (text.contains(kPagedOpen)) {
-        QString opening = text;
-        opening.remove(kPagedOpen.toString());
-        if (opening.contains(kPagedClose)) {
-            opening.remove(kPagedClose.toString());
+    if (markupscan::contains(text, kPagedOpen)) {
+        QString opening = markupscan::removeAll(text, kPagedOpen);
+        if (markupscan::contains(opening, kPagedClose)) {
+            opening = markupscan::removeAll(opening, kPagedClose);
             return flushPaged(std::move(opening));
         }
         m_pagedBuffer = QString();
@@ -263,7 +300,7 @@ void HTMLResponseParser::appendPaged(QList<ServerEvent>& events, QStringView tex
 QList<ServerEvent> HTMLResponseParser::flushPaged(QString block) const
 {
     QList<ServerEvent> events = extractDataFrames(block, false, m_frames);
-    if (!text::trimmed(block).isEmpty())
+    if (!markupscan::isBlank(block))
         events.append(PagedContentEvent { std::move(block) });
     return events;
 }
@@ -272,8 +309,8 @@ QList<ServerEvent> HTMLResponseParser::parseMessage(QString text)
 {
     joinCarriedFrame(text);
     const QList<ServerEvent> frames = extractDataFrames(text, true, m_frames);
-    const ClassAttributes classes(text);
-    const bool hasRoomTitle = classes.contains(u"room_title");
+    const MessageAttributes attributes(text);
+    const bool hasRoomTitle = attributes.hasLineClass(u"room_title");
 
     QList<ServerEvent> events;
     if (!hasRoomTitle) {
@@ -281,7 +318,7 @@ QList<ServerEvent> HTMLResponseParser::parseMessage(QString text)
         if (text.isEmpty())
             return events;
     }
-    const bool hasPasswordMarker = text.contains(kPasswordOn) || text.contains(kPasswordOff);
+    const bool hasPasswordMarker = markupscan::contains(text, kPasswordOn) || markupscan::contains(text, kPasswordOff);
     if (hasPasswordMarker || hasRoomTitle) {
         // A room title's frames follow its title event, but precede a password marker.
         if (hasRoomTitle && hasPasswordMarker)
@@ -292,9 +329,9 @@ QList<ServerEvent> HTMLResponseParser::parseMessage(QString text)
             appendRoomTitleEvents(text, frames, m_frames, events);
         return events;
     }
-    if (appendClassedLine(text, classes, events) || appendFrameRemainder(text, m_frames, events))
+    if (appendClassedLine(text, attributes, events) || appendFrameRemainder(text, attributes, m_frames, events))
         return events;
-    appendCombatOrText(std::move(text), classes, events);
+    appendCombatOrText(std::move(text), attributes, events);
     return events;
 }
 
@@ -304,8 +341,8 @@ void HTMLResponseParser::joinCarriedFrame(QString& text)
         text.prepend(*m_dataBuffer);
         m_dataBuffer.reset();
     }
-    const qsizetype lastOpen = text.lastIndexOf(kDataOpen);
-    if (lastOpen >= 0 && text.indexOf(kDataClose, lastOpen + kDataOpen.size()) < 0) {
+    const qsizetype lastOpen = markupscan::findLast(text, kDataOpen);
+    if (lastOpen >= 0 && markupscan::find(text, kDataClose, lastOpen + kDataOpen.size()) < 0) {
         const QStringView tail = QStringView(text).sliced(lastOpen);
         if (!utf8LongerThan(tail, kMaxCarriedFrameBytes))
             m_dataBuffer = tail.toString();
@@ -316,7 +353,7 @@ void HTMLResponseParser::joinCarriedFrame(QString& text)
 QList<ServerEvent> HTMLResponseParser::extractDataFrames(QString& text, bool trim, const FrameTable& frames)
 {
     QList<ServerEvent> events;
-    if (!text.contains(kDataOpen))
+    if (!markupscan::contains(text, kDataOpen))
         return events;
     const QList<framescan::FrameMatch> matches = framescan::findFrames(text);
     if (matches.isEmpty())
@@ -354,16 +391,16 @@ std::optional<ServerEvent> HTMLResponseParser::decodeNamedFrame(QStringView text
     qsizetype open = -1;
     qsizetype contentStart = -1;
     for (QStringView quote : { QStringView(u"'"), QStringView(u"\"") }) {
-        const QString attribute = markupscan::concat({ u"type=", quote, frameName, quote, u">" });
-        open = text.indexOf(attribute);
+        const markupscan::Needle attribute({ u"type=", quote, frameName, quote, u">" });
+        open = markupscan::find(text, attribute.view());
         if (open >= 0) {
-            contentStart = open + attribute.size();
+            contentStart = open + attribute.view().size();
             break;
         }
     }
     if (open < 0)
         return std::nullopt;
-    const qsizetype close = text.indexOf(kDataClose, contentStart);
+    const qsizetype close = markupscan::find(text, kDataClose, contentStart);
     if (close < 0)
         return std::nullopt;
     const std::optional<QJsonValue> json = decodeFrameBody(text.sliced(contentStart, close - contentStart));
@@ -400,7 +437,7 @@ RoomTitleEvent HTMLResponseParser::parseRoomTitle(QStringView text)
     RoomTitleEvent title;
     const qsizetype gt = text.indexOf(u'>');
     if (gt >= 0) {
-        const qsizetype end = text.indexOf(kHeadingClose, gt + 1);
+        const qsizetype end = markupscan::find(text, kHeadingClose, gt + 1);
         if (end >= 0)
             title.title = markupscan::decodeMarkupReferences(text.sliced(gt + 1, end - gt - 1).toString());
     }
@@ -452,12 +489,12 @@ std::pair<qint64, qint64> HTMLResponseParser::parseBar(QStringView bar)
 QString HTMLResponseParser::innerText(QStringView text, QStringView className)
 {
     for (QStringView quote : { QStringView(u"'"), QStringView(u"\"") }) {
-        const QString opening = markupscan::concat({ u"class=", quote, className, quote, u">" });
-        const qsizetype at = text.indexOf(opening);
+        const markupscan::Needle opening({ u"class=", quote, className, quote, u">" });
+        const qsizetype at = markupscan::find(text, opening.view());
         if (at < 0)
             continue;
-        const qsizetype start = at + opening.size();
-        qsizetype end = text.indexOf(u"</div>", start);
+        const qsizetype start = at + opening.view().size();
+        qsizetype end = markupscan::find(text, u"</div>", start);
         if (end < 0)
             end = text.indexOf(u'<', start);
         if (end < 0)
@@ -470,9 +507,9 @@ QString HTMLResponseParser::innerText(QStringView text, QStringView className)
 std::optional<qint64> HTMLResponseParser::parseXPGain(QStringView line)
 {
     const QString lower = line.toString().toLower();
-    if (!lower.contains(u"receive"))
+    if (!markupscan::contains(lower, u"receive"))
         return std::nullopt;
-    if (lower.contains(u"no experience") || lower.contains(u"penal"))
+    if (markupscan::contains(lower, u"no experience") || markupscan::contains(lower, u"penal"))
         return std::nullopt;
 
     const auto isDigit = [&](qsizetype i) { return i < lower.size() && lower[i] >= u'0' && lower[i] <= u'9'; };
@@ -509,11 +546,11 @@ std::optional<qint64> HTMLResponseParser::parseXPGain(QStringView line)
 std::optional<QString> HTMLResponseParser::attribute(QStringView text, QStringView name)
 {
     for (QStringView quote : { QStringView(u"\""), QStringView(u"'") }) {
-        const QString opening = markupscan::concat({ name, u"=", quote });
-        const qsizetype at = text.indexOf(opening);
+        const markupscan::Needle opening({ name, u"=", quote });
+        const qsizetype at = markupscan::find(text, opening.view());
         if (at < 0)
             continue;
-        const qsizetype start = at + opening.size();
+        const qsizetype start = at + opening.view().size();
         const qsizetype end = text.indexOf(quote[0], start);
         if (end < 0)
             continue;

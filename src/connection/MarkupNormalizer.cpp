@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -58,11 +59,13 @@ const QList<ClassRule>& classRules()
 
 // Which rules' openings the text holds, found from its "class=" attributes in one
 // pass instead of one search per rule.
-QList<bool> rulesWithOpenings(QStringView text)
+using RuleSet = std::bitset<kKnownServerClasses.size() * 4>;
+
+RuleSet rulesWithOpenings(QStringView text)
 {
-    QList<bool> present(qsizetype(kKnownServerClasses.size() * 4), false);
+    RuleSet present;
     constexpr QStringView kClass = u"class=";
-    for (qsizetype at = text.indexOf(kClass); at >= 0; at = text.indexOf(kClass, at + kClass.size())) {
+    for (qsizetype at = markupscan::find(text, kClass); at >= 0; at = markupscan::find(text, kClass, at + kClass.size())) {
         const bool isDiv = at >= 5 && text.sliced(at - 5, 5) == u"<div ";
         const bool isSpan = at >= 6 && text.sliced(at - 6, 6) == u"<span ";
         const qsizetype quoteAt = at + kClass.size();
@@ -79,7 +82,7 @@ QList<bool> rulesWithOpenings(QStringView text)
         if (known == kKnownServerClasses.end())
             continue;
         const qsizetype index = (known - kKnownServerClasses.begin()) * 4 + (isSpan ? 2 : 0) + (quote == u'"' ? 1 : 0);
-        present[index] = true;
+        present.set(size_t(index));
     }
     return present;
 }
@@ -89,10 +92,13 @@ struct Span {
     qsizetype end = 0;
 };
 
-QList<qsizetype> occurrences(QStringView text, QStringView needle)
+using Positions = QVarLengthArray<qsizetype, 16>;
+using Spans = QVarLengthArray<Span, 16>;
+
+Positions occurrences(QStringView text, QStringView needle)
 {
-    QList<qsizetype> out;
-    for (qsizetype at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + needle.size()))
+    Positions out;
+    for (qsizetype at = markupscan::find(text, needle); at >= 0; at = markupscan::find(text, needle, at + needle.size()))
         out.append(at);
     return out;
 }
@@ -255,15 +261,16 @@ private:
 // Whether deleting the closing at `closeAt` joins the text on its two sides into a
 // new opening or closing. Left of it, earlier deletions are skipped and a replaced
 // opening ends the window (its bracketed marker can be part of neither).
-bool joinsNewTag(QStringView text, const ClassRule& rule, qsizetype closeAt, const QList<Span>& deleted,
-    const QList<Span>& replaced)
+bool joinsNewTag(QStringView text, const ClassRule& rule, qsizetype closeAt, const Spans& deleted,
+    const Spans& replaced)
 {
     const qsizetype reach = std::max(rule.open.size(), rule.close.size()) - 1;
-    QString left;
+    // The kept characters left of the closing, gathered right to left, then those right of it.
+    QVarLengthArray<QChar, 64> window;
     qsizetype pos = closeAt;
     qsizetype d = deleted.size() - 1;
     const qsizetype lastReplacedEnd = replaced.isEmpty() ? -1 : replaced.last().end;
-    while (left.size() < reach && pos > 0) {
+    while (window.size() < reach && pos > 0) {
         if (d >= 0 && deleted[d].end == pos) {
             pos = deleted[d].start;
             --d;
@@ -271,15 +278,18 @@ bool joinsNewTag(QStringView text, const ClassRule& rule, qsizetype closeAt, con
         }
         if (pos == lastReplacedEnd)
             break;
-        left.prepend(text[pos - 1]);
+        window.append(text[pos - 1]);
         --pos;
     }
+    std::reverse(window.begin(), window.end());
+    const qsizetype joint = window.size();
     const qsizetype rightStart = closeAt + rule.close.size();
-    const QString window = markupscan::concat({ left, text.sliced(rightStart, std::min(reach, text.size() - rightStart)) });
-    const qsizetype joint = left.size();
+    const QStringView right = text.sliced(rightStart, std::min(reach, text.size() - rightStart));
+    window.append(right.data(), right.size());
+    const QStringView joined(window.data(), window.size());
     for (QStringView tag : { QStringView(rule.open), QStringView(rule.close) }) {
         for (qsizetype s = std::max<qsizetype>(0, joint - tag.size() + 1); s < joint; ++s) {
-            if (QStringView(window).sliced(s).startsWith(tag))
+            if (joined.sliced(s).startsWith(tag))
                 return true;
         }
     }
@@ -292,12 +302,12 @@ bool joinsNewTag(QStringView text, const ClassRule& rule, qsizetype closeAt, con
 // as written.
 std::optional<QString> applyClassRuleInOnePass(const QString& text, const ClassRule& rule)
 {
-    const QList<qsizetype> opens = occurrences(text, rule.open);
+    const Positions opens = occurrences(text, rule.open);
     if (opens.isEmpty())
         return text;
-    const QList<qsizetype> closes = occurrences(text, rule.close);
-    QList<Span> replaced;
-    QList<Span> deleted;
+    const Positions closes = occurrences(text, rule.close);
+    Spans replaced;
+    Spans deleted;
     qsizetype next = 0;
     for (const qsizetype open : opens) {
         replaced.append({ open, open + rule.open.size() });
@@ -408,49 +418,76 @@ private:
         return root;
     }
 
-    QList<qsizetype> m_positions;
-    QList<qsizetype> m_next;
+    Positions m_positions;
+    Positions m_next;
 };
 
 } // namespace
 
-bool isStructuredServerMarkup(const QString& text)
+namespace {
+
+// A type attribute whose value begins with "$" (either quote), anywhere in the text.
+bool hasTypedName(QStringView view)
 {
-    // The markers are tested in an order that settles the common messages early
-    // (frames, room titles, prompts); the answer is the same in any order.
-    const QStringView view(text);
-    if (view.contains(u"<data") && (view.contains(u"type='$") || view.contains(u"type=\"$")))
-        return true;
-    if (view.contains(u"class=")) {
-        static constexpr std::array<QStringView, 6> kClassMarkers {
-            u"class='room_title'", u"class=\"room_title\"", u"class='prompt'", u"class=\"prompt\"",
-            u"class='echo'", u"class=\"echo\"",
-        };
-        for (QStringView marker : kClassMarkers) {
-            if (view.contains(marker))
-                return true;
-        }
-    }
-    static constexpr std::array<QStringView, 7> kMarkers {
-        u"PasswordOn()", u"PasswordOff(", u"<paged>", u"</paged>", u"</data>", u"<mud-init", u"By what name",
-    };
-    for (QStringView marker : kMarkers) {
-        if (view.contains(marker))
+    const qsizetype n = view.size();
+    for (qsizetype eq = view.indexOf(u'='); eq >= 0 && eq + 2 < n; eq = view.indexOf(u'=', eq + 1)) {
+        if (eq >= 4 && (view[eq + 1] == u'\'' || view[eq + 1] == u'"') && view[eq + 2] == u'$'
+            && view.sliced(eq - 4, 4) == u"type")
             return true;
     }
     return false;
 }
 
+} // namespace
+
+bool isStructuredServerMarkup(const QString& text)
+{
+    // Every marker holds "<", "=", "P" or "B", all rare in ordinary output: one
+    // vectorised search for each leads to the few places worth a closer look, and the
+    // answer (any marker at all) does not depend on the order.
+    const QStringView view(text);
+    bool dataOpen = false;
+    for (qsizetype lt = view.indexOf(u'<'); lt >= 0; lt = view.indexOf(u'<', lt + 1)) {
+        const QStringView rest = view.sliced(lt);
+        if (rest.startsWith(u"<paged>") || rest.startsWith(u"</paged>") || rest.startsWith(u"</data>")
+            || rest.startsWith(u"<mud-init"))
+            return true;
+        // A frame usually names its type right after its opening: settled here.
+        if (!dataOpen && rest.startsWith(u"<data")) {
+            dataOpen = true;
+            if (hasTypedName(view))
+                return true;
+        }
+    }
+    const qsizetype n = view.size();
+    for (qsizetype eq = view.indexOf(u'='); eq >= 0 && eq + 1 < n; eq = view.indexOf(u'=', eq + 1)) {
+        const QChar quote = view[eq + 1];
+        if ((quote != u'\'' && quote != u'"') || eq < 5 || view.sliced(eq - 5, 5) != u"class")
+            continue;
+        const QStringView value = view.sliced(eq + 2);
+        for (QStringView name : { QStringView(u"room_title"), QStringView(u"prompt"), QStringView(u"echo") }) {
+            if (value.size() > name.size() && value[name.size()] == quote && value.startsWith(name))
+                return true;
+        }
+    }
+    for (qsizetype p = view.indexOf(u'P'); p >= 0; p = view.indexOf(u'P', p + 1)) {
+        const QStringView rest = view.sliced(p);
+        if (rest.startsWith(u"PasswordOn()") || rest.startsWith(u"PasswordOff("))
+            return true;
+    }
+    return markupscan::contains(view, u"By what name");
+}
+
 QString convertClassMarkup(const QString& text)
 {
     // Every opening holds "class=", and no replacement can make one where none was.
-    if (!text.contains(u"class="))
+    if (!markupscan::contains(text, u"class="))
         return text;
     QString out = text;
     const QList<ClassRule>& rules = classRules();
-    QList<bool> present = rulesWithOpenings(out);
+    RuleSet present = rulesWithOpenings(out);
     for (qsizetype r = 0; r < rules.size(); ++r) {
-        if (!present[r])
+        if (!present.test(size_t(r)))
             continue;
         std::optional<QString> converted = applyClassRuleInOnePass(out, rules[r]);
         out = converted ? std::move(*converted) : LiteralClassRule(out, rules[r]).apply();
@@ -462,7 +499,7 @@ QString convertClassMarkup(const QString& text)
 
 QString convertColorMarkup(const QString& text)
 {
-    if (!text.contains(u"class="))
+    if (!markupscan::contains(text, u"class="))
         return text;
     const QList<ColorMatch> matches = findColorSpans(text);
     if (matches.isEmpty())
@@ -505,7 +542,7 @@ QString flattenServerMarkup(const QString& text)
 {
     QString out = markupscan::breaksToNewlines(text);
     // A "{cmd:" the server sent as text must never be taken for a link.
-    if (out.contains(u"{cmd:"))
+    if (markupscan::contains(out, u"{cmd:"))
         out.replace(QStringLiteral("{cmd:"), QStringLiteral(u"{\u200Bcmd:"));
     if (out.contains(u'<')) {
         out = rewriteCommandLinks(out);

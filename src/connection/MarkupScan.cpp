@@ -1,5 +1,7 @@
 #include "connection/MarkupScan.h"
 
+#include "core/Text.h"
+
 #include <array>
 #include <string_view>
 #include <utility>
@@ -105,6 +107,29 @@ private:
 
 } // namespace
 
+QString removeAll(const QString& text, QStringView needle)
+{
+    if (needle.isEmpty())
+        return text;
+    const QStringView view(text);
+    Splicer out(text);
+    for (qsizetype at = find(view, needle); at >= 0; at = find(view, needle, at + needle.size()))
+        out.replace(at, at + needle.size(), {});
+    return out.finish();
+}
+
+bool isBlank(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (isPatternSpace(u))
+            continue;
+        // Beyond ASCII the Unicode classes decide.
+        return u < 0x80 ? false : text::trimmed(text).isEmpty();
+    }
+    return true;
+}
+
 QString decodeCommonEntities(const QString& text)
 {
     return decodeReferences(text, kCommonEntities);
@@ -161,7 +186,7 @@ QString breaksToNewlines(const QString& text)
     const QStringView view(text);
     const qsizetype n = view.size();
     Splicer out(text);
-    qsizetype at = view.indexOf(u"<br");
+    qsizetype at = find(view, u"<br");
     while (at >= 0) {
         qsizetype j = at + 3;
         while (j < n && isPatternSpace(view[j].unicode()))
@@ -170,9 +195,9 @@ QString breaksToNewlines(const QString& text)
             ++j;
         if (j < n && view[j] == u'>') {
             out.replace(at, j + 1, u"\n");
-            at = view.indexOf(u"<br", j + 1);
+            at = find(view, u"<br", j + 1);
         } else {
-            at = view.indexOf(u"<br", at + 1);
+            at = find(view, u"<br", at + 1);
         }
     }
     return out.finish();
@@ -226,7 +251,7 @@ QString anchorsToText(const QString& text)
     // ">" fail too, so the scan never goes back.
     const QStringView view(text);
     Splicer out(text);
-    qsizetype at = view.indexOf(u"<a");
+    qsizetype at = find(view, u"<a");
     while (at >= 0) {
         const qsizetype gt = view.indexOf(u'>', at + 2);
         if (gt < 0)
@@ -236,9 +261,9 @@ QString anchorsToText(const QString& text)
             break;
         if (view.sliced(lt).startsWith(u"</a>")) {
             out.replace(at, lt + 4, view.sliced(gt + 1, lt - gt - 1));
-            at = view.indexOf(u"<a", lt + 4);
+            at = find(view, u"<a", lt + 4);
         } else {
-            at = view.indexOf(u"<a", gt + 1);
+            at = find(view, u"<a", gt + 1);
         }
     }
     return out.finish();
@@ -258,15 +283,27 @@ QString concat(std::initializer_list<QStringView> parts)
 
 qsizetype utf8Length(QStringView text)
 {
-    qsizetype bytes = 0;
+    // One byte per unit, one more from U+0080 and another from U+0800: a loop the
+    // compiler vectorises. Only surrogates need the careful walk below.
     const qsizetype n = text.size();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.data());
+    qsizetype extra = 0;
+    qsizetype surrogates = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = units[i];
+        extra += qsizetype(c >= 0x80) + qsizetype(c >= 0x800);
+        surrogates += qsizetype(c >= 0xD800 && c <= 0xDFFF);
+    }
+    if (surrogates == 0)
+        return n + extra;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i];
         if (c < 0x80) {
             bytes += 1;
         } else if (c < 0x800) {
             bytes += 2;
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
             bytes += 4;
             ++i;
         } else {

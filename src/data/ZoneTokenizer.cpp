@@ -5,6 +5,15 @@ const QString kDilBegin = QStringLiteral("dilbegin");
 const QString kDilEnd = QStringLiteral("dilend");
 const QString kDilCopy = QStringLiteral("dilcopy");
 
+// Appends with the capacity doubled whenever it runs out. A list that outgrew its
+// reserve() would otherwise grow by too little at a time and copy every token again.
+void appendToken(QList<Token>& tokens, Token token)
+{
+    if (tokens.size() == tokens.capacity())
+        tokens.reserve(tokens.capacity() * 2 + 64);
+    tokens.append(std::move(token));
+}
+
 bool isPunctuation(char16_t c, TokenType& type)
 {
     switch (c) {
@@ -62,7 +71,8 @@ void ZoneTokenizer::skipWhitespace()
 QList<Token> ZoneTokenizer::tokenize()
 {
     QList<Token> tokens;
-    tokens.reserve(m_text.size() / 16 + 1);
+    // About one token in six characters is usual in zone files.
+    tokens.reserve(m_text.size() / 6 + 64);
     for (;;) {
         skipWhitespace();
         if (atEnd())
@@ -81,11 +91,11 @@ QList<Token> ZoneTokenizer::tokenize()
         } else if (isLetter() || is(u'_')) {
             token = word();
             if (token.type == TokenType::symbol && token.value == kDilBegin) {
-                tokens.append(scriptBlock(line, column));
+                appendToken(tokens, scriptBlock(line, column));
                 continue;
             }
             if (token.type == TokenType::symbol && token.value == kDilCopy) {
-                tokens.append(scriptAttachment(line));
+                appendToken(tokens, scriptAttachment(line));
                 continue;
             }
         } else if (m_text.next(m_pos) == m_pos + 1 && isPunctuation(m_text.text()[m_pos].unicode(), punctuation)) {
@@ -98,9 +108,9 @@ QList<Token> ZoneTokenizer::tokenize()
         }
         token.line = line;
         token.column = column;
-        tokens.append(std::move(token));
+        appendToken(tokens, std::move(token));
     }
-    tokens.append(Token { TokenType::eof, QString(), m_line, m_column });
+    appendToken(tokens, Token { TokenType::eof, QString(), m_line, m_column });
     return tokens;
 }
 

@@ -135,6 +135,36 @@ inline QString rewriteCommandLinks(const QString& text)
     return out;
 }
 
+// UTF-8 bytes counted one code point at a time; an unpaired surrogate counts as U+FFFD.
+inline qsizetype utf8Length(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : pair ? 4 : 3;
+        i += pair ? 1 : 0;
+    }
+    return bytes;
+}
+
+// The structure test as a list of substring tests.
+inline bool isStructuredServerMarkup(const QString& text)
+{
+    for (const char* marker : { "class='room_title'", "class=\"room_title\"", "class='prompt'", "class=\"prompt\"",
+             "class='echo'", "class=\"echo\"", "PasswordOn()", "PasswordOff(", "<paged>", "</paged>" }) {
+        if (text.contains(QLatin1String(marker)))
+            return true;
+    }
+    if (text.contains(QStringLiteral("<data")) && (text.contains(QStringLiteral("type='$")) || text.contains(QStringLiteral("type=\"$"))))
+        return true;
+    for (const char* marker : { "</data>", "<mud-init", "By what name" }) {
+        if (text.contains(QLatin1String(marker)))
+            return true;
+    }
+    return false;
+}
+
 inline QStringList knownServerClasses()
 {
     return { "say_self", "say_other", "ask_self", "ask_other", "shout_self", "shout_other", "whisper", "tell_self",

@@ -170,6 +170,21 @@ void TestHTMLResponseParser::messages_data()
     QTest::addRow("combat before titles")
         << QStringLiteral("[obj_title]<span class='spells'>glow</span>")
         << QStringList { R"(combat(spells "[obj_title]<span class='spells'>glow</span>"))" };
+    // A class or type attribute is a plain substring test: the name must close with the
+    // quote it opened with, and it counts anywhere in the text.
+    QTest::addRow("class value that only begins with a known name")
+        << QStringLiteral("<span class='say_otherwise'>x</span>") << QStringList { R"(plainText("<span class='say_otherwise'>x</span>"))" };
+    QTest::addRow("class value with mismatched quotes")
+        << QStringLiteral(R"(<span class="hit_me'>x</span>)") << QStringList { R"(plainText("<span class=\"hit_me'>x</span>"))" };
+    QTest::addRow("class value left open at the end") << QStringLiteral("x class='prompt") << QStringList { R"(plainText("x class='prompt"))" };
+    QTest::addRow("equals sign at the end") << QStringLiteral("class=") << QStringList { R"(plainText("class="))" };
+    QTest::addRow("class attribute outside any tag")
+        << QStringLiteral("he said class='tell_other' twice") << QStringList { R"(communication(tell_other "he said class='tell_other' twice"))" };
+    QTest::addRow("class attribute formed by removing a frame")
+        << QStringLiteral("<div class='pro") + kWorldTime + QStringLiteral("mpt' bars='1/2 3/4 5/6'></div>")
+        << QStringList { kWorldTimeEvent, "prompt(1/2 3/4 5/6)" };
+    QTest::addRow("type attribute outside a frame")
+        << QStringLiteral("<span type='$inventory'>hi</span>") << QStringList { R"(plainText("<span type='$inventory'>hi</span>"))" };
 }
 
 void TestHTMLResponseParser::messages()

@@ -43,6 +43,12 @@ void TestMarkupNormalizer::structureTest_data()
     QTest::addRow("class names are case-sensitive") << R"(<div class='Prompt'>)" << false;
     QTest::addRow("say line") << R"(<span class='say_other'>hi</span>)" << false;
     QTest::addRow("plain") << "You are hungry." << false;
+    QTest::addRow("class value that only begins with prompt") << R"(<div class='prompts'>)" << false;
+    QTest::addRow("class value with mismatched quotes") << R"(<div class="prompt'>)" << false;
+    QTest::addRow("class attribute outside a tag") << "he typed class='echo' here" << true;
+    QTest::addRow("typed name before the frame opening") << R"(<b type="$x"></b><data>)" << true;
+    QTest::addRow("password marker cut short") << "PasswordO" << false;
+    QTest::addRow("name question cut short") << "By what nam" << false;
 }
 
 void TestMarkupNormalizer::structureTest()

@@ -34,7 +34,9 @@ const QStringList& fragments()
         "</div>", "spells", "say_self", "</sp", "an>", "&amp;", "&lt;", "&quot;", "&nbsp;", "&#39;", "&apos;", "&",
         ";", "#", "{", "}", "{cmd:", QStringLiteral("é"), QStringLiteral("\U0001F600"), "<span class='spells'>",
         "<div class=\"say_self\">", "<span class='cr'>", "<div class='cg'>", "<data type='$score'>", "{\"a\":1}",
-        "<a href='x' cmd='look #'>", "label",
+        "<a href='x' cmd='look #'>", "label", "class='prompt'", "class=\"echo\"", "room_title", "prompt'",
+        "PasswordOn()", "PasswordO", "ff(", "<paged>", "</paged>", "<mud-init", "By what name", "By what", " name",
+        "type='$", "=", "'$", "class", "type",
     };
     return list;
 }
@@ -94,12 +96,24 @@ void TestMarkupScan::fastPassesMatchTheReference()
         QVERIFY2(markupscan::anchorsToText(text) == reference::anchorsToText(text), shown);
         QVERIFY2(markupscan::decodeCommonEntities(text) == reference::decodeCommonEntities(text), shown);
         QVERIFY2(markupscan::decodeMarkupReferences(text) == reference::decodeMarkupReferences(text), shown);
+        QVERIFY2(markupscan::utf8WithMarkupReferencesDecoded(text) == reference::decodeMarkupReferences(text).toUtf8(), shown);
         QCOMPARE(describeMatches(framescan::findFrames(text)), describeMatches(reference::findFrames(text)));
         QCOMPARE(describeRanges(framescan::findNamedFrames(text, u"$score")),
             describeRanges(reference::findNamedFrames(text, QStringLiteral("$score"))));
         QCOMPARE(rewriteCommandLinks(text), reference::rewriteCommandLinks(text));
         QCOMPARE(convertClassMarkup(text), reference::convertClassMarkup(text));
         QCOMPARE(convertColorMarkup(text), reference::convertColorMarkup(text));
+        QCOMPARE(isStructuredServerMarkup(text), reference::isStructuredServerMarkup(text));
+        for (int k = 0; k < 4; ++k) {
+            const QString& needle = fragments()[random.bounded(int(fragments().size()))];
+            const qsizetype from = random.bounded(int(text.size()) + 2);
+            QCOMPARE(markupscan::find(text, needle, from), QStringView(text).indexOf(needle, from));
+        }
+        QCOMPARE(markupscan::findLast(text, u"<data"), text.lastIndexOf(QStringLiteral("<data")));
+        QCOMPARE(markupscan::removeAll(text, u"</paged>"), QString(text).remove(QStringLiteral("</paged>")));
+        QCOMPARE(markupscan::isBlank(text), text::trimmed(text).isEmpty());
+        QCOMPARE(markupscan::utf8Length(text), text.toUtf8().size());
+        QCOMPARE(markupscan::utf8Length(text.first(text.size() - 1)), reference::utf8Length(text.first(text.size() - 1)));
     }
 }
 

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr qreal kLinkRingRadius = 3.0;
+constexpr qreal kClipMarginPx = 2.0 * OutputLogCanvas::kFontPx;
 
 QFont logFont()
 {
@@ -225,10 +226,13 @@ void OutputLogCanvas::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setPen(Theme::textPrimary());
     const QRect exposed = event->rect();
+    // Lines beyond the exposed area are skipped; the margin keeps glyphs that reach out
+    // of their line's box (accents, descenders) of the lines just outside it.
+    const QRectF lines = QRectF(exposed).adjusted(0, -kClipMarginPx, 0, kClipMarginPx);
     for (qsizetype i = m_tops.isEmpty() ? 0 : rowAtY(exposed.top()); i < m_tops.size(); ++i) {
         if (m_tops.at(i) > exposed.bottom())
             break;
-        m_cache.layoutAt(i).draw(painter, QPointF(kInsetX, m_tops.at(i)));
+        m_cache.layoutAt(i).draw(painter, QPointF(kInsetX, m_tops.at(i)), lines);
     }
     if (hasFocus() && m_focused) {
         const std::optional<loglinks::Position> at = focusedPosition();

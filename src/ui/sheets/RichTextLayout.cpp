@@ -92,6 +92,11 @@ void RichTextLayout::draw(QPainter& painter, const QPointF& origin) const
     m_layout->draw(&painter, origin);
 }
 
+void RichTextLayout::draw(QPainter& painter, const QPointF& origin, const QRectF& clip) const
+{
+    m_layout->draw(&painter, origin, {}, clip);
+}
+
 qsizetype RichTextLayout::linkAt(const QPointF& point) const
 {
     if (m_links.isEmpty())

@@ -35,6 +35,9 @@ public:
 
     // Draws at origin (the top left); runs without a colour take the painter's pen.
     void draw(QPainter& painter, const QPointF& origin) const;
+    // Draws only the lines that reach into `clip` (painter coordinates): a long entry
+    // scrolled mostly out of view costs the few lines that show.
+    void draw(QPainter& painter, const QPointF& origin, const QRectF& clip) const;
 
     qsizetype linkCount() const { return m_links.size(); }
     const QString& linkURL(qsizetype index) const { return m_links.at(index).url; }
