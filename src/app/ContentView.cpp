@@ -278,6 +278,10 @@ void ContentView::updateRootScreen()
         // recovers, and the leaving banner ends the moment it barely showed: it belongs
         // to the next game screen, which says "Back online." while it is recent.
         m_recoveryToCarry = m_connectionState->lastRecoveredAt();
+        // The layout's own sheet requests go with it, as its sheets do: the next game
+        // (perhaps another account's) opens with none of them.
+        m_shellState->showSettings = false;
+        m_shellState->toastWhisperTarget = std::nullopt;
         layout->deleteLater();
     }
     qCInfo(lcApp).noquote() << "[App] screen=" + QLatin1String(screenName(next));

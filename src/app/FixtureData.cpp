@@ -254,7 +254,7 @@ ContainerFrame openBag()
 SceneNPC figure(const QString& keyword, int index, const QString& title, const QString& spriteZone)
 {
     SceneNPC npc;
-    npc.id = QStringLiteral("ra-%1-%2").arg(keyword).arg(index);
+    npc.id = QStringLiteral("ra-%1-%2").arg(keyword, QString::number(index));
     npc.keyword = keyword;
     npc.title = title;
     if (const auto match = SpriteManager::shared().npcSprite(keyword, spriteZone)) {

@@ -47,7 +47,7 @@ void ZoneLoading::loadAll(WorldState& world, const LineSink& print)
         }
         const auto zone = world.zones->constFind(name);
         const qsizetype rooms = zone == world.zones->cend() ? 0 : zone->rooms.size();
-        print(QStringLiteral("Loaded %1 zone: %2 rooms").arg(name).arg(rooms));
+        print(QStringLiteral("Loaded %1 zone: %2 rooms").arg(name, QString::number(rooms)));
     }
 }
 

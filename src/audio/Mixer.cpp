@@ -75,6 +75,11 @@ void Mixer::setVolume(VoiceId id, float volume)
         voice->gain = voice->volume;
 }
 
+bool Mixer::isAnyPlaying() const
+{
+    return std::any_of(m_voices.cbegin(), m_voices.cend(), [](const auto& entry) { return entry.second.playing; });
+}
+
 bool Mixer::isPlaying(VoiceId id) const
 {
     const auto it = m_voices.find(id);

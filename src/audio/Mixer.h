@@ -32,6 +32,8 @@ public:
     void setLooping(VoiceId id, bool looping);
     void setVolume(VoiceId id, float volume);
     bool isPlaying(VoiceId id) const;
+    // Whether any voice sounds (the output is fed only then).
+    bool isAnyPlaying() const;
     float volume(VoiceId id) const;
 
     // Writes the next `frames` samples, each within -1…1.

@@ -1,26 +1,20 @@
 #include "audio/SystemAudioBackend.h"
 
 #include "audio/Mixer.h"
+#include "audio/OutputFeeder.h"
 #include "core/Logging.h"
 
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
-#include <QTimer>
+#include <QPointer>
 
 #include <chrono>
-#include <cstring>
 
 namespace {
 
 // The effects' own rate; the output keeps it when the device takes it.
 constexpr int kPreferredRate = 22050;
-// How often the output is topped up; the device holds more than this ahead.
-constexpr std::chrono::milliseconds kFeedInterval {20};
-constexpr float kInt16Scale = 32767.0f;
-constexpr double kInt32Scale = 2147483647.0;
-constexpr float kUInt8Scale = 127.0f;
-constexpr int kUInt8Zero = 128;
 
 QAudioFormat outputFormat(const QAudioDevice& device)
 {
@@ -34,35 +28,23 @@ QAudioFormat outputFormat(const QAudioDevice& device)
     return preferred.isValid() && preferred.sampleFormat() != QAudioFormat::Unknown ? preferred : QAudioFormat();
 }
 
-void writeSample(char* at, QAudioFormat::SampleFormat format, float value)
-{
-    switch (format) {
-    case QAudioFormat::UInt8:
-        *reinterpret_cast<quint8*>(at) = quint8(kUInt8Zero + int(value * kUInt8Scale));
-        break;
-    case QAudioFormat::Int16: {
-        const auto sample = qint16(value * kInt16Scale);
-        std::memcpy(at, &sample, sizeof sample);
-        break;
-    }
-    case QAudioFormat::Int32: {
-        const auto sample = qint32(value * kInt32Scale);
-        std::memcpy(at, &sample, sizeof sample);
-        break;
-    }
-    default: // Float; an unknown format is refused before it gets here
-        std::memcpy(at, &value, sizeof value);
-        break;
-    }
-}
-
-// One mixer voice, removed with the player.
+// One mixer voice, removed with the player. Starting it wakes the feeder.
 class MixerPlayer final : public AudioPlayer {
 public:
-    MixerPlayer(std::shared_ptr<Mixer> mixer, Mixer::VoiceId id) : m_mixer(std::move(mixer)), m_id(id) { }
+    MixerPlayer(std::shared_ptr<Mixer> mixer, Mixer::VoiceId id, std::weak_ptr<OutputFeeder> feeder)
+        : m_mixer(std::move(mixer))
+        , m_id(id)
+        , m_feeder(std::move(feeder))
+    {
+    }
     ~MixerPlayer() override { m_mixer->remove(m_id); }
 
-    void play() override { m_mixer->play(m_id); }
+    void play() override
+    {
+        m_mixer->play(m_id);
+        if (const std::shared_ptr<OutputFeeder> feeder = m_feeder.lock())
+            feeder->wake();
+    }
     void pause() override { m_mixer->pause(m_id); }
     bool isPlaying() const override { return m_mixer->isPlaying(m_id); }
     void rewind() override { m_mixer->rewind(m_id); }
@@ -73,25 +55,74 @@ public:
 private:
     std::shared_ptr<Mixer> m_mixer;
     Mixer::VoiceId m_id;
+    std::weak_ptr<OutputFeeder> m_feeder;
 };
 
 } // namespace
 
+// The device's queue, as the feeder sees it.
+class SystemAudioBackend::DeviceSink final : public PcmSink {
+public:
+    DeviceSink(const QAudioDevice& device, const QAudioFormat& format)
+        : m_sink(device, format)
+    {
+        // A short device queue: what is written is heard soon after.
+        m_sink.setBufferSize(qsizetype(format.bytesForDuration(
+            std::chrono::duration_cast<std::chrono::microseconds>(kDeviceBuffer).count())));
+        m_stream = m_sink.start();
+    }
+    ~DeviceSink() override { m_sink.stop(); }
+
+    bool isOpen() const { return m_stream && m_sink.error() == QAudio::NoError; }
+    QAudioSink& sink() { return m_sink; }
+    const QAudioSink& sink() const { return m_sink; }
+
+    QAudioFormat format() const override { return m_sink.format(); }
+    qint64 queuedFrames() const override
+    {
+        const int frameBytes = m_sink.format().bytesPerFrame();
+        return frameBytes > 0 ? std::max<qint64>(0, m_sink.bufferSize() - m_sink.bytesFree()) / frameBytes : 0;
+    }
+    qint64 freeFrames() const override
+    {
+        const int frameBytes = m_sink.format().bytesPerFrame();
+        return frameBytes > 0 ? m_sink.bytesFree() / frameBytes : 0;
+    }
+    void write(const QByteArray& pcm) override
+    {
+        if (m_stream)
+            m_stream->write(pcm);
+    }
+
+private:
+    QAudioSink m_sink;
+    QPointer<QIODevice> m_stream; // the sink's; it goes when the sink closes
+};
+
 SystemAudioBackend::SystemAudioBackend() : SystemAudioBackend(QMediaDevices::defaultAudioOutput()) { }
 
-SystemAudioBackend::SystemAudioBackend(const QAudioDevice& device)
+SystemAudioBackend::SystemAudioBackend(const QAudioDevice& device, Scheduler& scheduler)
     : m_device(device)
     , m_format(outputFormat(device))
+    , m_scheduler(scheduler)
     , m_mixer(std::make_shared<Mixer>(m_format.isValid() ? m_format.sampleRate() : kPreferredRate))
+{
+}
+
+SystemAudioBackend::SystemAudioBackend(std::unique_ptr<PcmSink> sink, Scheduler& scheduler)
+    : m_format(sink ? sink->format() : QAudioFormat())
+    , m_scheduler(scheduler)
+    , m_mixer(std::make_shared<Mixer>(m_format.isValid() ? m_format.sampleRate() : kPreferredRate))
+    , m_sink(std::move(sink))
 {
 }
 
 SystemAudioBackend::~SystemAudioBackend()
 {
-    if (m_feedTimer)
-        m_feedTimer->stop();
-    if (m_sink)
-        m_sink->stop();
+    if (m_feeder)
+        m_feeder->stop();
+    m_feeder.reset();
+    m_sink.reset();
 }
 
 std::unique_ptr<AudioPlayer> SystemAudioBackend::createPlayer(PcmClip clip)
@@ -99,7 +130,7 @@ std::unique_ptr<AudioPlayer> SystemAudioBackend::createPlayer(PcmClip clip)
     if (clip.samples.empty() || clip.sampleRate <= 0)
         return nullptr;
     openOutput();
-    return std::make_unique<MixerPlayer>(m_mixer, m_mixer->add(std::move(clip)));
+    return std::make_unique<MixerPlayer>(m_mixer, m_mixer->add(std::move(clip)), m_feeder);
 }
 
 void SystemAudioBackend::openOutput()
@@ -107,65 +138,66 @@ void SystemAudioBackend::openOutput()
     if (m_opened)
         return;
     m_opened = true;
-    if (m_device.isNull() || !m_format.isValid()) {
-        qCInfo(lcAudio) << "[Audio] no usable audio output; sounds stay silent";
-        return;
-    }
-    m_sink = std::make_unique<QAudioSink>(m_device, m_format);
-    m_stream = m_sink->start();
-    if (!m_stream || m_sink->error() != QAudio::NoError) {
-        qCInfo(lcAudio) << "[Audio] the audio output could not be opened; sounds stay silent";
-        m_stream = nullptr;
-        m_sink.reset();
-        return;
-    }
-    m_feedTimer = std::make_unique<QTimer>();
-    m_feedTimer->setTimerType(Qt::PreciseTimer);
-    m_feedTimer->setInterval(kFeedInterval);
-    QObject::connect(m_feedTimer.get(), &QTimer::timeout, m_sink.get(), [this] { feed(); });
-    // A sound server that goes away closes the sink; from then on sounds stay silent.
-    QObject::connect(m_sink.get(), &QAudioSink::stateChanged, m_sink.get(), [this](QAudio::State state) {
-        if (state == QAudio::StoppedState && m_feedTimer->isActive()) {
-            m_feedTimer->stop();
-            qCInfo(lcAudio) << "[Audio] the audio output stopped; sounds stay silent";
+    if (!m_sink) {
+        if (m_device.isNull() || !m_format.isValid()) {
+            qCInfo(lcAudio) << "[Audio] no usable audio output; sounds stay silent";
+            return;
         }
-    });
-    m_feedTimer->start();
-    feed();
-}
-
-void SystemAudioBackend::feed()
-{
-    if (!m_stream)
-        return;
-    const int frameBytes = m_format.bytesPerFrame();
-    const qint64 frames = frameBytes > 0 ? m_sink->bytesFree() / frameBytes : 0;
-    if (frames > 0)
-        m_stream->write(render(*m_mixer, m_format, frames));
+        auto device = std::make_unique<DeviceSink>(m_device, m_format);
+        if (!device->isOpen()) {
+            qCInfo(lcAudio) << "[Audio] the audio output could not be opened; sounds stay silent";
+            return;
+        }
+        m_deviceSink = device.get();
+        m_sink = std::move(device);
+    }
+    m_feeder = std::make_shared<OutputFeeder>(m_mixer, *m_sink, m_scheduler);
+    if (m_deviceSink) {
+        // A sound server that goes away closes the sink; from then on sounds stay silent.
+        const std::weak_ptr<OutputFeeder> feeder = m_feeder;
+        QObject::connect(&m_deviceSink->sink(), &QAudioSink::stateChanged, m_feeder.get(),
+                         [feeder](QAudio::State state) {
+                             const std::shared_ptr<OutputFeeder> alive = feeder.lock();
+                             if (state == QAudio::StoppedState && alive) {
+                                 alive->stop();
+                                 qCInfo(lcAudio) << "[Audio] the audio output stopped; sounds stay silent";
+                             }
+                         });
+    }
 }
 
 QByteArray SystemAudioBackend::render(Mixer& mixer, const QAudioFormat& format, qint64 frames)
 {
-    const int frameBytes = format.bytesPerFrame();
-    if (frames <= 0 || frameBytes <= 0 || format.sampleFormat() == QAudioFormat::Unknown)
-        return {};
-    std::vector<float> mix(size_t(frames), 0.0f);
-    mixer.mix(mix.data(), frames);
-    QByteArray out(qsizetype(frames * frameBytes), Qt::Uninitialized);
-    for (qint64 f = 0; f < frames; ++f) {
-        for (int c = 0; c < format.channelCount(); ++c)
-            writeSample(out.data() + f * frameBytes + c * format.bytesPerSample(), format.sampleFormat(), mix[size_t(f)]);
-    }
-    return out;
+    return OutputFeeder::render(mixer, format, frames);
 }
 
 bool SystemAudioBackend::hasOutput() const
 {
-    return m_sink && m_sink->error() != QAudio::OpenError && m_sink->error() != QAudio::FatalError
-        && m_sink->state() != QAudio::StoppedState;
+    if (!m_feeder)
+        return false;
+    if (!m_deviceSink)
+        return true;
+    const QAudioSink& sink = m_deviceSink->sink();
+    return sink.error() != QAudio::OpenError && sink.error() != QAudio::FatalError
+        && sink.state() != QAudio::StoppedState;
 }
 
 qint64 SystemAudioBackend::framesPlayed() const
 {
     return m_mixer->framesMixed();
+}
+
+bool SystemAudioBackend::isFeeding() const
+{
+    return m_feeder && m_feeder->isFeeding();
+}
+
+qint64 SystemAudioBackend::queuedFrames() const
+{
+    return m_feeder && m_sink ? m_sink->queuedFrames() : 0;
+}
+
+int SystemAudioBackend::outputRate() const
+{
+    return m_mixer->outputRate();
 }

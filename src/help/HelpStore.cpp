@@ -1,6 +1,5 @@
 #include "help/HelpStore.h"
 
-#include "core/Logging.h"
 #include "core/Resources.h"
 #include "core/Text.h"
 #include "help/HelpDecoder.h"
@@ -10,10 +9,19 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
 const QString kManifestFileName = QStringLiteral("help-manifest.json");
+
+// The store's two diagnostic lines stand alone on standard output, as written.
+void printDiagnostic(const QString& line)
+{
+    const QByteArray utf8 = (line + u'\n').toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
+    std::fflush(stdout);
+}
 
 std::optional<QByteArray> readFile(const QString& path)
 {
@@ -69,7 +77,7 @@ void HelpStore::readManifest()
     if (const std::optional<QByteArray> bytes = readFile(QDir(m_root).filePath(kManifestFileName)))
         manifest = HelpDecoder::manifest(*bytes).value;
     if (!manifest) {
-        qCInfo(lcHelp).noquote() << QStringLiteral("HelpStore: help-manifest.json missing or undecodable — help disabled");
+        printDiagnostic(QStringLiteral("HelpStore: help-manifest.json missing or undecodable — help disabled"));
         m_articles.clear();
         m_categories.clear();
         return;
@@ -135,8 +143,7 @@ std::optional<HelpArticle> HelpStore::article(const QString& id)
             article = HelpDecoder::article(*bytes).value;
     }
     if (!article) {
-        qCInfo(lcHelp).noquote() << QStringLiteral("HelpStore: body ") + entry->file
-                + QStringLiteral(" missing or undecodable");
+        printDiagnostic(QStringLiteral("HelpStore: body ") + entry->file + QStringLiteral(" missing or undecodable"));
         return std::nullopt;
     }
     m_bodyCache.insert(id, *article);

@@ -1,15 +1,19 @@
 #include "ShellFixture.h"
 #include "RecordingTransport.h"
+#include "app/GameLayout.h"
 #include "app/SessionWiring.h"
+#include "app/ShellState.h"
 #include "audio/AudioSystem.h"
 #include "connection/ConnectionState.h"
 #include "support/ScreenTest.h"
 #include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/SheetHost.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "world/HelpIntentRouter.h"
 #include "world/WorldState.h"
 
+#include <QAbstractButton>
 #include <QTest>
 
 namespace {
@@ -49,6 +53,7 @@ private Q_SLOTS:
     void badServerOverrideFailsWithAnError_data();
     void badServerOverrideFailsWithAnError();
     void enteringAndLeavingTheGame();
+    void signingInAgainOpensNoSheet();
     void inGameFixtureEntersWithoutAsking();
 };
 
@@ -277,6 +282,44 @@ void TestRootView::enteringAndLeavingTheGame()
 
     root.coordinator().setPhase(AuthPhaseState::of(AuthPhase::inGame));
     QTRY_COMPARE(shell.linesSent(), (QStringList {QStringLiteral("block list"), QStringLiteral("block list")}));
+}
+
+// Sheets the game layout opened on its own requests leave with it: after Sign Out from
+// the settings sheet, or with a toast's whisper composer open, the next game opens bare.
+void TestRootView::signingInAgainOpensNoSheet()
+{
+    const MotionPreference::ScopedChoice still(true);
+    ShellFixture shell;
+    ContentView& root = shell.make();
+    root.resize(1100, 720);
+    root.show();
+    QTRY_COMPARE(root.connectionState().status(), ConnectionStatus::connected);
+    root.coordinator().setPhase(AuthPhaseState::of(AuthPhase::inGame));
+    QVERIFY(root.gameLayout());
+    QTest::mouseClick(root.gameLayout()->findChild<QAbstractButton*>(QStringLiteral("mac_settings")), Qt::LeftButton);
+    QCOMPARE(root.gameLayout()->sheetHost()->count(), 1);
+    auto* signOut = root.gameLayout()->sheetHost()->findChild<QAbstractButton*>(QStringLiteral("settings_signout"));
+    QVERIFY(signOut);
+    QTest::mouseClick(signOut, Qt::LeftButton);
+    QTRY_COMPARE(root.rootScreen(), RootScreen::signIn);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the old layout goes
+    QVERIFY(!root.shellState().showSettings.get());
+
+    root.coordinator().setPhase(AuthPhaseState::of(AuthPhase::inGame));
+    QVERIFY(root.gameLayout());
+    QCOMPARE(root.gameLayout()->sheetHost()->count(), 0);
+    screentest::writeScreenshot(&root, QStringLiteral("app"), QStringLiteral("root_game_after_sign_in_again"));
+
+    // The private-message composer a toast opened goes the same way.
+    root.shellState().toastWhisperTarget = WhisperTarget::forName(QStringLiteral("Ann"));
+    QCOMPARE(root.gameLayout()->sheetHost()->count(), 1);
+    root.coordinator().setPhase(AuthPhaseState::of(AuthPhase::fork));
+    QCOMPARE(root.rootScreen(), RootScreen::signIn);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!root.shellState().toastWhisperTarget->has_value());
+    root.coordinator().setPhase(AuthPhaseState::of(AuthPhase::inGame));
+    QCOMPARE(root.gameLayout()->sheetHost()->count(), 0);
+    QVERIFY_ACCESSIBLE(&root);
 }
 
 // A fixture hands over its own session; entering its game binds and asks nothing, and

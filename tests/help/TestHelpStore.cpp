@@ -2,6 +2,7 @@
 
 #include "HelpFixture.h"
 #include "support/LogCapture.h"
+#include "support/StdoutCapture.h"
 
 #include <QTest>
 
@@ -9,10 +10,10 @@ namespace {
 
 const QString kManifestLine = QStringLiteral("HelpStore: help-manifest.json missing or undecodable — help disabled");
 
-// Lines the store wrote (other areas may log too).
-QStringList storeLines(const LogCapture& log)
+// Lines the store printed: each alone on standard output, with no category or prefix.
+QStringList storeLines(const StdoutCapture& out)
 {
-    return log.lines().filter(QStringLiteral("HelpStore:"));
+    return out.lines(QStringLiteral("HelpStore:"));
 }
 
 // A small library for searching: manifest order matters to several cases.
@@ -74,9 +75,11 @@ void TestHelpStore::missingManifestDisablesHelp()
         fixture.write("help-manifest.json", manifest);
     fixture.write("a.json", HelpFixture::article("a", "A"));
 
-    LogCapture log;
+    LogCapture errors;
+    StdoutCapture log;
     HelpStore store(fixture.root());
     QCOMPARE(storeLines(log), QStringList {kManifestLine});
+    QVERIFY(!errors.contains(QStringLiteral("HelpStore")));
     QVERIFY(store.articles().isEmpty());
     QVERIFY(store.categories().isEmpty());
     QVERIFY(store.categoriesWithArticles().isEmpty());
@@ -98,7 +101,7 @@ void TestHelpStore::lookups()
                               HelpFixture::entry("flee", "Fleeing", "combat"),
                               HelpFixture::entry("odd", "Odd One", "stray"),
                           });
-    LogCapture log;
+    StdoutCapture log;
     HelpStore store(fixture.root());
     QVERIFY(storeLines(log).isEmpty());
     QCOMPARE(HelpFixture::idsOf(store.articles()), QStringList({"fight", "start", "flee", "odd"}));
@@ -135,7 +138,7 @@ void TestHelpStore::articleBodies()
     fixture.write("body.json", HelpFixture::article("its-own-id", "Body Title"));
     fixture.write("broken.json", R"({"id":"b","title":"B","category":"c","related":[],"blocks":[{"t":"quote"}]})");
 
-    LogCapture log;
+    StdoutCapture log;
     HelpStore store(fixture.root());
     const std::optional<HelpArticle> first = store.article("asked");
     QVERIFY(first);
@@ -189,7 +192,7 @@ void TestHelpStore::bodyFileStaysInsideTheHelpRoot()
     fixture.write("outside.json", HelpFixture::article("escape", "Outside the root"));
     fixture.write("help/deep/inner.json", HelpFixture::article("nested", "In a subfolder"));
 
-    LogCapture log;
+    StdoutCapture log;
     HelpStore store(root);
     QCOMPARE(store.article("md")->title, QStringLiteral("From JSON"));
     // A name is a base name directly inside the help root: no parent, no subfolder.
@@ -205,7 +208,7 @@ void TestHelpStore::missingBodyIsLoggedOnEveryRequest()
 {
     HelpFixture fixture;
     fixture.writeManifest({"c"}, {HelpFixture::entry("gone", "Gone", "c", {}, {}, "gone.md")});
-    LogCapture log;
+    StdoutCapture log;
     HelpStore store(fixture.root());
     QVERIFY(!store.article("gone"));
     QVERIFY(!store.article("gone"));

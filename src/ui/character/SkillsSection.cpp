@@ -11,6 +11,7 @@
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SectionPages.h"
 #include "ui/kit/Theme.h"
 
@@ -101,7 +102,7 @@ QWidget* SkillsSection::entryRow(const SkillEntry& entry)
         QLabel* mark = panelstyle::symbolLabel(QStringLiteral("arrow.up.circle"), kMarkPx, Theme::gold(), 0, row);
         mark->setObjectName(QStringLiteral("skill_practice_mark"));
         mark->setAccessibleName(tr("can practice"));
-        mark->setToolTip(tr("can practice"));
+        PlainToolTip::set(mark, tr("can practice"));
         first->addWidget(mark, 0, Qt::AlignVCenter);
     }
     first->addStretch(1);

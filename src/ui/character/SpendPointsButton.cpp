@@ -4,6 +4,7 @@
 #include "ui/character/ScoreRules.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PlainLabel.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Theme.h"
 
 #include <QGridLayout>
@@ -27,7 +28,7 @@ SpendPointsButton::SpendPointsButton(qint64 skillPoints, qint64 abilityPoints, S
     const QString text = ScoreRules::pointsToSpendText(skillPoints, abilityPoints);
     setAccessibleName(text);
     setAccessibleDescription(ScoreRules::spendHint());
-    setToolTip(ScoreRules::spendHint());
+    PlainToolTip::set(this, ScoreRules::spendHint());
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -1,5 +1,6 @@
 #include "ui/character/SymbolButton.h"
 
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
@@ -21,7 +22,7 @@ SymbolButton::SymbolButton(const QString& symbolName, const QString& label, QSiz
     , m_tint(Theme::textPrimary())
 {
     setAccessibleName(label);
-    setToolTip(label);
+    PlainToolTip::set(this, label);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(target);

@@ -3,6 +3,7 @@
 #include "ui/game/ActionChips.h"
 #include "ui/game/CapsuleButton.h"
 
+#include "ui/kit/KeyedRow.h"
 #include "ui/kit/Theme.h"
 
 #include <QEvent>
@@ -68,6 +69,7 @@ ActionChipRow::ActionChipRow(QWidget* parent)
     pinnedLayout->setContentsMargins(kEdgePaddingPx, 0, 0, 0);
     m_row->addWidget(m_pinnedSlot);
     m_pinnedSlot->hide();
+    m_pinnedRow = std::make_unique<KeyedRow>(pinnedLayout);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("suggestion_scroll"));
@@ -84,6 +86,10 @@ ActionChipRow::ActionChipRow(QWidget* parent)
     m_stripLayout = new QHBoxLayout(m_strip);
     m_stripLayout->setContentsMargins(kEdgePaddingPx, 0, kEdgePaddingPx, 0);
     m_stripLayout->setSpacing(kSpacingPx);
+    // The chips sit between two stretches.
+    m_stripLayout->addStretch(1);
+    m_stripLayout->addStretch(1);
+    m_stripRow = std::make_unique<KeyedRow>(m_stripLayout, 1);
     m_scroll->setWidget(m_strip);
     m_strip->setAutoFillBackground(false); // setWidget turned it on
     m_row->addWidget(m_scroll, 1);
@@ -108,41 +114,59 @@ bool ActionChipRow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+ActionChipRow::~ActionChipRow() = default;
+
 void ActionChipRow::setSuggestions(const QList<ActionSuggestion>& suggestions)
 {
-    // An unchanged list keeps its buttons, and with them the focus.
-    if (m_built && suggestions == m_suggestions)
-        return;
-    m_built = true;
     m_suggestions = suggestions;
-    delete m_pinned;
-    m_pinned = nullptr;
-    while (QLayoutItem* item = m_stripLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-
-    const auto recall = std::find_if(suggestions.cbegin(), suggestions.cend(), [](const ActionSuggestion& chip) {
-        return chip.command == ActionChips::kRecallCommand;
-    });
-    if (recall != suggestions.cend()) {
-        m_pinned = makeChip(*recall);
-        m_pinnedSlot->layout()->addWidget(m_pinned);
-    }
-    m_pinnedSlot->setVisible(m_pinned != nullptr);
-
-    m_stripLayout->addStretch(1);
+    QList<ActionSuggestion> pinned;
+    QList<ActionSuggestion> scrolling;
     for (const ActionSuggestion& chip : suggestions) {
         if (chip.command != ActionChips::kRecallCommand)
-            m_stripLayout->addWidget(makeChip(chip));
+            scrolling << chip;
+        else if (pinned.isEmpty())
+            pinned << chip;
     }
-    m_stripLayout->addStretch(1);
-    // A layout shows new children only on the next turn.
-    for (CapsuleButton* chip : scrollingChips())
-        chip->show();
-    if (m_pinned)
-        m_pinned->show();
+    m_chipFor.clear();
+    const auto sync = [this](KeyedRow& row, const QList<ActionSuggestion>& chips) {
+        QStringList keys;
+        for (const ActionSuggestion& chip : chips)
+            keys << ActionChips::identifier(chip);
+        const QList<QWidget*> buttons = row.sync(keys, [this](int) { return makeChip(); });
+        for (int i = 0; i < buttons.size(); ++i)
+            apply(static_cast<CapsuleButton*>(buttons.at(i)), chips.at(i));
+        return buttons;
+    };
+    const QList<QWidget*> pinnedButtons = sync(*m_pinnedRow, pinned);
+    m_pinned = pinnedButtons.isEmpty() ? nullptr : static_cast<CapsuleButton*>(pinnedButtons.first());
+    m_pinnedSlot->setVisible(m_pinned != nullptr);
+    sync(*m_stripRow, scrolling);
     updateGeometry();
+}
+
+CapsuleButton* ActionChipRow::makeChip()
+{
+    auto* button = new CapsuleButton(QString(), QString());
+    connect(button, &QAbstractButton::clicked, this, [this, button] {
+        const auto found = m_chipFor.constFind(button);
+        if (found != m_chipFor.cend())
+            Q_EMIT chipTapped(*found);
+    });
+    return button;
+}
+
+void ActionChipRow::apply(CapsuleButton* button, const ActionSuggestion& chip)
+{
+    m_chipFor.insert(button, chip);
+    button->setObjectName(ActionChips::identifier(chip));
+    if (button->text() != chip.label) {
+        button->setText(chip.label);
+        button->updateGeometry();
+    }
+    button->setAccessibleName(chip.label);
+    if (button->symbol() != chip.icon)
+        button->setSymbol(chip.icon);
+    button->setLook(ActionChips::look(chip));
 }
 
 QList<CapsuleButton*> ActionChipRow::scrollingChips() const
@@ -161,14 +185,4 @@ QSize ActionChipRow::sizeHint() const
     if (m_pinned)
         width += m_pinnedSlot->sizeHint().width() + kSpacingPx;
     return {width, CapsuleButton::kMinHeightPx};
-}
-
-CapsuleButton* ActionChipRow::makeChip(const ActionSuggestion& chip)
-{
-    auto* button = new CapsuleButton(chip.icon, chip.label);
-    button->setObjectName(ActionChips::identifier(chip));
-    button->setAccessibleName(chip.label);
-    button->setLook(ActionChips::look(chip));
-    connect(button, &QAbstractButton::clicked, this, [this, chip] { Q_EMIT chipTapped(chip); });
-    return button;
 }

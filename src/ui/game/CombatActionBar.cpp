@@ -3,6 +3,7 @@
 #include "ui/game/CapsuleButton.h"
 #include "ui/game/CombatBarModel.h"
 #include "ui/game/CombatTargetChip.h"
+#include "ui/kit/KeyedRow.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr qreal kGuardedOpacity = 0.55;
+constexpr int kRowSpacingPx = 4;
 
 } // namespace
 
@@ -26,17 +28,45 @@ CombatActionBar::CombatActionBar(WorldState* world, std::function<void(const QSt
     setObjectName(QStringLiteral("combat_bar"));
     setAccessibleName(tr("Combat actions"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, kVerticalInsetPx, 0, kVerticalInsetPx);
-    m_column->setSpacing(0);
-    connect(m_model, &CombatBarModel::changed, this, &CombatActionBar::rebuild);
-    rebuild();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, kVerticalInsetPx, 0, kVerticalInsetPx);
+    column->setSpacing(kRowSpacingPx);
+
+    auto* targetStrip = new QWidget;
+    auto* targetRow = new QHBoxLayout(targetStrip);
+    targetRow->setContentsMargins(kEdgePaddingPx, 0, kEdgePaddingPx, 0);
+    targetRow->setSpacing(kSpacingPx);
+    targetRow->addStretch(1);
+    m_targets = std::make_unique<KeyedRow>(targetRow);
+    m_targetScroll = makeScroll(targetStrip);
+    m_targetScroll->setFixedHeight(CombatTargetChip::kMinHeightPx);
+    column->addWidget(m_targetScroll);
+
+    auto* buttonStrip = new QWidget;
+    auto* buttonRow = new QHBoxLayout(buttonStrip);
+    buttonRow->setContentsMargins(kEdgePaddingPx, 0, kEdgePaddingPx, 0);
+    buttonRow->setSpacing(kSpacingPx);
+    buttonRow->addStretch(1);
+    m_buttons = std::make_unique<KeyedRow>(buttonRow);
+    m_buttonScroll = makeScroll(buttonStrip);
+    m_buttonScroll->setFixedHeight(CapsuleButton::kMinHeightPx);
+    column->addWidget(m_buttonScroll);
+
+    connect(m_model, &CombatBarModel::changed, this, &CombatActionBar::refresh);
+    refresh();
 }
+
+CombatActionBar::~CombatActionBar() = default;
 
 QSize CombatActionBar::sizeHint() const
 {
-    const QSize content = m_content ? m_content->sizeHint() : QSize();
-    return {content.width(), content.height() + 2 * kVerticalInsetPx};
+    int height = CapsuleButton::kMinHeightPx;
+    int width = m_buttonScroll->widget()->sizeHint().width();
+    if (!m_targetScroll->isHidden()) {
+        height += CombatTargetChip::kMinHeightPx + kRowSpacingPx;
+        width = std::max(width, m_targetScroll->widget()->sizeHint().width());
+    }
+    return {width, height + 2 * kVerticalInsetPx};
 }
 
 void CombatActionBar::paintEvent(QPaintEvent*)
@@ -45,29 +75,16 @@ void CombatActionBar::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Theme::background());
 }
 
-void CombatActionBar::rebuild()
+void CombatActionBar::refresh()
 {
-    // The button that was clicked may be the one being replaced: retire it later.
-    if (m_content) {
-        m_content->hide();
-        m_column->removeWidget(m_content);
-        m_content->deleteLater();
-    }
-    m_content = new QWidget(this);
-    auto* stack = new QVBoxLayout(m_content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(4);
-    if (m_model->showsTargetChips())
-        stack->addWidget(buildTargetRow());
-    stack->addWidget(buildButtonRow());
-    m_column->addWidget(m_content);
-    m_content->show(); // a layout shows new children only on the next turn
+    refreshTargets();
+    refreshButtons();
     updateGeometry();
 }
 
-QScrollArea* CombatActionBar::wrapInScroll(QWidget* strip)
+QScrollArea* CombatActionBar::makeScroll(QWidget* strip)
 {
-    auto* scroll = new QScrollArea;
+    auto* scroll = new QScrollArea(this);
     scroll->setAccessibleName(tr("Combat actions"));
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -77,94 +94,120 @@ QScrollArea* CombatActionBar::wrapInScroll(QWidget* strip)
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(strip);
     strip->setAutoFillBackground(false); // setWidget turned it on
-    scroll->setFixedHeight(strip->sizeHint().height());
     return scroll;
 }
 
-QWidget* CombatActionBar::buildTargetRow()
+void CombatActionBar::refreshTargets()
 {
-    auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(kEdgePaddingPx, 0, kEdgePaddingPx, 0);
-    row->setSpacing(kSpacingPx);
+    const bool shows = m_model->showsTargetChips();
+    const QList<SceneNPC> npcs = shows ? m_model->attackable() : QList<SceneNPC> {};
     const std::optional<SceneNPC> current = m_model->currentTarget();
-    for (const SceneNPC& npc : m_model->attackable()) {
-        auto* chip = new CombatTargetChip(npc, current && current->id == npc.id);
-        const QString id = npc.id;
-        connect(chip, &QAbstractButton::clicked, this, [this, id] { m_model->selectTarget(id); });
-        row->addWidget(chip);
-    }
-    row->addStretch(1);
-    return wrapInScroll(strip);
+    QStringList keys;
+    for (const SceneNPC& npc : npcs)
+        keys << npc.id;
+    const QList<QWidget*> chips = m_targets->sync(keys, [this, &npcs, &current](int i) {
+        auto* chip = new CombatTargetChip(npcs.at(i), current && current->id == npcs.at(i).id);
+        // The figure's id is its key: a chip always selects the figure it stands for.
+        connect(chip, &QAbstractButton::clicked, this, [this, id = npcs.at(i).id] {
+            m_model->selectTarget(id);
+            refreshTargets(); // a click toggled the chip; the model says what is selected
+        });
+        return chip;
+    });
+    for (int i = 0; i < chips.size(); ++i)
+        static_cast<CombatTargetChip*>(chips.at(i))->setTarget(npcs.at(i), current && current->id == npcs.at(i).id);
+    m_targetScroll->setVisible(shows);
 }
 
-QWidget* CombatActionBar::buildButtonRow()
+QList<CombatActionBar::Control> CombatActionBar::controls() const
 {
-    auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(kEdgePaddingPx, 0, kEdgePaddingPx, 0);
-    row->setSpacing(kSpacingPx);
     const bool guarded = m_model->isPending();
+    QList<Control> list;
     if (m_model->isEngaged()) {
-        addButton(row, QStringLiteral("combat_attack"), QStringLiteral("flame.fill"), tr("Fighting"),
-                  Theme::danger(), false, guarded);
+        list << Control {QStringLiteral("combat_attack"), QStringLiteral("flame.fill"), tr("Fighting"), Theme::danger(),
+                         false, guarded};
     } else {
-        CapsuleButton* attack = addButton(row, QStringLiteral("combat_attack"), QStringLiteral("flame"), tr("Attack"),
-                                          Theme::danger(), m_model->currentTarget().has_value(), guarded);
-        connect(attack, &QAbstractButton::clicked, m_model, &CombatBarModel::attack);
+        list << Control {QStringLiteral("combat_attack"), QStringLiteral("flame"), tr("Attack"), Theme::danger(),
+                         m_model->currentTarget().has_value(), guarded};
     }
-    for (const CombatMove& move : m_model->moves())
-        addSkill(row, move, guarded);
-    if (m_model->showsCast()) {
-        CapsuleButton* cast = addButton(row, QStringLiteral("combat_cast"), QStringLiteral("wand.and.stars"),
-                                        tr("Cast"), Theme::mana(), true, guarded);
-        cast->setShowsMenuIndicator(true);
-        connect(cast, &QAbstractButton::clicked, this, [this, cast] { popUp(cast, buildCastMenu(this)); });
+    const QColor white = Theme::withOpacity(Qt::white, 0.92);
+    for (const CombatMove& move : m_model->moves()) {
+        const bool ally = move.target == CombatMove::TargetMode::ally;
+        if (ally && !m_model->hasAllies())
+            continue;
+        list << Control {QStringLiteral("combat_skill_") + move.command, move.icon, move.label, white, true, guarded,
+                         ally};
     }
-    if (m_model->isLevelUpReady()) {
-        CapsuleButton* level = addButton(row, QStringLiteral("combat_levelup"), QStringLiteral("arrow.up.circle.fill"),
-                                         tr("Level Up"), Theme::positive(), true, false);
-        connect(level, &QAbstractButton::clicked, m_model, &CombatBarModel::levelUp);
-    }
-    CapsuleButton* flee = addButton(row, QStringLiteral("combat_flee"), QStringLiteral("figure.run"), tr("Flee"),
-                                    Theme::gold(), true, false);
-    connect(flee, &QAbstractButton::clicked, m_model, &CombatBarModel::flee);
-    row->addStretch(1);
-    return wrapInScroll(strip);
+    if (m_model->showsCast())
+        list << Control {QStringLiteral("combat_cast"), QStringLiteral("wand.and.stars"), tr("Cast"), Theme::mana(),
+                         true, guarded, true};
+    if (m_model->isLevelUpReady())
+        list << Control {QStringLiteral("combat_levelup"), QStringLiteral("arrow.up.circle.fill"), tr("Level Up"),
+                         Theme::positive(), true, false};
+    list << Control {QStringLiteral("combat_flee"), QStringLiteral("figure.run"), tr("Flee"), Theme::gold(), true,
+                     false};
+    return list;
 }
 
-CapsuleButton* CombatActionBar::addButton(QHBoxLayout* row, const QString& identifier, const QString& symbol,
-                                          const QString& title, const QColor& colour, bool enabled, bool guarded)
+void CombatActionBar::refreshButtons()
 {
-    auto* button = new CapsuleButton(symbol, title);
-    button->setObjectName(identifier);
-    button->setAccessibleName(title);
-    const bool usable = enabled && !guarded;
-    button->setEnabled(usable);
-    CapsuleButton::Look look = button->look();
-    // A control disabled on its own is dimmed; the guard only fades the group.
-    look.content = enabled ? colour : Theme::withOpacity(Qt::white, 0.40);
-    look.opacity = guarded ? kGuardedOpacity : 1.0;
-    button->setLook(look);
-    row->addWidget(button);
+    const QList<Control> wanted = controls();
+    QStringList keys;
+    for (const Control& control : wanted)
+        keys << control.identifier;
+    const QList<QWidget*> buttons = m_buttons->sync(keys, [this](int) { return makeButton(); });
+    for (int i = 0; i < buttons.size(); ++i) {
+        const Control& control = wanted.at(i);
+        auto* button = static_cast<CapsuleButton*>(buttons.at(i));
+        button->setObjectName(control.identifier);
+        if (button->text() != control.title) {
+            button->setText(control.title);
+            button->updateGeometry();
+        }
+        button->setAccessibleName(control.title);
+        if (button->symbol() != control.symbol)
+            button->setSymbol(control.symbol);
+        button->setShowsMenuIndicator(control.menu);
+        button->setEnabled(control.enabled && !control.guarded);
+        CapsuleButton::Look look = button->look();
+        // A control disabled on its own is dimmed; the guard only fades the group.
+        look.content = control.enabled ? control.colour : Theme::withOpacity(Qt::white, 0.40);
+        look.opacity = control.guarded ? kGuardedOpacity : 1.0;
+        button->setLook(look);
+    }
+}
+
+CapsuleButton* CombatActionBar::makeButton()
+{
+    auto* button = new CapsuleButton(QString(), QString());
+    // What a press does is read from the button's identifier and the model when it lands,
+    // so a kept button always does what it shows.
+    connect(button, &QAbstractButton::clicked, this, [this, button] { activate(button->objectName(), button); });
     return button;
 }
 
-void CombatActionBar::addSkill(QHBoxLayout* row, const CombatMove& move, bool guarded)
+void CombatActionBar::activate(const QString& identifier, CapsuleButton* button)
 {
-    const QColor white = Theme::withOpacity(Qt::white, 0.92);
-    const QString identifier = QStringLiteral("combat_skill_") + move.command;
-    if (move.target == CombatMove::TargetMode::ally) {
-        if (!m_model->hasAllies())
+    if (identifier == QLatin1String("combat_attack")) {
+        if (!m_model->isEngaged())
+            m_model->attack();
+    } else if (identifier == QLatin1String("combat_cast")) {
+        popUp(button, buildCastMenu(this));
+    } else if (identifier == QLatin1String("combat_levelup")) {
+        m_model->levelUp();
+    } else if (identifier == QLatin1String("combat_flee")) {
+        m_model->flee();
+    } else {
+        for (const CombatMove& move : m_model->moves()) {
+            if (QStringLiteral("combat_skill_") + move.command != identifier)
+                continue;
+            if (move.target == CombatMove::TargetMode::ally)
+                popUp(button, buildAllyMenu(move, this));
+            else
+                m_model->useSkill(move);
             return;
-        CapsuleButton* menu = addButton(row, identifier, move.icon, move.label, white, true, guarded);
-        menu->setShowsMenuIndicator(true);
-        connect(menu, &QAbstractButton::clicked, this,
-                [this, menu, move] { popUp(menu, buildAllyMenu(move, this)); });
-        return;
+        }
     }
-    CapsuleButton* button = addButton(row, identifier, move.icon, move.label, white, true, guarded);
-    connect(button, &QAbstractButton::clicked, m_model, [this, move] { m_model->useSkill(move); });
 }
 
 void CombatActionBar::popUp(CapsuleButton* button, QMenu* menu)

@@ -3,21 +3,25 @@
 #include "core/Clock.h"
 #include "world/CombatMove.h"
 
-#include <QPointer>
+#include <QColor>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class CapsuleButton;
 class CombatBarModel;
-class QHBoxLayout;
+class KeyedRow;
 class QMenu;
 class QScrollArea;
-class QVBoxLayout;
 class WorldState;
 
 // The strip of combat controls shown instead of the action chips while fighting: target
 // chips when there is a choice, then Attack, the skills, Cast, Level Up and Flee. Every
-// control hands one line of game text to onCommand; the model decides the rest.
+// control hands one line of game text to onCommand; the model decides the rest. The
+// controls stay while the model's set of controls stays and change their state, title
+// and look in place, so a press survives a combat line, and so do the keyboard focus
+// and the rows' scroll positions; only a control that appears or goes is added or taken
+// out.
 class CombatActionBar final : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +32,7 @@ public:
 
     CombatActionBar(WorldState* world, std::function<void(const QString&)> onCommand, QWidget* parent = nullptr,
                     Scheduler& scheduler = TimerScheduler::instance());
+    ~CombatActionBar() override;
 
     CombatBarModel* model() const { return m_model; }
 
@@ -42,16 +47,29 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void rebuild();
-    QWidget* buildTargetRow();
-    QWidget* buildButtonRow();
-    CapsuleButton* addButton(QHBoxLayout* row, const QString& identifier, const QString& symbol,
-                             const QString& title, const QColor& colour, bool enabled, bool guarded);
-    void addSkill(QHBoxLayout* row, const CombatMove& move, bool guarded);
+    // One control of the button row as the model wants it now.
+    struct Control {
+        QString identifier;
+        QString symbol;
+        QString title;
+        QColor colour;
+        bool enabled = true; // on its own; the guard may hold it back as well
+        bool guarded = false;
+        bool menu = false;
+    };
+
+    void refresh();
+    void refreshTargets();
+    void refreshButtons();
+    QList<Control> controls() const;
+    CapsuleButton* makeButton();
+    void activate(const QString& identifier, CapsuleButton* button);
     void popUp(CapsuleButton* button, QMenu* menu);
-    QScrollArea* wrapInScroll(QWidget* strip);
+    QScrollArea* makeScroll(QWidget* strip);
 
     CombatBarModel* m_model = nullptr;
-    QVBoxLayout* m_column = nullptr;
-    QPointer<QWidget> m_content;
+    QScrollArea* m_targetScroll = nullptr;
+    QScrollArea* m_buttonScroll = nullptr;
+    std::unique_ptr<KeyedRow> m_targets;
+    std::unique_ptr<KeyedRow> m_buttons;
 };

@@ -15,21 +15,30 @@ constexpr int kGapPx = 2;
 
 CombatTargetChip::CombatTargetChip(const SceneNPC& npc, bool selected, QWidget* parent)
     : QAbstractButton(parent)
-    , m_title(npc.title)
-    , m_selected(selected)
 {
-    setObjectName(QStringLiteral("combat_target_") + npc.keyword);
-    setAccessibleName(tr("Target %1").arg(npc.title));
-    if (selected)
-        setAccessibleDescription(tr("Selected"));
     setCheckable(true);
-    setChecked(selected);
     setFont(Theme::monoStrongFont());
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_bar = new GhostHealthBar(npc.hpPercent, kBarWidthPx, kBarHeightPx, this);
     m_bar->setObjectName(QStringLiteral("combat_target_health"));
     m_bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setTarget(npc, selected);
+}
+
+void CombatTargetChip::setTarget(const SceneNPC& npc, bool selected)
+{
+    setObjectName(QStringLiteral("combat_target_") + npc.keyword);
+    setAccessibleName(tr("Target %1").arg(npc.title));
+    setAccessibleDescription(selected ? tr("Selected") : QString());
+    if (npc.title != m_title) {
+        m_title = npc.title;
+        updateGeometry();
+    }
+    m_selected = selected;
+    setChecked(selected);
+    m_bar->setPercent(npc.hpPercent);
+    update();
 }
 
 QSize CombatTargetChip::sizeHint() const

@@ -19,6 +19,8 @@ public:
     explicit CombatTargetChip(const SceneNPC& npc, bool selected, QWidget* parent = nullptr);
 
     bool isSelectedTarget() const { return m_selected; }
+    // Follows the figure's title, health and selection in place (a press in progress stays).
+    void setTarget(const SceneNPC& npc, bool selected);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

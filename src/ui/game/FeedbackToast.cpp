@@ -4,6 +4,7 @@
 #include "ui/game/DisplayTimer.h"
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
@@ -139,7 +140,7 @@ void FeedbackToast::setAction(const std::optional<Action>& action)
         m_button = new ToastActionButton(held.title, m_content.accent, this);
         m_button->setObjectName(QStringLiteral("hunger_warning_action"));
         m_button->setAccessibleName(held.accessibleName);
-        m_button->setToolTip(held.accessibleName);
+        PlainToolTip::set(m_button, held.accessibleName);
         connect(m_button, &QAbstractButton::clicked, this, [held] {
             if (held.onPress)
                 held.onPress();
@@ -276,7 +277,7 @@ void FeedbackToast::paintEvent(QPaintEvent*)
     }
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
-    painter.fillPath(shape, Theme::withOpacity(Theme::surfaceRaised(), 0.95));
+    painter.fillPath(shape, Theme::surfaceRaised());
     painter.setPen(QPen(m_content.outline, 1.5));
     painter.drawPath(shape);
 

@@ -214,7 +214,8 @@ void LevelUpCard::paintEvent(QPaintEvent*)
         painter.setBrush(Theme::withOpacity(Theme::gold(), strength));
         painter.drawRoundedRect(card.adjusted(-ring, -ring, ring, ring), kCornerRadiusPx + ring, kCornerRadiusPx + ring);
     }
-    painter.setBrush(Theme::withOpacity(Theme::surface(), 0.94));
+    // Opaque: nothing of the room, the chips or the coach card may show through.
+    painter.setBrush(Theme::surface());
     painter.setPen(QPen(Theme::withOpacity(Theme::gold(), 0.6), 1.5));
     painter.drawRoundedRect(card, kCornerRadiusPx, kCornerRadiusPx);
 }

@@ -13,8 +13,17 @@ LevelUpPresenter::LevelUpPresenter(WorldState* world, OverlayLayer* overlays, st
     , m_spend(std::move(spend))
     , m_scheduler(scheduler)
 {
-    if (world)
-        ::bind(world->pendingLevelUp, this, [this](const std::optional<LevelUpData>& pending) { show(pending); });
+    if (!world)
+        return;
+    ::bind(world->pendingLevelUp, this, [this](const std::optional<LevelUpData>& pending) { show(pending); });
+    // A death outranks the celebration: the card under the banner is done (its level-up
+    // was seen), and one arriving during the banner waits until the banner has gone.
+    world->pendingDeath.observeStored(this, [this](const std::optional<PlayerDeathEvent>& death) {
+        if (death && m_card)
+            dismiss(m_card->data());
+        else if (!death && m_world)
+            show(m_world->pendingLevelUp);
+    });
 }
 
 void LevelUpPresenter::show(const std::optional<LevelUpData>& pending)
@@ -30,7 +39,7 @@ void LevelUpPresenter::show(const std::optional<LevelUpData>& pending)
         else
             old->deleteLater();
     }
-    if (!pending || !m_overlays)
+    if (!pending || !m_overlays || (m_world && m_world->pendingDeath->has_value()))
         return;
     const LevelUpData shown = *pending;
     QPointer<LevelUpPresenter> self(this);

@@ -13,7 +13,8 @@ class OverlayLayer;
 class WorldState;
 
 // Lays the level-up card over the game while the world model holds a pending level-up;
-// a newer level-up replaces the card. A card's end clears the pending level-up only while
+// a newer level-up replaces the card. A death ends the card (the banner takes the middle
+// of the screen) and holds back a level-up that comes during the banner. A card's end clears the pending level-up only while
 // it still holds that card's level-up, so a newer one is never lost. "Spend points"
 // clears it too, plays the level-up sound and hands over to spend() (which sends
 // "practice auto" and opens the skills).

@@ -1,5 +1,6 @@
 #include "ui/game/ObjectiveChipButton.h"
 
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
@@ -12,7 +13,7 @@ ObjectiveChipButton::ObjectiveChipButton(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setToolTip(tr("Open the quest log"));
+    PlainToolTip::set(this, tr("Open the quest log"));
 }
 
 void ObjectiveChipButton::setContent(const gamescreen::ObjectiveChip& content)

@@ -114,7 +114,7 @@ void PlayerDeathBanner::paintEvent(QPaintEvent*)
     }
     QPainterPath card;
     card.addRoundedRect(box, kRadiusPx, kRadiusPx);
-    painter.fillPath(card, Theme::withOpacity(Theme::surfaceRaised(), 0.95));
+    painter.fillPath(card, Theme::surfaceRaised());
     painter.setPen(QPen(Theme::withOpacity(red, 0.7), 1.5));
     painter.drawPath(card);
 

@@ -132,7 +132,7 @@ RoomView::~RoomView() = default;
 
 RoomView* RoomView::forSession(WorldState& world, CommandProcessor& commands, AutowalkController& autowalk,
                                MUDConnection& connection, ConnectionState& connectionState,
-                               std::function<void(const QString& link)> openLink)
+                               std::function<void(const QString& link)> openLink, InterfaceSettings* settings)
 {
     QPointer<MUDConnection> link(&connection);
     RoomViewContext context {world, commands, autowalk, connectionState,
@@ -142,6 +142,7 @@ RoomView* RoomView::forSession(WorldState& world, CommandProcessor& commands, Au
                              },
                              TimerScheduler::instance()};
     context.openLink = std::move(openLink);
+    context.settings = settings;
     context.openBankOnAppear = LaunchFlags::process().contains(LaunchFlags::kBank);
     return new RoomView(context);
 }
@@ -270,6 +271,20 @@ void RoomView::bindWorld()
         m_roomTitle = title;
         roomChanged();
     });
+    // What depends on the room itself (its backdrop's music, its generated chips) follows
+    // the stored room key: the title is stored before the zone-file room of the same
+    // message, so at the title's change the room would still be the one just left.
+    m_roomKey = world.currentRoomKey();
+    const auto followKey = [this](const auto&) {
+        const QString key = m_context.world.currentRoomKey();
+        if (key == m_roomKey)
+            return;
+        m_roomKey = key;
+        roomKeyChanged();
+    };
+    world.currentRoomTitle.observeStored(this, followKey);
+    world.currentZoneId.observeStored(this, followKey);
+    world.currentLocalRoom.observeStored(this, followKey);
     auto inCombat = std::make_shared<bool>(world.combatState->isInCombat);
     world.combatState.observeStored(this, [this, inCombat](const CombatState& combat) {
         if (combat.isInCombat == *inCombat)
@@ -350,8 +365,12 @@ void RoomView::roomChanged()
 {
     if (m_coach)
         m_coach->noteMoved();
-    playRoomMusic();
     m_state.descriptionExpanded = false;
+}
+
+void RoomView::roomKeyChanged()
+{
+    playRoomMusic();
     Q_EMIT generatedSuggestionsWanted();
 }
 

@@ -24,6 +24,7 @@ class ConnectionBanner;
 class ConnectionState;
 class HelpIntentRouter;
 class HelpStore;
+class InterfaceSettings;
 class MUDConnection;
 class MusicEngine;
 class ObjectiveChipButton;
@@ -54,6 +55,8 @@ struct RoomViewContext {
     SheetHost* sheets = nullptr;
     // The celebrations' time; none: the application's scene clock.
     SceneClock* sceneClock = nullptr;
+    // The stored interface switches the scene follows ("mud_numeric_hp"); none: defaults.
+    InterfaceSettings* settings = nullptr;
     // Follows a link of rendered server text; none: command links run as the player's.
     std::function<void(const QString& link)> openLink;
     // Opens the bank each time the view appears (the automation harness's bank flag).
@@ -84,7 +87,8 @@ public:
     // scheduler and shared services: what the game layout's room-view factory makes.
     static RoomView* forSession(WorldState& world, CommandProcessor& commands, AutowalkController& autowalk,
                                 MUDConnection& connection, ConnectionState& connectionState,
-                                std::function<void(const QString& link)> openLink);
+                                std::function<void(const QString& link)> openLink,
+                                InterfaceSettings* settings = nullptr);
 
     RoomViewState& state() { return m_state; }
     const RoomViewContext& context() const { return m_context; }
@@ -141,6 +145,7 @@ private:
     void bindRouter();
     void prepareOnAppear();
     void roomChanged();
+    void roomKeyChanged();
     void combatMusicChanged(bool inCombat);
     void playRoomMusic();
     void refreshPanelRows();
@@ -163,6 +168,7 @@ private:
     OutputLogView* m_log = nullptr;
     CompactInputView* m_input = nullptr;
     QString m_roomTitle;
+    QString m_roomKey;
     CelebrationSystem* m_celebrations = nullptr;
     CelebrationWiring* m_celebrationWiring = nullptr;
     OverlayLayer* m_overlays = nullptr;

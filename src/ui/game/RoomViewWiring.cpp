@@ -7,7 +7,9 @@
 #include "ui/game/LevelUpPresenter.h"
 #include "ui/game/RoomView.h"
 #include "ui/game/SceneArea.h"
+#include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/OverlayLayer.h"
+#include "ui/scene/SceneDirector.h"
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
 #include "world/WorldState.h"
@@ -41,6 +43,7 @@ void RoomViewWiring::buildSheets(const RoomViewContext& context)
 
 void RoomViewWiring::buildScene(const RoomViewContext& context)
 {
+    m_settings = context.settings;
     m_sceneArea = new SceneArea(
         context.world, [this](QWidget* parent) { return makeScene(parent); }, context.scheduler);
     m_view->setSlotContent(RoomSlot::scene, m_sceneArea);
@@ -49,6 +52,13 @@ void RoomViewWiring::buildScene(const RoomViewContext& context)
         if (SceneView* current = scene(); current && m_view)
             current->setSheetHost(m_view->sheetHost());
     });
+    // "Always show HP numbers": every scene starts with the setting and follows it.
+    if (m_settings) {
+        m_settings->numericHp().observeStored(this, [this](const bool& on) {
+            if (SceneView* current = scene())
+                current->director().setShowNumericHP(on);
+        });
+    }
     OnboardingCoach& coach = m_view->coach();
     coach.observeActiveStored(this, [this](const bool&) { followCoach(); });
     coach.observeStepStored(this, [this](const auto&) { followCoach(); });
@@ -86,6 +96,8 @@ QWidget* RoomViewWiring::makeScene(QWidget* parent)
     if (!m_view)
         return nullptr;
     auto* scene = new SceneView(m_view->context().world, m_sheets->sceneInputs(), parent, m_options.sceneServices);
+    if (m_settings)
+        scene->director().setShowNumericHP(m_settings->numericHp());
     if (m_view->isVisible())
         scene->setSheetHost(m_view->sheetHost());
     if (m_celebrations)

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class FeedbackOverlays;
+class InterfaceSettings;
 class LevelUpPresenter;
 class OverlayLayer;
 class RoomView;
@@ -52,6 +53,7 @@ private:
     void followCoach();
 
     QPointer<RoomView> m_view;
+    QPointer<InterfaceSettings> m_settings;
     RoomViewWiringOptions m_options;
     RoomSheetRouter* m_sheets = nullptr;
     SceneArea* m_sceneArea = nullptr;

@@ -3,6 +3,7 @@
 #include "connection/ConnectionState.h"
 #include "ui/game/StatusChip.h"
 #include "ui/kit/GhostHealthBar.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "world/WorldState.h"
@@ -92,7 +93,7 @@ StatusBar::StatusBar(WorldState& world, ConnectionState& connection, Scheduler& 
     m_help = new QToolButton(this);
     m_help->setObjectName(QStringLiteral("help_button"));
     m_help->setAccessibleName(tr("Help"));
-    m_help->setToolTip(tr("Help"));
+    PlainToolTip::set(m_help, tr("Help"));
     m_help->setIcon(SymbolIcon::icon(QStringLiteral("questionmark.circle"), Theme::withOpacity(Qt::white, 0.6)));
     m_help->setIconSize(QSize(16, 16));
     m_help->setAutoRaise(true);

@@ -2,6 +2,7 @@
 
 #include "help/HelpStore.h"
 #include "ui/help/HelpSheet.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
@@ -14,7 +15,7 @@ HelpLinkButton::HelpLinkButton(const QString& articleId, std::function<void(cons
 {
     setObjectName(QStringLiteral("help_link_") + articleId);
     setAccessibleName(tr("Help"));
-    setToolTip(tr("Help"));
+    PlainToolTip::set(this, tr("Help"));
     setIcon(SymbolIcon::icon(QStringLiteral("questionmark.circle"), Theme::textSecondary()));
     setIconSize(QSize(kSymbolPx, kSymbolPx));
     setAutoRaise(true);

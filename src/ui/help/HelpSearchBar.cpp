@@ -2,6 +2,7 @@
 
 #include "help/HelpHome.h"
 #include "ui/help/HelpLook.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
@@ -38,7 +39,7 @@ HelpSearchBar::HelpSearchBar(QWidget* parent)
 
     m_clear->setObjectName(QStringLiteral("help_search_clear"));
     m_clear->setAccessibleName(tr("Clear search"));
-    m_clear->setToolTip(tr("Clear search"));
+    PlainToolTip::set(m_clear, tr("Clear search"));
     m_clear->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), Theme::textTertiary()));
     m_clear->setIconSize(QSize(kSymbolPx, kSymbolPx));
     m_clear->setAutoRaise(true);

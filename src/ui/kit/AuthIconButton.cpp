@@ -1,5 +1,6 @@
 #include "ui/kit/AuthIconButton.h"
 
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
@@ -48,7 +49,7 @@ void AuthIconButton::setSymbol(const QString& symbol)
 void AuthIconButton::setLabel(const QString& accessibleName)
 {
     setAccessibleName(accessibleName);
-    setToolTip(accessibleName);
+    PlainToolTip::set(this, accessibleName);
 }
 
 QSize AuthIconButton::sizeHint() const

@@ -1,6 +1,7 @@
 #include "ui/kit/MUDSegmentedControl.h"
 
 #include "ui/kit/MotionCurve.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
@@ -161,7 +162,7 @@ void MUDSegmentedControl::rebuildSegments()
         segment->setText(m_options.at(i).label);
         segment->setAccessibleName(m_options.at(i).label);
         if (!m_options.at(i).symbol.isEmpty())
-            segment->setToolTip(m_options.at(i).label);
+            PlainToolTip::set(segment, m_options.at(i).label);
         connect(segment, &QAbstractButton::clicked, this, [this, i] { tap(i); });
         m_segments.append(segment);
         segment->show();

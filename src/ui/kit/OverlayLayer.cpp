@@ -158,7 +158,7 @@ void OverlayLayer::relayout()
     m_above->setGeometry(whole);
     const QRect area = whole.marginsRemoved(m_margins);
     for (const OverlayRegion region : {OverlayRegion::Top, OverlayRegion::Centre, OverlayRegion::Bottom})
-        layOutRegion(region, area);
+        layOutRegion(region, area, whole);
     for (QWidget* item : items(OverlayRegion::Fill))
         item->setGeometry(whole);
     updateHitArea();
@@ -174,7 +174,7 @@ QSize OverlayLayer::itemSize(QWidget* item, int limit) const
     return QSize(width, std::max(0, height));
 }
 
-void OverlayLayer::layOutRegion(OverlayRegion region, const QRect& area)
+void OverlayLayer::layOutRegion(OverlayRegion region, const QRect& area, const QRect& whole)
 {
     const int limit = std::min(m_maxItemWidth, area.width());
     QList<QPair<QWidget*, QSize>> placed;
@@ -190,7 +190,9 @@ void OverlayLayer::layOutRegion(OverlayRegion region, const QRect& area)
     if (region == OverlayRegion::Bottom)
         y = area.bottom() + 1 - total;
     else if (region == OverlayRegion::Centre)
-        y = area.top() + (area.height() - total) / 2;
+        // Centred on the covered widget itself (the margins differ top and bottom), and
+        // only pushed inside the margins when it would reach into them.
+        y = std::max(area.top(), std::min(whole.top() + (whole.height() - total) / 2, area.bottom() + 1 - total));
     for (const auto& [item, size] : placed) {
         const int x = area.left() + (area.width() - size.width()) / 2;
         item->setGeometry(x, y, size.width(), size.height());

@@ -26,7 +26,8 @@ enum class OverlayHit { PassThrough, Interactive, PassThroughOnTop };
 //     overlays->remove(banner);                                  // or just delete it
 //
 // - Top items stack downwards from the top edge, Bottom items upwards from the bottom
-//   edge, Centre items as a group in the middle, each in the order added, centred
+//   edge, Centre items as a group in the middle of the covered widget (kept inside the
+//   margins), each in the order added, centred
 //   horizontally at their size hint (full width when they expand), at most
 //   maxItemWidth() wide. Fill items cover the whole widget.
 // - Items follow their size hints (height for width when they have one); resizing the
@@ -76,7 +77,7 @@ private:
     // Forgets the item without deleting it.
     void detach(QWidget* item);
     void forgetDead();
-    void layOutRegion(OverlayRegion region, const QRect& area);
+    void layOutRegion(OverlayRegion region, const QRect& area, const QRect& whole);
     QSize itemSize(QWidget* item, int limit) const;
     void updateHitArea();
 

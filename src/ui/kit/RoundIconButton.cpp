@@ -1,5 +1,6 @@
 #include "ui/kit/RoundIconButton.h"
 
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
@@ -35,7 +36,7 @@ void RoundIconButton::setSymbolName(const QString& symbolName)
 void RoundIconButton::setLabel(const QString& label)
 {
     setAccessibleName(label);
-    setToolTip(label);
+    PlainToolTip::set(this, label);
 }
 
 QSize RoundIconButton::sizeHint() const

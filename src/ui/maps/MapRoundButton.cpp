@@ -1,5 +1,6 @@
 #include "ui/maps/MapRoundButton.h"
 
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/maps/MapColors.h"
@@ -21,7 +22,7 @@ MapRoundButton::MapRoundButton(const QString& symbol, const QString& identifier,
 {
     setObjectName(identifier);
     setAccessibleName(label);
-    setToolTip(label);
+    PlainToolTip::set(this, label);
     setFixedSize(kSidePx, kSidePx);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Tween.h"
 #include "ui/kit/Theme.h"
@@ -110,7 +111,7 @@ void MiniMapView::buildChildren()
     m_help = new QToolButton(this);
     m_help->setObjectName(QStringLiteral("help_link_") + kHelpArticle);
     m_help->setAccessibleName(tr("Help"));
-    m_help->setToolTip(tr("Help"));
+    PlainToolTip::set(m_help, tr("Help"));
     m_help->setAutoRaise(true);
     m_help->setCursor(Qt::PointingHandCursor);
     m_help->setIcon(SymbolIcon::icon(QStringLiteral("questionmark.circle"), Theme::textSecondary()));

@@ -1,7 +1,10 @@
 #include "ui/scene/SceneFigureRules.h"
 
+#include "core/Text.h"
+
 #include <QCoreApplication>
 #include <QSet>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -41,15 +44,28 @@ bool isSpaceOrTab(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
+// The first `count` user-perceived characters; never splits a cluster or a surrogate pair.
+QString graphemePrefix(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int taken = 0;
+    while (taken < count && finder.toNextBoundary() != -1)
+        ++taken;
+    return taken < count ? text : text.left(finder.position());
+}
+
 } // namespace
 
 QString SceneFigureRules::bubbleText(const ChatBubbleEvent& bubble)
 {
-    QString text = bubble.text.size() <= kBubbleMaxChars ? bubble.text
-                                                         : bubble.text.left(kBubbleMaxChars - 1) + QChar(0x2026);
+    // Characters as the reader sees them: an emoji or an accented letter is one, and is
+    // never cut in half before the ellipsis.
+    QString shown = text::graphemeCount(bubble.text) <= kBubbleMaxChars
+        ? bubble.text
+        : graphemePrefix(bubble.text, kBubbleMaxChars - 1) + QChar(0x2026);
     if (bubble.isPrivate)
-        text.prepend(tr("(whisper) "));
-    return text;
+        shown.prepend(tr("(whisper) "));
+    return shown;
 }
 
 QString SceneFigureRules::bubbleAccessibleText(const ChatBubbleEvent& bubble)
@@ -79,7 +95,7 @@ double SceneFigureRules::bubbleCentreX(double figureX, double bubbleWidth, doubl
 
 double SceneFigureRules::bubbleLifeSeconds(const ChatBubbleEvent& bubble)
 {
-    const double chars = static_cast<double>(bubble.text.size());
+    const double chars = static_cast<double>(text::graphemeCount(bubble.text));
     return std::min(std::max(kLifeBase + kLifePerChar * chars, kLifeMin), kLifeMax);
 }
 
@@ -133,17 +149,18 @@ QString SceneFigureRules::automationValue(bool automation, Facing facing, const 
 
 QString SceneFigureRules::stackLabel(const QString& title, qint64 count)
 {
-    return count >= 2 ? QStringLiteral("%1 ×%2").arg(title).arg(count) : title;
+    // One arg() call: a title holding "%1" stays as written.
+    return count >= 2 ? QStringLiteral("%1 ×%2").arg(title, QString::number(count)) : title;
 }
 
 QString SceneFigureRules::stackAccessibleName(const QString& title, qint64 count)
 {
-    return count >= 2 ? QStringLiteral("%1 %2").arg(count).arg(title) : title;
+    return count >= 2 ? QStringLiteral("%1 %2").arg(QString::number(count), title) : title;
 }
 
 double SceneFigureRules::labelWidth(const QString& label)
 {
-    return std::min(kLabelMaxWidth, static_cast<double>(label.size()) * kLabelCharWidth);
+    return std::min(kLabelMaxWidth, static_cast<double>(text::graphemeCount(label)) * kLabelCharWidth);
 }
 
 double SceneFigureRules::clampedLabelX(double x, double halfWidth, double sceneWidth)

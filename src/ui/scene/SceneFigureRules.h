@@ -18,7 +18,7 @@ class SceneFigureRules final {
 public:
     static constexpr double kBubbleMaxWidth = 240;
     static constexpr double kSceneInset = 4;
-    static constexpr qsizetype kBubbleMaxChars = 120;
+    static constexpr int kBubbleMaxChars = 120;
     static constexpr double kBubblePromoteSeconds = 0.45;
     static constexpr double kLabelMaxWidth = 160;
     static constexpr double kLabelLaneStep = 11;

@@ -1,5 +1,6 @@
 #include "ui/scene/SceneHotspotControl.h"
 
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/ThemedMenu.h"
 #include "ui/kit/Theme.h"
@@ -104,8 +105,10 @@ void SceneHotspotControl::apply(const SceneHotspot& hotspot)
         setAccessibleName(hotspot.accessibleName);
     if (accessibleDescription() != hotspot.accessibleDescription)
         setAccessibleDescription(hotspot.accessibleDescription);
-    if (toolTip() != hotspot.accessibleName)
-        setToolTip(hotspot.accessibleName);
+    if (m_toolTipText != hotspot.accessibleName) {
+        m_toolTipText = hotspot.accessibleName;
+        setToolTip(PlainToolTip::markup(hotspot.accessibleName));
+    }
     if (isEnabled() != hotspot.enabled)
         setEnabled(hotspot.enabled);
     m_activate = hotspot.activate;

@@ -32,6 +32,7 @@ protected:
 private:
     void run();
 
+    QString m_toolTipText; // as given; the tooltip itself may hold it escaped
     std::function<void()> m_activate;
     QList<SceneMenuItem> m_menu;
     std::function<QList<SceneMenuItem>()> m_menuProvider;

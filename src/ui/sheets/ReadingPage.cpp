@@ -1,5 +1,6 @@
 #include "ui/sheets/ReadingPage.h"
 
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Theme.h"
 #include "ui/sheets/ReadingPalette.h"
 #include "ui/sheets/ReadingRules.h"
@@ -28,7 +29,7 @@ ReadingCommandRow::ReadingCommandRow(const QString& line, const QString& command
     setText(line);
     setAccessibleName(text().trimmed().isEmpty() ? command : text().trimmed());
     setAccessibleDescription(command);
-    setToolTip(command);
+    PlainToolTip::set(this, command);
     setFont(readingpalette::pageFont());
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

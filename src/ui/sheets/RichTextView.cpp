@@ -1,6 +1,7 @@
 #include "ui/sheets/RichTextView.h"
 
 #include "connection/CommandLink.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Theme.h"
 #include "ui/sheets/RichTextLayout.h"
 #include "ui/sheets/RichTextRenderer.h"
@@ -107,7 +108,7 @@ bool RichTextView::event(QEvent* event)
     const qsizetype link = linkAt(help->pos());
     const std::optional<QString> command = link >= 0 ? commandFromURL(m_layout->linkURL(link)) : std::nullopt;
     if (command)
-        QToolTip::showText(help->globalPos(), *command, this);
+        PlainToolTip::show(help->globalPos(), *command, this);
     else
         QToolTip::hideText();
     return true;

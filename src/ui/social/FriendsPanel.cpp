@@ -8,6 +8,7 @@
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
@@ -146,7 +147,7 @@ QWidget* FriendsPanel::buildAddBar()
     m_addSend = new QToolButton(bar);
     m_addSend->setObjectName(QStringLiteral("friends_add_send"));
     m_addSend->setAccessibleName(tr("Add friend"));
-    m_addSend->setToolTip(tr("Add friend"));
+    PlainToolTip::set(m_addSend, tr("Add friend"));
     m_addSend->setAutoRaise(true);
     m_addSend->setFixedSize(kSendSidePx, kSendSidePx);
     m_addSend->setIconSize({kSymbolPx, kSymbolPx});

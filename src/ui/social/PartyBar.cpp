@@ -1,5 +1,7 @@
 #include "ui/social/PartyBar.h"
 
+#include "ui/kit/KeyedRow.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemedMenu.h"
@@ -24,7 +26,7 @@ QToolButton* makeBarButton(const QString& symbol, int symbolPx, const QString& i
     auto* button = new QToolButton(parent);
     button->setObjectName(identifier);
     button->setAccessibleName(name);
-    button->setToolTip(name);
+    PlainToolTip::set(button, name);
     button->setIcon(SymbolIcon::icon(symbol, Theme::online()));
     button->setIconSize(QSize(symbolPx, symbolPx));
     button->setAutoRaise(true);
@@ -72,6 +74,8 @@ PartyBar::PartyBar(WorldState& world, Callbacks callbacks, QWidget* parent)
     m_chips = new QHBoxLayout(body);
     m_chips->setContentsMargins(0, 0, 0, 0);
     m_chips->setSpacing(kSpacingPx);
+    m_chips->addStretch(1);
+    m_chipRow = std::make_unique<KeyedRow>(m_chips);
     scroll->setWidget(body);
     body->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
@@ -90,32 +94,34 @@ PartyBar::PartyBar(WorldState& world, Callbacks callbacks, QWidget* parent)
 
 void PartyBar::rebuild(const std::optional<GroupState>& group)
 {
-    while (QLayoutItem* item = m_chips->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const bool inGroup = group && grouproles::inGroup(*group);
     m_group = inGroup ? group : std::nullopt;
+    // Every group frame (health ticks in a fight) updates the chips in place; only a
+    // member joining or leaving adds or takes out a chip.
+    const QList<GroupMember> members = inGroup ? group->members : QList<GroupMember> {};
+    QStringList keys;
+    for (const GroupMember& member : members)
+        keys << member.name;
+    const QList<QWidget*> chips = m_chipRow->sync(keys, [this, &members, &group](int i) {
+        auto* chip = new PartyMemberChip(members.at(i), partyrules::memberLook(members.at(i), *group));
+        connect(chip, &QAbstractButton::clicked, this, [this, chip] {
+            if (!chip->look().hasMenu)
+                return;
+            ThemedMenu* menu = memberMenu(chip->member());
+            if (!menu)
+                return;
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(chip->mapToGlobal(QPoint(0, chip->height())));
+        });
+        return chip;
+    });
+    for (int i = 0; i < chips.size(); ++i)
+        static_cast<PartyMemberChip*>(chips.at(i))->setMember(members.at(i), partyrules::memberLook(members.at(i), *group));
     setVisible(inGroup);
     if (!inGroup)
         return;
     m_summary->setText(QString::number(group->members.size()));
     m_summary->setAccessibleName(tr("Open party, %n member(s)", nullptr, static_cast<int>(group->members.size())));
-    for (const GroupMember& member : group->members) {
-        auto* chip = new PartyMemberChip(member, partyrules::memberLook(member, *group));
-        if (chip->look().hasMenu) {
-            connect(chip, &QAbstractButton::clicked, this, [this, chip] {
-                ThemedMenu* menu = memberMenu(chip->member());
-                if (!menu)
-                    return;
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->popup(chip->mapToGlobal(QPoint(0, chip->height())));
-            });
-        }
-        m_chips->addWidget(chip);
-        chip->show();
-    }
-    m_chips->addStretch(1);
 }
 
 ThemedMenu* PartyBar::memberMenu(const GroupMember& member, QWidget* parent) const
@@ -148,6 +154,8 @@ QList<PartyMemberChip*> PartyBar::chips() const
     }
     return chips;
 }
+
+PartyBar::~PartyBar() = default;
 
 void PartyBar::paintEvent(QPaintEvent*)
 {

@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class KeyedRow;
 class PartyMemberChip;
 class QHBoxLayout;
 class QAbstractButton;
@@ -34,6 +36,7 @@ public:
     };
 
     PartyBar(WorldState& world, Callbacks callbacks, QWidget* parent = nullptr);
+    ~PartyBar() override;
 
     // The member's quick-action menu as it opens now; none for the user and pets.
     ThemedMenu* memberMenu(const GroupMember& member, QWidget* parent = nullptr) const;
@@ -52,4 +55,5 @@ private:
     QAbstractButton* m_summary = nullptr;
     QAbstractButton* m_chat = nullptr;
     QHBoxLayout* m_chips = nullptr;
+    std::unique_ptr<KeyedRow> m_chipRow;
 };

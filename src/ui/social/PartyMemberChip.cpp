@@ -15,9 +15,17 @@ constexpr qreal kElsewhereOpacity = 0.6;
 
 PartyMemberChip::PartyMemberChip(const GroupMember& member, const partyrules::MemberLook& look, QWidget* parent)
     : QAbstractButton(parent)
-    , m_member(member)
-    , m_look(look)
 {
+    setFont(Theme::labelFont());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_bar = new GhostHealthBar(look.health, kBarWidthPx, kBarHeightPx, this);
+    setMember(member, look);
+}
+
+void PartyMemberChip::setMember(const GroupMember& member, const partyrules::MemberLook& look)
+{
+    m_member = member;
+    m_look = look;
     setObjectName(QStringLiteral("party_member_") + member.name);
     setText(look.shownName);
     QString description = look.shownName;
@@ -31,19 +39,26 @@ PartyMemberChip::PartyMemberChip(const GroupMember& member, const partyrules::Me
         description += tr(", link-dead");
     setAccessibleName(description);
     setAccessibleDescription(tr("Health %1%").arg(GhostHealthBar::shownPercent(look.health)));
-    setFont(Theme::labelFont());
     setFocusPolicy(look.hasMenu ? Qt::StrongFocus : Qt::NoFocus);
     if (look.hasMenu)
         setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    else
+        unsetCursor();
 
-    m_bar = new GhostHealthBar(look.health, kBarWidthPx, kBarHeightPx, this);
     m_bar->setObjectName(QStringLiteral("party_member_health_") + member.name);
+    m_bar->setPercent(look.health);
     if (look.dimming < 1.0) {
-        auto* effect = new QGraphicsOpacityEffect(m_bar);
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_bar->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(m_bar);
+            m_bar->setGraphicsEffect(effect);
+        }
         effect->setOpacity(look.dimming);
-        m_bar->setGraphicsEffect(effect);
+    } else if (m_bar->graphicsEffect()) {
+        m_bar->setGraphicsEffect(nullptr);
     }
+    updateGeometry();
+    update();
 }
 
 int PartyMemberChip::nameLineWidth() const

@@ -22,6 +22,8 @@ public:
 
     PartyMemberChip(const GroupMember& member, const partyrules::MemberLook& look, QWidget* parent = nullptr);
 
+    // Follows a new group frame in place (a press in progress stays).
+    void setMember(const GroupMember& member, const partyrules::MemberLook& look);
     const GroupMember& member() const { return m_member; }
     const partyrules::MemberLook& look() const { return m_look; }
     GhostHealthBar* healthBar() const { return m_bar; }

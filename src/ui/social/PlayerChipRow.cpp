@@ -1,5 +1,7 @@
 #include "ui/social/PlayerChipRow.h"
 
+#include "ui/kit/KeyedRow.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemedMenu.h"
 #include "ui/social/PlayerActionMenu.h"
@@ -34,6 +36,8 @@ PlayerChipRow::PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks,
     m_row = new QHBoxLayout(body);
     m_row->setContentsMargins(kSideMarginPx, kVerticalMarginPx, kSideMarginPx, kVerticalMarginPx);
     m_row->setSpacing(kSpacingPx);
+    m_row->addStretch(1);
+    m_chipRow = std::make_unique<KeyedRow>(m_row);
     scroll->setWidget(body);
     body->setAutoFillBackground(false);
     auto* outer = new QHBoxLayout(this);
@@ -46,32 +50,52 @@ PlayerChipRow::PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks,
 
 void PlayerChipRow::rebuild(const QList<ScenePC>& players)
 {
-    while (QLayoutItem* item = m_row->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const QList<ScenePC> visible = playerchips::visiblePlayers(players);
     const playerchips::Split split = playerchips::split(visible, m_maxVisible);
     m_overflow = split.overflow;
-    for (const ScenePC& player : split.shown) {
+    // Players coming and going elsewhere in the list keep the other chips (and a press on
+    // one of them); a chip stands for one player by id and name.
+    QStringList keys;
+    for (const ScenePC& player : split.shown)
+        keys << player.playerId + QLatin1Char('|') + player.name;
+    if (!split.overflow.isEmpty())
+        keys << QStringLiteral("overflow");
+    const QList<QWidget*> chips = m_chipRow->sync(keys, [this, &split](int i) -> QWidget* {
+        if (i >= split.shown.size()) {
+            SocialChip* chip = makeChip(QString(), QStringLiteral("person.3.fill"), false);
+            chip->setObjectName(QStringLiteral("pc_chip_overflow"));
+            connect(chip, &SocialChip::clicked, this, [this, chip] { openMenu(chip, overflowMenu()); });
+            return chip;
+        }
+        const ScenePC& player = split.shown.at(i);
         SocialChip* chip = makeChip(player.name, QStringLiteral("person.fill"), true);
         chip->setObjectName(QStringLiteral("pc_chip_") + player.name);
-        chip->setToolTip(tr("Actions for %1").arg(player.name));
-        connect(chip, &SocialChip::clicked, this, [this, chip, player] { openMenu(chip, actionMenu(player)); });
-        m_row->addWidget(chip);
-        chip->show();
+        PlainToolTip::set(chip, tr("Actions for %1").arg(player.name));
+        connect(chip, &SocialChip::clicked, this, [this, chip] {
+            const auto found = m_playerFor.constFind(chip);
+            if (found != m_playerFor.cend())
+                openMenu(chip, actionMenu(*found));
+        });
+        return chip;
+    });
+    m_playerFor.clear();
+    for (int i = 0; i < chips.size(); ++i) {
+        if (i < split.shown.size()) {
+            m_playerFor.insert(chips.at(i), split.shown.at(i));
+            continue;
+        }
+        auto* overflow = static_cast<SocialChip*>(chips.at(i));
+        const QString title = playerchips::overflowTitle(split.overflow.size());
+        if (overflow->text() != title) {
+            overflow->setText(title);
+            overflow->setAccessibleName(title);
+            overflow->updateGeometry();
+        }
     }
-    if (!split.overflow.isEmpty()) {
-        SocialChip* chip = makeChip(playerchips::overflowTitle(split.overflow.size()), QStringLiteral("person.3.fill"),
-                                    false);
-        chip->setObjectName(QStringLiteral("pc_chip_overflow"));
-        connect(chip, &SocialChip::clicked, this, [this, chip] { openMenu(chip, overflowMenu()); });
-        m_row->addWidget(chip);
-        chip->show();
-    }
-    m_row->addStretch(1);
     setVisible(!visible.isEmpty());
 }
+
+PlayerChipRow::~PlayerChipRow() = default;
 
 ThemedMenu* PlayerChipRow::actionMenu(const ScenePC& player, QWidget* parent) const
 {

@@ -2,9 +2,13 @@
 
 #include "ui/social/PlayerActions.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class KeyedRow;
 class SocialChip;
 class QHBoxLayout;
 class ThemedMenu;
@@ -25,6 +29,7 @@ public:
 
     PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks, int maxVisible = kDefaultMaxVisible,
                   QWidget* parent = nullptr);
+    ~PlayerChipRow() override;
 
     // A player's action menu as it would open now; the caller owns it.
     ThemedMenu* actionMenu(const ScenePC& player, QWidget* parent = nullptr) const;
@@ -45,4 +50,7 @@ private:
     int m_maxVisible;
     QHBoxLayout* m_row = nullptr;
     QList<ScenePC> m_overflow;
+    std::unique_ptr<KeyedRow> m_chipRow;
+    // The player each chip on screen stands for now.
+    QHash<const QWidget*, ScenePC> m_playerFor;
 };

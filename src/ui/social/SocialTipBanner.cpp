@@ -2,6 +2,7 @@
 
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/PlainLabel.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/RoundIconButton.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
@@ -37,7 +38,7 @@ SocialTipBanner::SocialTipBanner(SocialTip& tip, Scheduler& scheduler, QWidget* 
     row->addWidget(m_text, 1);
     auto* dismiss = new RoundIconButton(QStringLiteral("xmark"), tr("Dismiss tip"), this);
     dismiss->setObjectName(QStringLiteral("social_tip_dismiss"));
-    dismiss->setToolTip(tr("Dismiss tip"));
+    PlainToolTip::set(dismiss, tr("Dismiss tip"));
     connect(dismiss, &QAbstractButton::clicked, this, [this] {
         if (m_tip)
             m_tip->dismiss();

@@ -2,6 +2,7 @@
 
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ToastFonts.h"
@@ -43,7 +44,7 @@ SocialToastView::SocialToastView(Content content, Scheduler& scheduler, std::fun
     setObjectName(m_content.identifier);
     setAccessibleName(m_content.accessibleName);
     setAccessibleDescription(m_content.hint);
-    setToolTip(m_content.hint);
+    PlainToolTip::set(this, m_content.hint);
     setText(m_content.title);
     if (m_onTap) {
         setCursor(Qt::PointingHandCursor);
@@ -155,7 +156,7 @@ void SocialToastView::paintEvent(QPaintEvent*)
     }
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
-    painter.fillPath(shape, Theme::withOpacity(Theme::surfaceRaised(), 0.94));
+    painter.fillPath(shape, Theme::surfaceRaised());
     painter.setPen(QPen(Theme::withOpacity(m_content.accent, 0.6), 1.5));
     painter.drawPath(shape);
 

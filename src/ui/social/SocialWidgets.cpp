@@ -1,6 +1,7 @@
 #include "ui/social/SocialWidgets.h"
 
 #include "ui/kit/PanelStyle.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
@@ -66,7 +67,7 @@ QToolButton* iconButton(const QString& symbolName, const QColor& tint, const QSt
     button->setIconSize({symbolPx, symbolPx});
     button->setObjectName(identifier);
     button->setAccessibleName(label);
-    button->setToolTip(label);
+    PlainToolTip::set(button, label);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(kTapSidePx, kTapSidePx);

@@ -1,6 +1,7 @@
 #include "ui/social/WhisperComposerView.h"
 
 #include "ui/kit/PlainLabel.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/RoundIconButton.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
@@ -112,7 +113,7 @@ void WhisperComposerView::buildComposerRow(QVBoxLayout* column)
     m_input->installEventFilter(this);
     m_send = new RoundIconButton(QStringLiteral("paperplane.fill"), tr("Send message"), this);
     m_send->setObjectName(QStringLiteral("whisper_composer_send"));
-    m_send->setToolTip(tr("Send message"));
+    PlainToolTip::set(m_send, tr("Send message"));
     connect(m_input, &QLineEdit::textEdited, m_conversation, &WhisperConversation::setMessage);
     connect(m_input, &QLineEdit::returnPressed, m_conversation,
             [this] { m_conversation->send(m_conversation->message()); });

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void listFollowsTheWorld();
     void hintAndGeneratedLook();
     void rowPinsRecallAndNamesChips();
+    void rowKeepsChipsAcrossNewLists();
     void rowScreenshots();
 };
 
@@ -189,6 +190,44 @@ void TestActionChips::rowPinsRecallAndNamesChips()
 
     row.setSuggestions({chip("Look", "look")});
     QVERIFY(!row.pinnedChip());
+    QVERIFY_ACCESSIBLE(&row);
+}
+
+// A new list (the room's frames, generated chips arriving) keeps the chips that stay: a
+// press on one lands, and the focus and the scroll position stay where they were.
+void TestActionChips::rowKeepsChipsAcrossNewLists()
+{
+    ActionChipRow row;
+    row.resize(280, 60);
+    const QList<ActionSuggestion> first {chip("Look", "look"), chip("Open chest", "open chest"),
+                                         chip("Read sign", "read sign"), chip("Pray", "pray")};
+    row.setSuggestions(first);
+    row.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    QScrollBar* scroll = row.scrollArea()->horizontalScrollBar();
+    QTRY_VERIFY(scroll->maximum() > 0);
+    scroll->setValue(scroll->maximum());
+    const int scrolled = scroll->value();
+    const QPointer<CapsuleButton> pray = row.scrollingChips().constLast();
+    pray->setFocus();
+    QSignalSpy taps(&row, &ActionChipRow::chipTapped);
+    const QPoint at = pray->mapTo(&row, pray->rect().center());
+    QTest::mousePress(row.windowHandle(), Qt::LeftButton, {}, at);
+    QList<ActionSuggestion> second = first;
+    second.insert(1, chip("Search", "search"));
+    row.setSuggestions(second);
+    QTest::mouseRelease(row.windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(taps.size(), 1);
+    QCOMPARE(taps.first().first().value<ActionSuggestion>().command, QStringLiteral("pray"));
+    QCOMPARE(row.scrollingChips().constLast(), pray.data());
+    QCOMPARE(row.focusWidget(), pray.data());
+    QCOMPARE(scroll->value(), scrolled);
+
+    // A chip that goes hands the focus to the one in its place.
+    row.scrollingChips().at(1)->setFocus();
+    second.removeAt(1);
+    row.setSuggestions(second);
+    QCOMPARE(row.focusWidget()->objectName(), QStringLiteral("suggestion_open chest"));
     QVERIFY_ACCESSIBLE(&row);
 }
 

@@ -8,7 +8,11 @@
 #include "ui/game/CombatTargetChip.h"
 #include "world/WorldState.h"
 
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -108,6 +112,7 @@ private Q_SLOTS:
     void pendingGuard();
     void levelUpAndPositionRules();
     void castAndAllyMenus();
+    void pressSurvivesUpdatesThroughTheWindow();
     void screenshots();
 };
 
@@ -263,6 +268,67 @@ void TestCombatActionBar::castAndAllyMenus()
     QCOMPARE(menuTexts(menu.get()), QStringList({"Mira"}));
     menu->actions().first()->trigger();
     QCOMPARE(f.sent.last(), QStringLiteral("rescue Mira"));
+}
+
+// A combat line or a health change while the player holds a button down must not lose
+// the click; the row keeps its scroll position and the keyboard focus across updates,
+// also when a control appears or goes.
+void TestCombatActionBar::pressSurvivesUpdatesThroughTheWindow()
+{
+    Fixture f;
+    f.world.playerProfession = 0;
+    f.world.playerLevel = 10;
+    f.setSkills({skill("bash"), skill("kick")});
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&f.bar);
+    const auto detach = qScopeGuard([&f] { f.bar.setParent(nullptr); });
+    window.resize(280, f.bar.sizeHint().height()); // the rail's narrowest width: the row scrolls
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QPointer<QWidget> flee = f.control("combat_flee");
+    QVERIFY(flee);
+    QScrollArea* row = nullptr;
+    for (QWidget* up = flee->parentWidget(); up && !row; up = up->parentWidget())
+        row = qobject_cast<QScrollArea*>(up);
+    QVERIFY(row);
+    QScrollBar* scroll = row->horizontalScrollBar();
+    QTRY_VERIFY(scroll->maximum() > 0);
+    scroll->setValue(scroll->maximum()); // Flee, the last control, comes into view
+    flee->setFocus();
+    QCOMPARE(window.focusWidget(), flee.data());
+    const int scrolled = scroll->value();
+
+    const QPoint at = flee->mapTo(&window, flee->rect().center());
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
+    f.combatEvent();
+    QList<SceneNPC> hurt = f.world.sceneNPCs;
+    hurt.first().hpPercent = 35;
+    f.world.sceneNPCs = hurt;
+    f.scheduler.advance(120ms);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(f.sent, QStringList {QStringLiteral("flee")});
+    QCOMPARE(f.control("combat_flee"), flee.data());
+    QCOMPARE(window.focusWidget(), flee.data());
+    QCOMPARE(scroll->value(), scrolled);
+
+    // Level Up appears: one control more; the others, the focus and the scroll stay.
+    f.setProgress(100, 100);
+    QVERIFY(f.control("combat_levelup"));
+    QCOMPARE(f.control("combat_flee"), flee.data());
+    QCOMPARE(window.focusWidget(), flee.data());
+    QCOMPARE(scroll->value(), scrolled);
+    QVERIFY(!screentest::writeScreenshot(&window, "game_combat", "narrow_row_scrolled").isEmpty());
+
+    // The focused Level Up goes: the control now in its place (Flee) takes the focus.
+    f.control("combat_levelup")->setFocus();
+    f.setProgress(10, 100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!f.control("combat_levelup"));
+    QCOMPARE(window.focusWidget(), flee.data());
+    QVERIFY_ACCESSIBLE(&window);
 }
 
 void TestCombatActionBar::screenshots()

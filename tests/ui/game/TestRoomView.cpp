@@ -89,6 +89,7 @@ private Q_SLOTS:
     void roomChangeReactionsOnlyOnANewTitle();
     void appearanceInstallsThePlayersSendAndMusic();
     void combatDucksTheMusicOnce();
+    void musicFollowsTheRoomTheWorldStored();
     void commandFieldSendsAsThePlayer();
     void logRowsAndToggle();
     void logScrollsToANewEntryLater();
@@ -251,6 +252,39 @@ void TestRoomView::appearanceInstallsThePlayersSendAndMusic()
     f.world().sendCommand()(QStringLiteral("stow sword"));
     QCOMPARE(f.transport.sent.last(), "stow sword");
     QVERIFY(f.music.sessionReady());
+}
+
+// The world model stores a room's title before the zone-file room of the same message:
+// the track must follow the room entered, not the one just left.
+void TestRoomView::musicFollowsTheRoomTheWorldStored()
+{
+    RoomViewFixture f;
+    f.music.prepare();
+    const auto enter = [&f](const QString& title) {
+        RoomTitleEvent event;
+        event.title = title;
+        event.zone = QStringLiteral("karnhold");
+        f.world().handle({ServerEvent(event)});
+    };
+    enter(QStringLiteral("The North Gate of Karnhold"));
+    QCOMPARE(f.world().currentLocalRoom->value().id, QStringLiteral("north_gate"));
+    f.view->show();
+    QCOMPARE(f.music.current(), MusicEngine::Track::town);
+    QSignalSpy generated(f.view.get(), &RoomView::generatedSuggestionsWanted);
+
+    enter(QStringLiteral("The Karnhold Watchtower"));
+    QCOMPARE(f.world().currentLocalRoom->value().id, QStringLiteral("watchtower"));
+    QCOMPARE(f.music.current(), MusicEngine::Track::dungeon);
+    QCOMPARE(generated.count(), 1);
+
+    enter(QStringLiteral("The North Gate of Karnhold"));
+    QCOMPARE(f.music.current(), MusicEngine::Track::town);
+    QCOMPARE(generated.count(), 2);
+
+    // A room the zone files do not know leaves the music as it is.
+    enter(QStringLiteral("A Nameless Tunnel"));
+    QVERIFY(!f.world().currentLocalRoom->has_value());
+    QCOMPARE(f.music.current(), MusicEngine::Track::town);
 }
 
 void TestRoomView::combatDucksTheMusicOnce()

@@ -9,6 +9,7 @@
 #include "ui/game/PlayerDeathBanner.h"
 #include "ui/game/RoomSheetRouter.h"
 #include "ui/game/SceneArea.h"
+#include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/OverlayLayer.h"
 #include "ui/kit/Sheet.h"
@@ -61,11 +62,13 @@ class TestRoomViewWiring final : public QObject {
 private Q_SLOTS:
     void initTestCase() { screentest::useStableFonts(); }
     void sceneFollowsTheRoom();
+    void hpNumbersFollowTheSetting();
     void sceneTapsOpenSheets();
     void bankOpensEachTimeTheViewAppears();
     void levelUpSpending();
     void gameScreenWithASheetOpen();
     void gameScreenWithFeedback();
+    void levelUpCardOverABusyRoomAndADeath();
 };
 
 void TestRoomViewWiring::sceneFollowsTheRoom()
@@ -80,6 +83,53 @@ void TestRoomViewWiring::sceneFollowsTheRoom()
     QVERIFY(first.isNull());
     QVERIFY(f.wiring()->scene());
     QCOMPARE(f.wiring()->sceneArea()->roomKey(), f.world().currentRoomKey());
+}
+
+void TestRoomViewWiring::hpNumbersFollowTheSetting()
+{
+    RoomViewFixture f;
+    // The switch as the settings sheet writes it, read by the room view's scenes.
+    InterfaceSettings settings(f.sample.settings.settings());
+    settings.setNumericHp(true);
+    RoomViewContext context = f.context();
+    context.settings = &settings;
+    f.view = std::make_unique<RoomView>(context);
+    f.view->resize(980, 820);
+    f.view->show();
+    f.vitals(57, 100); // hurt: the player's health header shows
+    const auto playerHeader = [&f]() -> std::optional<HealthHeaderItem> {
+        f.sample.scheduler.advance(std::chrono::milliseconds(100));
+        const SceneView* scene = f.view->wiring()->scene();
+        if (!scene)
+            return std::nullopt;
+        for (const HealthHeaderItem& header : scene->frame().healthHeaders) {
+            if (header.id == kPlayerFigureId && header.opacity > 0)
+                return header;
+        }
+        return std::nullopt;
+    };
+    std::optional<HealthHeaderItem> header = playerHeader();
+    QVERIFY(header);
+    QVERIFY(header->numeric);
+    QCOMPARE(header->percent, 57);
+    QVERIFY(!screentest::writeScreenshot(f.view.get(), "room_view", "hp_numbers_on").isEmpty());
+
+    // The next room's scene is a new one: it starts with the setting too.
+    const QPointer<SceneView> first = f.view->wiring()->scene();
+    f.sample.standIn(QStringLiteral("temple@oskvale"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+    header = playerHeader();
+    QVERIFY(header);
+    QVERIFY(header->numeric);
+    QVERIFY(!screentest::writeScreenshot(f.view.get(), "room_view", "hp_numbers_next_room").isEmpty());
+
+    // Switched off in the settings: the scene on screen follows at once.
+    settings.setNumericHp(false);
+    header = playerHeader();
+    QVERIFY(header);
+    QVERIFY(!header->numeric);
+    QVERIFY_ACCESSIBLE(f.view.get());
 }
 
 void TestRoomViewWiring::sceneTapsOpenSheets()
@@ -169,6 +219,55 @@ void TestRoomViewWiring::gameScreenWithFeedback()
     QVERIFY(f.wiring()->feedback()->deathBanner());
     f.sample.scheduler.advance(std::chrono::milliseconds(400));
     QVERIFY(!screentest::writeScreenshot(f.view.get(), "game_screen", "quest-and-death").isEmpty());
+}
+
+// The level-up card hides what lies under it and sits in the middle of the room view; a
+// death's banner ends it, and a level-up during the banner waits for the banner to go.
+void TestRoomViewWiring::levelUpCardOverABusyRoomAndADeath()
+{
+    MotionPreference::ScopedChoice still(true);
+    RoomViewFixture f(true); // the coach card in the lower panel
+    f.world().roomActions = market();
+    SceneNPC rat;
+    rat.id = QStringLiteral("r1");
+    rat.keyword = QStringLiteral("rat");
+    rat.title = QStringLiteral("a giant rat");
+    SceneNPC baker = rat;
+    baker.id = QStringLiteral("b1");
+    baker.keyword = QStringLiteral("baker");
+    baker.title = QStringLiteral("a stout baker");
+    f.world().sceneNPCs = {rat, baker};
+    f.view->resize(980, 820);
+    f.view->show();
+    f.world().pendingLevelUp = LevelUpData {5, 3, 1};
+    f.sample.scheduler.advance(std::chrono::milliseconds(400));
+    const QPointer<LevelUpCard> card = f.view->wiring()->levelUp()->card();
+    QVERIFY(card);
+    const QRect frame(card->mapTo(f.view.get(), QPoint(0, 0)), card->size());
+    QVERIFY2(std::abs(frame.center().y() - f.view->rect().center().y()) <= 1,
+             qPrintable(QStringLiteral("card centre %1, view centre %2").arg(frame.center().y()).arg(f.view->rect().center().y())));
+    QVERIFY(std::abs(frame.center().x() - f.view->rect().center().x()) <= 1);
+    // Opaque: its body hides the room whatever lies below.
+    const QImage picture = card->grab().toImage();
+    for (const QPoint& inside : {QPoint(picture.width() / 2, picture.height() / 2),
+                                 QPoint(picture.width() / 4, picture.height() * 3 / 4)})
+        QCOMPARE(qAlpha(picture.pixel(inside)), 255);
+    QVERIFY(!screentest::writeScreenshot(f.view.get(), "game_screen", "levelup-over-busy-room").isEmpty());
+
+    f.world().pendingDeath = PlayerDeathEvent {QStringLiteral("Temple of the Dawn")};
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(card.isNull());
+    QVERIFY(!f.world().pendingLevelUp->has_value());
+    QVERIFY(f.view->wiring()->feedback()->deathBanner());
+    f.sample.scheduler.advance(std::chrono::milliseconds(400));
+    QVERIFY(!screentest::writeScreenshot(f.view.get(), "game_screen", "death-during-levelup").isEmpty());
+
+    f.world().pendingLevelUp = LevelUpData {6, 1, 0};
+    QVERIFY(!f.view->wiring()->levelUp()->card());
+    f.sample.scheduler.advance(std::chrono::seconds(5)); // the banner's 4 s are over
+    QVERIFY(!f.world().pendingDeath->has_value());
+    QVERIFY(f.view->wiring()->levelUp()->card());
+    QVERIFY_ACCESSIBLE(f.view.get());
 }
 
 QTEST_MAIN(TestRoomViewWiring)

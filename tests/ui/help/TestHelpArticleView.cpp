@@ -1,7 +1,7 @@
 #include "ui/help/HelpArticleView.h"
 
 #include "HelpScreenFixture.h"
-#include "support/LogCapture.h"
+#include "support/StdoutCapture.h"
 #include "support/ScreenTest.h"
 #include "ui/help/HelpPreBlock.h"
 #include "ui/help/HelpSegmentFlow.h"
@@ -169,7 +169,7 @@ void TestHelpArticleView::missingArticleShowsTheNotice()
     QFETCH(QString, logged);
     HelpScreenFixture f;
     HelpStore store(f.files.root());
-    LogCapture log;
+    StdoutCapture log;
     HelpArticleView view(&store, id, f.actions(), &f.router);
     QVERIFY(view.findChild<QWidget*>("help_article_missing"));
     QVERIFY(!view.findChild<QWidget*>("help_body"));
@@ -180,7 +180,7 @@ void TestHelpArticleView::missingArticleShowsTheNotice()
         texts << label->text();
     QVERIFY(texts.contains("This page can't be opened."));
     QVERIFY(texts.contains("The article seems to be missing. Try browsing Help instead."));
-    QCOMPARE(log.lines().filter("HelpStore:"), logged.isEmpty() ? QStringList() : QStringList {logged});
+    QCOMPARE(log.lines("HelpStore:"), logged.isEmpty() ? QStringList() : QStringList {logged});
 
     // A failed article is asked for again, and opens once its file is there.
     if (id == QStringLiteral("gone")) {

@@ -112,6 +112,8 @@ private Q_SLOTS:
         m_overlays->setMargins(QMargins(0, 60, 0, 80));
         QCOMPARE(top->y(), 60);
         QCOMPARE(bottom->geometry().bottom() + 1, kScreenSize.height() - 80);
+        // The middle is the covered widget's, whatever the margins above and below.
+        QVERIFY(qAbs(middle->geometry().center().y() - kScreenSize.height() / 2) <= 1);
         m_overlays->setMaxItemWidth(120);
         QCOMPARE(top->width(), 120);
         m_screen->resize(1000, 700);

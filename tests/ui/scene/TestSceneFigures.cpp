@@ -112,6 +112,8 @@ private Q_SLOTS:
     void npcAndPlayerMenus();
     void menuLabelsStayPlain();
     void stacksLabelsAndBadges();
+    void labelsCountCharacters_data();
+    void labelsCountCharacters();
     void overflowChipAndFocus();
     void talkAndQuestBadges();
     void reducedMotionDimsAHit();
@@ -137,6 +139,23 @@ void TestSceneFigures::bubbleText_data()
                                 << "you whisper: psst" << 4.0;
     QTest::newRow("their whisper") << "p2" << "meet me" << true << "(whisper) meet me" << "whispers to you: meet me"
                                    << 4.0;
+    // Characters as read, not UTF-16 units: an emoji is one character and is never cut
+    // in half before the ellipsis (its surrogate pair would fall apart).
+    const QString face = QString::fromUtf8("\U0001F600");
+    const QString emojis = face.repeated(150);
+    QTest::newRow("150 emoji") << "p1" << emojis << false << face.repeated(119) + "…" << emojis << 9.0;
+    const QString oddCut = QString(118, QLatin1Char('a')) + face.repeated(5);
+    QTest::newRow("emoji across the cut") << "p1" << oddCut << false << QString(118, QLatin1Char('a')) + face + "…"
+                                          << oddCut << 1.5 + 0.055 * 123; // 123 characters, 128 units
+    const QString sixtyEmoji = face.repeated(60); // 120 UTF-16 units, 60 characters
+    QTest::newRow("sixty emoji") << "p1" << sixtyEmoji << false << sixtyEmoji << sixtyEmoji << 4.8;
+    const QString accented = QString::fromUtf8("e\u0301").repeated(121); // e + combining acute
+    QTest::newRow("combining marks") << "p1" << accented << false
+                                     << QString::fromUtf8("e\u0301").repeated(119) + "…" << accented
+                                     << 1.5 + 0.055 * 121; // 121 characters, 242 units
+    const QString family = QString::fromUtf8("\U0001F469\u200D\U0001F467"); // woman ZWJ girl
+    QTest::newRow("joined emoji") << "p1" << family.repeated(2) << false << family.repeated(2) << family.repeated(2)
+                                  << 4.0;
 }
 
 void TestSceneFigures::bubbleText()
@@ -147,9 +166,49 @@ void TestSceneFigures::bubbleText()
     const ChatBubbleEvent bubble {target, text, 1, whisper};
     QTEST(SceneFigureRules::bubbleText(bubble), "shown");
     QTEST(SceneFigureRules::bubbleAccessibleText(bubble), "spoken");
+    const QString shown = SceneFigureRules::bubbleText(bubble);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar c = shown.at(i);
+        if (c.isHighSurrogate())
+            QVERIFY2(i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate(), "lone high surrogate");
+        else if (c.isLowSurrogate())
+            QVERIFY2(i > 0 && shown.at(i - 1).isHighSurrogate(), "lone low surrogate");
+    }
     QFETCH(double, life);
     QVERIFY(std::abs(SceneFigureRules::bubbleLifeSeconds(bubble) - life) < 1e-9);
     QCOMPARE(SceneFigureRules::bubbleLifeSeconds({target, QString(200, 'x'), 1, false}), 9.0);
+}
+
+void TestSceneFigures::labelsCountCharacters_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<double>("width");
+    const double perChar = 10 * 0.62;
+    QTest::addRow("three goblins") << "Goblin" << 3 << "Goblin ×3" << "3 Goblin" << 9 * perChar;
+    // A title holding an argument marker is written as it is, never filled in.
+    QTest::newRow("%1 in the title") << "Goblin %1 chief" << 3 << "Goblin %1 chief ×3" << "3 Goblin %1 chief"
+                                     << 18 * perChar;
+    QTest::newRow("%2 in the title") << "Rat %2" << 4 << "Rat %2 ×4" << "4 Rat %2" << 9 * perChar;
+    const QString bat = QString::fromUtf8("\U0001F987 bat"); // 5 characters, 6 UTF-16 units
+    QTest::addRow("emoji title") << bat << 1 << bat << bat << 5 * perChar;
+    const QString cafe = QString::fromUtf8("cafe\u0301 owner"); // é as e + combining acute
+    QTest::addRow("combining mark") << cafe << 2 << cafe + " ×2" << "2 " + cafe << 13 * perChar;
+    QTest::addRow("long title is capped") << QString(40, 'x') << 1 << QString(40, 'x') << QString(40, 'x') << 160.0;
+}
+
+void TestSceneFigures::labelsCountCharacters()
+{
+    QFETCH(QString, title);
+    QFETCH(int, count);
+    QFETCH(QString, label);
+    QFETCH(double, width);
+    QCOMPARE(SceneFigureRules::stackLabel(title, count), label);
+    QTEST(SceneFigureRules::stackAccessibleName(title, count), "spoken");
+    QVERIFY2(std::abs(SceneFigureRules::labelWidth(label) - width) < 1e-9,
+             qPrintable(QString::number(SceneFigureRules::labelWidth(label))));
 }
 
 void TestSceneFigures::bubbleWidthAndClamping()

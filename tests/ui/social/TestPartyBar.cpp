@@ -7,7 +7,9 @@
 #include "ui/social/PartyMemberChip.h"
 #include "ui/social/PartyRules.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -41,6 +43,18 @@ GroupState fellowship()
                                with(SocialBench::member("4", "Kestrel"), 1, 0, std::nullopt, std::nullopt, 12),
                                with(SocialBench::member("5", "wolf"), 1, 1, 1, std::nullopt, std::nullopt)},
                               "Mira", "Mira");
+}
+
+// The popup menu a click opened, if any (and closes it).
+bool closeOpenMenu()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMenu*>(top) && top->isVisible()) {
+            top->close();
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -147,6 +161,33 @@ private Q_SLOTS:
         QVERIFY(bar.chips().isEmpty());
         bench.world.groupState = std::nullopt;
         QVERIFY(bar.isHidden());
+    }
+
+    // In a fight the group frame comes with every hit; a member's chip held down through
+    // one still opens its menu, and the chips are the same widgets, updated in place.
+    void chipsStayThroughGroupFrames()
+    {
+        SocialBench bench;
+        PartyBar bar(bench.world, {});
+        bench.world.groupState = fellowship();
+        bar.resize(640, bar.sizeHint().height());
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const QPointer<PartyMemberChip> aldric = bar.chips().at(1);
+        const QPoint at = aldric->mapTo(&bar, aldric->rect().center());
+        QTest::mousePress(bar.windowHandle(), Qt::LeftButton, {}, at);
+        GroupState hurt = fellowship();
+        hurt.members[1] = with(SocialBench::member("2", "Aldric"), 1, 1, std::nullopt, 7, 12);
+        bench.world.groupState = hurt;
+        QTest::mouseRelease(bar.windowHandle(), Qt::LeftButton, {}, at);
+        QVERIFY(closeOpenMenu()); // Aldric's menu opened
+        QCOMPARE(bar.chips().at(1), aldric.data());
+        QCOMPARE(aldric->look().health, qint64(12));
+        // A member leaving takes only that chip out.
+        hurt.members.removeAt(2);
+        bench.world.groupState = hurt;
+        QCOMPARE(bar.chips().size(), 4);
+        QCOMPARE(bar.chips().at(1), aldric.data());
     }
 
     void barChipsAndActions()

@@ -5,6 +5,8 @@
 #include "ui/social/PlayerChipRow.h"
 #include "ui/social/PlayerChipRules.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -23,6 +25,18 @@ QStringList namesOf(const QList<ScenePC>& players)
     for (const ScenePC& player : players)
         names << player.name;
     return names;
+}
+
+// The popup menu a click opened, if any (and closes it).
+bool closeOpenMenu()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMenu*>(top) && top->isVisible()) {
+            top->close();
+            return true;
+        }
+    }
+    return false;
 }
 
 QStringList identifiersOf(const PlayerChipRow& row)
@@ -114,6 +128,31 @@ private Q_SLOTS:
         bench.world.blockedPlayers = QStringList {};
         std::unique_ptr<ThemedMenu> redrawn(row.actionMenu(SocialBench::pc("3", "ann")));
         QVERIFY(redrawn->findChild<QAction*>(QStringLiteral("pc_menu_addfriend_ann")));
+    }
+
+    // Someone entering or leaving the room while the player holds a chip down keeps the
+    // chip, and the click lands.
+    void chipsStayWhileOthersComeAndGo()
+    {
+        SocialBench bench;
+        bench.world.otherPlayers = named({"Ann", "Bo"});
+        PlayerChipRow row(bench.world, bench.callbacks());
+        row.resize(620, row.sizeHint().height());
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        const QPointer<SocialChip> bo = row.findChild<SocialChip*>(QStringLiteral("pc_chip_Bo"));
+        QVERIFY(bo);
+        const QPoint at = bo->mapTo(&row, bo->rect().center());
+        QTest::mousePress(row.windowHandle(), Qt::LeftButton, {}, at);
+        bench.world.otherPlayers = named({"Ann", "Bo", "Cy"});
+        QTest::mouseRelease(row.windowHandle(), Qt::LeftButton, {}, at);
+        QCOMPARE(row.findChild<SocialChip*>(QStringLiteral("pc_chip_Bo")), bo.data());
+        QVERIFY(closeOpenMenu()); // Bo's menu opened
+        QCOMPARE(identifiersOf(row), (QStringList {"pc_chip_Ann", "pc_chip_Bo", "pc_chip_Cy"}));
+        // Past three the last chip gives way to the overflow chip; the first two stay.
+        bench.world.otherPlayers = named({"Ann", "Bo", "Cy", "Di"});
+        QCOMPARE(row.findChild<SocialChip*>(QStringLiteral("pc_chip_Bo")), bo.data());
+        QCOMPARE(identifiersOf(row), (QStringList {"pc_chip_Ann", "pc_chip_Bo", "pc_chip_Cy", "pc_chip_overflow"}));
     }
 
     void rowHidesWithoutChipsAndFollowsTheRoom()

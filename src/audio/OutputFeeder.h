@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/Clock.h"
+
+#include <QAudioFormat>
+#include <QByteArray>
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+
+class Mixer;
+
+// Where the mix goes: the audio output's queue (a QAudioSink in push mode), or a fake in
+// tests.
+class PcmSink {
+public:
+    virtual ~PcmSink() = default;
+    virtual QAudioFormat format() const = 0;
+    // Frames written and not yet played.
+    virtual qint64 queuedFrames() const = 0;
+    // Frames it takes now.
+    virtual qint64 freeFrames() const = 0;
+    virtual void write(const QByteArray& pcm) = 0;
+};
+
+// Keeps the output a short lead ahead of what is heard, and only while a voice plays:
+// every tick tops the queue up to about kLead of mix (so a new sound is heard within it),
+// and once no voice plays it stops (nothing streams while sound and music are off). The
+// next sound wakes it: it writes the lead at once and ticks again. Ticks run on the
+// scheduler, bound to the feeder.
+class OutputFeeder final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kLead {50};
+    static constexpr std::chrono::milliseconds kTick {10};
+
+    // The sink must outlive the feeder; the scheduler too.
+    OutputFeeder(std::shared_ptr<Mixer> mixer, PcmSink& sink, Scheduler& scheduler, QObject* parent = nullptr);
+    ~OutputFeeder() override;
+
+    // A voice started: feed from now on.
+    void wake();
+    // The output is gone: never feed again.
+    void stop();
+    bool isFeeding() const { return m_task.isValid(); }
+    // One tick: tops the queue up, or stops when no voice plays.
+    void feed();
+
+    // The next `frames` of the mix in the format, the one channel copied to every channel.
+    static QByteArray render(Mixer& mixer, const QAudioFormat& format, qint64 frames);
+
+private:
+    std::shared_ptr<Mixer> m_mixer;
+    PcmSink& m_sink;
+    Scheduler& m_scheduler;
+    TaskHandle m_task;
+    bool m_stopped = false;
+};

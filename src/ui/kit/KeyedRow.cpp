@@ -1,0 +1,113 @@
+#include "ui/kit/KeyedRow.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QHash>
+
+namespace {
+
+// Keys made unique by their occurrence: "a", "a", "b" → "a", "a#1", "b".
+QStringList uniqueKeys(const QStringList& keys)
+{
+    QHash<QString, int> seen;
+    QStringList unique;
+    unique.reserve(keys.size());
+    for (const QString& key : keys) {
+        const int n = seen.value(key, 0);
+        seen.insert(key, n + 1);
+        unique << (n == 0 ? key : key + QLatin1Char('#') + QString::number(n));
+    }
+    return unique;
+}
+
+bool holdsFocus(const QWidget* widget)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return widget && focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
+} // namespace
+
+KeyedRow::KeyedRow(QBoxLayout* layout, int first)
+    : m_layout(layout)
+    , m_first(first)
+{
+}
+
+QList<QWidget*> KeyedRow::sync(const QStringList& keys, const Factory& make)
+{
+    const QStringList unique = uniqueKeys(keys);
+    QHash<QString, QWidget*> kept;
+    for (const auto& [key, widget] : std::as_const(m_items)) {
+        if (widget)
+            kept.insert(key, widget);
+    }
+
+    QList<std::pair<QString, QPointer<QWidget>>> next;
+    QList<QWidget*> result;
+    QList<QWidget*> made;
+    for (int i = 0; i < unique.size(); ++i) {
+        QWidget* widget = kept.take(unique.at(i));
+        if (!widget) {
+            widget = make(i);
+            made << widget;
+        }
+        next.append({unique.at(i), widget});
+        result << widget;
+    }
+
+    // Where the focus was, among the controls that leave.
+    int focusedGone = -1;
+    for (int i = 0; i < m_items.size(); ++i) {
+        QWidget* widget = m_items.at(i).second;
+        if (widget && kept.contains(m_items.at(i).first) && kept.value(m_items.at(i).first) == widget
+            && holdsFocus(widget)) {
+            focusedGone = i;
+        }
+    }
+
+    for (int i = 0; i < next.size(); ++i) {
+        QWidget* widget = next.at(i).second;
+        if (!widget)
+            continue;
+        if (m_layout->indexOf(widget) != m_first + i) {
+            m_layout->removeWidget(widget);
+            m_layout->insertWidget(m_first + i, widget);
+        }
+        // A layout shows new children only on its next turn; show them now.
+        if (made.contains(widget))
+            widget->show();
+    }
+    if (focusedGone >= 0 && !result.isEmpty()) {
+        QWidget* heir = result.at(std::min<int>(focusedGone, static_cast<int>(result.size()) - 1));
+        if (heir && heir->focusPolicy() != Qt::NoFocus)
+            heir->setFocus(Qt::OtherFocusReason);
+    }
+    for (QWidget* gone : std::as_const(kept)) {
+        m_layout->removeWidget(gone);
+        // Until it is deleted nothing may find it by its identifier.
+        gone->setObjectName(QString());
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_items = next;
+    return result;
+}
+
+QList<QWidget*> KeyedRow::widgets() const
+{
+    QList<QWidget*> result;
+    for (const auto& item : m_items) {
+        if (item.second)
+            result << item.second;
+    }
+    return result;
+}
+
+QStringList KeyedRow::keys() const
+{
+    QStringList result;
+    for (const auto& item : m_items)
+        result << item.first;
+    return result;
+}
