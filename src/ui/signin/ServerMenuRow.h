@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/signin/ServerMenu.h"
+
+#include <QAbstractButton>
+#include <QStringList>
+
+// One line of a server menu as a row: its icon in its colour, then the label in white,
+// wrapped onto as many lines as it needs. The menu screen keeps a row while its line
+// stays the same and hands it a new item when the line changes.
+class ServerMenuRow final : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr int kPaddingPx = 14;
+    static constexpr int kSpacingPx = 14;
+    static constexpr int kIconFramePx = 36;
+
+    ServerMenuRow(const ServerMenu::Item& item, QWidget* parent = nullptr);
+
+    const ServerMenu::Item& item() const { return m_item; }
+    void setItem(const ServerMenu::Item& item);
+    // The label as the row shows it at its current width, one entry per line.
+    QStringList shownLines() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showItem(const ServerMenu::Item& item);
+    int labelWidth(int rowWidth) const;
+    QStringList linesAt(int rowWidth) const;
+
+    ServerMenu::Item m_item;
+};
