@@ -41,18 +41,45 @@ ServerMenuRow::ServerMenuRow(const ServerMenu::Item& item, QWidget* parent)
 
 void ServerMenuRow::setItem(const ServerMenu::Item& item)
 {
-    if (item != m_item)
-        showItem(item);
+    if (shows(item)) {
+        // Only its place among the items moved: nothing to draw again.
+        m_item.id = item.id;
+        return;
+    }
+    showItem(item);
+}
+
+bool ServerMenuRow::shows(const ServerMenu::Item& item) const
+{
+    return item.key == m_item.key && item.label == m_item.label;
 }
 
 void ServerMenuRow::showItem(const ServerMenu::Item& item)
 {
     m_item = item;
+    m_measuredWidth = -1;
+    m_naturalLabelWidth = -1;
     setObjectName(QStringLiteral("servermenu_option_") + item.key);
     setAccessibleName(item.label.isEmpty() ? item.key : item.key + QStringLiteral(") ") + item.label);
     setText(item.label);
     updateGeometry();
     update();
+}
+
+void ServerMenuRow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_measuredWidth = -1;
+        m_naturalLabelWidth = -1;
+    }
+    QAbstractButton::changeEvent(event);
+}
+
+int ServerMenuRow::naturalLabelWidth() const
+{
+    if (m_naturalLabelWidth < 0)
+        m_naturalLabelWidth = fontMetrics().horizontalAdvance(text()) + 1;
+    return m_naturalLabelWidth;
 }
 
 int ServerMenuRow::labelWidth(int rowWidth) const
@@ -62,6 +89,9 @@ int ServerMenuRow::labelWidth(int rowWidth) const
 
 QStringList ServerMenuRow::linesAt(int rowWidth) const
 {
+    // Most labels fit on one line: no need to lay them out to know it.
+    if (naturalLabelWidth() <= labelWidth(rowWidth))
+        return {text()};
     return wrappedLines(text(), font(), labelWidth(rowWidth), 0);
 }
 
@@ -72,7 +102,7 @@ QStringList ServerMenuRow::shownLines() const
 
 QSize ServerMenuRow::sizeHint() const
 {
-    const int natural = 2 * kPaddingPx + kIconFramePx + kSpacingPx + fontMetrics().horizontalAdvance(text()) + 1;
+    const int natural = 2 * kPaddingPx + kIconFramePx + kSpacingPx + naturalLabelWidth();
     return {natural, heightForWidth(natural)};
 }
 
@@ -84,8 +114,13 @@ QSize ServerMenuRow::minimumSizeHint() const
 
 int ServerMenuRow::heightForWidth(int width) const
 {
-    const auto lines = static_cast<int>(std::max<qsizetype>(1, linesAt(width).size()));
-    return 2 * kPaddingPx + std::max(kIconFramePx, lines * fontMetrics().lineSpacing());
+    // A long menu asks every row at several widths while its scroll bar settles.
+    if (width != m_measuredWidth) {
+        const auto lines = static_cast<int>(std::max<qsizetype>(1, linesAt(width).size()));
+        m_measuredWidth = width;
+        m_measuredHeight = 2 * kPaddingPx + std::max(kIconFramePx, lines * fontMetrics().lineSpacing());
+    }
+    return m_measuredHeight;
 }
 
 void ServerMenuRow::keyPressEvent(QKeyEvent* event)

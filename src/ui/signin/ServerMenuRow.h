@@ -18,7 +18,9 @@ public:
     ServerMenuRow(const ServerMenu::Item& item, QWidget* parent = nullptr);
 
     const ServerMenu::Item& item() const { return m_item; }
+    // A new item for the row; one with the same key and label only moves its place.
     void setItem(const ServerMenu::Item& item);
+    bool shows(const ServerMenu::Item& item) const;
     // The label as the row shows it at its current width, one entry per line.
     QStringList shownLines() const;
 
@@ -28,13 +30,19 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void showItem(const ServerMenu::Item& item);
     int labelWidth(int rowWidth) const;
+    int naturalLabelWidth() const;
     QStringList linesAt(int rowWidth) const;
 
     ServerMenu::Item m_item;
+    // Measures of the label, kept until the label or the font changes.
+    mutable int m_naturalLabelWidth = -1;
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "ui/kit/AuthScreen.h"
 #include "ui/kit/AuthTextField.h"
-#include "ui/kit/FocusRing.h"
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/Theme.h"
 #include "ui/signin/AuthPhaseState.h"
@@ -18,6 +17,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -175,32 +176,60 @@ void ServerMenuView::rebuild()
     }
     m_preamble->setVisible(!parsed.preamble.isEmpty());
 
-    // Rows whose line is unchanged stay as they are; only the rest are redone.
+    // Rows whose line is unchanged stay as they are; only the rest are redone. Lines
+    // that left the front of the kept text take their rows with them.
     const QList<ServerMenuRow*> shown = menuRows();
+    const qsizetype start = firstReusedRow(shown, parsed.items);
+    for (qsizetype i = 0; i < start; ++i)
+        dropRow(shown.at(i));
     for (qsizetype i = 0; i < parsed.items.size(); ++i) {
-        if (i < shown.size()) {
-            shown.at(i)->setItem(parsed.items.at(i));
+        if (start + i < shown.size()) {
+            shown.at(start + i)->setItem(parsed.items.at(i));
             continue;
         }
         auto* row = new ServerMenuRow(parsed.items.at(i), m_content);
         connect(row, &QAbstractButton::clicked, this, [this, row] { choose(row->item()); });
         m_rows->addWidget(row);
     }
-    for (qsizetype i = parsed.items.size(); i < shown.size(); ++i) {
-        ServerMenuRow* row = shown.at(i);
-        // A row that goes with the focus hands it to the field.
-        if (row->hasFocus())
-            m_input->focusField();
-        m_rows->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
+    for (qsizetype i = start + parsed.items.size(); i < shown.size(); ++i)
+        dropRow(shown.at(i));
 
     const QString prompt = ServerMenu::promptText(parsed.items);
     if (prompt != m_input->lineEdit()->placeholderText()) {
         m_input->lineEdit()->setPlaceholderText(prompt);
         m_input->lineEdit()->setAccessibleName(prompt);
     }
+}
+
+qsizetype ServerMenuView::firstReusedRow(const QList<ServerMenuRow*>& shown, const QList<ServerMenu::Item>& items)
+{
+    // A few places are tried, so a hostile text of look-alike lines costs no more.
+    constexpr int kMostTries = 4;
+    if (items.isEmpty())
+        return 0;
+    int tries = 0;
+    for (qsizetype start = 0; start < shown.size() && tries < kMostTries; ++start) {
+        if (!shown.at(start)->shows(items.first()))
+            continue;
+        ++tries;
+        const qsizetype overlap = std::min(shown.size() - start, items.size());
+        qsizetype same = 1;
+        while (same < overlap && shown.at(start + same)->shows(items.at(same)))
+            ++same;
+        if (same == overlap)
+            return start;
+    }
+    return 0;
+}
+
+void ServerMenuView::dropRow(ServerMenuRow* row)
+{
+    // A row that goes with the focus hands it to the field.
+    if (row->hasFocus())
+        m_input->focusField();
+    m_rows->removeWidget(row);
+    row->hide();
+    row->deleteLater();
 }
 
 QList<ServerMenuRow*> ServerMenuView::menuRows() const

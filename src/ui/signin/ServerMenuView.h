@@ -56,6 +56,10 @@ private:
     void rebuildPending();
     void rebuild();
     QList<ServerMenuRow*> menuRows() const;
+    // Where the shown rows continue into the new items (0 when they do not): the rows
+    // before it left with the oldest text.
+    static qsizetype firstReusedRow(const QList<ServerMenuRow*>& shown, const QList<ServerMenu::Item>& items);
+    void dropRow(ServerMenuRow* row);
     void scrollToEnd();
     void updateSend();
 

@@ -331,11 +331,19 @@ void TestServerMenuView::rowsFollowOncePerTurnAndStay()
     QVERIFY(hills->hasFocus() || !s.view->isActiveWindow());
     QCOMPARE(s.field()->placeholderText(), QStringLiteral("Enter choice (A, B, C, D, E)..."));
 
+    // The oldest lines leave the kept text: their rows go, the others stay.
+    QAbstractButton* coast = s.row(QStringLiteral("c"));
+    s.coordinator.setPhase(AuthPhaseState::serverMenu(QStringLiteral("c) Coast<br>d) Dunes<br>e) Estuary<br>f) Fen")));
+    s.settle();
+    QCOMPARE(s.view->rows().size(), 4);
+    QCOMPARE(s.view->rows().first(), coast);
+    QVERIFY(!s.row(QStringLiteral("a")));
+
     // A changed line is redone in place; rows past the new end go.
-    s.coordinator.setPhase(AuthPhaseState::serverMenu(QStringLiteral("Pick a hometown:<br>a) Harbour<br>b) Heath")));
+    s.coordinator.setPhase(AuthPhaseState::serverMenu(QStringLiteral("Pick a hometown:<br>c) Coast<br>b) Heath")));
     s.settle();
     QCOMPARE(s.view->rows().size(), 2);
-    QCOMPARE(s.row(QStringLiteral("a")), harbour);
+    QCOMPARE(s.view->rows().first(), coast);
     QCOMPARE(s.row(QStringLiteral("b"))->text(), QStringLiteral("Heath"));
     QTest::mouseClick(s.row(QStringLiteral("b")), Qt::LeftButton);
     QCOMPARE(s.transport.take(), QStringList {"send:b"});
