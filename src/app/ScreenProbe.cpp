@@ -9,6 +9,7 @@
 #include "ui/game/StatusBar.h"
 #include "world/WorldState.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QPointer>
@@ -54,6 +55,12 @@ public:
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, &Watcher::poll);
         timer->start(kPollMs);
+        // Where the keys go: the test moves the focus with Tab as a player does.
+        connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
+            const QString name = now ? now->objectName() : QStringLiteral("none");
+            std::printf("%sfocus=%s\n", ScreenProbe::kLinePrefix, name.toUtf8().constData());
+            std::fflush(stdout);
+        });
     }
 
 private:

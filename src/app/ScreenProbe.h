@@ -9,6 +9,7 @@ class RoomView;
 // process prints one line to standard output each time what the game screen shows
 // changes, "screen-probe: " + describe(), one for each row the log gained; when the
 // variable names a folder, a picture of the window goes there too ("probe-<n>.png").
+// Each change of the keyboard focus prints "focus=<objectName of the focused widget>".
 // Without the variable nothing is attached.
 class ScreenProbe final {
 public:

@@ -3,6 +3,7 @@
 #include "connection/ConnectionState.h"
 #include "core/Logging.h"
 #include "core/Text.h"
+#include "ui/signin/SignInText.h"
 
 #include <cstdio>
 
@@ -312,7 +313,7 @@ void AuthenticationCoordinator::retry()
 
 void AuthenticationCoordinator::submitName(const QString& name)
 {
-    const QString trimmed = text::trimmedSpacesAndTabs(name);
+    const QString trimmed = text::trimmedSpacesAndTabs(signin::oneLine(name));
     m_desiredName = trimmed;
     m_currentUsername = trimmed;
     clearMessages();
@@ -341,9 +342,11 @@ void AuthenticationCoordinator::rejectNameEcho()
 void AuthenticationCoordinator::signIn(const QString& username, const QString& password)
 {
     m_intent = Intent::signIn;
-    const QString trimmed = text::trimmedSpacesAndTabs(username);
+    const QString trimmed = text::trimmedSpacesAndTabs(signin::oneLine(username));
     m_currentUsername = trimmed;
-    m_pendingPassword = password;
+    // One line like every answer; what is stored after the game is entered is what
+    // was sent.
+    m_pendingPassword = signin::oneLine(password);
     m_isAutoLogin = false;
     m_signInPrompt = std::nullopt;
     clearMessages();
@@ -392,10 +395,10 @@ void AuthenticationCoordinator::cancelTakeover()
 
 void AuthenticationCoordinator::submitPassword(const QString& password)
 {
-    m_pendingPassword = password;
+    m_pendingPassword = signin::oneLine(password);
     clearMessages();
     m_isSubmitting = true;
-    send(password);
+    send(m_pendingPassword);
 }
 
 void AuthenticationCoordinator::declineAgeGate()

@@ -433,7 +433,7 @@ void AuthenticationCoordinator::handleUnrecognizedText(const QString& raw)
         // Every message until the next menu is part of the answer to "help".
         const QString help = signin::helpText(raw);
         if (!help.isEmpty())
-            m_helpText = m_helpText->value_or(QString()) + help + QLatin1Char('\n');
+            m_helpText = signin::appendedHelpText(m_helpText->value_or(QString()), help);
         logAuth(QStringLiteral("[Auth] handleUnrecognizedText → helpText (len=")
                 + lengthOf(m_helpText->value_or(QString())) + QLatin1Char(')'));
         return;
@@ -449,22 +449,36 @@ void AuthenticationCoordinator::handleUnrecognizedText(const QString& raw)
     constexpr int kLoggedLength = 120;
     switch (m_phase->kind) {
     case AuthPhase::creationMenu:
-        m_serverHTML = raw;
+        m_serverHTML = signin::newestLines(raw, signin::kMaxGatheredBytes);
         m_phase = AuthPhaseState::serverMenu(m_serverHTML);
         logAuth(QStringLiteral("[Auth] handleUnrecognizedText → serverMenu from creationMenu (len=")
                 + lengthOf(m_serverHTML) + QLatin1Char(')'));
         return;
     case AuthPhase::serverMenu:
-        m_serverHTML = m_serverHTML.get() + raw;
+        // A message of its own starts a line of its own.
+        m_serverHTML = signin::appendedServerText(m_serverHTML.get(), raw);
         m_phase = AuthPhaseState::serverMenu(m_serverHTML);
         logAuth(QStringLiteral("[Auth] handleUnrecognizedText APPEND → serverMenu (len=") + lengthOf(m_serverHTML)
                 + QLatin1Char(')'));
         return;
     case AuthPhase::entering:
         if (signin::looksLikeServerMenu(raw)) {
-            m_serverHTML = raw;
+            m_serverHTML = signin::newestLines(raw, signin::kMaxGatheredBytes);
             m_phase = AuthPhaseState::serverMenu(m_serverHTML);
             logAuth(QStringLiteral("[Auth] handleUnrecognizedText → serverMenu from entering (old-server menu)"));
+            return;
+        }
+        break;
+    case AuthPhase::ageGate:
+    case AuthPhase::autoLogin:
+        // These screens have no answer for a menu: without the server's menu screen the
+        // player would wait there for ever.
+        if (signin::looksLikeServerMenu(raw)) {
+            const QString from = authPhaseName(m_phase->kind);
+            m_serverHTML = signin::newestLines(raw, signin::kMaxGatheredBytes);
+            m_phase = AuthPhaseState::serverMenu(m_serverHTML);
+            logAuth(QStringLiteral("[Auth] handleUnrecognizedText → serverMenu from ") + from
+                    + QStringLiteral(" (unknown menu)"));
             return;
         }
         break;

@@ -3,6 +3,7 @@
 #include "connection/Markup.h"
 #include "core/Text.h"
 #include "ui/kit/StandardColor.h"
+#include "ui/signin/SignInText.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -119,7 +120,8 @@ QString ServerMenu::fieldText(const QString& input)
 
 std::optional<QString> ServerMenu::submission(const QString& input)
 {
-    QString trimmed = text::trimmedSpacesAndTabs(input);
+    // A pasted line break would reach the server as a second answer.
+    QString trimmed = text::trimmedSpacesAndTabs(signin::oneLine(input));
     if (trimmed.isEmpty())
         return std::nullopt;
     return trimmed;

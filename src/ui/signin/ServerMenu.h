@@ -40,7 +40,8 @@ public:
     static QString iconName(const Item& item);
     static QColor iconColour(const Item& item);
 
-    // The typed answer trimmed of spaces and tabs, or none when nothing is left.
+    // The typed answer as one line (line breaks become spaces), trimmed of spaces and
+    // tabs, or none when nothing is left.
     static std::optional<QString> submission(const QString& input);
     // What the one-line answer field holds: a tab (pasted in) becomes a space, since the
     // field would draw it as a wide jump.

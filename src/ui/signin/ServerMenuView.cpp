@@ -2,106 +2,29 @@
 
 #include "ui/kit/AuthScreen.h"
 #include "ui/kit/AuthTextField.h"
-#include "ui/kit/FocusRing.h"
 #include "ui/kit/StandardColor.h"
-#include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/signin/AuthPhaseState.h"
 #include "ui/signin/AuthenticationCoordinator.h"
-#include "ui/signin/ScreenParts.h"
+#include "ui/signin/ServerMenuRow.h"
 #include "ui/signin/SignInScreenIds.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kRowPaddingPx = 14;
-constexpr int kRowSpacingPx = 14;
-constexpr int kIconFramePx = 36;
-constexpr int kIconPx = 24;
-constexpr qreal kRowCornerRadius = 12;
-constexpr qreal kRowFillOpacity = 0.08;
-constexpr qreal kRowHoverFillOpacity = 0.12;
-constexpr qreal kRowPressedFillOpacity = 0.16;
-constexpr qreal kRowBorderOpacity = 0.15;
 constexpr qreal kDividerOpacity = 0.15;
 constexpr int kPreambleGapPx = 4;
 constexpr int kBarSpacingPx = 10;
-
-// One menu line as a row: its icon in its colour, then the label in white.
-class ServerMenuRow final : public QAbstractButton {
-public:
-    ServerMenuRow(const ServerMenu::Item& item, QWidget* parent)
-        : QAbstractButton(parent)
-        , m_item(item)
-    {
-        setObjectName(QStringLiteral("servermenu_option_") + item.key);
-        setAccessibleName(item.label.isEmpty() ? item.key : item.key + QStringLiteral(") ") + item.label);
-        setText(item.label);
-        setFont(Theme::subheadlineFont());
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        FocusRing::attach(this, kRowCornerRadius);
-    }
-
-    const ServerMenu::Item& item() const { return m_item; }
-
-    QSize sizeHint() const override
-    {
-        const int textWidth = fontMetrics().horizontalAdvance(text()) + 1;
-        return {2 * kRowPaddingPx + kIconFramePx + kRowSpacingPx + textWidth,
-                2 * kRowPaddingPx + std::max(kIconFramePx, fontMetrics().height())};
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-            click();
-            event->accept();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath shape;
-        shape.addRoundedRect(box, kRowCornerRadius, kRowCornerRadius);
-        const qreal fill = isDown() ? kRowPressedFillOpacity : underMouse() ? kRowHoverFillOpacity : kRowFillOpacity;
-        painter.fillPath(shape, Theme::withOpacity(StandardColor::white(), fill));
-        painter.strokePath(shape, QPen(Theme::withOpacity(StandardColor::white(), kRowBorderOpacity), 1));
-
-        const QRect frame(kRowPaddingPx, (height() - kIconFramePx) / 2, kIconFramePx, kIconFramePx);
-        const QPixmap glyph = SymbolIcon::pixmap(ServerMenu::iconName(m_item), QSize(kIconPx, kIconPx),
-                                                 ServerMenu::iconColour(m_item), devicePixelRatioF());
-        painter.drawPixmap(frame.center() - QPoint(kIconPx / 2, kIconPx / 2) + QPoint(1, 1), glyph);
-
-        const int left = frame.right() + 1 + kRowSpacingPx;
-        const QRect label(left, 0, width() - left - kRowPaddingPx, height());
-        painter.setPen(StandardColor::white());
-        painter.setFont(font());
-        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, label.width()));
-    }
-
-private:
-    ServerMenu::Item m_item;
-};
 
 } // namespace
 
@@ -225,40 +148,105 @@ void ServerMenuView::setHtml(const QString& html)
     if (html == m_html)
         return;
     m_html = html;
+    // A burst of messages costs one parse: the rows follow once the burst is handled.
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QMetaObject::invokeMethod(this, &ServerMenuView::rebuildPending, Qt::QueuedConnection);
+}
+
+void ServerMenuView::rebuildPending()
+{
+    if (!m_rebuildPending)
+        return;
+    m_rebuildPending = false;
     rebuild();
+    // Laid out now, in this same turn, rather than one more turn later.
+    m_content->layout()->activate();
     scrollToEnd();
 }
 
 void ServerMenuView::rebuild()
 {
     const ServerMenu::Parsed parsed = ServerMenu::parse(m_html);
-    m_preamble->setText(parsed.preamble.join(QLatin1Char('\n')));
-    m_preamble->setAccessibleName(m_preamble->text());
-    m_preamble->setVisible(!parsed.preamble.isEmpty());
-    // A row that goes with the focus hands it to the field.
-    for (int i = 0; i < m_rows->count(); ++i) {
-        const QWidget* row = m_rows->itemAt(i)->widget();
-        if (row && row->hasFocus())
-            m_input->focusField();
+    const QString preamble = parsed.preamble.join(QLatin1Char('\n'));
+    if (preamble != m_preamble->text()) {
+        m_preamble->setText(preamble);
+        m_preamble->setAccessibleName(preamble);
     }
-    screenparts::clearLayout(m_rows);
-    for (const ServerMenu::Item& item : parsed.items) {
-        auto* row = new ServerMenuRow(item, m_content);
-        connect(row, &QAbstractButton::clicked, this, [this, item] { choose(item); });
+    m_preamble->setVisible(!parsed.preamble.isEmpty());
+
+    // Rows whose line is unchanged stay as they are; only the rest are redone. Lines
+    // that left the front of the kept text take their rows with them.
+    const QList<ServerMenuRow*> shown = menuRows();
+    const qsizetype start = firstReusedRow(shown, parsed.items);
+    for (qsizetype i = 0; i < start; ++i)
+        dropRow(shown.at(i));
+    for (qsizetype i = 0; i < parsed.items.size(); ++i) {
+        if (start + i < shown.size()) {
+            shown.at(start + i)->setItem(parsed.items.at(i));
+            continue;
+        }
+        auto* row = new ServerMenuRow(parsed.items.at(i), m_content);
+        connect(row, &QAbstractButton::clicked, this, [this, row] { choose(row->item()); });
         m_rows->addWidget(row);
     }
+    for (qsizetype i = start + parsed.items.size(); i < shown.size(); ++i)
+        dropRow(shown.at(i));
+
     const QString prompt = ServerMenu::promptText(parsed.items);
-    m_input->lineEdit()->setPlaceholderText(prompt);
-    m_input->lineEdit()->setAccessibleName(prompt);
+    if (prompt != m_input->lineEdit()->placeholderText()) {
+        m_input->lineEdit()->setPlaceholderText(prompt);
+        m_input->lineEdit()->setAccessibleName(prompt);
+    }
+}
+
+qsizetype ServerMenuView::firstReusedRow(const QList<ServerMenuRow*>& shown, const QList<ServerMenu::Item>& items)
+{
+    // A few places are tried, so a hostile text of look-alike lines costs no more.
+    constexpr int kMostTries = 4;
+    if (items.isEmpty())
+        return 0;
+    int tries = 0;
+    for (qsizetype start = 0; start < shown.size() && tries < kMostTries; ++start) {
+        if (!shown.at(start)->shows(items.first()))
+            continue;
+        ++tries;
+        const qsizetype overlap = std::min(shown.size() - start, items.size());
+        qsizetype same = 1;
+        while (same < overlap && shown.at(start + same)->shows(items.at(same)))
+            ++same;
+        if (same == overlap)
+            return start;
+    }
+    return 0;
+}
+
+void ServerMenuView::dropRow(ServerMenuRow* row)
+{
+    // A row that goes with the focus hands it to the field.
+    if (row->hasFocus())
+        m_input->focusField();
+    m_rows->removeWidget(row);
+    row->hide();
+    row->deleteLater();
+}
+
+QList<ServerMenuRow*> ServerMenuView::menuRows() const
+{
+    QList<ServerMenuRow*> shown;
+    for (int i = 0; i < m_rows->count(); ++i) {
+        if (auto* row = qobject_cast<ServerMenuRow*>(m_rows->itemAt(i)->widget()))
+            shown.append(row);
+    }
+    return shown;
 }
 
 QList<QAbstractButton*> ServerMenuView::rows() const
 {
     QList<QAbstractButton*> shown;
-    for (int i = 0; i < m_rows->count(); ++i) {
-        if (auto* row = qobject_cast<QAbstractButton*>(m_rows->itemAt(i)->widget()))
-            shown.append(row);
-    }
+    for (ServerMenuRow* row : menuRows())
+        shown.append(row);
     return shown;
 }
 

@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
+class ServerMenuRow;
 
 // A menu of the server's that the sign-in does not know, as a terminal-like panel: the
 // server's lines on black, each menu line a row that sends its key, and a field for any
@@ -30,6 +31,8 @@ public:
     ServerMenuView(const SignInScreenContext& context, const QString& html, QWidget* parent = nullptr);
 
     const QString& html() const { return m_html; }
+    // The rows follow in the next turn of the event loop, once for any number of
+    // changes before it.
     void setHtml(const QString& html);
     // More server text: the typed answer and the focus stay.
     void showPhase(const AuthPhaseState& phase) override;
@@ -50,7 +53,13 @@ protected:
 
 private:
     QWidget* buildInputBar();
+    void rebuildPending();
     void rebuild();
+    QList<ServerMenuRow*> menuRows() const;
+    // Where the shown rows continue into the new items (0 when they do not): the rows
+    // before it left with the oldest text.
+    static qsizetype firstReusedRow(const QList<ServerMenuRow*>& shown, const QList<ServerMenu::Item>& items);
+    void dropRow(ServerMenuRow* row);
     void scrollToEnd();
     void updateSend();
 
@@ -64,4 +73,5 @@ private:
     QPushButton* m_send = nullptr;
     bool m_focusedOnce = false;
     bool m_pinnedToEnd = false;
+    bool m_rebuildPending = false;
 };

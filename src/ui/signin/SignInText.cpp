@@ -1,9 +1,12 @@
 #include "ui/signin/SignInText.h"
 
 #include "core/Text.h"
+#include "world/CommandText.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace signin {
 
@@ -105,6 +108,52 @@ QString withoutPasswordCall(const QString& raw)
     QString text = raw;
     text.remove(passwordCallScript());
     return text;
+}
+
+QString newestLines(const QString& text, qsizetype maxBytes)
+{
+    const qsizetype units = std::max<qsizetype>(0, maxBytes / qsizetype(sizeof(QChar)));
+    if (text.size() <= units)
+        return text;
+    qsizetype start = text.size() - units;
+    if (start < text.size() && text.at(start).isLowSurrogate())
+        ++start;
+    // A whole line leads: the cut most likely fell inside one.
+    qsizetype lineStart = -1;
+    const qsizetype feed = text.indexOf(QLatin1Char('\n'), start);
+    const QRegularExpressionMatch tag = lineBreakTag().match(text, start);
+    if (tag.hasMatch() && (feed < 0 || tag.capturedStart() < feed))
+        lineStart = tag.capturedEnd();
+    else if (feed >= 0)
+        lineStart = feed + 1;
+    // Nothing after the first break: the kept text is the end of one long line.
+    if (lineStart >= text.size())
+        lineStart = -1;
+    if (lineStart < 0) {
+        // One long line: at least no tag cut in two leads.
+        const qsizetype close = text.indexOf(QLatin1Char('>'), start);
+        const qsizetype open = text.indexOf(QLatin1Char('<'), start);
+        if (close >= 0 && (open < 0 || close < open))
+            lineStart = close + 1;
+    }
+    return text.sliced(std::max(start, lineStart));
+}
+
+QString appendedServerText(const QString& gathered, const QString& raw)
+{
+    if (gathered.isEmpty())
+        return newestLines(raw, kMaxGatheredBytes);
+    return newestLines(gathered + QLatin1Char('\n') + raw, kMaxGatheredBytes);
+}
+
+QString appendedHelpText(const QString& gathered, const QString& help)
+{
+    return newestLines(gathered + help + QLatin1Char('\n'), kMaxGatheredBytes);
+}
+
+QString oneLine(const QString& typed)
+{
+    return CommandText::joinLines(typed);
 }
 
 } // namespace signin

@@ -20,4 +20,21 @@ bool looksLikeServerMenu(const QString& raw);
 // The text without the script elements that carry the password call.
 QString withoutPasswordCall(const QString& raw);
 
+// What the sign-in keeps of the server menu's text and of the help text: the newest
+// 64 KiB each.
+inline constexpr qsizetype kMaxGatheredBytes = 64 * 1024;
+// More server text for the server menu: it starts on a line of its own, and only the
+// newest kMaxGatheredBytes stay.
+QString appendedServerText(const QString& gathered, const QString& raw);
+// More help text (each piece already ends its line); only the newest kMaxGatheredBytes
+// stay.
+QString appendedHelpText(const QString& gathered, const QString& help);
+// The newest `maxBytes` of the text, starting after the first line break inside what
+// is kept (or after a tag cut in two) so that no half line or half tag leads.
+QString newestLines(const QString& text, qsizetype maxBytes);
+
+// A typed answer as one line: every line break (LF, VT, FF, CR, NEL, LS, PS) becomes a
+// space, so a pasted break never reaches the server as a second line.
+QString oneLine(const QString& typed);
+
 } // namespace signin

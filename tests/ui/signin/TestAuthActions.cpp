@@ -81,6 +81,8 @@ private Q_SLOTS:
     void declineAgeGateForgetsStoredPassword();
     void differentAccountStartsOnANewSocket();
     void rawAnswersAreSentAsTheyAre();
+    void typedLineBreaksBecomeSpaces_data();
+    void typedLineBreaksBecomeSpaces();
 };
 
 void TestAuthActions::actions_data()
@@ -322,6 +324,58 @@ void TestAuthActions::rawAnswersAreSentAsTheyAre()
     f.coordinator.sendRawAnswer(QStringLiteral("ACCEPT"));
     QCOMPARE(f.transport.take(), (QStringList {send(QStringLiteral("2000-01-31")), send(QStringLiteral("ACCEPT"))}));
     QCOMPARE(f.digest(), before);
+}
+
+// A pasted line break must not reach the server as a second line: every field of the
+// sign-in that sends typed text sends it as one line.
+void TestAuthActions::typedLineBreaksBecomeSpaces_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("sent");
+
+    QTest::addRow("sign-in name, LF") << Setup::signInForm << Action::signIn << "1\nquit" << "1 quit" << "1 quit";
+    QTest::addRow("sign-in name, CR LF at the end")
+        << Setup::signInForm << Action::signIn << "Ann\r\n" << "Ann  " << "Ann";
+    QTest::addRow("new name, NEL") << Setup::naming << Action::submitName << "An\u0085n" << "An n" << "An n";
+    QTest::addRow("new password, LS and PS")
+        << Setup::passwordAsked << Action::submitPassword << "a1\u2028b\u2029c" << "a1 b c" << "a1 b c";
+    QTest::addRow("new password, CR")
+        << Setup::passwordAsked << Action::submitPassword << "pw\rsay hi" << "pw say hi" << "pw say hi";
+}
+
+void TestAuthActions::typedLineBreaksBecomeSpaces()
+{
+    QFETCH(Setup, setup);
+    QFETCH(Action, action);
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    QFETCH(QString, sent);
+
+    AuthFixture f;
+    f.setUp(setup);
+    switch (action) {
+    case Action::signIn: f.coordinator.signIn(typed, QStringLiteral("pw")); break;
+    case Action::submitName: f.coordinator.submitName(typed); break;
+    case Action::submitPassword: f.coordinator.submitPassword(typed); break;
+    default: QFAIL("no typed field");
+    }
+    QCOMPARE(f.transport.take(), QStringList {send(sent)});
+    if (action != Action::submitPassword)
+        QCOMPARE(f.coordinator.currentUsername(), sent);
+
+    // The password typed on the sign-in form goes out when the server asks for it, as
+    // one line, and that line is what the keyring keeps once the game is entered.
+    AuthFixture g;
+    g.setUp(Setup::signInForm);
+    g.coordinator.signIn(QStringLiteral("Ann"), typed);
+    g.transport.take();
+    g.coordinator.intercept(QStringLiteral("Welcome back Ann, please enter your password:"));
+    QCOMPARE(g.transport.take(), QStringList {send(line)});
+    g.coordinator.intercept(kGamePrompt);
+    QCOMPARE(g.storedCredentials(), (Credentials {QStringLiteral("Ann"), line}));
 }
 
 QTEST_GUILESS_MAIN(TestAuthActions)

@@ -1,6 +1,8 @@
 #include "AuthFixture.h"
 
 #include "support/LogCapture.h"
+#include "ui/signin/ServerMenu.h"
+#include "ui/signin/SignInText.h"
 
 #include <QTest>
 
@@ -39,6 +41,9 @@ private Q_SLOTS:
     void gameEntrySavesTheSignInOnce();
     void ageGateRefusalForgetsStoredPassword();
     void serverDroppedSessionSignsInAgain();
+    void serverTextAfterTheMenuStartsANewLine();
+    void unknownMenuAfterTheTermsShowsTheServerMenu();
+    void gatheredTextKeepsTheNewest64KiB();
 
 private:
     void addColumns();
@@ -284,10 +289,19 @@ void TestAuthPrompts::unrecognizedText_data()
         << Setup::creationMenu << kServerMenuRaw << none
         << QString(Expect {.phase = AuthPhaseState::serverMenu(kServerMenuRaw).description(),
                            .check = QStringLiteral("checking")});
-    QTest::addRow("server menu: appended")
+    QTest::addRow("server menu: appended on a line of its own")
         << Setup::serverMenu << QStringLiteral("c) Coast") << none
-        << QString(Expect {.phase = AuthPhaseState::serverMenu(kServerMenuRaw + QStringLiteral("c) Coast")).description(),
+        << QString(Expect {.phase = AuthPhaseState::serverMenu(kServerMenuRaw + QStringLiteral("\nc) Coast")).description(),
                            .check = QStringLiteral("checking")});
+    // Nothing on these screens answers a menu: the server's menu screen does.
+    QTest::addRow("age gate with menu lines: server menu")
+        << Setup::ageGateDob << oldMenu << none
+        << QString(Expect {.phase = AuthPhaseState::serverMenu(oldMenu).description(), .check = QStringLiteral("checking")});
+    QTest::addRow("automatic sign-in with menu lines: server menu")
+        << Setup::autoLoginNameSent << oldMenu << none
+        << QString(Expect {.phase = AuthPhaseState::serverMenu(oldMenu).description()});
+    QTest::addRow("checking with menu lines: dropped")
+        << Setup::checking << oldMenu << none << QString(Expect {.phase = QStringLiteral("checking"), .user = QString()});
     QTest::addRow("dialogue line: benign")
         << Setup::fresh << QStringLiteral("New character.") << none
         << QString(Expect {.phase = QStringLiteral("fork"), .user = QString()});
@@ -483,6 +497,80 @@ void TestAuthPrompts::serverDroppedSessionSignsInAgain()
     g.coordinator.intercept(kNameQuestion);
     QVERIFY(g.transport.events.isEmpty());
     QCOMPARE(g.digest(), QString(Expect {.phase = QStringLiteral("fork"), .user = QString()}));
+}
+
+// A menu split over two messages keeps every option: each message starts a line of its
+// own, so neither the first option nor the last one glues onto its neighbour.
+void TestAuthPrompts::serverTextAfterTheMenuStartsANewLine()
+{
+    AuthFixture f;
+    f.setUp(Setup::creationMenu);
+    f.coordinator.intercept(QStringLiteral("Welcome to the realm, traveller!"));
+    f.coordinator.intercept(QStringLiteral("1) Enter the game<br>2) Read the rules<br>X) Exit"));
+    f.coordinator.intercept(QStringLiteral("The crier adds: more news."));
+    QCOMPARE(f.coordinator.serverHTML(),
+             QStringLiteral("Welcome to the realm, traveller!\n1) Enter the game<br>2) Read the rules<br>X) Exit\n"
+                            "The crier adds: more news."));
+    QCOMPARE(f.coordinator.phase(), AuthPhaseState::serverMenu(f.coordinator.serverHTML()));
+    const ServerMenu::Parsed parsed = ServerMenu::parse(f.coordinator.serverHTML());
+    QCOMPARE(parsed.preamble, QStringList {QStringLiteral("Welcome to the realm, traveller!")});
+    QCOMPARE(parsed.items, (QList<ServerMenu::Item> {{0, "1", "Enter the game"}, {1, "2", "Read the rules"}, {2, "X", "Exit"}}));
+    QCOMPARE(ServerMenu::promptText(parsed.items), QStringLiteral("Enter choice (1-2, X)..."));
+}
+
+// The terms answered, the server asks something the dialogue does not know: its menu
+// screen shows it, the player answers there, and the game follows.
+void TestAuthPrompts::unknownMenuAfterTheTermsShowsTheServerMenu()
+{
+    AuthFixture f;
+    f.setUp(Setup::ageGateDob);
+    f.coordinator.intercept(QStringLiteral("Read the rules, then Type ACCEPT to agree:"));
+    QCOMPARE(f.coordinator.phase(), AuthPhaseState::ageGate(AgeGateStep::tos));
+    f.coordinator.sendRawAnswer(QStringLiteral("ACCEPT"));
+    LogCapture log;
+    const QString menu = QStringLiteral("Where do you wake?<br>a) In the harbour<br>b) In the hills");
+    f.coordinator.intercept(menu);
+    QCOMPARE(f.coordinator.phase(), AuthPhaseState::serverMenu(menu));
+    QVERIFY(log.contains(QStringLiteral("[Auth] handleUnrecognizedText → serverMenu from ageGate (unknown menu)")));
+    f.coordinator.sendRawAnswer(QStringLiteral("a"));
+    QCOMPARE(f.transport.take(), (QStringList {send(QStringLiteral("ACCEPT")), send(QStringLiteral("a"))}));
+    f.coordinator.intercept(kGamePrompt);
+    QCOMPARE(f.coordinator.phase().kind, AuthPhase::inGame);
+
+    // Plain words after the terms still wait on the terms screen.
+    AuthFixture g;
+    g.setUp(Setup::ageGateDob);
+    g.coordinator.intercept(QStringLiteral("Read the rules, then Type ACCEPT to agree:"));
+    g.coordinator.intercept(QStringLiteral("One moment while the scribe writes your name."));
+    QCOMPARE(g.coordinator.phase(), AuthPhaseState::ageGate(AgeGateStep::tos));
+}
+
+// The server can send any number of messages while its menu or the help is shown:
+// each keeps its newest 64 KiB.
+void TestAuthPrompts::gatheredTextKeepsTheNewest64KiB()
+{
+    constexpr qsizetype kMostUnits = signin::kMaxGatheredBytes / qsizetype(sizeof(QChar));
+    AuthFixture f;
+    f.setUp(Setup::serverMenu);
+    for (int n = 1; n <= 1000; ++n)
+        f.coordinator.intercept(QStringLiteral("<br>%1) The notice board, entry number %1 of many").arg(n));
+    const QString gathered = f.coordinator.serverHTML();
+    QVERIFY(gathered.size() <= kMostUnits);
+    QVERIFY(gathered.size() > kMostUnits - 100);
+    const QList<ServerMenu::Item> items = ServerMenu::parse(gathered).items;
+    QCOMPARE(items.last().label, QStringLiteral("The notice board, entry number 1000 of many"));
+    QVERIFY(items.first().label.startsWith(QStringLiteral("The notice board, entry number ")));
+    QCOMPARE(f.coordinator.phase(), AuthPhaseState::serverMenu(gathered));
+
+    AuthFixture g;
+    g.setUp(Setup::creationMenu);
+    g.coordinator.requestHelp();
+    for (int n = 1; n <= 2000; ++n)
+        g.coordinator.intercept(QStringLiteral("Help, part %1: the gods favour the bold.").arg(n));
+    const QString help = g.coordinator.helpText().value_or(QString());
+    QVERIFY(help.size() <= kMostUnits);
+    QVERIFY(help.startsWith(QStringLiteral("Help, part ")));
+    QVERIFY(help.endsWith(QStringLiteral("\nHelp, part 2000: the gods favour the bold.\n")));
 }
 
 QTEST_GUILESS_MAIN(TestAuthPrompts)

@@ -3,6 +3,7 @@
 #include "ui/kit/AuthTextField.h"
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/Theme.h"
+#include "ui/signin/ServerMenuRow.h"
 #include "ui/signin/ServerMenuView.h"
 
 #include <QLabel>
@@ -25,12 +26,22 @@ const QString kWelcomeMenu = QStringLiteral(
 struct Screen : screentest::SignInScreenFixture {
     std::unique_ptr<ServerMenuView> view;
 
-    explicit Screen(const QString& html = kWelcomeMenu)
+    explicit Screen(const QString& html = kWelcomeMenu, QSize size = screentest::kScreenSize)
     {
         setUp(Setup::creating);
         coordinator.setPhase(AuthPhaseState::serverMenu(html));
         transport.events.clear();
         view = std::make_unique<ServerMenuView>(context, html);
+        forwardPhases(view.get());
+        show(view.get(), size);
+    }
+    // The screen of the coordinator's own server menu, as the screen switch builds it
+    // when the server's first unknown message arrives on a creation menu.
+    explicit Screen(Setup setup, const QString& firstMessage)
+    {
+        setUp(setup);
+        coordinator.intercept(firstMessage);
+        view = std::make_unique<ServerMenuView>(context, coordinator.phase().html);
         forwardPhases(view.get());
         show(view.get());
     }
@@ -69,6 +80,10 @@ private Q_SLOTS:
     void typedAnswerIsTrimmedAndCleared();
     void textWithoutItems();
     void moreTextScrollsToTheEndAndKeepsTheInput();
+    void menuSplitOverTwoMessages();
+    void rowsFollowOncePerTurnAndStay();
+    void pastedLineBreaksAreSentAsSpaces();
+    void longLabelsWrap();
 };
 
 void TestServerMenuView::parse_data()
@@ -267,6 +282,109 @@ void TestServerMenuView::moreTextScrollsToTheEndAndKeepsTheInput()
     // Another phase leaves the screen as it is.
     s.coordinator.setPhase(AuthPhaseState::of(AuthPhase::entering));
     QCOMPARE(s.view->html(), html);
+}
+
+// The greeting in one message and the options in the next: the screen shows the
+// greeting above three rows, "Enter the game" among them, and later news glues onto no row.
+void TestServerMenuView::menuSplitOverTwoMessages()
+{
+    Screen s(Setup::creationMenu, QStringLiteral("Welcome to the realm, traveller!"));
+    QVERIFY(s.view->rows().isEmpty());
+    s.coordinator.intercept(QStringLiteral("1) Enter the game<br>2) Read the rules<br>X) Exit"));
+    s.settle();
+    QCOMPARE(s.view->preambleText()->text(), QStringLiteral("Welcome to the realm, traveller!"));
+    QCOMPARE(s.view->rows().size(), 3);
+    QCOMPARE(s.row(QStringLiteral("1"))->text(), QStringLiteral("Enter the game"));
+    QCOMPARE(s.row(QStringLiteral("X"))->text(), QStringLiteral("Exit"));
+    QCOMPARE(s.field()->placeholderText(), QStringLiteral("Enter choice (1-2, X)..."));
+    s.picture(QStringLiteral("split_menu"));
+
+    s.coordinator.intercept(QStringLiteral("The crier adds: more news."));
+    s.settle();
+    QCOMPARE(s.view->rows().size(), 3);
+    QCOMPARE(s.row(QStringLiteral("X"))->text(), QStringLiteral("Exit"));
+    QTest::mouseClick(s.row(QStringLiteral("1")), Qt::LeftButton);
+    QCOMPARE(s.transport.take(), QStringList {"send:1"});
+    QVERIFY_ACCESSIBLE(s.view.get());
+}
+
+// Messages between two turns of the event loop cost one rebuild, and a row whose line
+// did not change is the same row afterwards (its focus and hover stay).
+void TestServerMenuView::rowsFollowOncePerTurnAndStay()
+{
+    Screen s(QStringLiteral("Pick a hometown:<br>a) Harbour<br>b) Hills"));
+    QAbstractButton* harbour = s.row(QStringLiteral("a"));
+    QAbstractButton* hills = s.row(QStringLiteral("b"));
+    hills->setFocus(Qt::TabFocusReason);
+
+    QString html = s.view->html();
+    for (const char* line : {"c) Coast", "d) Dunes", "e) Estuary"}) {
+        html += QStringLiteral("<br>") + QLatin1String(line);
+        s.coordinator.setPhase(AuthPhaseState::serverMenu(html));
+    }
+    // Not yet: the rows follow in the next turn, once.
+    QCOMPARE(s.view->rows().size(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(s.view->rows().size(), 5);
+    QCOMPARE(s.row(QStringLiteral("a")), harbour);
+    QCOMPARE(s.row(QStringLiteral("b")), hills);
+    QVERIFY(hills->hasFocus() || !s.view->isActiveWindow());
+    QCOMPARE(s.field()->placeholderText(), QStringLiteral("Enter choice (A, B, C, D, E)..."));
+
+    // The oldest lines leave the kept text: their rows go, the others stay.
+    QAbstractButton* coast = s.row(QStringLiteral("c"));
+    s.coordinator.setPhase(AuthPhaseState::serverMenu(QStringLiteral("c) Coast<br>d) Dunes<br>e) Estuary<br>f) Fen")));
+    s.settle();
+    QCOMPARE(s.view->rows().size(), 4);
+    QCOMPARE(s.view->rows().first(), coast);
+    QVERIFY(!s.row(QStringLiteral("a")));
+
+    // A changed line is redone in place; rows past the new end go.
+    s.coordinator.setPhase(AuthPhaseState::serverMenu(QStringLiteral("Pick a hometown:<br>c) Coast<br>b) Heath")));
+    s.settle();
+    QCOMPARE(s.view->rows().size(), 2);
+    QCOMPARE(s.view->rows().first(), coast);
+    QCOMPARE(s.row(QStringLiteral("b"))->text(), QStringLiteral("Heath"));
+    QTest::mouseClick(s.row(QStringLiteral("b")), Qt::LeftButton);
+    QCOMPARE(s.transport.take(), QStringList {"send:b"});
+}
+
+// A pasted line break in the answer field goes out as a space: one answer, one line.
+void TestServerMenuView::pastedLineBreaksAreSentAsSpaces()
+{
+    Screen s;
+    s.field()->setText(QStringLiteral("1\nquit"));
+    QTest::keyClick(s.field(), Qt::Key_Return);
+    QCOMPARE(s.transport.take(), QStringList {"send:1 quit"});
+    s.field()->setText(QStringLiteral("\r\n2\u2028x\u2029y\u0085z\r"));
+    QTest::mouseClick(s.send(), Qt::LeftButton);
+    QCOMPARE(s.transport.take(), QStringList {"send:2 x y z"});
+    // Line breaks alone are nothing to send.
+    s.field()->setText(QStringLiteral("\n\r\n"));
+    QVERIFY(!s.send()->isEnabled());
+    QTest::keyClick(s.field(), Qt::Key_Return);
+    QVERIFY(s.transport.take().isEmpty());
+}
+
+// A long label wraps onto more lines, the row growing with it, and loses no word; at
+// the narrow width too.
+void TestServerMenuView::longLabelsWrap()
+{
+    const QString label = QStringLiteral(
+        "Enter the game through the old harbour gate, where the ferry from the northern isles waits for "
+        "travellers who have signed the ledger");
+    Screen s(QStringLiteral("Choose:<br>1) ") + label + QStringLiteral("<br>2) Read the rules"), QSize(360, 640));
+    auto* longRow = qobject_cast<ServerMenuRow*>(s.row(QStringLiteral("1")));
+    auto* shortRow = qobject_cast<ServerMenuRow*>(s.row(QStringLiteral("2")));
+    QVERIFY(longRow && shortRow);
+    QVERIFY(longRow->shownLines().size() >= 3);
+    QCOMPARE(longRow->shownLines().join(QLatin1Char(' ')), label);
+    QVERIFY(longRow->height() >= shortRow->height() + 2 * longRow->fontMetrics().lineSpacing());
+    QCOMPARE(shortRow->shownLines(), QStringList {QStringLiteral("Read the rules")});
+    // Every row fits the panel: nothing runs off to the right.
+    QVERIFY(longRow->geometry().right() < s.view->scrollArea()->viewport()->width());
+    s.picture(QStringLiteral("long_label_narrow"));
+    QVERIFY_ACCESSIBLE(s.view.get());
 }
 
 QTEST_MAIN(TestServerMenuView)

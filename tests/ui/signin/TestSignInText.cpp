@@ -14,6 +14,9 @@ private Q_SLOTS:
     void withoutPasswordCall_data();
     void withoutPasswordCall();
     void snippets();
+    void newestLines_data();
+    void newestLines();
+    void appendedServerTextStartsALine();
 };
 
 void TestSignInText::looksLikeServerMenu_data()
@@ -100,6 +103,61 @@ void TestSignInText::snippets()
     QCOMPARE(signin::leftCharacters(flag + flag + QStringLiteral("x"), 2), flag + flag);
     QCOMPARE(signin::leftCharacters(QStringLiteral("abc"), 10), QStringLiteral("abc"));
     QCOMPARE(signin::leftCharacters(QStringLiteral("abc"), 0), QString());
+}
+
+// Only the newest part of a text is kept, from a whole line on where the kept part
+// has a line break, and never from the middle of a tag or of a surrogate pair.
+void TestSignInText::newestLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QString>("kept");
+
+    QTest::addRow("short enough") << QStringLiteral("a\nb") << 8 << QStringLiteral("a\nb");
+    QTest::addRow("from the line after the cut") << QStringLiteral("first line\nsecond\nthird") << 24
+                                                  << QStringLiteral("third");
+    QTest::addRow("break tag") << QStringLiteral("xx<br>1) One<br/>2) Two") << 26 << QStringLiteral("2) Two");
+    QTest::addRow("break at the very end keeps the line")
+        << QStringLiteral("a long line\n") << 10 << QStringLiteral("line\n");
+    QTest::addRow("tag cut in two") << QStringLiteral("<b class='x'>bold</b> text") << 30
+                                    << QStringLiteral("bold</b> text");
+    QTest::addRow("surrogate pair not split")
+        << QStringLiteral("ab\U0001F600cd") << 6 << QStringLiteral("cd");
+    QTest::addRow("surrogate pair kept whole")
+        << QStringLiteral("ab\U0001F600cd") << 8 << QStringLiteral("\U0001F600cd");
+}
+
+void TestSignInText::newestLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxBytes);
+    QFETCH(QString, kept);
+    QCOMPARE(signin::newestLines(text, maxBytes), kept);
+}
+
+void TestSignInText::appendedServerTextStartsALine()
+{
+    QCOMPARE(signin::appendedServerText(QString(), QStringLiteral("Hello")), QStringLiteral("Hello"));
+    QCOMPARE(signin::appendedServerText(QStringLiteral("X) Exit"), QStringLiteral("The crier adds: more news.")),
+             QStringLiteral("X) Exit\nThe crier adds: more news."));
+
+    // A long run of messages keeps the newest 64 KiB, starting with a whole line.
+    QString gathered;
+    for (int n = 1; n <= 2000; ++n)
+        gathered = signin::appendedServerText(gathered, QStringLiteral("%1) Notice number %1").arg(n));
+    QVERIFY(gathered.size() * qsizetype(sizeof(QChar)) <= signin::kMaxGatheredBytes);
+    QVERIFY(gathered.size() * qsizetype(sizeof(QChar)) > signin::kMaxGatheredBytes - 64);
+    QVERIFY(gathered.endsWith(QStringLiteral("\n2000) Notice number 2000")));
+    const QString first = gathered.section(QLatin1Char('\n'), 0, 0);
+    const int number = first.section(QLatin1Char(')'), 0, 0).toInt();
+    QCOMPARE(first, QStringLiteral("%1) Notice number %1").arg(number));
+
+    QString help;
+    for (int n = 1; n <= 4000; ++n)
+        help = signin::appendedHelpText(help, QStringLiteral("Help line %1").arg(n));
+    QVERIFY(help.size() * qsizetype(sizeof(QChar)) <= signin::kMaxGatheredBytes);
+    QVERIFY(help.endsWith(QStringLiteral("\nHelp line 4000\n")));
+    QVERIFY(help.startsWith(QStringLiteral("Help line ")));
 }
 
 QTEST_GUILESS_MAIN(TestSignInText)
