@@ -1,5 +1,6 @@
 #include "app/GameContext.h"
 
+#include "ui/character/CraftingRules.h"
 #include "world/CommandProcessor.h"
 
 void GameContext::send(const QString& command) const
@@ -12,8 +13,8 @@ void GameContext::continueReading(const QString& command) const
     commandProcessor.send(command, true, CommandOrigin::player);
 }
 
-void GameContext::craft(const QString& recipeId) const
+void GameContext::craft(const CraftRecipe& recipe) const
 {
-    send(QStringLiteral("craft ") + recipeId);
-    send(QStringLiteral("crafting"));
+    for (const QString& command : CraftingRules::commands(recipe))
+        send(command);
 }

@@ -6,6 +6,7 @@
 
 class AuthenticationCoordinator;
 class AutowalkController;
+struct CraftRecipe;
 class CommandProcessor;
 class ConnectionState;
 class InterfaceSettings;
@@ -34,6 +35,6 @@ struct GameContext {
     void send(const QString& command) const;
     // A chapter or page command from inside the open reading sheet, which keeps it.
     void continueReading(const QString& command) const;
-    // The crafting panel's Craft button: the recipe, then a fresh list.
-    void craft(const QString& recipeId) const;
+    // The crafting panel's Craft button: what the crafting rules send for the recipe.
+    void craft(const CraftRecipe& recipe) const;
 };

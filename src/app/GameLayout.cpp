@@ -26,6 +26,9 @@
 
 namespace {
 
+// The map's share of the rail column against the rail's kRailIdealHeightPx.
+constexpr int kMapIdealHeightPx = 220;
+
 SheetOptions sheetOptions(const QString& identifier, SheetHeights heights)
 {
     SheetOptions options;
@@ -67,7 +70,9 @@ GameLayout::GameLayout(const GameContext& game, ShellState& state, const ShellVi
     stack->setChildrenCollapsible(false);
     stack->addWidget(m_rail);
     stack->addWidget(m_miniMap);
-    stack->setSizes({kRailIdealHeightPx, kRailIdealHeightPx});
+    // The map takes less than the rail above it: the social and character panes hold
+    // lists whose first rows must show at the window's default size.
+    stack->setSizes({kRailIdealHeightPx, kMapIdealHeightPx});
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->addWidget(stack);

@@ -86,7 +86,7 @@ ShellViews ShellViews::standard()
     };
     views.craftingSheet = [](const CraftState&, const GameContext& game) {
         // The panel redraws from the world model's crafting data itself.
-        auto* panel = new CraftingPanel(&game.world, [game](const CraftRecipe& recipe) { game.craft(recipe.id); });
+        auto* panel = new CraftingPanel(&game.world, [game](const CraftRecipe& recipe) { game.craft(recipe); });
         SheetView<CraftState> view {panel, {}, {}};
         // Its header holds Done and the height toggle.
         view.showsCloseButton = false;

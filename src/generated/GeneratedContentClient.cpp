@@ -144,14 +144,16 @@ GeneratedContentClient::CallId GeneratedContentClient::post(
     url.setPath(url.path() + QLatin1Char('/') + path);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    // Our own timers bound the call; the redirect policy stays Qt's safe default.
+    // Our own timers bound the call. A redirect is an answer like any other non-200 one,
+    // never a second request to wherever it points.
     request.setTransferTimeout(0);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     entry.reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, id] { onFinished(id); });
     // Progress signals are throttled by Qt; readyRead reports every arrival.
-    connect(reply, &QNetworkReply::readyRead, this, [this, id] { restartIdleTimer(id); });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, id] { restartIdleTimer(id); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, id] { onBytesArrived(id); });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, id] { onBytesArrived(id); });
     connect(reply, &QNetworkReply::uploadProgress, this, [this, id] { restartIdleTimer(id); });
     restartIdleTimer(id);
     entry.requestTimer = m_scheduler.schedule(kRequestTimeout, this, [this, id] { abortForTimeout(id); });
@@ -180,9 +182,30 @@ void GeneratedContentClient::onFinished(CallId id)
         outcome.kind = Outcome::Kind::empty;
     else if (reply->error() != QNetworkReply::NoError)
         outcome.kind = Outcome::Kind::failed;
+    else if (reply->bytesAvailable() > kMaxBodyBytes)
+        outcome.kind = Outcome::Kind::empty;
     else
         outcome = Outcome {Outcome::Kind::body, reply->readAll()};
     endCall(id, outcome);
+}
+
+void GeneratedContentClient::onBytesArrived(CallId id)
+{
+    auto it = m_calls.find(id);
+    if (it == m_calls.end() || !it->second.reply)
+        return;
+    QNetworkReply* reply = it->second.reply;
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool tooLong = reply->bytesAvailable() > kMaxBodyBytes
+        || (announced.isValid() && announced.toLongLong() > kMaxBodyBytes);
+    if (!tooLong) {
+        restartIdleTimer(id);
+        return;
+    }
+    std::optional<Call> call = takeCall(id);
+    dropReply(call->reply);
+    if (call->context && call->finish)
+        call->finish(Outcome {Outcome::Kind::empty, {}});
 }
 
 void GeneratedContentClient::restartIdleTimer(CallId id)

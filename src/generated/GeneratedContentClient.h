@@ -23,7 +23,8 @@ class QNetworkReply;
 // Talks to the generated-content HTTP service on the game host: suggested actions for a
 // room, one reply of a character, a batch of ambient lines. Every call answers once,
 // later, through its handler: a value (possibly the empty result, for a service that
-// has no address or answers with a status other than 200) or nullopt for a failure
+// has no address, answers with a status other than 200, redirects or sends a body past
+// kMaxBodyBytes) or nullopt for a failure
 // (transport, time-out, undecodable body). Nothing is logged or shown here.
 class GeneratedContentClient final : public QObject {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     // No byte moving for this long fails a call; so does a call that takes longer in all.
     static constexpr std::chrono::milliseconds kIdleTimeout {10'000};
     static constexpr std::chrono::milliseconds kRequestTimeout {60'000};
+    // A longer answer is not read on: the call gives the empty result, like a refusal.
+    static constexpr qint64 kMaxBodyBytes = 1024 * 1024;
 
     template <typename T>
     using Handler = std::function<void(std::optional<T>)>;
@@ -84,6 +87,7 @@ private:
     CallId post(const QString& path, const QJsonObject& body, QObject* context, Finish finish);
     void deliverLater(CallId id, Outcome outcome);
     void onFinished(CallId id);
+    void onBytesArrived(CallId id);
     void restartIdleTimer(CallId id);
     void abortForTimeout(CallId id);
     void endCall(CallId id, const Outcome& outcome);

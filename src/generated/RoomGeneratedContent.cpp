@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "world/RoomSuggestions.h"
+#include "world/SceneLayout.h"
 #include "world/WorldState.h"
 
 #include <QHash>
@@ -70,7 +71,9 @@ QList<AmbientNPC> RoomGeneratedContent::ambientNPCs() const
 
 void RoomGeneratedContent::deliverAmbientLine(const QString& npcId, const QString& line)
 {
-    m_world.postChatBubble(npcId, line, false);
+    // A character inside a stack has no figure of its own: the stack's speaks for it.
+    const std::optional<QString>& focus = m_world.combatState->targetKeyword;
+    m_world.postChatBubble(SceneLayout::shownFigureId(m_world.sceneNPCs, focus, npcId), line, false);
 }
 
 QList<ActionSuggestion> RoomGeneratedContent::assembleSuggestions(

@@ -46,7 +46,8 @@ public:
     void ambientTick(bool ambientEnabled, bool coachActive);
     // The talkable scene characters with their roles and descriptions.
     QList<AmbientNPC> ambientNPCs() const;
-    // The line as a public chat bubble over the character, with a new sequence number.
+    // The line as a public chat bubble over the character's figure (its stack's, when it
+    // stands in one), with a new sequence number.
     void deliverAmbientLine(const QString& npcId, const QString& line);
 
     // The base chips, then the first three generated chips whose command the base does

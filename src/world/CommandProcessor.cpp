@@ -54,6 +54,12 @@ void CommandProcessor::setHelpRouter(HelpIntentRouter* router)
     m_helpRouter = router;
 }
 
+bool CommandProcessor::accepts(const QString& command)
+{
+    const QString line = text::trimmed(command);
+    return !line.isEmpty() && !CommandText::hasControlCharacter(line);
+}
+
 std::optional<Room> CommandProcessor::send(const QString& command, bool continuesReading, CommandOrigin origin)
 {
     const QString line = text::trimmed(command);

@@ -61,6 +61,8 @@ public:
     // continuesReading is true only from inside the open reading sheet.
     std::optional<Room> send(const QString& command, bool continuesReading = false,
                              CommandOrigin origin = CommandOrigin::player);
+    // Whether send() puts the line on the wire: not blank, and one line once trimmed.
+    static bool accepts(const QString& command);
     // The movement command for an exit: "swim <dir>" where the exit needs swimming.
     std::optional<Room> move(Direction direction, CommandOrigin origin);
 

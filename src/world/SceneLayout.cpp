@@ -149,6 +149,20 @@ QList<NPCStack> SceneLayout::stackNPCs(const QList<SceneNPC>& npcs, const std::o
     return stacks.first(maxCount);
 }
 
+QString SceneLayout::shownFigureId(const QList<SceneNPC>& npcs, const std::optional<QString>& focus, const QString& id)
+{
+    for (const NPCStack& stack : stackNPCs(npcs, focus, 0)) {
+        if (stack.count < 2)
+            continue;
+        const QString title = text::lowercased(stack.representative.title);
+        for (const SceneNPC& npc : npcs) {
+            if (npc.id == id && text::lowercased(npc.title) == title)
+                return stack.id();
+        }
+    }
+    return id;
+}
+
 qint64 SceneLayout::hiddenNPCCount(qint64 total, const QList<NPCStack>& stacks)
 {
     qint64 shown = 0;

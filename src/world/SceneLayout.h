@@ -32,6 +32,9 @@ public:
     // Characters of one title, three or more, become one stack with a count; at most
     // maxCount stacks (below 1: all), keeping the focus's stack in view.
     static QList<NPCStack> stackNPCs(const QList<SceneNPC>& npcs, const std::optional<QString>& focus, int maxCount);
+    // The id of the figure that shows character `id`: its stack's representative when it
+    // stands in a stack, else its own (an id not among the characters stays as given).
+    static QString shownFigureId(const QList<SceneNPC>& npcs, const std::optional<QString>& focus, const QString& id);
     // How many characters the stacks leave out, never below 0.
     static qint64 hiddenNPCCount(qint64 total, const QList<NPCStack>& stacks);
     // One lane per label so that close labels do not overlap; 0 for entries beyond

@@ -1,5 +1,6 @@
 #include "RecordingTransport.h"
 #include "app/GameLayout.h"
+#include "app/MainWindow.h"
 #include "app/PanePlaceholder.h"
 #include "app/RightRail.h"
 #include "app/SessionWiring.h"
@@ -9,6 +10,7 @@
 #include "connection/MemorySecretStore.h"
 #include "support/ScreenTest.h"
 #include "ui/character/CraftingPanel.h"
+#include "ui/character/CraftingRecipeRow.h"
 #include "ui/game/CompactInputView.h"
 #include "ui/game/RoomView.h"
 #include "ui/game/RoomViewWiring.h"
@@ -25,6 +27,7 @@
 #include "ui/social/GroupChatComposer.h"
 #include "ui/social/GroupPanel.h"
 #include "ui/social/SocialHub.h"
+#include "ui/social/SocialHubRules.h"
 #include "ui/social/WhisperComposerView.h"
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
@@ -32,9 +35,13 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
 
 using Status = AutowalkController::Status;
 
@@ -136,6 +143,7 @@ private Q_SLOTS:
     void railPanes();
     void railTitleCountsUnreadMailAndTells();
     void mailToWriteShowsTheSocialPane();
+    void guildRosterShowsAtTheDefaultSize();
     void helpIntents_data();
     void helpIntents();
     void intentPostedBeforeTheLayoutIsRoutedWhenItAppears();
@@ -145,6 +153,7 @@ private Q_SLOTS:
     void sessionSheetsFollowTheWorld();
     void craftingSheetShowsTheSessionAndDoneResetsIt();
     void closingSheetsClearsTheirSessions();
+    void craftingSendsTheRecipeThenTheList_data();
     void craftingSendsTheRecipeThenTheList();
     void settingsSheet();
     void roomViewOfTheSession();
@@ -243,6 +252,73 @@ void TestGameLayout::mailToWriteShowsTheSocialPane()
     QCOMPARE(game.state.selectedTab.get(), ShellState::kSocialTab);
     QVERIFY(layout.rail()->socialPane());
     QCOMPARE(layout.rail()->shownPane(), layout.rail()->socialPane());
+}
+
+// At the window's default size the guild section shows the roster header and the first
+// member without any scrolling, beside a chat log that has plenty to show.
+void TestGameLayout::guildRosterShowsAtTheDefaultSize()
+{
+    Game game;
+    GameLayout& layout = game.make();
+    layout.resize(MainWindow::kDefaultWidthPx, MainWindow::kDefaultHeightPx);
+    WorldState& world = game.sample.world;
+    world.socialIdentity = SocialIdentity {QStringLiteral("game.example"), QStringLiteral("mira")};
+    GuildState guild;
+    guild.name = QStringLiteral("iron wolves");
+    guild.rank = QStringLiteral("leader");
+    guild.members = {GuildMember {QStringLiteral("mira"), QStringLiteral("leader"), true},
+                     GuildMember {QStringLiteral("aldric"), QStringLiteral("officer"), true},
+                     GuildMember {QStringLiteral("brynn"), QStringLiteral("member"), true},
+                     GuildMember {QStringLiteral("kestrel"), QStringLiteral("member"), false},
+                     GuildMember {QStringLiteral("olaf"), QStringLiteral("officer"), false}};
+    guild.pending = QList<QString> {QStringLiteral("tam"), QStringLiteral("zed")};
+    QList<GuildChatItem> chat;
+    for (qint64 id = 1; id <= 30; ++id)
+        chat << GuildChatItem {id, GuildChatItem::Kind::line(QStringLiteral("aldric"), QStringLiteral("Raid at dusk."), 100)};
+    const auto settle = [&game] {
+        for (int pass = 0; pass < 3; ++pass) {
+            game.sample.scheduler.advance(std::chrono::seconds(1));
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+
+    QTest::mouseClick(game.segment(QStringLiteral("Social")), Qt::LeftButton);
+    auto* hub = layout.findChild<SocialHub*>();
+    QVERIFY(hub);
+    hub->setSection(SocialSection::guild);
+    settle();
+    // The answers to "guild" arrive while the section shows.
+    world.guildState = guild;
+    world.guildChatCapable = true;
+    world.guildChat = chat;
+    settle();
+    auto* roster = layout.findChild<QScrollArea*>(QStringLiteral("guild_roster"));
+    QVERIFY(roster && roster->isVisible());
+    QCOMPARE(roster->verticalScrollBar()->value(), 0);
+    QWidget* toggle = roster->findChild<QWidget*>(QStringLiteral("guild_roster_toggle"));
+    QVERIFY(toggle);
+    QList<QWidget*> members;
+    for (QWidget* row : roster->findChildren<QWidget*>()) {
+        if (row->objectName().startsWith(QStringLiteral("guild_member_row_")) && row->isVisible())
+            members << row;
+    }
+    QVERIFY(!members.isEmpty());
+    std::sort(members.begin(), members.end(), [roster](const QWidget* a, const QWidget* b) {
+        return a->mapTo(roster, QPoint()).y() < b->mapTo(roster, QPoint()).y();
+    });
+    screentest::writeScreenshot(&layout, QStringLiteral("app"), QStringLiteral("guild_default_window"));
+    for (QWidget* shown : {toggle, members.constFirst()}) {
+        const QRect rect(shown->mapTo(roster->viewport(), QPoint()), shown->size());
+        QVERIFY2(roster->viewport()->rect().contains(rect),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in a roster %6 high")
+                                .arg(shown->objectName())
+                                .arg(rect.x())
+                                .arg(rect.y())
+                                .arg(rect.width())
+                                .arg(rect.height())
+                                .arg(roster->viewport()->height())));
+    }
 }
 
 void TestGameLayout::helpIntents_data()
@@ -487,12 +563,39 @@ void TestGameLayout::partyPanelsOpenOnTheRoomSheets()
     QVERIFY(chat && qobject_cast<GroupChatComposer*>(chat->content()));
 }
 
+// Craft on the real crafting sheet sends what the crafting rules say: the recipe then a
+// fresh list, and nothing at all for a recipe whose id no command could name.
+void TestGameLayout::craftingSendsTheRecipeThenTheList_data()
+{
+    QTest::addColumn<QString>("recipeId");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addRow("recipe") << "bread" << QStringList {QStringLiteral("craft bread"), QStringLiteral("crafting")};
+    QTest::addRow("blank id") << "  " << QStringList {};
+    QTest::addRow("empty id") << "" << QStringList {};
+}
 void TestGameLayout::craftingSendsTheRecipeThenTheList()
 {
+    QFETCH(QString, recipeId);
+    QFETCH(QStringList, sent);
     Game game;
-    GameLayout& layout = game.make();
-    layout.game().craft(QStringLiteral("bread"));
-    QCOMPARE(game.transport.sent, (QStringList {QStringLiteral("craft bread"), QStringLiteral("crafting")}));
+    game.make();
+    CraftRecipe recipe;
+    recipe.id = recipeId;
+    recipe.name = QStringLiteral("Bread");
+    recipe.known = true;
+    recipe.canCraft = true;
+    game.sample.world.craftState = CraftState {QStringLiteral("Oven"), {recipe}};
+    Sheet* crafting = game.layout->sheetHost()->topSheet();
+    QVERIFY(crafting);
+    auto* panel = qobject_cast<CraftingPanel*>(crafting->content());
+    QVERIFY(panel);
+    QCOMPARE(panel->rows().size(), 1);
+    QAbstractButton* craft = panel->rows().constFirst()->craftButton();
+    QTRY_VERIFY(craft->isVisible());
+    QVERIFY(craft->isEnabled());
+    game.transport.sent.clear();
+    QTest::mouseClick(craft, Qt::LeftButton);
+    QCOMPARE(game.transport.sent, sent);
 }
 
 void TestGameLayout::settingsSheet()

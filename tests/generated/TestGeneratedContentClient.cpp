@@ -166,6 +166,57 @@ private Q_SLOTS:
             QCOMPARE(outcome->size(), count);
     }
 
+    // A redirect is an answer other than 200: the empty result, and nothing is fetched
+    // from where it points, although that would answer with a good body.
+    void redirectsAreNotFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addRow("301") << 301;
+        QTest::addRow("302") << 302;
+        QTest::addRow("307") << 307;
+        QTest::addRow("308") << 308;
+    }
+    void redirectsAreNotFollowed()
+    {
+        QFETCH(int, status);
+        const QByteArray good = suggestBody({QJsonObject {{QStringLiteral("label"), QStringLiteral("Get key")},
+            {QStringLiteral("command"), QStringLiteral("get key")}}});
+        FakeHttpService::Reply redirect {status, good, false, false};
+        redirect.location = m_service->baseUrl().toEncoded() + "/elsewhere";
+        m_service->enqueue(redirect);
+        m_service->enqueueJson(good);
+        const auto outcome = suggestOnce();
+        QVERIFY(outcome);
+        QCOMPARE(outcome->size(), 0);
+        QTest::qWait(0);
+        QCOMPARE(m_service->requests().size(), 1);
+    }
+
+    // A body past the cap is never read whole: the empty result, as for a refused answer.
+    void oversizedBodyAnswersEmpty_data()
+    {
+        QTest::addColumn<qsizetype>("padding");
+        QTest::addColumn<int>("count");
+        const qsizetype cap = GeneratedContentClient::kMaxBodyBytes;
+        QTest::addRow("well under the cap") << qsizetype(1000) << 1;
+        QTest::addRow("one byte past the cap") << cap << 0;
+        QTest::addRow("four times the cap") << 4 * cap << 0;
+    }
+    void oversizedBodyAnswersEmpty()
+    {
+        QFETCH(qsizetype, padding);
+        QFETCH(int, count);
+        // White space after the object keeps the body valid JSON of any length.
+        const QByteArray body = suggestBody({QJsonObject {{QStringLiteral("label"), QStringLiteral("Get key")},
+                                    {QStringLiteral("command"), QStringLiteral("get key")}}})
+            + QByteArray(padding, ' ');
+        m_service->enqueueJson(body);
+        const auto outcome = suggestOnce();
+        QVERIFY(outcome);
+        QCOMPARE(outcome->size(), count);
+        QCOMPARE(m_client->pendingCount(), 0);
+    }
+
     void refusedConnectionFails()
     {
         m_client = std::make_unique<GeneratedContentClient>(std::optional(FakeHttpService::refusingBaseUrl()), m_scheduler);

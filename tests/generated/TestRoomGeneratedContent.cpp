@@ -150,6 +150,37 @@ private Q_SLOTS:
         QCOMPARE(npcs.at(1).roles, QStringList {});
     }
 
+    // A line for a character drawn inside a stack goes to the figure the stack shows,
+    // which is the one the scene draws bubbles over; a lone character keeps its own.
+    void ambientLineFindsTheShownFigure_data()
+    {
+        QTest::addColumn<QString>("speaker");
+        QTest::addColumn<QString>("target");
+        QTest::addRow("stack's own figure") << "g1" << "g1";
+        QTest::addRow("inside the stack") << "g2" << "g1";
+        QTest::addRow("last of the stack") << "g3" << "g1";
+        QTest::addRow("pair, not a stack") << "r2" << "r2";
+        QTest::addRow("alone") << "cat" << "cat";
+        QTest::addRow("gone from the room") << "ghost" << "ghost";
+    }
+    void ambientLineFindsTheShownFigure()
+    {
+        QFETCH(QString, speaker);
+        QFETCH(QString, target);
+        Fixture f;
+        SceneNPC rat = figure(QStringLiteral("r1"), QStringLiteral("rat"), true);
+        SceneNPC otherRat = rat;
+        otherRat.id = QStringLiteral("r2");
+        f.world.sceneNPCs = {figure(QStringLiteral("g1"), QStringLiteral("goblin"), true),
+            figure(QStringLiteral("g2"), QStringLiteral("Goblin"), true), figure(QStringLiteral("cat"), QStringLiteral("cat"), true),
+            figure(QStringLiteral("g3"), QStringLiteral("goblin"), true), rat, otherRat};
+        f.content.deliverAmbientLine(speaker, QStringLiteral("Grr."));
+        const std::optional<ChatBubbleEvent> bubble = f.world.lastChatBubble;
+        QVERIFY(bubble);
+        QCOMPARE(bubble->targetId, target);
+        QCOMPARE(bubble->text, QStringLiteral("Grr."));
+    }
+
     void ambientSetting()
     {
         TempSettings settings;

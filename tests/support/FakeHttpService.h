@@ -27,6 +27,8 @@ public:
         // The status line and headers go out at once, the body only as trickle() sends
         // it: a reply whose bytes keep moving without ever finishing in time.
         bool trickled = false;
+        // Sent as the Location header when not empty (redirect replies).
+        QByteArray location;
     };
 
     struct Request {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace screentest {
 
@@ -92,6 +95,41 @@ QStringList accessibilityProblems(const QWidget* root)
             problems << QStringLiteral("%1 '%2' lacks %3")
                             .arg(QString::fromLatin1(widget->metaObject()->className()), id,
                                  id.isEmpty() ? QStringLiteral("an identifier") : QStringLiteral("an accessible name"));
+        }
+    }
+    return problems;
+}
+
+QStringList widgetsOutsideView(const QWidget* root)
+{
+    QStringList problems;
+    if (!root)
+        return problems;
+    const QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    for (const QWidget* widget : widgets) {
+        if (widget->objectName().isEmpty() || !widget->isVisibleTo(root) || widget->width() <= 0)
+            continue;
+        // Scroll bars and the like belong to the frame around a viewport, not to it.
+        if (widget->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const QRect rect(widget->mapTo(root, QPoint(0, 0)), widget->size());
+        int left = 0;
+        int right = root->width();
+        for (const QWidget* up = widget->parentWidget(); up && up != root; up = up->parentWidget()) {
+            const auto* area = qobject_cast<const QAbstractScrollArea*>(up);
+            if (!area || !area->viewport()->isAncestorOf(widget))
+                continue;
+            const int viewportLeft = area->viewport()->mapTo(root, QPoint(0, 0)).x();
+            left = std::max(left, viewportLeft);
+            right = std::min(right, viewportLeft + area->viewport()->width());
+        }
+        if (rect.left() < left || rect.left() + rect.width() > right) {
+            problems << QStringLiteral("%1 '%2' spans x %3…%4, the view shows %5…%6")
+                            .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName())
+                            .arg(rect.left())
+                            .arg(rect.left() + rect.width())
+                            .arg(left)
+                            .arg(right);
         }
     }
     return problems;

@@ -26,7 +26,21 @@ QString writeImage(const QImage& image, const QString& area, const QString& stat
 // accessibleName; one line each, naming the class and the identifier.
 QStringList accessibilityProblems(const QWidget* root);
 
+// Every widget with an identifier under root, visible to root, whose left or right edge
+// lies outside what can show of it: root's own rectangle, narrowed by the viewport of
+// every scroll area it sits in (rails and sheets never scroll sideways). Upward and
+// downward overruns are left alone, since those areas scroll. One line each.
+QStringList widgetsOutsideView(const QWidget* root);
+
 } // namespace screentest
+
+// Fails the test with every widget that sticks out sideways (a control the player
+// cannot see or reach).
+#define QVERIFY_INSIDE_VIEW(root)                                                        \
+    do {                                                                                 \
+        const QStringList outside_ = screentest::widgetsOutsideView(root);               \
+        QVERIFY2(outside_.isEmpty(), qPrintable(outside_.join(QLatin1Char('\n'))));     \
+    } while (false)
 
 // Fails the test with the list of problems when the walk finds any.
 #define QVERIFY_ACCESSIBLE(root)                                                        \

@@ -9,6 +9,8 @@ ThemedMenu* ItemMenu::build(const QList<ItemMenuEntry>& entries, const QString& 
 {
     auto* menu = new ThemedMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // An item with no actions of its own has two dividers in a row; both are drawn.
+    menu->setSeparatorsCollapsible(false);
     for (const ItemMenuEntry& entry : entries) {
         if (!entry) {
             menu->addSeparator();

@@ -18,6 +18,14 @@ namespace {
 constexpr qreal kFocusRingWidthPx = 1.5;
 constexpr Qt::Alignment kTextAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
+// A title with no spaces from the server (a long name) breaks inside its word rather
+// than widening the row past a narrow rail: an explicit minimum replaces the one the
+// longest word asks for, and the height for a width still counts every line.
+void allowNarrow(QLabel* label)
+{
+    label->setMinimumWidth(1);
+}
+
 } // namespace
 
 PanelRow::PanelRow(QWidget* parent)
@@ -60,6 +68,7 @@ QLabel* PanelRow::addTitle(const QString& text, const QFont& font, const QColor&
     m_titleColumn->setContentsMargins(0, 0, 0, 0);
     m_titleColumn->setSpacing(kDetailSpacingPx);
     QLabel* title = makePlainLabel(text, font, colour, column, kTextAlignment);
+    allowNarrow(title);
     m_titleColumn->addWidget(title);
     m_content->addWidget(column, 1, Qt::AlignVCenter);
     return title;
@@ -70,6 +79,7 @@ QLabel* PanelRow::addDetail(const QString& text, const QFont& font, const QColor
     if (!m_titleColumn)
         addTitle(QString(), font, colour)->hide();
     QLabel* detail = makePlainLabel(text, font, colour, m_titleColumn->parentWidget(), kTextAlignment);
+    allowNarrow(detail);
     m_titleColumn->addWidget(detail);
     return detail;
 }

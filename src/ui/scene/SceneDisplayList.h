@@ -171,6 +171,8 @@ struct SceneMenuItem {
     bool isSeparator = false;
     bool destructive = false;
     QString command; // the line of game text it sends, if it sends one
+    bool enabled = true; // shown greyed out and not chosen when false
+    QString identifier;  // the entry's objectName, when it has one
 
     static SceneMenuItem separator()
     {

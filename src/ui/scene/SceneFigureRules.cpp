@@ -136,7 +136,9 @@ Facing SceneFigureRules::peerDefaultFacing(double peerX, double playerX, bool ha
 
 bool SceneFigureRules::hasPeerMenu(const QString& name)
 {
-    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); });
+    // The rule the player chips use: letters by grapheme, so "Zoe" with a combining
+    // accent and letters outside the basic plane count.
+    return text::isAllLetters(name);
 }
 
 QString SceneFigureRules::automationValue(bool automation, Facing facing, const QString& animation)

@@ -71,7 +71,8 @@ void fill(ThemedMenu& menu, const QList<SceneMenuItem>& items)
             fill(*sub, item.children);
             menu.addMenu(sub);
         } else {
-            QAction* action = menu.addEntry(plainLabel(item.label), item.symbol, item.destructive);
+            QAction* action = menu.addEntry(plainLabel(item.label), item.symbol, item.destructive, item.identifier);
+            action->setEnabled(item.enabled);
             const std::function<void()> run = item.action;
             QObject::connect(action, &QAction::triggered, &menu, [run] {
                 if (run)

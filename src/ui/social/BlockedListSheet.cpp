@@ -106,12 +106,13 @@ QWidget* BlockedListSheet::buildHeader()
     done->setObjectName(QStringLiteral("blocked_done"));
     done->setAccessibleName(tr("Done"));
     connect(done, &QAbstractButton::clicked, this, &BlockedListSheet::done);
+    // Done keeps its word on a narrow card; the title wraps instead.
+    done->setMinimumWidth(done->sizeHint().width());
     // Room as wide as Done on the other side keeps the title centred.
     row->addSpacing(done->sizeHint().width());
     QLabel* title = makePlainLabel(tr("Blocked players"), Theme::subheadlineFont(), Theme::textPrimary(), header,
                                    Qt::AlignCenter);
     title->setObjectName(QStringLiteral("blocked_title"));
-    title->setWordWrap(false);
     row->addWidget(title, 1);
     row->addWidget(done, 0, Qt::AlignVCenter);
     return header;

@@ -1,6 +1,7 @@
 #include "ui/social/FriendRows.h"
 
 #include "ui/kit/CapsuleBadge.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SymbolIcon.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
 
 namespace {
 
@@ -67,11 +69,19 @@ FriendRowButton::FriendRowButton(QWidget* parent)
     m_content = new QHBoxLayout(this);
     m_content->setContentsMargins(kRowPaddingPx, kRowPaddingPx / 2, kRowPaddingPx, kRowPaddingPx / 2);
     m_content->setSpacing(kSpacingPx);
+    // As wide as the rail gives: names and previews shorten, the row never pushes its
+    // neighbours out of view.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
 
 QSize FriendRowButton::sizeHint() const
 {
     return m_content->sizeHint().expandedTo({0, kMinRowPx});
+}
+
+QSize FriendRowButton::minimumSizeHint() const
+{
+    return m_content->minimumSize().expandedTo({0, kMinRowPx});
 }
 
 void FriendRowButton::paintEvent(QPaintEvent*)
@@ -99,8 +109,9 @@ FriendRow::FriendRow(const Friend& entry, QWidget* parent)
     QHBoxLayout* content = m_button->content();
     content->addWidget(new FriendAvatar(friendspanel::avatarRace(entry), entry.online, kAvatarPx, m_button));
     QVBoxLayout* texts = textColumn(content);
-    texts->addWidget(makePlainLabel(paneltext::capitalized(entry.name), Theme::bodyFont(), Theme::textPrimary(),
-                                    m_button, Qt::AlignLeft | Qt::AlignVCenter));
+    // A long name ends in an ellipsis: the row keeps its buttons and dot in a narrow rail.
+    texts->addWidget(new ElidedLabel(paneltext::capitalized(entry.name), Theme::bodyFont(), Theme::textPrimary(),
+                                     m_button));
     texts->addWidget(makePlainLabel(friendspanel::statusLine(entry), Theme::captionFont(), Theme::textSecondary(),
                                     m_button, Qt::AlignLeft | Qt::AlignVCenter));
     if (entry.state == QLatin1String("accepted"))
@@ -137,8 +148,12 @@ void FriendRow::addRequestButtons(QHBoxLayout* layout)
         connect(accept, &QToolButton::clicked, this, [this] { Q_EMIT requestCommand(QStringLiteral("friend accept ")); });
         connect(decline, &QToolButton::clicked, this,
                 [this] { Q_EMIT requestCommand(QStringLiteral("friend decline ")); });
-        layout->addWidget(accept);
-        layout->addWidget(decline);
+        // One above the other: side by side they would push the row past a narrow rail.
+        auto* buttons = new QVBoxLayout;
+        buttons->setSpacing(0);
+        buttons->addWidget(accept);
+        buttons->addWidget(decline);
+        layout->addLayout(buttons);
     } else if (m_entry.state == QLatin1String("outgoing")) {
         auto* cancel = socialwidgets::iconButton(QStringLiteral("xmark.circle"), Theme::textTertiary(),
                                     QStringLiteral("friend_cancel_") + name,
@@ -170,16 +185,14 @@ ThreadRow::ThreadRow(const TellConversation& conversation, double now, QWidget* 
     QVBoxLayout* texts = textColumn(content);
     auto* top = new QHBoxLayout;
     top->setSpacing(kRowPaddingPx);
-    top->addWidget(makePlainLabel(conversation.displayName, Theme::monoStrongFont(), Theme::textPrimary(), button,
-                                  Qt::AlignLeft | Qt::AlignVCenter));
+    top->addWidget(new ElidedLabel(conversation.displayName, Theme::monoStrongFont(), Theme::textPrimary(), button));
     top->addWidget(makePlainLabel(paneltext::relativeTimeAgo(conversation.lastMessage.ts, now), Theme::captionFont(),
                                   Theme::textTertiary(), button, Qt::AlignLeft | Qt::AlignVCenter));
     top->addStretch(1);
     texts->addLayout(top);
-    QLabel* preview = makePlainLabel(conversation.lastMessage.text.simplified(), Theme::captionFont(),
-                                     Theme::textSecondary(), button, Qt::AlignLeft | Qt::AlignVCenter);
-    preview->setWordWrap(false);
-    texts->addWidget(preview);
+    // One line, cut with an ellipsis where the rail is narrow.
+    texts->addWidget(new ElidedLabel(conversation.lastMessage.text.simplified(), Theme::captionFont(),
+                                     Theme::textSecondary(), button));
     if (conversation.unreadCount >= 1)
         content->addWidget(new CapsuleBadge(paneltext::plainNumber(conversation.unreadCount), button));
     connect(button, &QAbstractButton::clicked, this, &ThreadRow::tapped);
@@ -202,8 +215,7 @@ RecentlyMetRow::RecentlyMetRow(const RecentlyMetEntry& entry, FriendAddState add
     auto* pair = new QHBoxLayout(names);
     pair->setContentsMargins(0, 0, 0, 0);
     pair->setSpacing(kRowPaddingPx);
-    pair->addWidget(makePlainLabel(entry.name, Theme::monoFont(), Theme::textPrimary(), names,
-                                   Qt::AlignLeft | Qt::AlignVCenter));
+    pair->addWidget(new ElidedLabel(entry.name, Theme::monoFont(), Theme::textPrimary(), names));
     pair->addWidget(makePlainLabel(tr("seen %1").arg(age), Theme::captionFont(), Theme::textTertiary(), names,
                                    Qt::AlignLeft | Qt::AlignVCenter),
                     1);

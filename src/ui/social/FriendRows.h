@@ -17,6 +17,7 @@ public:
     explicit FriendRowButton(QWidget* parent = nullptr);
     QHBoxLayout* content() const { return m_content; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

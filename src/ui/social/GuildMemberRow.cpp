@@ -1,5 +1,6 @@
 #include "ui/social/GuildMemberRow.h"
 
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
@@ -69,10 +70,8 @@ GuildMemberRow::GuildMemberRow(const GuildMember& member, QWidget* parent)
                                            leader ? Theme::gold() : Theme::textTertiary(), kIconWidthPx, this));
     auto* lines = new QVBoxLayout;
     lines->setSpacing(kLineSpacingPx);
-    auto* name = makePlainLabel(paneltext::capitalized(member.name), Theme::bodyFont(), Theme::textPrimary(), this,
-                                Qt::AlignLeft | Qt::AlignVCenter);
-    name->setWordWrap(false);
-    lines->addWidget(name);
+    // A long name ends in an ellipsis; the dot stays in a narrow rail.
+    lines->addWidget(new ElidedLabel(paneltext::capitalized(member.name), Theme::bodyFont(), Theme::textPrimary(), this));
     lines->addWidget(rankLabel(member.rank, this), 0, Qt::AlignLeft);
     row->addLayout(lines, 1);
     row->addWidget(new OnlineDot(member.online, this));

@@ -1,5 +1,6 @@
 #include "ui/social/GuildPanel.h"
 
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
@@ -28,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace guildpanel;
 
 namespace {
@@ -39,6 +42,7 @@ constexpr int kPendingInsetPx = 4;
 constexpr int kInviteSymbolPx = 12;
 constexpr int kShieldPx = 20;
 constexpr qreal kCapsuleOpacity = 0.6;
+constexpr int kChatLogMinimumPx = 44;
 
 QString capsuleStyle(const QString& name, const QColor& text, const QString& padding)
 {
@@ -98,13 +102,16 @@ QWidget* GuildPanel::buildGuildPage()
     m_inviteBar->hide();
     connect(m_inviteBar, &GuildInviteBar::closeRequested, this, &GuildPanel::closeInviteBar);
     roster->addWidget(m_inviteBar);
-    m_pendingRows = new QVBoxLayout;
-    m_pendingRows->setSpacing(kItemSpacingPx);
-    roster->addLayout(m_pendingRows);
-    roster->addWidget(buildRosterHeader(m_rosterContent));
+    m_rosterHeader = buildRosterHeader(m_rosterContent);
+    roster->addWidget(m_rosterHeader);
     m_memberRows = new QVBoxLayout;
     m_memberRows->setSpacing(kItemSpacingPx);
     roster->addLayout(m_memberRows);
+    // The open invitations follow the members: the roster's header and first member come
+    // first into a short rail.
+    m_pendingRows = new QVBoxLayout;
+    m_pendingRows->setSpacing(kItemSpacingPx);
+    roster->addLayout(m_pendingRows);
     roster->addStretch(1);
     m_rosterScroll->setWidget(m_rosterContent);
     column->addWidget(m_rosterScroll);
@@ -114,6 +121,8 @@ QWidget* GuildPanel::buildGuildPage()
     panelstyle::fillBackground(rule, Theme::hairline());
     column->addWidget(rule);
     m_chatLog = new GuildChatLog(*m_world, m_scheduler.clock(), page);
+    // In a short rail the chat log gives way before the roster does.
+    m_chatLog->setMinimumHeight(kChatLogMinimumPx);
     column->addWidget(m_chatLog, 1);
     column->addWidget(buildChatField());
     return page;
@@ -126,10 +135,9 @@ QWidget* GuildPanel::buildHeader(QWidget* parent)
     row->setContentsMargins(0, kHeaderTopPx, 0, 0);
     row->setSpacing(kItemSpacingPx);
     row->addWidget(panelstyle::symbolLabel(QStringLiteral("shield.fill"), kShieldPx, Theme::gold(), 0, header));
-    m_guildName = makePlainLabel(QString(), Theme::headlineFont(), Theme::textPrimary(), header,
-                                 Qt::AlignLeft | Qt::AlignVCenter);
+    // A long guild name ends in an ellipsis beside the badge and the menu.
+    m_guildName = new ElidedLabel(QString(), Theme::headlineFont(), Theme::textPrimary(), header);
     m_guildName->setObjectName(QStringLiteral("guild_name"));
-    m_guildName->setWordWrap(false);
     row->addWidget(m_guildName);
     m_rankBadge = makePlainLabel(QString(), Theme::captionFont(), Theme::gold(), header, Qt::AlignCenter);
     m_rankBadge->setObjectName(QStringLiteral("guild_rank_badge"));
@@ -224,7 +232,7 @@ void GuildPanel::redrawHeader()
     if (!m_world)
         return;
     const std::optional<GuildState>& guild = m_world->guildState;
-    m_guildName->setText(guild ? paneltext::capitalized(guild->name) : QString());
+    m_guildName->setFullText(guild ? paneltext::capitalized(guild->name) : QString());
     const bool hasRank = guild && guild->rank;
     m_rankBadge->setVisible(hasRank);
     m_rankBadge->setText(hasRank ? paneltext::capitalized(*guild->rank) : QString());
@@ -268,8 +276,7 @@ void GuildPanel::addPendingRows(QVBoxLayout* column)
         auto* text = new QVBoxLayout(lines);
         text->setContentsMargins(0, 0, 0, 0);
         text->setSpacing(kPendingLineSpacingPx);
-        text->addWidget(makePlainLabel(paneltext::capitalized(name), Theme::bodyFont(), Theme::textPrimary(), lines,
-                                       Qt::AlignLeft | Qt::AlignVCenter));
+        text->addWidget(new ElidedLabel(paneltext::capitalized(name), Theme::bodyFont(), Theme::textPrimary(), lines));
         text->addWidget(makePlainLabel(tr("invited"), Theme::captionFont(), Theme::textSecondary(), lines,
                                        Qt::AlignLeft | Qt::AlignVCenter));
         layout->addWidget(lines, 1);
@@ -332,7 +339,25 @@ void GuildPanel::fitRoster()
     const int wanted = m_rosterContent->layout()->totalSizeHint().height();
     const bool fits = wanted <= kRosterMaxHeightPx;
     m_rosterScroll->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    m_rosterScroll->setFixedHeight(fits ? wanted : kRosterMaxHeightPx);
+    const int tallest = fits ? wanted : kRosterMaxHeightPx;
+    // However short the panel, the guild's header, the roster header and the first member
+    // stay in view without scrolling; the chat log below takes what is left.
+    m_rosterScroll->setMinimumHeight(std::min(tallest, firstMemberBottom()));
+    m_rosterScroll->setMaximumHeight(tallest);
+}
+
+int GuildPanel::firstMemberBottom() const
+{
+    m_rosterContent->layout()->activate();
+    const QWidget* last = m_rosterHeader;
+    for (int i = 0; i < m_memberRows->count(); ++i) {
+        if (QWidget* row = m_memberRows->itemAt(i)->widget(); qobject_cast<GuildMemberRow*>(row)) {
+            last = row;
+            break;
+        }
+    }
+    const int margin = m_rosterContent->layout()->contentsMargins().bottom();
+    return last->geometry().bottom() + 1 + margin + m_rosterScroll->frameWidth() * 2;
 }
 
 void GuildPanel::refreshChatField()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class ElidedLabel;
 class GuildChatLog;
 class GuildInviteBar;
 class GuildNoGuildView;
@@ -85,6 +86,8 @@ private:
     void redrawHeader();
     void redrawLists();
     void fitRoster();
+    // Where the first member row ends in the roster (the roster header's end without one).
+    int firstMemberBottom() const;
     void addPendingRows(QVBoxLayout* column);
     void addMemberRows(QVBoxLayout* column);
     void refreshChatField();
@@ -110,7 +113,7 @@ private:
     GuildNoGuildView* m_noGuild = nullptr;
     QScrollArea* m_rosterScroll = nullptr;
     QWidget* m_rosterContent = nullptr;
-    QLabel* m_guildName = nullptr;
+    ElidedLabel* m_guildName = nullptr;
     QLabel* m_rankBadge = nullptr;
     QToolButton* m_actions = nullptr;
     GuildInviteBar* m_inviteBar = nullptr;
@@ -118,6 +121,7 @@ private:
     GuildRosterToggle* m_toggle = nullptr;
     QToolButton* m_invite = nullptr;
     QVBoxLayout* m_memberRows = nullptr;
+    QWidget* m_rosterHeader = nullptr;
     GuildChatLog* m_chatLog = nullptr;
     QLineEdit* m_chat = nullptr;
     QToolButton* m_chatSend = nullptr;

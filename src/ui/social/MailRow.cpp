@@ -1,5 +1,6 @@
 #include "ui/social/MailRow.h"
 
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
@@ -66,9 +67,8 @@ QWidget* MailRow::buildTextBlock(const MailMessage& message, qsizetype number, b
     }
     QFont senderFont = Theme::bodyFont();
     senderFont.setWeight(isNew ? QFont::DemiBold : QFont::Normal);
-    QLabel* sender = makePlainLabel(paneltext::capitalized(message.from), senderFont, Theme::textPrimary(), block,
-                                    Qt::AlignLeft | Qt::AlignVCenter);
-    sender->setWordWrap(false);
+    // A long name ends in an ellipsis; Reply and Delete stay in a narrow rail.
+    auto* sender = new ElidedLabel(paneltext::capitalized(message.from), senderFont, Theme::textPrimary(), block);
     sender->setObjectName(QStringLiteral("mail_sender"));
     line->addWidget(sender);
     line->addWidget(makePlainLabel(age, Theme::captionFont(), Theme::textTertiary(), block,
@@ -78,6 +78,8 @@ QWidget* MailRow::buildTextBlock(const MailMessage& message, qsizetype number, b
     QLabel* body = makePlainLabel(message.body, Theme::bodyFont(), Theme::textSecondary(), block,
                                   Qt::AlignLeft | Qt::AlignTop);
     body->setObjectName(QStringLiteral("mail_body"));
+    // A word longer than the rail is cut at its edge rather than widening the row.
+    body->setMinimumWidth(1);
     column->addWidget(body);
     return block;
 }

@@ -17,8 +17,11 @@ void MailVisit::open()
 {
     if (!m_world)
         return;
+    // The snapshot is the visit's: the panel hidden and shown again (a rail switch)
+    // keeps the notes that were new when it first opened marked new.
+    if (!m_opened)
+        m_lastReadAtOpen = m_world->mailLastReadTs;
     m_opened = true;
-    m_lastReadAtOpen = m_world->mailLastReadTs;
     m_world->markMailRead();
     if (!m_didInitialFetch) {
         m_didInitialFetch = true;

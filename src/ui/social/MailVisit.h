@@ -29,8 +29,8 @@ public:
 
     MailVisit(WorldState& world, Send send, Scheduler& scheduler, QObject* parent = nullptr);
 
-    // The panel came on screen: keep the read mark, move the world's mark past every
-    // note held now, and ask for the mail once per visit.
+    // The panel came on screen: keep the read mark (on the visit's first show only),
+    // move the world's mark past every note held now, and ask for the mail once per visit.
     void open();
     bool isOpened() const { return m_opened; }
     double lastReadAtOpen() const { return m_lastReadAtOpen; }

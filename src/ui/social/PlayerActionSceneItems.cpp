@@ -13,6 +13,8 @@ QList<SceneMenuItem> playerActionSceneItems(const PlayerActions& actions)
             item.symbol = look.symbol;
             item.destructive = look.destructive;
             item.command = actions.commandFor(entry);
+            item.enabled = actions.isEnabled(entry);
+            item.identifier = actions.identifier(entry);
             item.action = [actions, entry] { actions.choose(entry); };
             items.append(item);
         }

@@ -6,9 +6,9 @@
 #include <QList>
 
 // The player action menu in the room scene's own menu items, for SceneInputs::peerMenu:
-// the same sections (a separator between each), labels, symbols, destructive marks and
-// actions; each item that sends a line names it in `command`. The scene's items have no
-// disabled state, so "Request Pending" shows with an action that does nothing.
+// the same sections (a separator between each), labels, symbols, destructive marks,
+// identifiers, enabled states ("Request Pending" is disabled) and actions; each item
+// that sends a line names it in `command`.
 //
 // Usage (where the game screen builds the scene's inputs):
 //     inputs.peerMenu = [&world, callbacks](const ScenePC& pc) {

@@ -174,17 +174,12 @@ void SocialHub::presentBlockedList()
     SheetHost* host = sheetHost();
     if (!host)
         return; // shown with the hub
-    auto* content = new BlockedListSheet(*m_world, [this](const QString& command) {
+    // The list's own header carries the title and Done: the card adds neither.
+    Sheet* sheet = BlockedListSheet::present(*host, *m_world, [this](const QString& command) {
         if (m_send)
             m_send(command);
     });
-    SheetOptions options;
-    options.identifier = QStringLiteral("blocked_list");
-    options.title = tr("Blocked players");
-    options.heights = SheetHeights::Medium;
-    Sheet* sheet = host->present(content, options);
     m_blockedSheet = sheet;
-    connect(content, &BlockedListSheet::dismissRequested, sheet, &Sheet::dismiss);
     // The closed card lingers until the next turn; it no longer counts as open.
     connect(sheet, &Sheet::closed, this, [this] {
         m_showBlocked = false;

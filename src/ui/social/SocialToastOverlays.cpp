@@ -17,6 +17,9 @@ SocialToastOverlays::SocialToastOverlays(OverlayLayer& overlay, WorldState& worl
     , m_scheduler(scheduler)
     , m_onWhisper(std::move(onWhisper))
 {
+    QMargins margins = overlay.margins();
+    margins.setTop(kDistanceFromTopPx);
+    overlay.setMargins(margins);
     const auto again = [this](const auto&) { refresh(); };
     world.pendingTellToast.observeStored(this, again);
     world.pendingFriendOnline.observeStored(this, again);

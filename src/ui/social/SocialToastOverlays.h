@@ -13,7 +13,8 @@ class OverlayLayer;
 class SocialToastView;
 class WorldState;
 
-// Shows at most one social toast on the game layout's overlay: a befriend moment before
+// Shows at most one social toast on the game layout's overlay (whose top region it
+// starts kDistanceFromTopPx below the layout's top): a befriend moment before
 // a tell before a friend online, never while the game shows a toast of its own or a
 // fresh failure. A toast taken away by a higher one or by the gate keeps its event
 // pending and comes back later with its full time; a finished toast advances its queue.
@@ -22,6 +23,9 @@ class SocialToastOverlays final : public QObject {
 public:
     // Receives the name of the player a tapped toast names (opens the composer).
     using WhisperAction = std::function<void(const QString& name)>;
+
+    // Clear of the title bar and the scene's north exit.
+    static constexpr int kDistanceFromTopPx = 118;
 
     SocialToastOverlays(OverlayLayer& overlay, WorldState& world, Scheduler& scheduler, WhisperAction onWhisper,
                         QObject* parent = nullptr);

@@ -1,11 +1,34 @@
 #include "ui/social/WhisperConversation.h"
 
 #include "core/Text.h"
+#include "ui/social/ChatLine.h"
+#include "world/CommandProcessor.h"
 #include "world/SocialNames.h"
 #include "world/TellLine.h"
 #include "world/WorldState.h"
 
 #include <algorithm>
+
+namespace {
+
+// A line the command processor refused never left: its message shows "Not delivered".
+// The message just recorded carries the newest tell number; no echo of it will come, and
+// its waiting entry lapses with the echo window.
+void markLastOutgoingFailed(WorldState& world, const QString& peer)
+{
+    const qint64 id = world.tellSeq();
+    world.tellThreads.mutate([key = text::lowercased(peer), id](QMap<QString, QList<TellMessage>>& threads) {
+        const auto thread = threads.find(key);
+        if (thread == threads.end())
+            return;
+        for (TellMessage& message : *thread) {
+            if (message.id == id)
+                message.failed = true;
+        }
+    });
+}
+
+} // namespace
 
 WhisperConversation::WhisperConversation(const WhisperTarget& target, WorldState& world, Sender onSend,
                                          QObject* parent)
@@ -31,11 +54,9 @@ WhisperConversation::~WhisperConversation()
 
 QString WhisperConversation::oneLine(const QString& text)
 {
-    QString joined;
-    joined.reserve(text.size());
-    for (const QChar c : text)
-        joined += text::isNewline(c.unicode()) ? QLatin1Char(' ') : c;
-    return text::trimmedSpacesAndTabs(joined);
+    // The cleaner group and guild chat use: a tab or other control character the
+    // command processor would refuse becomes a space like a line break.
+    return text::trimmedSpacesAndTabs(chatline::joined(text));
 }
 
 std::optional<QString> WhisperConversation::tellCommand(const QString& peer, const QString& text)
@@ -189,11 +210,18 @@ void WhisperConversation::send(const QString& text)
         return;
     // Keep what is needed: onSend may close the sheet.
     const QPointer<WhisperConversation> self(this);
+    const QPointer<WorldState> world = m_world;
     const QString peer = m_peerName;
+    // Every sender ends in the command processor; a line it refuses (a control
+    // character in the peer's name) never leaves, and the thread says so.
+    const bool delivered = CommandProcessor::accepts(*line);
     if (m_onSend)
         m_onSend(*line);
-    if (m_world)
-        m_world->recordOutgoingTell(peer, oneLine(text));
+    if (world) {
+        world->recordOutgoingTell(peer, oneLine(text));
+        if (!delivered)
+            markLastOutgoingFailed(*world, peer);
+    }
     if (!self)
         return;
     m_drafts.remove(text::lowercased(peer));

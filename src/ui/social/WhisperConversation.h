@@ -53,7 +53,8 @@ public:
 
     // The tell line for a peer and a typed text, or none when the text is only blanks.
     static std::optional<QString> tellCommand(const QString& peer, const QString& text);
-    // Typed text as one line: every line break a space, spaces and tabs trimmed.
+    // Typed text as one line: every line break and control character a space, spaces
+    // and tabs trimmed.
     static QString oneLine(const QString& text);
     static const QList<ChatPrompt>& quickPhrases();
     static QList<WhisperThreadItem> threadItems(const QList<TellMessage>& thread, std::optional<qint64> unreadAnchor);

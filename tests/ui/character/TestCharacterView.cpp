@@ -119,6 +119,8 @@ private Q_SLOTS:
     void itemMenusSendAsThePlayer();
     void equipmentSection();
     void hiddenViewAsksNothing();
+    void everyRowFitsTheRail_data();
+    void everyRowFitsTheRail();
 
 private:
     std::optional<MotionPreference::ScopedChoice> m_still;
@@ -370,6 +372,16 @@ void TestCharacterView::itemMenusSendAsThePlayer()
     QCoreApplication::sendEvent(key, &click);
     QVERIFY(section->openMenu() && section->openMenu() != menu);
     QVERIFY(!section->openMenu()->findChild<QAction*>("inventory_action_hold"));
+    // A key has no actions of its own: both dividers stay, one after the other, and
+    // each takes its place in the menu (Qt would fold them into one).
+    QStringList keyNames;
+    for (const QAction* action : section->openMenu()->actions()) {
+        keyNames << (action->isSeparator() ? "|" : action->objectName());
+        if (action->isSeparator())
+            QVERIFY(!section->openMenu()->actionGeometry(const_cast<QAction*>(action)).isEmpty());
+    }
+    QCOMPARE(keyNames, (QStringList {"inventory_action_examine", "|", "|", "inventory_action_drop"}));
+    QVERIFY(!screentest::writeScreenshot(section->openMenu(), "character", "inventory_key_menu").isEmpty());
     f.sent.clear();
     section->openMenu()->findChild<QAction*>("inventory_action_examine")->trigger();
     section->openMenu()->findChild<QAction*>("inventory_action_drop")->trigger();
@@ -425,6 +437,39 @@ void TestCharacterView::equipmentSection()
     QTest::keyClick(rows.at(0), Qt::Key_Space);
     section->openMenu()->findChild<QAction*>("equipment_action_examine")->trigger();
     QCOMPARE(f.sent.last(), "examine axe player");
+}
+
+// The rail is 280 to 440 wide: at every width each row of the item sections keeps its
+// counts, flags and menu buttons in view, long titles and all.
+void TestCharacterView::everyRowFitsTheRail_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("section");
+    for (const int width : {280, 320, 420}) {
+        for (const char* section : {"Inventory", "Equipment"})
+            QTest::addRow("%s at %d", section, width) << width << QString::fromLatin1(section);
+    }
+}
+void TestCharacterView::everyRowFitsTheRail()
+{
+    QFETCH(int, width);
+    QFETCH(QString, section);
+    ViewFixture f;
+    f.view.resize(width, kRailHeight);
+    f.carry({carried("an enormous ornately engraved ceremonial greatsword of the northern kings", "greatsword",
+                     "weapon", 1, {"glowing", "humming", "magic"}),
+             carried("a loaf of bread", "bread", "food", 12), carried("a small brass key", std::nullopt, "key"),
+             carried("Thisisaverylongsinglewordtitlewithoutanyspaces", "word", "treasure", 3)});
+    f.world.characterEquipment = CharacterEquipment {{
+        worn("worn around the neck as a talisman", "a silver amulet shaped like a coiled serpent", "amulet",
+             {"magic", "glowing"}),
+        worn("wielded", "a battered axe", "axe"),
+    }};
+    f.view.show();
+    f.tapSegment(section);
+    QCoreApplication::processEvents();
+    f.shoot(QStringLiteral("%1_rail_%2").arg(section.toLower()).arg(width));
+    QVERIFY_INSIDE_VIEW(&f.view);
 }
 
 void TestCharacterView::hiddenViewAsksNothing()

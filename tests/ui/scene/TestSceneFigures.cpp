@@ -1,6 +1,7 @@
 #include "ui/scene/SceneView.h"
 
 #include "SceneFixture.h"
+#include "core/Text.h"
 #include "support/ScreenTest.h"
 #include "ui/scene/SceneComposer.h"
 #include "ui/scene/SceneFigureMenus.h"
@@ -104,6 +105,8 @@ private Q_SLOTS:
     void bubblesExpireAndPromote();
     void healthHeader();
     void peersFacingAndMenus();
+    void peerMenuNamesAreLetters_data();
+    void peerMenuNamesAreLetters();
     void corpseName_data();
     void corpseName();
     void corpseLookup();
@@ -293,10 +296,6 @@ void TestSceneFigures::peersFacingAndMenus()
     QCOMPARE(SceneFigureRules::peerDefaultFacing(0.3, 0.24, false), Facing::east);
     QCOMPARE(SceneFigureRules::peerDefaultFacing(0.3, 0.24, true), Facing::west); // looks at the speaker's partner
     QCOMPARE(SceneFigureRules::peerDefaultFacing(0.6, 0.8, true), Facing::east);
-    QVERIFY(SceneFigureRules::hasPeerMenu("Ysolde"));
-    QVERIFY(!SceneFigureRules::hasPeerMenu("Ysolde2"));
-    QVERIFY(!SceneFigureRules::hasPeerMenu("Ys olde"));
-    QVERIFY(!SceneFigureRules::hasPeerMenu(""));
 
     // The player actions come from the menu provider the game screen installs.
     FigureFixture f;
@@ -333,6 +332,30 @@ void TestSceneFigures::peersFacingAndMenus()
     // Two players stand at x 0.52 and 0.86.
     QCOMPARE(ysolde->rect.center().x(), 520.0);
     QCOMPARE(bran->rect.center().x(), 860.0);
+}
+
+// The scene offers the player actions to exactly the names the player chips do: letters
+// counted by grapheme, accents written either way, letters outside the basic plane.
+void TestSceneFigures::peerMenuNamesAreLetters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("plain") << "Ysolde" << true;
+    QTest::newRow("digit") << "Ysolde2" << false;
+    QTest::newRow("space") << "Ys olde" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("composed accent") << QStringLiteral("Zo\u00eb") << true;
+    QTest::newRow("decomposed accent") << QStringLiteral("Zoe\u0308") << true;
+    QTest::newRow("letter outside the basic plane") << QString::fromUcs4(U"\U00010400lda") << true;
+    QTest::newRow("emoji outside the basic plane") << QString::fromUcs4(U"Ann\U0001F600") << false;
+    QTest::newRow("lone combining mark") << QStringLiteral("\u0308") << false;
+}
+void TestSceneFigures::peerMenuNamesAreLetters()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, menu);
+    QCOMPARE(SceneFigureRules::hasPeerMenu(name), menu);
+    QCOMPARE(SceneFigureRules::hasPeerMenu(name), text::isAllLetters(name));
 }
 
 void TestSceneFigures::corpseName_data()
@@ -456,6 +479,18 @@ void TestSceneFigures::menuLabelsStayPlain()
     QVERIFY(menu);
     QCOMPARE(menu->actions().first()->text(), "Salt && Pepper");
     QCOMPARE(menu->actions().first()->iconText(), "Salt & Pepper");
+
+    // An entry carries its identifier and enabled state into the pop-up.
+    SceneMenuItem pending {QStringLiteral("Request Pending"), QStringLiteral("hourglass"), {}, {}, false};
+    pending.enabled = false;
+    pending.identifier = QStringLiteral("pc_menu_requestpending_Ann");
+    spot.menu = {pending};
+    control.apply(spot);
+    const std::unique_ptr<ThemedMenu> pendingMenu(control.makeMenu(nullptr));
+    QAction* entry = pendingMenu->findChild<QAction*>(QStringLiteral("pc_menu_requestpending_Ann"));
+    QVERIFY(entry);
+    QVERIFY(!entry->isEnabled());
+
     spot.menu.clear();
     control.apply(spot);
     QVERIFY(!control.makeMenu(nullptr));

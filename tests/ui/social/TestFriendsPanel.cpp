@@ -1,4 +1,5 @@
 #include "FriendFixture.h"
+#include "SocialScreen.h"
 #include "ui/social/FriendsPanel.h"
 
 #include "core/FakeClock.h"
@@ -283,6 +284,45 @@ private Q_SLOTS:
 
     // Recently Met rows: the control by add state, and the label's ", add friend" only
     // where the control adds.
+    // The rail is 280 to 440 wide: at every width each row keeps its buttons, dots and
+    // info buttons in view, long names and all, and nothing scrolls sideways.
+    void everyRowFitsTheRail_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addRow("280") << 280;
+        QTest::addRow("320") << 320;
+        QTest::addRow("420") << 420;
+    }
+    void everyRowFitsTheRail()
+    {
+        QFETCH(int, width);
+        m_screen->resize(width, 900);
+        m_panel->resize(m_screen->size());
+        m_world->friends = QList<Friend> {
+            entry("Bartholomew the Unready", "incoming", true, 3, 7), entry("tam", "incoming", false),
+            entry("zed", "accepted", true, 1, 12), entry("Wilhelmina Stormcrow", "accepted", true, 5, 30),
+            entry("olaf", "accepted", false, 2), entry("Maximiliana Featherstonehaugh", "outgoing")};
+        m_world->tellThreads = QMap<QString, QList<TellMessage>> {
+            {QStringLiteral("wilhelmina stormcrow"),
+             {TellMessage {1, TellMessage::Direction::incoming,
+                           QStringLiteral("Meet at the mill before dusk and bring a lantern?"), kNow - 300, false}}}};
+        m_world->tellUnread = QMap<QString, qint64> {{QStringLiteral("wilhelmina stormcrow"), 12}};
+        m_world->recentlyMet = QList<RecentlyMetEntry> {met("Archibald Longshanks", 30), met("ed", 3600),
+                                                        met("Maximiliana Featherstonehaugh", 90)};
+        m_screen->show();
+        QTRY_VERIFY(m_panel->findChild<QWidget*>(QStringLiteral("friend_decline_tam"))->isVisible());
+        socialscreen::settle(m_scheduler);
+        for (const char* control : {"friend_accept_tam", "friend_decline_tam", "friend_cancel_Maximiliana Featherstonehaugh",
+                                    "recently_met_info_ed", "recently_met_add_ed"}) {
+            QWidget* widget = m_panel->findChild<QWidget*>(QString::fromUtf8(control));
+            QVERIFY2(widget && widget->isVisibleTo(m_screen.get()), control);
+        }
+        screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"),
+                                    QStringLiteral("friends_rail_%1").arg(width));
+        QVERIFY_INSIDE_VIEW(m_screen.get());
+        QVERIFY_ACCESSIBLE(m_screen.get());
+    }
+
     void recentlyMetControls()
     {
         m_world->friends = QList<Friend> {entry("amy", "accepted", true), entry("cy", "outgoing"),

@@ -1,5 +1,6 @@
 #include "GuildFixture.h"
 #include "SocialBench.h"
+#include "SocialScreen.h"
 #include "support/ScreenTest.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/NameSuggestRow.h"
@@ -188,6 +189,34 @@ private Q_SLOTS:
             QStringLiteral("Leadership passes")));
         m_host->topSheet()->findChild<QAbstractButton*>(QStringLiteral("guild_leave_confirm_confirm"))->click();
         QCOMPARE(m_bench->sent, (QStringList {"guild leave", "guild"}));
+    }
+
+    // The rail is 280 to 440 wide: the header, invitations and every member row keep
+    // their buttons in view, long names and all.
+    void everyRowFitsTheRail_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addRow("280") << 280;
+        QTest::addRow("320") << 320;
+        QTest::addRow("420") << 420;
+    }
+    void everyRowFitsTheRail()
+    {
+        QFETCH(int, width);
+        m_screen->resize(width, 720);
+        m_panel->resize(m_screen->size());
+        m_bench->world.guildState = guild("the most honourable company of iron wolves", "leader",
+                                          {member("mira", "leader"), member("Bartholomew the Unready", "officer"),
+                                           member("Wilhelminastormcrowfeatherstone", "member"),
+                                           member("kestrel", "member", false)},
+                                          QList<QString> {"Maximiliana Featherstonehaugh", "zed"});
+        m_bench->world.guildChatCapable = true;
+        m_screen->show();
+        socialscreen::settle(m_bench->scheduler);
+        QVERIFY(m_panel->findChild<QWidget*>(QStringLiteral("withdraw_Maximiliana Featherstonehaugh"))->isVisible());
+        screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("guild_rail_%1").arg(width));
+        QVERIFY_INSIDE_VIEW(m_screen.get());
+        QVERIFY_ACCESSIBLE(m_screen.get());
     }
 
     void memberSheetsWhisperReportAndBlock()

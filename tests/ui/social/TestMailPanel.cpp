@@ -100,6 +100,52 @@ private Q_SLOTS:
         shoot(QStringLiteral("mail_list"));
     }
 
+    // Switching the rail away and back hides and shows the same panel: still one visit,
+    // so its new marks stay and it asks for the mail only once.
+    void hidingAndShowingKeepsTheMarks()
+    {
+        m_world->mailLastReadTs = kNow - 3000;
+        m_world->mailbox = QList<MailMessage> {note("mira", kNow - 7200, "old news"),
+                                               note("olaf stone", kNow - 1800, "bring rope")};
+        show();
+        QVERIFY(child("mail_row_unread_2"));
+        m_panel->hide();
+        settle();
+        m_panel->show();
+        settle();
+        QCOMPARE(m_panel->visit().lastReadAtOpen(), kNow - 3000);
+        QVERIFY(child("mail_row_unread_2"));
+        QVERIFY(child("mail_row_unread_2")->isVisible());
+        QVERIFY(!child("mail_row_unread_1"));
+        QCOMPARE(m_sent, QStringList {QStringLiteral("mail")});
+        QCOMPARE(m_world->unreadMailCount(), qint64(0));
+        shoot(QStringLiteral("mail_list_shown_again"));
+    }
+
+    // The rail is 280 to 440 wide: every note keeps Reply and Delete in view, long
+    // senders and unbroken words included, and the compose bar its Send.
+    void everyRowFitsTheRail_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addRow("280") << 280;
+        QTest::addRow("320") << 320;
+        QTest::addRow("420") << 420;
+    }
+    void everyRowFitsTheRail()
+    {
+        QFETCH(int, width);
+        m_screen->resize(width, 640);
+        m_panel->resize(m_screen->size());
+        m_world->mailLastReadTs = kNow - 3000;
+        m_world->mailbox = QList<MailMessage> {
+            note("Maximiliana Featherstonehaugh", kNow - 7200, "The well is dry again. Meet me at the mill."),
+            note("Wilhelminastormcrowfeatherstone", kNow - 60, "Averyveryverylongwordwithoutanyspacesatallreally")};
+        show();
+        screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("mail_rail_%1").arg(width));
+        QVERIFY_INSIDE_VIEW(m_screen.get());
+        QVERIFY_ACCESSIBLE(m_screen.get());
+    }
+
     void headerCountsEveryNote()
     {
         QList<MailMessage> box;

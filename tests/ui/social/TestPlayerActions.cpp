@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using Sections = QList<QList<PCMenuItem>>;
 using Item = PCMenuItem;
 
@@ -272,9 +274,27 @@ private Q_SLOTS:
         QCOMPARE(shape, (QStringList {"Whisper", "wave 2.ann", "|", "finger ann", "Examine", "|", "follow 2.ann",
                                       "group 2.ann", "|", "Give item", "|", "Report to staff…", "Block…"}));
         QVERIFY(items.constLast().destructive);
+        for (const SceneMenuItem& item : items) {
+            if (item.isSeparator)
+                continue;
+            QVERIFY2(item.identifier.startsWith(QStringLiteral("pc_menu_")) && item.identifier.endsWith(QStringLiteral("_ann")),
+                     qPrintable(item.identifier));
+            QVERIFY(item.enabled);
+        }
+        QCOMPARE(items.at(0).identifier, QStringLiteral("pc_menu_whisper_ann"));
         items.at(0).action();
         items.at(6).action();
         QCOMPARE(bench.calls, (QStringList {"whisper:2.ann", "command:follow 2.ann"}));
+
+        // A request already sent shows disabled, as in the chips' menu.
+        const PlayerActions pending(second, {second}, std::nullopt, FriendAddState::requestPending, bench.callbacks());
+        const QList<SceneMenuItem> pendingItems = playerActionSceneItems(pending);
+        const auto request = std::find_if(pendingItems.cbegin(), pendingItems.cend(), [](const SceneMenuItem& item) {
+            return item.identifier == QStringLiteral("pc_menu_requestpending_ann");
+        });
+        QVERIFY(request != pendingItems.cend());
+        QCOMPARE(request->label, QStringLiteral("Request Pending"));
+        QVERIFY(!request->enabled);
     }
 };
 

@@ -202,11 +202,28 @@ private Q_SLOTS:
         QCOMPARE(m_host->count(), 1);
         QCOMPARE(m_bench->sent, QStringList {"block list"});
         m_bench->world.blockedPlayers = QStringList {"grub"};
-        QTRY_VERIFY(m_host->topSheet()->findChild<QWidget*>(QStringLiteral("blocked_unblock_grub"))->isVisible());
+        Sheet* sheet = m_host->topSheet();
+        QTRY_VERIFY(sheet->findChild<QWidget*>(QStringLiteral("blocked_unblock_grub"))->isVisible());
+        m_bench->scheduler.advance(std::chrono::seconds(1));
+        QCoreApplication::processEvents();
         screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("hub_blocked"));
-        m_host->topSheet()->findChild<QAbstractButton*>(QStringLiteral("blocked_unblock_grub"))->click();
+        // One title and one way to close: the list's own header, no card title or close.
+        int titles = 0;
+        for (const QLabel* label : sheet->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text() == QStringLiteral("Blocked players"))
+                ++titles;
+        }
+        QCOMPARE(titles, 1);
+        int closers = 0;
+        for (const QAbstractButton* button : sheet->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && (button->objectName().endsWith(QStringLiteral("_close"))
+                                        || button->objectName() == QStringLiteral("blocked_done")))
+                ++closers;
+        }
+        QCOMPARE(closers, 1);
+        sheet->findChild<QAbstractButton*>(QStringLiteral("blocked_unblock_grub"))->click();
         QCOMPARE(m_bench->sent.last(), QStringLiteral("unblock grub"));
-        m_host->topSheet()->close(SheetCloseReason::CloseButton);
+        sheet->findChild<QAbstractButton*>(QStringLiteral("blocked_done"))->click();
         QVERIFY(!hub->isBlockedListOpen());
 
         hub->findChild<QAbstractButton*>(QStringLiteral("social_blocked_button"))->click();

@@ -30,7 +30,7 @@ struct ToastFixture : SocialFixture {
         colours.setColor(QPalette::Window, Theme::roomBackground());
         layout->setPalette(colours);
         layout->setAutoFillBackground(true);
-        layout->resize(520, 260);
+        layout->resize(520, 320);
         overlay = new OverlayLayer(layout.get());
         toasts = new SocialToastOverlays(*overlay, world, scheduler, [this](const QString& name) { whispers << name; },
                                          layout.get());
@@ -244,6 +244,10 @@ private Q_SLOTS:
             ToastFixture f;
             f.receive("Bob", "By the wheel, north side of the old mill.");
             f.shoot("toast_tell");
+            // Below the title bar and the scene's north exit, not over them.
+            QCOMPARE(f.toasts->visibleToast()->mapTo(f.layout.get(), QPoint(0, 0)).y(),
+                     SocialToastOverlays::kDistanceFromTopPx);
+            QCOMPARE(SocialToastOverlays::kDistanceFromTopPx, 118);
             f.receive("Bob", "Hurry, the wolf is back!");
             f.receive("Bob", "Never mind, it left.");
             QCOMPARE(f.toasts->visibleToast()->accessibleName(),

@@ -1,15 +1,18 @@
 #include "ui/social/WhisperComposerView.h"
 
 #include "SocialFixture.h"
+#include "app/RecordingTransport.h"
 #include "support/ScreenTest.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
 #include "ui/social/SocialChip.h"
+#include "world/CommandProcessor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,6 +160,50 @@ private Q_SLOTS:
         QCOMPARE(f.sent, QStringList {QStringLiteral("tell Ann hello")});
         QCOMPARE(input->text(), QString());
         f.shoot(QStringLiteral("composer_quick_phrases"));
+    }
+
+    // Pasted text is cleaned as group and guild chat clean it, and a line the real
+    // command processor refuses stays in the thread marked "Not delivered".
+    void linesTheProcessorRefusesAreNotDelivered_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QStringList>("wire");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("tab in the text") << "Bob" << "hi\tthere" << QStringList {"tell Bob hi there"} << "hi there";
+        QTest::addRow("bell and line break") << "Bob" << "a\u0007b\nc" << QStringList {"tell Bob a b c"} << "a b c";
+        QTest::addRow("C1 control") << "Bob" << QStringLiteral("x\u0085y") << QStringList {"tell Bob x y"} << "x y";
+        QTest::addRow("tab in the peer's name") << "Bo\tb" << "hi" << QStringList {} << "hi";
+        QTest::addRow("escape in the peer's name") << "Bo\x1b" "b" << "hi" << QStringList {} << "hi";
+    }
+    void linesTheProcessorRefusesAreNotDelivered()
+    {
+        QFETCH(QString, peer);
+        QFETCH(QString, pasted);
+        QFETCH(QStringList, wire);
+        QFETCH(QString, shown);
+        ScreenFixture f;
+        RecordingTransport transport;
+        CommandProcessor processor(&transport, &f.world, nullptr);
+        Sheet* sheet = WhisperComposerView::present(*f.host, WhisperTarget::forName(peer), f.world,
+                                                    [&processor](const QString& line) { processor.send(line); });
+        f.scheduler.advance(1s);
+        auto* view = qobject_cast<WhisperComposerView*>(sheet->content());
+        QVERIFY(view);
+        QApplication::clipboard()->setText(pasted);
+        view->input()->paste();
+        QTest::keyClick(view->input(), Qt::Key_Return);
+        QCOMPARE(transport.sent, wire);
+        const QList<TellMessage> thread = f.thread(peer.toLower());
+        QCOMPARE(thread.size(), 1);
+        QCOMPARE(thread.constFirst().text, shown);
+        QCOMPARE(thread.constFirst().failed, wire.isEmpty());
+        QCOMPARE(view->input()->text(), QString());
+        auto* row = f.child(QStringLiteral("whisper_thread_row_%1").arg(thread.constFirst().id));
+        QVERIFY(row);
+        QCOMPARE(row->accessibleName().endsWith(QStringLiteral(", not delivered")), wire.isEmpty());
+        if (wire.isEmpty())
+            f.shoot(QStringLiteral("composer_refused_line"));
     }
 
     void storingATargetReplacesTheComposerAndNoneClosesIt()
