@@ -3,6 +3,7 @@
 #include "connection/ConnectionState.h"
 #include "connection/MarkupNormalizer.h"
 #include "core/Logging.h"
+#include "core/UpdateBatch.h"
 
 #include <QRandomGenerator>
 #include <QSslError>
@@ -62,6 +63,7 @@ void MUDConnection::connect()
     ++m_socketGeneration;
     releaseSocket();
     // Nothing of the old socket's text may glue onto the new one's.
+    clearInbox();
     m_parser.reset();
 
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
@@ -80,6 +82,7 @@ void MUDConnection::connect()
 void MUDConnection::disconnect(bool userInitiated)
 {
     ++m_socketGeneration;
+    clearInbox();
     cancelTask(m_scheduler, m_keepAliveTask);
     cancelTask(m_scheduler, m_openDeadline);
     stopPongWatch();
@@ -215,7 +218,7 @@ void MUDConnection::onMessage(quint64 generation, const QString& text)
 {
     if (generation != m_socketGeneration)
         return;
-    handleMessage(text);
+    receive(text);
 }
 
 void MUDConnection::onBinaryMessage(quint64 generation, const QByteArray& bytes)
@@ -226,13 +229,78 @@ void MUDConnection::onBinaryMessage(quint64 generation, const QByteArray& bytes)
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return;
-    handleMessage(text);
+    receive(text);
 }
 
 void MUDConnection::onPong(quint64 generation)
 {
     if (generation == m_socketGeneration)
         stopPongWatch();
+}
+
+void MUDConnection::receive(const QString& text)
+{
+    m_inbox.push_back(text);
+    if (!m_turnClock.isValid())
+        startTurn();
+    drainInbox();
+}
+
+void MUDConnection::startTurn()
+{
+    // The turn ends when the posted call runs.
+    m_turnClock.start();
+    m_handledThisTurn = false;
+    continueNextTurn();
+}
+
+void MUDConnection::drainInbox()
+{
+    // A handler may run a nested event loop; the outer drain goes on afterwards.
+    if (m_draining)
+        return;
+    const QPointer<MUDConnection> self(this);
+    m_draining = true;
+    // The views redraw once for all the messages of this turn.
+    const UpdateBatch::Scope batch;
+    while (!m_inbox.empty()) {
+        // At least one message a turn, however slow the last one was.
+        if (m_handledThisTurn && std::chrono::nanoseconds(m_turnClock.nsecsElapsed()) >= m_messageBudget)
+            break;
+        m_handledThisTurn = true;
+        const QString text = std::move(m_inbox.front());
+        m_inbox.pop_front();
+        handleMessage(text);
+        if (!self)
+            return;
+    }
+    m_draining = false;
+}
+
+void MUDConnection::continueNextTurn()
+{
+    if (m_nextTurnPosted)
+        return;
+    m_nextTurnPosted = true;
+    // A posted call runs in the event loop's next pass, after what waits now (drawing
+    // among it).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_nextTurnPosted = false;
+            m_turnClock.invalidate();
+            if (m_inbox.empty())
+                return;
+            startTurn();
+            drainInbox();
+        },
+        Qt::QueuedConnection);
+}
+
+void MUDConnection::clearInbox()
+{
+    m_inbox.clear();
+    m_inbox.shrink_to_fit();
 }
 
 void MUDConnection::handleMessage(const QString& raw)

@@ -6,12 +6,14 @@
 #include "connection/ServerPromptInterceptor.h"
 #include "core/Clock.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 
 #include <chrono>
 #include <concepts>
+#include <deque>
 #include <functional>
 
 class ConnectionState;
@@ -26,6 +28,12 @@ class QWebSocket;
 //
 // Each socket has a generation number; signals of a socket that was replaced, failed
 // or closed carry an old one and change nothing.
+//
+// A socket hands over everything it has read at once, which under a flood is thousands
+// of messages. They wait in an inbox and are handled in arrival order for at most
+// kMessageBudget per turn of the event loop (at least one each turn); the rest follow
+// in the next turn, so the window keeps drawing. Opening a new socket or disconnecting
+// empties the inbox: nothing of an old socket is handled after that.
 class MUDConnection final : public AuthTransport {
     Q_OBJECT
 public:
@@ -39,6 +47,8 @@ public:
     // 1 MiB and a data frame's carry-over ends at 64 KiB, so nothing real comes near.
     // A larger one closes the socket as too big, and the usual reconnection follows.
     static constexpr qint64 kMaxIncomingMessageBytes = 4 * 1024 * 1024;
+    // How long one turn of the event loop may spend on received messages.
+    static constexpr std::chrono::milliseconds kMessageBudget {8};
 
     using ServerEventHandler = std::function<void(const QList<ServerEvent>&)>;
     using RawTextHandler = std::function<void(const QString&)>;
@@ -70,6 +80,10 @@ public:
     // Asked on every keep-alive tick; without a policy every tick sends.
     void setIsKeepAliveSafe(KeepAlivePolicy policy) { m_isKeepAliveSafe = std::move(policy); }
     void setJitterSource(JitterSource source) { m_jitter = std::move(source); }
+    // Tests shorten it (zero: one message per turn).
+    void setMessageBudget(std::chrono::nanoseconds budget) { m_messageBudget = budget; }
+    // Messages received and not yet handled.
+    qsizetype pendingMessages() const { return static_cast<qsizetype>(m_inbox.size()); }
 
     // Interceptors are offered messages in the order added; one is dropped once its
     // lifetime object is destroyed.
@@ -106,6 +120,11 @@ private:
     void onMessage(quint64 generation, const QString& text);
     void onBinaryMessage(quint64 generation, const QByteArray& bytes);
     void onPong(quint64 generation);
+    void receive(const QString& text);
+    void startTurn();
+    void drainInbox();
+    void continueNextTurn();
+    void clearInbox();
     void handleMessage(const QString& raw);
     bool runInterceptors(const QString& raw);
     void startKeepAlive();
@@ -136,6 +155,13 @@ private:
     HTMLResponseParser m_parser;
     // What the current socket's certificate check reported, for the failure's log line.
     QStringList m_certificateErrors;
+    std::deque<QString> m_inbox;
+    std::chrono::nanoseconds m_messageBudget = kMessageBudget;
+    // Runs from the first message of a turn; invalid between turns.
+    QElapsedTimer m_turnClock;
+    bool m_draining = false;
+    bool m_handledThisTurn = false;
+    bool m_nextTurnPosted = false;
     bool m_isReconnecting = false;
     quint64 m_socketGeneration = 0;
 };

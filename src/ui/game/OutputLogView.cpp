@@ -1,5 +1,6 @@
 #include "ui/game/OutputLogView.h"
 
+#include "core/UpdateBatch.h"
 #include "ui/game/OutputLogCanvas.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/ScrollBarStyle.h"
@@ -80,7 +81,10 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
     m_canvas->sync(world.outputLog);
     if (!world.outputLog->isEmpty())
         m_lastId = world.outputLog->last().id;
-    world.outputLog.observeStored(this, [this](const QList<OutputEntry>&) { follow(); });
+    // A burst of lines is laid out and scrolled to once, at its end.
+    world.outputLog.observeStored(this, [this](const QList<OutputEntry>&) {
+        UpdateBatch::request(this, 0, [this] { follow(); });
+    });
 }
 
 OutputLogView::~OutputLogView() = default;

@@ -1,6 +1,7 @@
 #include "ui/game/StatusBar.h"
 
 #include "connection/ConnectionState.h"
+#include "core/UpdateBatch.h"
 #include "ui/game/StatusChip.h"
 #include "ui/kit/GhostHealthBar.h"
 #include "ui/kit/PlainToolTip.h"
@@ -106,15 +107,18 @@ StatusBar::StatusBar(WorldState& world, ConnectionState& connection, Scheduler& 
     m_content->installEventFilter(this);
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &StatusBar::reportFrames);
 
-    const auto refreshNow = [this](const auto&) { refresh(); };
+    // A burst of prompts redraws the bar once, at its end.
+    const auto refreshNow = [this](const auto&) { UpdateBatch::request(this, 0, [this] { refresh(); }); };
     world.hp.observeStored(this, refreshNow);
     world.maxHp.observeStored(this, refreshNow);
     world.ep.observeStored(this, refreshNow);
     world.maxEp.observeStored(this, refreshNow);
     world.currentZoneId.observeStored(this, refreshNow);
     world.characterProgress.observeStored(this, [this](const auto&) {
-        refresh();
-        noteBands();
+        UpdateBatch::request(this, 1, [this] {
+            refresh();
+            noteBands();
+        });
     });
     const auto roomMoved = [this](const auto&) {
         const QString key = m_world.currentRoomKey();

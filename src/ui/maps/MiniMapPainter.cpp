@@ -131,17 +131,47 @@ QTransform MiniMapPainter::readableTransform(const QPointF& pivot, const QTransf
 
 void MiniMapPainter::paint(const Frame& frame)
 {
+    paintLayer(Layer::lines, frame);
+    paintLayer(Layer::halo, frame);
+    paintLayer(Layer::rooms, frame);
+    paintLayer(Layer::pin, frame);
+}
+
+void MiniMapPainter::paintLayer(Layer layer, const Frame& frame)
+{
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing);
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
     m_base = m_painter.transform();
     m_painter.setTransform(frame.transform, true);
-    drawEdges(frame);
-    for (const PlacedRoom& room : m_model.layout().rooms)
-        drawRoom(room, frame);
-    if (frame.card) {
-        m_painter.setTransform(cardTransform(frame.card->cell, frame.area, frame.transform) * m_base);
-        drawCard(frame);
+    const QList<PlacedRoom>& rooms = m_model.layout().rooms;
+    switch (layer) {
+    case Layer::lines:
+        drawEdges(frame);
+        break;
+    case Layer::halo:
+        for (const PlacedRoom& room : rooms) {
+            if (room.isCurrent)
+                drawHalo(MiniMapModel::cellCentre(room.cell, frame.area), frame.pulse);
+        }
+        break;
+    case Layer::rooms:
+        for (const PlacedRoom& room : rooms)
+            drawRoom(room, frame);
+        break;
+    case Layer::pin:
+        for (const PlacedRoom& room : rooms) {
+            if (!room.isCurrent)
+                continue;
+            const QPointF centre = MiniMapModel::cellCentre(room.cell, frame.area);
+            drawPin(centre, frame.pulse);
+            drawBadge(centre, frame);
+        }
+        if (frame.card) {
+            m_painter.setTransform(cardTransform(frame.card->cell, frame.area, frame.transform) * m_base);
+            drawCard(frame);
+        }
+        break;
     }
     m_painter.restore();
 }
@@ -174,21 +204,19 @@ void MiniMapPainter::drawEdges(const Frame& frame)
 void MiniMapPainter::drawRoom(const PlacedRoom& room, const Frame& frame)
 {
     const QPointF centre = MiniMapModel::cellCentre(room.cell, frame.area);
-    if (room.isCurrent) {
-        m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(withOpacity(Theme::gold(), kHaloOpacity));
-        m_painter.drawRoundedRect(centredSquare(centre, (kTile + kCellPadding) * frame.pulse), kHaloRadius * frame.pulse,
-                                  kHaloRadius * frame.pulse);
-    }
     drawStubs(room, centre);
     drawTile(room, centre);
     drawMarkers(room, centre);
-    if (room.isCurrent) {
-        drawPin(centre, frame.pulse);
-        drawBadge(centre, frame);
-    }
     if (frame.focused == MiniMapModel::cellIdentifier(room))
         drawFocusRing(cellSquare(room.cell, frame.area), kHaloRadius);
+}
+
+void MiniMapPainter::drawHalo(const QPointF& centre, qreal pulse)
+{
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(withOpacity(Theme::gold(), kHaloOpacity));
+    m_painter.drawRoundedRect(centredSquare(centre, (kTile + kCellPadding) * pulse), kHaloRadius * pulse,
+                              kHaloRadius * pulse);
 }
 
 void MiniMapPainter::drawStubs(const PlacedRoom& room, const QPointF& centre)

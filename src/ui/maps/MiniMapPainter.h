@@ -38,9 +38,16 @@ public:
     static constexpr qreal kCellPadding = 16.0;
     static constexpr qreal kWalkHereIconPx = 13.0;
 
+    // The map's layers, bottom to top. Lines and rooms stand still while the halo and
+    // the pin pulse, so the view keeps pictures of those two and redraws only the rest.
+    enum class Layer { lines, halo, rooms, pin };
+
     MiniMapPainter(QPainter& painter, const MiniMapModel& model, MapSymbols& symbols);
 
+    // Every layer in order.
     void paint(const Frame& frame);
+    // The pin layer holds the pin, the players' badge and the room card.
+    void paintLayer(Layer layer, const Frame& frame);
 
     static CardGeometry cardGeometry(const MiniMapModel::PlacedRoom& room, const QSizeF& area);
     // Map coordinates to the widget for text on the map (the card, the badge): scaled
@@ -57,6 +64,7 @@ public:
 private:
     void drawEdges(const Frame& frame);
     void drawRoom(const MiniMapModel::PlacedRoom& room, const Frame& frame);
+    void drawHalo(const QPointF& centre, qreal pulse);
     void drawStubs(const MiniMapModel::PlacedRoom& room, const QPointF& centre);
     void drawTile(const MiniMapModel::PlacedRoom& room, const QPointF& centre);
     void drawMarkers(const MiniMapModel::PlacedRoom& room, const QPointF& centre);

@@ -165,6 +165,7 @@ void MiniMapView::rebuild()
         m_model.rebuild(m_world->currentLocalRoom.get(), m_world->visitedRooms.get(), m_world->zones.get());
     else
         m_model.rebuild(std::nullopt, {}, {});
+    ++m_layoutGeneration;
     setCard(before);
     refresh();
 }
@@ -174,6 +175,7 @@ void MiniMapView::roomChanged()
     const std::optional<PlacedRoom> before = m_model.cardRoom();
     if (m_world)
         m_model.enterRoom(m_world->currentLocalRoom.get(), m_world->visitedRooms.get(), m_world->zones.get());
+    ++m_layoutGeneration;
     setCard(before);
     refresh();
     animateViewport(MotionCurve::easeInOut(kSlideAnimation));
@@ -423,10 +425,11 @@ void MiniMapView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    painter.setClipPath(clip);
-    painter.fillPath(clip, Theme::background());
-    if (m_model.isEmpty())
+    if (m_model.isEmpty()) {
+        painter.setClipPath(clip);
+        painter.fillPath(clip, Theme::background());
         return;
+    }
     MiniMapPainter::Frame frame;
     frame.area = area();
     frame.transform = shownTransform();
@@ -435,7 +438,49 @@ void MiniMapView::paintEvent(QPaintEvent*)
     frame.card = m_shownCard;
     frame.cardOpacity = m_cardOpacity;
     frame.focused = focusedIdentifier();
-    MiniMapPainter(painter, m_model, m_symbols).paint(frame);
+    // The pulse redraws a small square many times a second: the lines and rooms come
+    // from pictures, only the halo, the pin and the card are drawn anew.
+    drawStillLayers(frame);
+    painter.drawPixmap(QPointF(), m_still.lines);
+    const auto clipped = [&](MiniMapPainter::Layer layer) {
+        painter.save();
+        painter.setClipPath(clip);
+        MiniMapPainter(painter, m_model, m_symbols).paintLayer(layer, frame);
+        painter.restore();
+    };
+    clipped(MiniMapPainter::Layer::halo);
+    painter.drawPixmap(QPointF(), m_still.rooms);
+    clipped(MiniMapPainter::Layer::pin);
+}
+
+void MiniMapView::drawStillLayers(const MiniMapPainter::Frame& frame)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!m_still.lines.isNull() && m_still.size == size() && qFuzzyCompare(m_still.ratio, ratio)
+        && m_still.transform == frame.transform && m_still.focused == frame.focused
+        && m_still.generation == m_layoutGeneration)
+        return;
+    m_still.size = size();
+    m_still.ratio = ratio;
+    m_still.transform = frame.transform;
+    m_still.focused = frame.focused;
+    m_still.generation = m_layoutGeneration;
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    const auto picture = [&](MiniMapPainter::Layer layer, bool background) {
+        QPixmap pixmap(size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(clip);
+        if (background)
+            painter.fillPath(clip, Theme::background());
+        MiniMapPainter(painter, m_model, m_symbols).paintLayer(layer, frame);
+        return pixmap;
+    };
+    m_still.lines = picture(MiniMapPainter::Layer::lines, true);
+    m_still.rooms = picture(MiniMapPainter::Layer::rooms, false);
 }
 
 void MiniMapView::resizeEvent(QResizeEvent* event)

@@ -3,7 +3,9 @@
 #include "core/Clock.h"
 #include "ui/maps/MapSymbols.h"
 #include "ui/maps/MiniMapModel.h"
+#include "ui/maps/MiniMapPainter.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -100,6 +102,7 @@ private:
     void startPulse();
     void stopPulse();
     void updatePulseArea();
+    void drawStillLayers(const MiniMapPainter::Frame& frame);
     bool handlePinch(QEvent* event);
     QString focusedIdentifier() const;
     QSizeF area() const { return QSizeF(size()); }
@@ -130,6 +133,20 @@ private:
     std::optional<MiniMapModel::PlacedRoom> m_shownCard;
     qreal m_cardOpacity = 0.0;
     Tween* m_cardTween = nullptr;
+
+    // Pictures of the layers that stand still while the pin pulses, and what they show.
+    struct StillLayers {
+        QPixmap lines; // with the map's background
+        QPixmap rooms;
+        QSize size;
+        qreal ratio = 0;
+        QTransform transform;
+        QString focused;
+        quint64 generation = 0;
+    };
+    StillLayers m_still;
+    // Counts the model's new layouts (a rebuild, another room).
+    quint64 m_layoutGeneration = 0;
 
     std::optional<qint64> m_pulseStartMs;
     TaskHandle m_pulseTask;

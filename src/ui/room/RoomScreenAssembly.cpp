@@ -2,6 +2,7 @@
 
 #include "connection/ConnectionState.h"
 #include "core/Settings.h"
+#include "core/UpdateBatch.h"
 #include "generated/RoomGeneratedContent.h"
 #include "ui/game/ActionChipRow.h"
 #include "ui/game/CoachCard.h"
@@ -119,11 +120,13 @@ void RoomScreenAssembly::buildChips()
     connect(m_chips, &ActionChipRow::chipTapped, this,
             [this](const ActionSuggestion& chip) { ActionChips::handleTap(chip, tapHandlers()); });
     m_view.setSlotContent(RoomSlot::actionChips, m_chips);
-    connect(&m_view, &RoomView::suggestionsInvalidated, this, &RoomScreenAssembly::rebuildSuggestions);
+    // A burst of server lines rebuilds the chips once, at its end.
+    const auto rebuildOnce = [this] { UpdateBatch::request(this, 0, [this] { rebuildSuggestions(); }); };
+    connect(&m_view, &RoomView::suggestionsInvalidated, this, rebuildOnce);
     const QPointer<WorldState> world(&m_view.context().world);
     // A new room's chips come with its frames; a room without frames still loses or
     // gains Recall.
-    world->currentLocalRoom.observeStored(this, [this](const auto&) { rebuildSuggestions(); });
+    world->currentLocalRoom.observeStored(this, [rebuildOnce](const auto&) { rebuildOnce(); });
     rebuildSuggestions();
 }
 

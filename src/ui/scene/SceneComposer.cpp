@@ -77,8 +77,9 @@ SceneDisplayList SceneComposer::compose(const QSizeF& size, const Moment& moment
     }
     addBackdropAndGlow(list, moment);
     addTitle(list);
-    addExits(list, moment);
+    // Hotspots are stacked in list order: the exits' controls lie above the figures'.
     addFigures(list, moment);
+    addExits(list, moment);
     addEffects(list, moment);
     addHud(list, moment);
     return list;

@@ -27,18 +27,21 @@ struct BackdropItem {
     QString key;                               // the art's class ("cave", "market", "shop" …)
     std::optional<SpriteManager::SpriteInfo> sprite; // none: the fallback gradient
     QPointF slideOffset;                       // points, from the backdrop slide
+    friend bool operator==(const BackdropItem&, const BackdropItem&) = default;
 };
 
 struct GlowItem {
     QPointF centre;
     double radius = 0;
     double alpha = 0;
+    friend bool operator==(const GlowItem&, const GlowItem&) = default;
 };
 
 struct TimeBadgeItem {
     QString symbol;
     QString clockText;
     QRectF rect;
+    friend bool operator==(const TimeBadgeItem&, const TimeBadgeItem&) = default;
 };
 
 struct TitleBlockItem {
@@ -48,6 +51,7 @@ struct TitleBlockItem {
     QStringList lines; // broken to the width, the last cut short when limited
     std::optional<TimeBadgeItem> badge;
     double shadeHeight = 0; // the dark gradient behind it, from the top
+    friend bool operator==(const TitleBlockItem&, const TitleBlockItem&) = default;
 };
 
 struct ExitItem {
@@ -61,6 +65,7 @@ struct ExitItem {
     // The coach's extra glow: opacity and radius (0 without the highlight).
     double highlightOpacity = 0;
     double highlightRadius = 0;
+    friend bool operator==(const ExitItem&, const ExitItem&) = default;
 };
 
 // A figure of layers 5 to 9 (objects, corpses, characters, players, the player): the
@@ -93,6 +98,7 @@ struct FigureItem {
     QString placeholderTint;      // "npc", "corpse": the placeholder's colours
     // How long a change of facing takes (characters and other players); 0 turns at once.
     std::chrono::milliseconds facingEase {0};
+    friend bool operator==(const FigureItem&, const FigureItem&) = default;
 };
 
 // The health header over a figure: an optional percentage over a small bar.
@@ -105,6 +111,7 @@ struct HealthHeaderItem {
     // The fill and the pale ghost behind it as drawn now (0…100); none: the percentage.
     std::optional<double> fill;
     std::optional<double> ghost;
+    friend bool operator==(const HealthHeaderItem&, const HealthHeaderItem&) = default;
 };
 
 // A round badge on a figure, or the overflow chip.
@@ -117,6 +124,7 @@ struct BadgeItem {
     double glowOpacity = 0.5; // the shadow; blue and wider under the coach's pulse
     double glowRadius = 2;
     bool coached = false;
+    friend bool operator==(const BadgeItem&, const BadgeItem&) = default;
 };
 
 // A speech bubble, its text already cut and marked.
@@ -126,6 +134,7 @@ struct BubbleItem {
     QString text;
     bool isPrivate = false;
     double opacity = 1; // fading in when shown, out when gone
+    friend bool operator==(const BubbleItem&, const BubbleItem&) = default;
 };
 
 struct ProjectileItem {

@@ -581,14 +581,15 @@ void ScenePainter::paint(QPainter& painter, const SceneDisplayList& list, SceneA
     frame.glows(list.glows);
     if (list.title)
         frame.title(*list.title);
-    for (const ExitItem& exit : list.exits)
-        frame.exit(exit);
     for (const FigureItem& figure : list.figures)
         frame.figure(figure);
     for (const HealthHeaderItem& header : list.healthHeaders)
         frame.healthHeader(header);
     for (const BadgeItem& badge : list.badges)
         frame.badge(badge);
+    // The way out stays in sight: an altar or a notice board may stand where an arrow is.
+    for (const ExitItem& exit : list.exits)
+        frame.exit(exit);
     frame.effects(list);
     for (const BubbleItem& bubble : list.bubbles)
         frame.bubble(bubble);

@@ -2,12 +2,14 @@
 
 #include "ui/scene/RoomRoster.h"
 #include "ui/scene/RoomRosterSheet.h"
+#include "ui/scene/SceneDamage.h"
 #include "ui/scene/SceneDirector.h"
 #include "ui/scene/SceneHotspotControl.h"
 #include "ui/scene/SceneModifiers.h"
 #include "ui/scene/ScenePainter.h"
 #include "ui/scene/SceneTimeline.h"
 #include "core/Text.h"
+#include "core/UpdateBatch.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
@@ -59,7 +61,8 @@ SceneView::SceneView(WorldState& world, SceneInputs inputs, QWidget* parent, Sce
     m_director->setChoreography(&m_choreography);
     m_director->setCelebrationMapper([this](const SceneSlot& slot) { return celebrationPoint(slot.x, slot.y); });
 
-    connect(m_director, &SceneDirector::changed, this, &SceneView::refresh);
+    // A burst of changes composes one frame, at its end.
+    connect(m_director, &SceneDirector::changed, this, [this] { UpdateBatch::request(this, 0, [this] { refresh(); }); });
     connect(m_timeline, &SceneTimeline::frame, this, &SceneView::refresh);
     connect(m_timeline, &SceneTimeline::housekeeping, m_director, &SceneDirector::tick);
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -163,7 +166,12 @@ QString SceneView::spokenSummary() const
 void SceneView::refresh()
 {
     const SceneComposer::Moment moment {m_director->sceneNow(), m_director->nowMs()};
-    m_frame = m_composer.compose(QSizeF(size()), moment);
+    SceneDisplayList next = m_composer.compose(QSizeF(size()), moment);
+    // Most frames only a few figures breathe and a torch flickers: only their places
+    // are drawn again. Updates add up until the paint, so frames composed in between
+    // are covered too.
+    const std::optional<QRegion> damage = SceneDamage::between(m_frame, next);
+    m_frame = std::move(next);
     m_timeline->settleBy(std::max(m_director->state().settlesAtMs(), m_composer.figuresSettleAtMs()));
     syncHotspots();
     syncRoster();
@@ -172,12 +180,16 @@ void SceneView::refresh()
         m_summary = summary;
         setAccessibleName(summary);
     }
-    update();
+    if (!damage)
+        update();
+    else if (!damage->isEmpty())
+        update(*damage);
 }
 
 void SceneView::syncHotspots()
 {
     QSet<QString> present;
+    bool added = false;
     for (const SceneHotspot& hotspot : m_frame.hotspots) {
         present.insert(hotspot.identifier);
         QWidget* control = m_hotspots.value(hotspot.identifier);
@@ -187,8 +199,7 @@ void SceneView::syncHotspots()
             control->installEventFilter(this);
             m_hotspots.insert(hotspot.identifier, control);
             control->show();
-            if (m_sheetHost && m_sheetHost->parentWidget() == this)
-                m_sheetHost->raise();
+            added = true;
         }
         if (auto* button = qobject_cast<SceneHotspotControl*>(control)) {
             button->apply(hotspot);
@@ -211,6 +222,20 @@ void SceneView::syncHotspots()
         gone->deleteLater();
         it = m_hotspots.erase(it);
     }
+    if (added)
+        restackHotspots();
+}
+
+void SceneView::restackHotspots()
+{
+    // A control made later would lie above older ones: a character arriving would cover
+    // an exit. The frame's order is the stacking order; the sheets stay above it all.
+    for (const SceneHotspot& hotspot : std::as_const(m_frame.hotspots)) {
+        if (QWidget* control = m_hotspots.value(hotspot.identifier))
+            control->raise();
+    }
+    if (m_sheetHost && m_sheetHost->parentWidget() == this)
+        m_sheetHost->raise();
 }
 
 void SceneView::syncRoster()

@@ -85,6 +85,7 @@ private:
     void applyMotionPreference(bool reduce);
     void applyApplicationActive(bool active);
     void syncHotspots();
+    void restackHotspots();
     void syncRoster();
     SheetHost& sheetHost();
     bool trackDrag(QEvent* event, const QPointF& scenePosition);

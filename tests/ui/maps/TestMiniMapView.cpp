@@ -107,6 +107,7 @@ private Q_SLOTS:
     void otherPlayersBadge();
     void keyboardOpensTheCard();
     void pinPulses();
+    void keptPicturesFollowTheMap();
     void roomsOfTheSampleWorld_data();
     void roomsOfTheSampleWorld();
 };
@@ -395,6 +396,36 @@ void TestMiniMapView::pinPulses()
     // Other transitions land at once too.
     f.view.zoomIn();
     QCOMPARE(f.view.shownZoom(), 1.35);
+}
+
+// The still layers are kept as pictures between pulses; after a move, a new zone, a zoom
+// or a recentre the view looks exactly as a new view of the same map draws it.
+void TestMiniMapView::keptPicturesFollowTheMap()
+{
+    Fixture f({QStringLiteral("oskvale")});
+    const MotionPreference::ScopedChoice reduced(true); // no pulse, no slides: two views agree
+    const auto matchesAFreshView = [&f](const std::function<void(MiniMapView&)>& same) {
+        MiniMapView fresh(&f.sample.world, &f.autowalk, f.sample.scheduler);
+        fresh.resize(f.view.size());
+        fresh.show();
+        if (same)
+            same(fresh);
+        f.settle();
+        return f.view.grab().toImage() == fresh.grab().toImage();
+    };
+    f.visit("square@oskvale");
+    f.settle();
+    QVERIFY(matchesAFreshView({}));
+    f.visit("east_lane@oskvale");
+    f.settle();
+    QVERIFY(matchesAFreshView({}));
+    f.view.zoomIn();
+    f.settle();
+    QVERIFY(matchesAFreshView([](MiniMapView& fresh) { fresh.zoomIn(); }));
+    f.sample.load(QStringLiteral("fen_lake"));
+    f.visit("shore@mirefen");
+    f.settle();
+    QVERIFY(matchesAFreshView([](MiniMapView& fresh) { fresh.zoomIn(); }));
 }
 
 void TestMiniMapView::roomsOfTheSampleWorld_data()

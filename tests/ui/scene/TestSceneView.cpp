@@ -17,6 +17,8 @@
 namespace {
 
 constexpr QSize kSceneSize(1000, 600);
+// The scene's area in the game window at its default size.
+constexpr QSize kGameSceneSize(880, 330);
 
 // A scene view over a scene world, shown at the benchmark's size, active, with motion.
 struct ViewFixture : SceneWorld {
@@ -88,6 +90,8 @@ private Q_SLOTS:
     void timelineRestsWhileHidden();
     void inactiveApplicationStopsFramesAndSceneTime();
     void replacedSceneRunsNoOldSteps();
+    void exitsLieAboveObjects_data();
+    void exitsLieAboveObjects();
     void screenshots();
 };
 
@@ -370,6 +374,73 @@ void TestSceneView::replacedSceneRunsNoOldSteps()
     w.world().lastXPGain = XPGainEvent {30, 2};
     w.world().currentRoomTitle = QStringLiteral("Elsewhere");
     w.advance(5000ms);
+}
+
+void TestSceneView::exitsLieAboveObjects_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<QStringList>("objects"); // keyword, title, keyword, title …
+    QTest::addColumn<QString>("exit");
+    // The temple's only way out lies under the altar and its name; in the square the
+    // object in the middle stands on the south exit.
+    QTest::addRow("temple") << QStringLiteral("temple@oskvale")
+                            << QStringList {QStringLiteral("altar"), QStringLiteral("a plain granite altar")}
+                            << QStringLiteral("dir_south");
+    QTest::addRow("square") << QStringLiteral("square@oskvale")
+                            << QStringList {QStringLiteral("fountain"), QStringLiteral("a mossy fountain")}
+                            << QStringLiteral("dir_south");
+}
+
+// An exit under an object stays on top: drawn last, its control takes the click at its
+// centre, also when figures arrive after it.
+void TestSceneView::exitsLieAboveObjects()
+{
+    QFETCH(QString, room);
+    QFETCH(QStringList, objects);
+    QFETCH(QString, exit);
+    QList<RoomObject> placed;
+    for (qsizetype i = 0; i + 1 < objects.size(); i += 2)
+        placed << RoomObject {objects.at(i), QStringLiteral("other"), {}, objects.at(i + 1), {}};
+    ViewFixture f(room);
+    f.setTime(12);
+    RoomActions actions;
+    actions.objects = placed;
+    f.world().handle({RoomActionsEvent {actions}}); // as the frame arrives in the room
+    f.view.resize(kGameSceneSize);
+    f.view.show();
+    f.advance(600ms);
+
+    auto* control = f.child<QAbstractButton>(exit);
+    QVERIFY(control);
+    QVERIFY(control->isEnabled());
+    const QPoint centre = control->geometry().center();
+    // The case is real: some object's tappable square covers the exit's centre.
+    const auto covering = [&] {
+        QStringList names;
+        for (const SceneHotspot& hotspot : f.view.frame().hotspots) {
+            if (!hotspot.identifier.startsWith(QLatin1String("dir_")) && hotspot.interactive
+                && hotspot.rect.contains(QPointF(centre)))
+                names << hotspot.identifier;
+        }
+        return names;
+    };
+    QVERIFY2(!covering().isEmpty(), "no object lies under the exit");
+    QCOMPARE(f.view.childAt(centre), control);
+
+    // A character walks in later; its control is made after the exit's.
+    QList<SceneNPC> npcs;
+    for (int i = 0; i < 4; ++i)
+        npcs << f.npc(QStringLiteral("ra-rat-%1").arg(i), QStringLiteral("rat"), QStringLiteral("a sewer rat"));
+    f.world().sceneNPCs = npcs;
+    f.advance(600ms);
+    QCOMPARE(f.view.childAt(centre), control);
+
+    QTest::mouseClick(f.view.childAt(centre), Qt::LeftButton);
+    QCOMPARE(f.walked.size(), 1);
+    QCOMPARE(QStringLiteral("dir_") + f.walked.first().fullName(), exit);
+    const QString state = QStringLiteral("exit_above_objects_") + room.section(QLatin1Char('@'), 0, 0);
+    QVERIFY(!screentest::writeScreenshot(&f.view, QStringLiteral("scene"), state).isEmpty());
+    QVERIFY_ACCESSIBLE(&f.view);
 }
 
 void TestSceneView::screenshots()

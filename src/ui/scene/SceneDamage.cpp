@@ -1,0 +1,113 @@
+#include "ui/scene/SceneDamage.h"
+
+#include "ui/scene/ScenePainter.h"
+#include "ui/scene/SceneStyle.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Room for anti-aliasing, shadows and rounding.
+constexpr double kMargin = 6;
+// A name's shadow, its gap under the sprite and the picture's margin, together.
+constexpr double kNameSlack = 8;
+// The party ring's half-width and its drop below the figure.
+constexpr double kRingHalfWidth = 30;
+constexpr double kRingDrop = 8;
+
+QRect outward(const QRectF& rect)
+{
+    return rect.adjusted(-kMargin, -kMargin, kMargin, kMargin).toAlignedRect();
+}
+
+QRectF glowBounds(const GlowItem& glow)
+{
+    return {glow.centre.x() - glow.radius, glow.centre.y() - glow.radius, 2 * glow.radius, 2 * glow.radius};
+}
+
+QRectF headerBounds(const HealthHeaderItem& header)
+{
+    // The bar, and its percentage over it.
+    return {header.centre.x() - 26, header.centre.y() - 22, 52, 28};
+}
+
+QRectF badgeBounds(const BadgeItem& badge)
+{
+    const QFontMetricsF metrics(SceneStyle::figureFont(14, QFont::Bold));
+    const double half = (std::max(metrics.horizontalAdvance(badge.text) / 2 + 12, 16.0) + badge.glowRadius * 2)
+        * std::max(badge.scale, 1.0);
+    return {badge.centre.x() - half, badge.centre.y() - half, 2 * half, 2 * half};
+}
+
+QRectF bubbleBounds(const BubbleItem& bubble)
+{
+    return bubble.rect.adjusted(0, 0, 0, 8); // the tail under it
+}
+
+// Items of one kind matched by their place in the lists: where one differs, both its
+// old and its new place are damaged.
+template <typename Item, typename Bounds>
+void compare(const QList<Item>& before, const QList<Item>& after, Bounds bounds, QRegion& region)
+{
+    const qsizetype count = std::max(before.size(), after.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const bool inBefore = i < before.size();
+        const bool inAfter = i < after.size();
+        if (inBefore && inAfter && before.at(i) == after.at(i))
+            continue;
+        if (inBefore)
+            region += outward(bounds(before.at(i)));
+        if (inAfter)
+            region += outward(bounds(after.at(i)));
+    }
+}
+
+bool spreadsOver(const SceneDisplayList& list)
+{
+    return list.pitchBlack || list.rain || list.banner || list.projectile || !list.sparks.isEmpty()
+        || !list.damageNumbers.isEmpty() || list.xpFloat || list.shakeX != 0 || list.opacity < 1;
+}
+
+} // namespace
+
+QRectF SceneDamage::figureBounds(const FigureItem& figure)
+{
+    const double half = figure.side / 2;
+    const double grown = figure.side * std::max(figure.bobScale, 1.0);
+    // The sprite stands on its bottom edge, bobs, breathes and sways; a generous square.
+    const double bottom = figure.centre.y() + half + figure.bobOffset;
+    QRectF bounds(figure.centre.x() - grown * 0.75, bottom - grown * 1.25, grown * 1.5, grown * 1.5);
+    bounds |= QRectF(figure.centre.x() - half, figure.centre.y() - half, figure.side, figure.side);
+    if (figure.partyRing)
+        bounds |= QRectF(figure.centre.x() - kRingHalfWidth, figure.centre.y(), 2 * kRingHalfWidth, half + kRingDrop);
+    if (!figure.label.isEmpty()) {
+        const bool small = figure.kind == FigureItem::Kind::object || figure.kind == FigureItem::Kind::corpse;
+        const QFontMetricsF metrics(SceneStyle::figureFont(small ? 8 : 10, QFont::Bold));
+        double width = metrics.horizontalAdvance(figure.label);
+        if (figure.labelWidth > 0)
+            width = std::min(width, figure.labelWidth + metrics.averageCharWidth() * 2);
+        const QPointF anchor = figure.centre + figure.labelOffset;
+        bounds |= QRectF(anchor.x() - width / 2 - kNameSlack, anchor.y() + half - kNameSlack, width + 2 * kNameSlack,
+                         metrics.height() + 2 * kNameSlack);
+    }
+    return bounds;
+}
+
+std::optional<QRegion> SceneDamage::between(const SceneDisplayList& before, const SceneDisplayList& after)
+{
+    if (before.size != after.size || spreadsOver(before) || spreadsOver(after)
+        || ScenePainter::light(before) != ScenePainter::light(after) || !(before.backdrop == after.backdrop)
+        || before.title != after.title || before.exits != after.exits || before.skyTint != after.skyTint
+        || before.rainDim != after.rainDim)
+        return std::nullopt;
+    QRegion region;
+    compare(before.glows, after.glows, glowBounds, region);
+    compare(before.figures, after.figures, SceneDamage::figureBounds, region);
+    compare(before.healthHeaders, after.healthHeaders, headerBounds, region);
+    compare(before.badges, after.badges, badgeBounds, region);
+    compare(before.bubbles, after.bubbles, bubbleBounds, region);
+    return region;
+}
