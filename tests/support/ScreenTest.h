@@ -26,6 +26,10 @@ QString writeImage(const QImage& image, const QString& area, const QString& stat
 // accessibleName; one line each, naming the class and the identifier.
 QStringList accessibilityProblems(const QWidget* root);
 
+// The accessibility tree under root as assistive tools walk it: one line per element
+// that is not invisible, its name followed by the text of its text interface, if any.
+QStringList accessibleTree(QWidget* root);
+
 } // namespace screentest
 
 // Fails the test with the list of problems when the walk finds any.
