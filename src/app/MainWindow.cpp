@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ContentView.h"
+#include "ui/kit/FocusRing.h"
 
 #include <QIcon>
 
@@ -8,6 +9,8 @@ MainWindow::MainWindow(ShellServices services, QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("main_window"));
+    // Every control the keyboard lands on shows it, standard ones included.
+    FocusRing::watchApplication();
     setWindowTitle(tr("Larkspire"));
     setWindowIcon(QIcon(QStringLiteral(":/app/larkspire.svg")));
     m_content = new ContentView(std::move(services));

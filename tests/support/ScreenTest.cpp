@@ -1,6 +1,7 @@
 #include "ScreenTest.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -44,6 +45,20 @@ bool isInteractive(const QWidget* widget)
     // Custom controls that take keyboard focus count too; viewports of the above do not.
     return widget->focusPolicy() != Qt::NoFocus && widget->isEnabled()
         && !qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+}
+
+void walkAccessible(QAccessibleInterface* node, int depth, QStringList& lines)
+{
+    // Deep enough for any screen; a cycle in a broken tree cannot hang the test.
+    constexpr int kMaxDepth = 64;
+    if (!node || !node->isValid() || depth > kMaxDepth || node->state().invisible)
+        return;
+    QString line = node->text(QAccessible::Name);
+    if (QAccessibleTextInterface* text = node->textInterface())
+        line += QStringLiteral(" | ") + text->text(0, text->characterCount());
+    lines << line;
+    for (int i = 0; i < node->childCount(); ++i)
+        walkAccessible(node->child(i), depth + 1, lines);
 }
 
 } // namespace
@@ -133,6 +148,13 @@ QStringList widgetsOutsideView(const QWidget* root)
         }
     }
     return problems;
+}
+
+QStringList accessibleTree(QWidget* root)
+{
+    QStringList lines;
+    walkAccessible(QAccessible::queryAccessibleInterface(root), 0, lines);
+    return lines;
 }
 
 } // namespace screentest

@@ -32,6 +32,10 @@ QStringList accessibilityProblems(const QWidget* root);
 // downward overruns are left alone, since those areas scroll. One line each.
 QStringList widgetsOutsideView(const QWidget* root);
 
+// The accessibility tree under root as assistive tools walk it: one line per element
+// that is not invisible, its name followed by the text of its text interface, if any.
+QStringList accessibleTree(QWidget* root);
+
 } // namespace screentest
 
 // Fails the test with every widget that sticks out sideways (a control the player

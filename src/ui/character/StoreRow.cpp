@@ -111,6 +111,9 @@ void StoreRow::refresh(const ShopItem& item)
     m_stepper->minusButton()->setObjectName(QStringLiteral("store_qty_minus_") + item.keyword);
     m_stepper->plusButton()->setObjectName(QStringLiteral("store_qty_plus_") + item.keyword);
     m_stepper->valueLabel()->setObjectName(QStringLiteral("store_qty_") + item.keyword);
+    // Every row has these controls: their names say which item they are for.
+    m_stepper->minusButton()->setAccessibleName(tr("Decrease quantity of %1").arg(item.name));
+    m_stepper->plusButton()->setAccessibleName(tr("Increase quantity of %1").arg(item.name));
     m_stepper->setValue(quantity);
     m_stepper->minusButton()->setEnabled(m_model->canDecrease(item));
     m_stepper->plusButton()->setEnabled(m_model->canIncrease(item));

@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "ui/kit/SymbolIcon.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Theme.h"
 #include "world/CommandText.h"
 #include "world/WorldState.h"
@@ -66,6 +67,7 @@ CompactInputView::CompactInputView(QWidget* parent)
     m_field->setPalette(fieldColours);
     m_field->installEventFilter(this);
     plateLayout->addWidget(m_field);
+    FocusRing::attachAround(plate, m_field, kFieldCornerRadiusPx, Theme::gold());
 
     m_send = new QToolButton(this);
     m_send->setObjectName(QStringLiteral("command_send_compact"));
@@ -135,8 +137,22 @@ void CompactInputView::submit()
     const QString line = text::trimmed(CommandText::joinLines(m_field->text()));
     if (line.isEmpty())
         return;
+    // Nothing typed is lost: a line that cannot leave now waits in the field.
+    if (m_canSubmit && !m_canSubmit())
+        return;
     Q_EMIT commandSubmitted(line);
     m_field->clear();
+}
+
+void CompactInputView::setCanSubmit(std::function<bool()> canSubmit)
+{
+    m_canSubmit = std::move(canSubmit);
+}
+
+void CompactInputView::typeIn(const QString& text)
+{
+    m_field->setFocus(Qt::OtherFocusReason);
+    m_field->insert(text);
 }
 
 bool CompactInputView::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLineEdit;
 class QToolButton;
 class WorldState;
@@ -11,7 +13,8 @@ class WorldState;
 // The one-line command field with its send button. It only hands each submitted line
 // (line breaks turned into spaces, trimmed) to its host through commandSubmitted(); the
 // host decides where the line goes (the game screen sends it as the player's command).
-// While the game asks for a password the field masks what is typed.
+// While the host says lines cannot leave (the connection is down), submitting keeps the
+// line in the field. While the game asks for a password the field masks what is typed.
 class CompactInputView final : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +48,13 @@ public:
 
     // Return in the field and the send button both run this.
     void submit();
+    // Whether a line may leave now; none: always. A line that may not stays in the field.
+    void setCanSubmit(std::function<bool()> canSubmit);
+
+    // The text field itself (the place the keyboard comes back to).
+    QLineEdit* field() const { return m_field; }
+    // Takes the focus and types the characters at the caret, as if typed there.
+    void typeIn(const QString& text);
 
 Q_SIGNALS:
     void commandSubmitted(const QString& command);
@@ -63,4 +73,5 @@ private:
     bool m_focusSignal = false;
     bool m_inputFocused = false;
     bool m_passwordMode = false;
+    std::function<bool()> m_canSubmit;
 };

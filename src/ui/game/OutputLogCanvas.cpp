@@ -35,6 +35,7 @@ OutputLogCanvas::OutputLogCanvas(QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(tr("Game log"));
+    accessibletext::enable();
 }
 
 qsizetype OutputLogCanvas::sync(const QList<OutputEntry>& log)
@@ -49,7 +50,53 @@ qsizetype OutputLogCanvas::sync(const QList<OutputEntry>& log)
     setFocusPolicy(hasLinks ? Qt::TabFocus : Qt::NoFocus);
     if (m_focused && !focusedPosition())
         focusLink(std::nullopt);
+    noteNewRows();
     return rendered;
+}
+
+QString OutputLogCanvas::accessibleText() const
+{
+    QString text;
+    for (qsizetype i = 0; i < m_cache.size(); ++i)
+        text += plainText(m_cache.textAt(i)) + QLatin1Char('\n');
+    return text;
+}
+
+void OutputLogCanvas::noteNewRows()
+{
+    const std::optional<qint64> newest = m_cache.size() > 0 ? std::optional<qint64>(m_cache.idAt(m_cache.size() - 1))
+                                                            : std::nullopt;
+    // Without a listening tool nothing is announced, and the rows seen so far are old news
+    // once one starts listening; the scrollback shown first, or gathered while the log
+    // was not on screen, is never announced either.
+    if (!QAccessible::isActive() || !m_hasSynced || !isVisible()) {
+        m_hasSynced = true;
+        if (!m_announcePending)
+            m_announcedId = newest;
+        return;
+    }
+    if (m_announcePending || !newest || (m_announcedId && *newest <= *m_announcedId))
+        return;
+    // A burst of entries in one turn is told as one insertion at the end of the turn.
+    m_announcePending = true;
+    QMetaObject::invokeMethod(this, &OutputLogCanvas::announceNewRows, Qt::QueuedConnection);
+}
+
+void OutputLogCanvas::announceNewRows()
+{
+    m_announcePending = false;
+    int position = 0;
+    QString inserted;
+    for (qsizetype i = 0; i < m_cache.size(); ++i) {
+        const QString row = plainText(m_cache.textAt(i)) + QLatin1Char('\n');
+        if (!m_announcedId || m_cache.idAt(i) > *m_announcedId)
+            inserted += row;
+        else
+            position += static_cast<int>(row.size());
+    }
+    if (m_cache.size() > 0)
+        m_announcedId = m_cache.idAt(m_cache.size() - 1);
+    accessibletext::announceInserted(this, position, inserted);
 }
 
 qreal OutputLogCanvas::textWidth() const

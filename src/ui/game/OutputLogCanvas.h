@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/game/LogLinkFocus.h"
+#include "ui/kit/AccessibleText.h"
 #include "ui/sheets/RichTextEntryCache.h"
 
 #include <QList>
@@ -12,7 +13,9 @@
 // its links: Tab enters at the first link in view (Shift+Tab at the last), walks the
 // links in reading order and leaves past the ends; Return, Enter or Space follows the
 // focused link, which wears the gold focus ring and names itself to assistive tools.
-class OutputLogCanvas final : public QWidget {
+// Assistive tools read the rows as text, one line each, and hear the entries that
+// arrived, once per event-loop turn however many came in it.
+class OutputLogCanvas final : public QWidget, public AccessibleTextSource {
     Q_OBJECT
 public:
     static constexpr int kFontPx = 11;
@@ -48,6 +51,10 @@ public:
     // Where the focused link is drawn, in canvas coordinates; empty without one.
     QRect focusedLinkRect();
 
+    // Every row's text followed by a line break, oldest first.
+    QString accessibleText() const override;
+    QAccessible::Role accessibleTextRole() const override { return QAccessible::Terminal; }
+
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -76,6 +83,8 @@ private:
     QList<qsizetype> linksPerRow();
     std::optional<loglinks::Position> focusedPosition() const;
     void focusLink(std::optional<loglinks::Position> position);
+    void noteNewRows();
+    void announceNewRows();
 
     RichTextEntryCache m_cache;
     // Top of every row, and the total height after the last.
@@ -84,4 +93,8 @@ private:
     qreal m_laidOutWidth = -1.0;
     QString m_pressedLink;
     std::optional<FocusedLink> m_focused;
+    // The newest entry that listening tools were told of.
+    std::optional<qint64> m_announcedId;
+    bool m_hasSynced = false;
+    bool m_announcePending = false;
 };

@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // The toggle row: the info symbol, the preview (or "Description"), and a chevron.
@@ -85,6 +87,8 @@ RoomDescriptionSection::RoomDescriptionSection(WorldState& world, QWidget* paren
     , m_world(world)
 {
     setObjectName(QStringLiteral("room_description"));
+    setAccessibleName(tr("Room description"));
+    accessibletext::enable();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -123,7 +127,30 @@ void RoomDescriptionSection::follow(const QString& html)
 {
     m_preview = plainDisplayText(html);
     m_text->setMarkup(html, true);
+    m_plain = m_text->plainText();
     setExpanded(m_expanded);
+    // The description the section opens with is the screen's, not news.
+    if (!QAccessible::isActive() || !std::exchange(m_followed, true) || !onScreen()) {
+        m_announced = m_plain;
+        return;
+    }
+    if (!m_announcePending) {
+        m_announcePending = true;
+        QMetaObject::invokeMethod(this, &RoomDescriptionSection::announce, Qt::QueuedConnection);
+    }
+}
+
+bool RoomDescriptionSection::onScreen() const
+{
+    // The host shows the section only once it has a description: its panel counts.
+    return parentWidget() ? parentWidget()->isVisible() : isVisible();
+}
+
+void RoomDescriptionSection::announce()
+{
+    // Walking through rooms quickly tells only the room the player stands in.
+    m_announcePending = false;
+    accessibletext::announceReplaced(this, std::exchange(m_announced, m_plain), m_plain);
 }
 
 void RoomDescriptionSection::setExpanded(bool expanded)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/AccessibleText.h"
+
 #include <QAbstractButton>
 #include <QWidget>
 
@@ -10,8 +12,9 @@ class WorldState;
 // The strip with the room's long description: collapsed it shows one plain-text line
 // of it, expanded the full marked-up text with its command links in a small scrolling
 // area. The host hides the section while the room has no description and collapses it
-// on every room change.
-class RoomDescriptionSection final : public QWidget {
+// on every room change. Assistive tools read the whole description as the section's
+// text and hear it when a new one arrives (once per event-loop turn).
+class RoomDescriptionSection final : public QWidget, public AccessibleTextSource {
     Q_OBJECT
 public:
     static constexpr int kMaxTextHeightPx = 140;
@@ -30,6 +33,10 @@ public:
     RichTextView* fullText() const { return m_text; }
     QScrollArea* textArea() const { return m_area; }
 
+    // The description as plain text, whole (the preview is only its first line).
+    QString accessibleText() const override { return m_plain; }
+    QAccessible::Role accessibleTextRole() const override { return QAccessible::StaticText; }
+
 Q_SIGNALS:
     void expandedChanged(bool expanded);
     void linkActivated(const QString& url);
@@ -41,11 +48,18 @@ protected:
 private:
     void follow(const QString& html);
     void fitArea();
+    void announce();
+    bool onScreen() const;
 
     WorldState& m_world;
     QAbstractButton* m_toggle = nullptr;
     QScrollArea* m_area = nullptr;
     RichTextView* m_text = nullptr;
     QString m_preview;
+    QString m_plain;
+    // The text that listening tools were last told of.
+    QString m_announced;
+    bool m_announcePending = false;
+    bool m_followed = false;
     bool m_expanded = false;
 };

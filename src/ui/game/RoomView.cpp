@@ -18,6 +18,7 @@
 #include "ui/game/SceneAreaPlaceholder.h"
 #include "ui/game/StatusBar.h"
 #include "ui/kit/ArrowKeyNavigation.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/OverlayLayer.h"
 #include "ui/scene/CelebrationSystem.h"
 #include "ui/kit/Sheet.h"
@@ -30,7 +31,9 @@
 #include "world/SceneClock.h"
 #include "world/WorldState.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QShowEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -65,6 +68,7 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("room_view"));
+    FocusRing::watchApplication();
     if (!m_context.music)
         m_context.music = &MusicEngine::shared();
     if (!m_context.helpStore)
@@ -101,7 +105,8 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     CompactInputView* input = m_input;
     new ArrowKeyNavigation(this, {[commands](Direction d) { return commands->canMove(d); },
                                   [commands](Direction d) { commands->move(d, CommandOrigin::player); },
-                                  [input] { return input->isInputFocused(); }});
+                                  [input] { return input->isInputFocused(); },
+                                  [input](const QString& text) { input->typeIn(text); }});
 
     attachCelebrations();
     bindState();
@@ -230,6 +235,9 @@ void RoomView::bindState()
 
     connect(m_input, &CompactInputView::commandSubmitted, this,
             [this](const QString& line) { m_context.commands.send(line); });
+    // While the connection is not open a line would be lost on the way: it stays typed.
+    ConnectionState* connection = &m_context.connectionState;
+    m_input->setCanSubmit([connection] { return connection->status() == ConnectionStatus::connected; });
     connect(m_input, &CompactInputView::focusChanged, this, [this](bool on) { m_state.commandFieldFocused = on; });
     m_input->followFocusSignal(m_state.composeFocus);
     m_state.commandText.observeStored(this, [this](const QString& text) {
@@ -358,7 +366,23 @@ void RoomView::prepareOnAppear()
     Q_EMIT generatedSuggestionsWanted();
     if (m_context.openBankOnAppear)
         m_state.showBank = true;
+    // Closing a sheet opened from nowhere brings the keyboard back to the command field.
+    sheetHost()->setFallbackFocus(m_input->field());
+    // After the screens have switched (the focus may have landed on any button on the way).
+    QMetaObject::invokeMethod(this, &RoomView::takeStartingFocus, Qt::QueuedConnection);
     Q_EMIT appeared();
+}
+
+void RoomView::takeStartingFocus()
+{
+    if (!isVisible() || SheetHost::isSheetOpenIn(window()))
+        return;
+    // A card that holds the focus (the coach, the level-up card) keeps it.
+    const QWidget* coachSlot = m_slots.value(RoomSlot::coachCard);
+    for (const QWidget* walk = QApplication::focusWidget(); walk; walk = walk->parentWidget())
+        if (walk == coachSlot || m_overlays->contains(walk))
+            return;
+    m_input->field()->setFocus(Qt::OtherFocusReason);
 }
 
 void RoomView::roomChanged()

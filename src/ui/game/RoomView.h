@@ -144,6 +144,8 @@ private:
     void bindWorld();
     void bindRouter();
     void prepareOnAppear();
+    // The command field takes the focus unless a sheet or a card holds it.
+    void takeStartingFocus();
     void roomChanged();
     void roomKeyChanged();
     void combatMusicChanged(bool inCombat);

@@ -93,8 +93,9 @@ StatusBar::StatusBar(WorldState& world, ConnectionState& connection, Scheduler& 
 
     m_help = new QToolButton(this);
     m_help->setObjectName(QStringLiteral("help_button"));
-    m_help->setAccessibleName(tr("Help"));
-    PlainToolTip::set(m_help, tr("Help"));
+    // Not just "Help": the panels' own help buttons sit beside it.
+    m_help->setAccessibleName(tr("Help topics"));
+    PlainToolTip::set(m_help, tr("Help topics"));
     m_help->setIcon(SymbolIcon::icon(QStringLiteral("questionmark.circle"), Theme::withOpacity(Qt::white, 0.6)));
     m_help->setIconSize(QSize(16, 16));
     m_help->setAutoRaise(true);

@@ -14,8 +14,11 @@ HelpLinkButton::HelpLinkButton(const QString& articleId, std::function<void(cons
     , m_onCommand(std::move(onCommand))
 {
     setObjectName(QStringLiteral("help_link_") + articleId);
-    setAccessibleName(tr("Help"));
-    PlainToolTip::set(this, tr("Help"));
+    // Several panels carry one: the name says which help it opens.
+    const std::optional<HelpArticleMeta> meta = HelpStore::shared().meta(articleId);
+    const QString name = meta && !meta->title.isEmpty() ? tr("Help: %1").arg(meta->title) : tr("Help");
+    setAccessibleName(name);
+    PlainToolTip::set(this, name);
     setIcon(SymbolIcon::icon(QStringLiteral("questionmark.circle"), Theme::textSecondary()));
     setIconSize(QSize(kSymbolPx, kSymbolPx));
     setAutoRaise(true);

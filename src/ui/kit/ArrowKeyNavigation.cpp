@@ -101,6 +101,8 @@ bool ArrowKeyNavigation::handleKey(QWidget* receiver, QKeyEvent* event)
     press.focusedText = editableText(focus);
     press.commandFieldFocused = m_actions.isCommandFieldFocused && m_actions.isCommandFieldFocused();
     press.sheetOpen = SheetHost::isSheetOpenIn(window);
+    press.text = event->text();
+    press.controlFocused = focus && focus != window;
 
     const ArrowKeyDecision decision = arrowkeys::decide(press, m_actions.canMove);
     switch (decision.action) {
@@ -119,6 +121,11 @@ bool ArrowKeyNavigation::handleKey(QWidget* receiver, QKeyEvent* event)
     case ArrowKeyAction::Beep:
         if (m_beep)
             m_beep();
+        return true;
+    case ArrowKeyAction::Type:
+        if (!m_actions.typeIntoCommandField)
+            return false;
+        m_actions.typeIntoCommandField(press.text);
         return true;
     }
     return false;

@@ -16,8 +16,9 @@ class WindowReader;
 // Walks the character with the arrow keys in the window that shows `view` (the room
 // view). While the view is shown it watches that window's key presses and left clicks
 // application-wide: arrows become moves (see arrowkeys::decide), Escape takes the focus
-// out of a text field, and a click outside the focused text field takes its focus away
-// so the arrows walk again. Keys of other windows and of open in-window sheets are
+// out of a text field, a character typed while no text field has the focus goes to the
+// command field, and a click outside the focused text field takes its focus away so
+// the arrows walk again. Keys of other windows and of open in-window sheets are
 // never taken.
 //
 // The screen that owns the command field fills in the three actions:
@@ -33,6 +34,9 @@ public:
         std::function<void(Direction)> onMove;
         // Whether the focused text field is the game's command field.
         std::function<bool()> isCommandFieldFocused;
+        // Focuses the command field with these characters typed into it; none leaves
+        // typed characters where they were going.
+        std::function<void(const QString& text)> typeIntoCommandField;
     };
 
     ArrowKeyNavigation(QWidget* view, Actions actions);

@@ -19,10 +19,23 @@ std::optional<Direction> directionFor(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
+bool typesText(const ArrowKeyPress& press)
+{
+    if (press.text.isEmpty() || (press.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    for (const QChar c : press.text) {
+        if (!c.isPrint())
+            return false;
+    }
+    return !(press.controlFocused && press.text.trimmed().isEmpty());
+}
+
 ArrowKeyDecision decide(const ArrowKeyPress& press, const std::function<bool(Direction)>& canMove)
 {
     if (press.sheetOpen)
         return {};
+    if (!press.focusedText && !directionFor(press.key, press.modifiers) && typesText(press))
+        return {ArrowKeyAction::Type, std::nullopt};
     // Keypad and other flags are ignored; Alt is the climbing modifier.
     if (press.modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier))
         return {};

@@ -18,6 +18,10 @@ struct ArrowKeyPress {
     bool commandFieldFocused = false;
     // An in-window sheet is open: its own controls own the keys.
     bool sheetOpen = false;
+    // The characters the key types (empty for keys that type nothing), and whether any
+    // control holds the focus (a focused button takes Space for itself).
+    QString text;
+    bool controlFocused = false;
 };
 
 enum class ArrowKeyAction {
@@ -26,6 +30,7 @@ enum class ArrowKeyAction {
     Swallow,      // an auto-repeated arrow: used up without a move
     Move,         // walk in `direction`
     Beep,         // the walk is not possible: a beep, nothing sent
+    Type,         // typed while no text field has the focus: the command field takes it
 };
 
 struct ArrowKeyDecision {
@@ -36,11 +41,17 @@ struct ArrowKeyDecision {
 // The rules of walking with the arrow keys, without widgets: an arrow walks when no
 // text field has the focus, or when the focused field is the empty command field; a
 // field with text keeps its arrows. Shift, Control and Meta leave every key alone; Alt
-// turns up and down arrows into up and down. Holding a key walks once.
+// turns up and down arrows into up and down. Holding a key walks once. A character typed
+// while no text field has the focus belongs in the command field, so nothing typed is
+// lost (Shift for capitals is fine; Control, Alt and Meta make shortcuts, not text).
 namespace arrowkeys {
 
 // Left, right, down, up as west, east, south, north; with Alt, down and up climb.
 std::optional<Direction> directionFor(int key, Qt::KeyboardModifiers modifiers);
+
+// Whether the text of a key press is something to type: printable, and not a lone Space
+// while a control has the focus (Space presses it).
+bool typesText(const ArrowKeyPress& press);
 
 // `canMove` is asked only for an arrow that would walk.
 ArrowKeyDecision decide(const ArrowKeyPress& press, const std::function<bool(Direction)>& canMove);

@@ -1,6 +1,7 @@
 #include "ui/kit/AuthTextField.h"
 
 #include "ui/kit/AuthIconButton.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -57,8 +58,9 @@ AuthTextField::AuthTextField(const QString& placeholder, const QString& identifi
     m_edit->setPlaceholderText(placeholder);
     m_edit->setAccessibleName(placeholder);
     styleEdit(m_edit);
-    // Focusing the box focuses the field.
+    // Focusing the box focuses the field; the ring goes round the whole box.
     setFocusProxy(m_edit);
+    FocusRing::attachAround(this, m_edit, kCornerRadius);
 
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(kHorizontalPaddingPx, 0, kHorizontalPaddingPx, 0);

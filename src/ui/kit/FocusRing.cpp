@@ -2,45 +2,151 @@
 
 #include "ui/kit/Theme.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QToolButton>
 
-FocusRing* FocusRing::attach(QWidget* target, qreal cornerRadius)
+namespace {
+
+constexpr const char* kRingProperty = "larkspireFocusRing";
+constexpr int kMargin = FocusRing::kGapPx + static_cast<int>(FocusRing::kWidthPx) + 1;
+
+bool isTextField(const QWidget* widget)
 {
-    Q_ASSERT(target);
-    return new FocusRing(target, cornerRadius);
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
+        return !edit->isReadOnly();
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget))
+        return !edit->isReadOnly();
+    return false;
 }
 
-FocusRing::FocusRing(QWidget* target, qreal cornerRadius)
+bool isStandardButton(const QWidget* widget)
+{
+    return qobject_cast<const QToolButton*>(widget) || qobject_cast<const QPushButton*>(widget)
+        || qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget);
+}
+
+// Sees every focus change of the application and rings the controls that draw none.
+class RingWatcher final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
+            return false;
+        auto* target = static_cast<QWidget*>(watched);
+        if (FocusRing::of(target) || !(isTextField(target) || isStandardButton(target)))
+            return false;
+        FocusRing* ring = FocusRing::attach(target,
+                                            isTextField(target) ? FocusRing::kFieldCornerRadius
+                                                                : FocusRing::kButtonCornerRadius,
+                                            Theme::gold());
+        // The ring missed this focus event; it takes the next ones itself.
+        ring->noteFocusIn(static_cast<QFocusEvent*>(event)->reason());
+        return false;
+    }
+};
+
+} // namespace
+
+FocusRing* FocusRing::attach(QWidget* target, qreal cornerRadius, const QColor& colour)
+{
+    Q_ASSERT(target);
+    if (FocusRing* existing = of(target))
+        return existing;
+    return new FocusRing(target, target, cornerRadius, colour.isValid() ? colour : Theme::signInAccent());
+}
+
+FocusRing* FocusRing::attachAround(QWidget* box, QWidget* field, qreal cornerRadius, const QColor& colour)
+{
+    Q_ASSERT(box && field);
+    if (FocusRing* existing = of(field))
+        return existing;
+    return new FocusRing(box, field, cornerRadius, colour.isValid() ? colour : Theme::signInAccent());
+}
+
+FocusRing* FocusRing::of(const QWidget* target)
+{
+    return target ? qvariant_cast<FocusRing*>(target->property(kRingProperty)) : nullptr;
+}
+
+void FocusRing::watchApplication()
+{
+    static QPointer<RingWatcher> s_watcher;
+    if (s_watcher || !qApp)
+        return;
+    s_watcher = new RingWatcher(qApp);
+    qApp->installEventFilter(s_watcher);
+}
+
+FocusRing::FocusRing(QWidget* target, QWidget* source, qreal cornerRadius, const QColor& colour)
     // Parented to the target until it has a parent of its own to sit in.
     : QWidget(target->parentWidget() ? target->parentWidget() : target)
     , m_target(target)
+    , m_source(source)
     , m_cornerRadius(cornerRadius)
+    , m_colour(colour)
+    , m_anyFocus(isTextField(source))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     hide();
+    target->setProperty(kRingProperty, QVariant::fromValue(this));
+    source->setProperty(kRingProperty, QVariant::fromValue(this));
     target->installEventFilter(this);
+    if (source != target)
+        source->installEventFilter(this);
     // The ring is the target's companion: it goes when the target goes.
     connect(target, &QObject::destroyed, this, &QObject::deleteLater);
+    connect(source, &QObject::destroyed, this, &QObject::deleteLater);
+}
+
+FocusRing::~FocusRing()
+{
+    for (QWidget* widget : {m_target.data(), m_source.data()})
+        if (widget)
+            widget->setProperty(kRingProperty, QVariant());
+}
+
+bool FocusRing::showsFor(Qt::FocusReason reason) const
+{
+    // A text field shows where typing goes however it got the focus.
+    if (m_anyFocus)
+        return true;
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_target)
-        return false;
-    switch (event->type()) {
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
-            showRing();
-        break;
+    const QEvent::Type type = event->type();
+    if (watched == m_source) {
+        if (type == QEvent::FocusIn)
+            noteFocusIn(static_cast<QFocusEvent*>(event)->reason());
+        else if (type == QEvent::FocusOut || type == QEvent::Hide || (type == QEvent::MouseButtonPress && !m_anyFocus))
+            hideRing();
     }
-    case QEvent::FocusOut:
-    case QEvent::MouseButtonPress:
+    if (watched != m_target) {
+        // A container between the target and the ring moved or went away.
+        if (watched != m_source && isVisible() && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Hide))
+            type == QEvent::Hide ? hideRing() : follow();
+        return false;
+    }
+    switch (type) {
     case QEvent::Hide:
         hideRing();
         break;
@@ -55,6 +161,12 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void FocusRing::noteFocusIn(Qt::FocusReason reason)
+{
+    if (m_target && m_source && m_source->hasFocus() && showsFor(reason))
+        showRing();
+}
+
 void FocusRing::showRing()
 {
     follow();
@@ -67,19 +179,44 @@ void FocusRing::hideRing()
     hide();
 }
 
+QWidget* FocusRing::roomyAncestor() const
+{
+    // The nearest container that holds the whole ring; a scroll area's viewport or the
+    // window ends the search (the ring is clipped with what it scrolls).
+    QWidget* host = m_target->parentWidget();
+    if (!host)
+        return nullptr;
+    for (QWidget* walk = host; walk; walk = walk->parentWidget()) {
+        const QRect around(m_target->mapTo(walk, QPoint(-kMargin, -kMargin)),
+                           m_target->size() + QSize(2 * kMargin, 2 * kMargin));
+        const bool viewport = walk->parentWidget() && qobject_cast<QAbstractScrollArea*>(walk->parentWidget());
+        if (walk->rect().contains(around) || walk->isWindow() || viewport)
+            return walk;
+    }
+    return host;
+}
+
 void FocusRing::follow()
 {
     if (!m_target)
         return;
-    QWidget* host = m_target->parentWidget();
+    QWidget* host = roomyAncestor();
     if (host && parentWidget() != host) {
         const bool shown = isVisible();
         setParent(host);
         setVisible(shown);
     }
-    const int margin = kGapPx + static_cast<int>(kWidthPx) + 1;
-    const QRect around = host ? m_target->geometry() : m_target->rect();
-    setGeometry(around.adjusted(-margin, -margin, margin, margin));
+    // Moves of the containers in between move the target on screen too.
+    for (const QPointer<QWidget>& between : std::as_const(m_between))
+        if (between)
+            between->removeEventFilter(this);
+    m_between.clear();
+    for (QWidget* walk = m_target->parentWidget(); host && walk && walk != host; walk = walk->parentWidget()) {
+        walk->installEventFilter(this);
+        m_between << walk;
+    }
+    const QRect around = host ? QRect(m_target->mapTo(host, QPoint(0, 0)), m_target->size()) : m_target->rect();
+    setGeometry(around.adjusted(-kMargin, -kMargin, kMargin, kMargin));
     raise();
 }
 
@@ -89,11 +226,10 @@ void FocusRing::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int margin = kGapPx + static_cast<int>(kWidthPx) + 1;
-    const QRectF shape = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
+    const QRectF shape = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
     const qreal offset = kGapPx + kWidthPx / 2;
     const QRectF ring = shape.adjusted(-offset, -offset, offset, offset);
     QPainterPath path;
     path.addRoundedRect(ring, m_cornerRadius + offset, m_cornerRadius + offset);
-    painter.strokePath(path, QPen(Theme::signInAccent(), kWidthPx));
+    painter.strokePath(path, QPen(m_colour, kWidthPx));
 }

@@ -1,5 +1,6 @@
 #include "ui/kit/Sheet.h"
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/RoundIconButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemePalette.h"
@@ -37,6 +38,7 @@ Sheet::Sheet(QWidget* content, const SheetOptions& options, QWidget* parent)
     , m_content(content)
     , m_detent(options.heights == SheetHeights::Large ? SheetDetent::Large : options.initialDetent)
 {
+    FocusRing::watchApplication();
     if (m_options.heights == SheetHeights::Medium)
         m_detent = SheetDetent::Medium;
     setObjectName(m_options.identifier.isEmpty() ? QStringLiteral("sheet") : m_options.identifier);

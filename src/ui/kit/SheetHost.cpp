@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 
 namespace {
 
@@ -34,6 +35,8 @@ SheetHost::SheetHost(QWidget* covered, Scheduler& scheduler)
 SheetHost::~SheetHost()
 {
     liveHosts().removeAll(this);
+    if (m_window && m_window != this && m_window != m_covered)
+        m_window->removeEventFilter(this);
     // The sheets still tell their own listeners (HostDestroyed), but nothing may call
     // back into this half-destroyed host, and focus moving away must not either.
     disconnect(qApp, nullptr, this, nullptr);
@@ -51,6 +54,15 @@ Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
     if (!content)
         return nullptr;
     if (m_layers.isEmpty()) {
+        // Escape must reach the top sheet even when no control has the focus: such keys
+        // go to the window itself.
+        if (window() != m_window) {
+            if (m_window && m_window != m_covered)
+                m_window->removeEventFilter(this);
+            m_window = window();
+            if (m_window != this && m_window != m_covered)
+                m_window->installEventFilter(this);
+        }
         QWidget* focus = QApplication::focusWidget();
         m_focusBefore = (focus && focus->window() == window() && !isAncestorOf(focus)) ? focus : nullptr;
     }
@@ -150,9 +162,18 @@ void SheetHost::restoreFocus()
         top->focusTarget()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled())
+    const auto usable = [](const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); };
+    if (usable(m_focusBefore))
         m_focusBefore->setFocus(Qt::OtherFocusReason);
+    else if (usable(m_fallbackFocus) && m_fallbackFocus->window() == window())
+        m_fallbackFocus->setFocus(Qt::OtherFocusReason);
     m_focusBefore = nullptr;
+}
+
+void SheetHost::refocusTop()
+{
+    if (Sheet* top = topSheet(); top && !QApplication::focusWidget() && top->window()->isActiveWindow())
+        top->focusTarget()->setFocus(Qt::OtherFocusReason);
 }
 
 void SheetHost::restack()
@@ -163,9 +184,15 @@ void SheetHost::restack()
     }
 }
 
-void SheetHost::onFocusChanged(QWidget*, QWidget* now)
+void SheetHost::onFocusChanged(QWidget* old, QWidget* now)
 {
     Sheet* top = topSheet();
+    if (top && !now && old && top->isAncestorOf(old)) {
+        // The focused control went away (a list rebuilt under it): the card takes the
+        // focus back once the change is over, so Tab and Escape keep working.
+        QMetaObject::invokeMethod(this, &SheetHost::refocusTop, Qt::QueuedConnection);
+        return;
+    }
     if (!top || !now || now->window() != window())
         return;
     if (now == top || top->isAncestorOf(now)) {
@@ -178,6 +205,20 @@ void SheetHost::onFocusChanged(QWidget*, QWidget* now)
 
 bool SheetHost::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_window && event->type() == QEvent::KeyPress) {
+        // No control of a card has the focus (the focused one went away): the window gets
+        // the key, and the top sheet still answers it. With the focus in a card, the card
+        // has answered already.
+        auto* key = static_cast<QKeyEvent*>(event);
+        Sheet* top = topSheet();
+        const QWidget* focus = m_window->focusWidget();
+        if (top && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier
+            && top->options().dismissOnEscape && !(focus && Sheet::containing(focus))) {
+            top->close(SheetCloseReason::Escape);
+            return true;
+        }
+        return false;
+    }
     if (watched == m_covered && event->type() == QEvent::Resize)
         setGeometry(m_covered->rect());
     return QWidget::eventFilter(watched, event);

@@ -27,8 +27,10 @@ class SheetLayer;
 //   bound to the content (S9) die with it: bind them to the content, not the caller.
 // - Content closes its own sheet with Sheet::containing(this)->dismiss().
 // - A second present() stacks a sheet over the first; Escape and the backdrop close
-//   only the top one. Focus stays inside the top card (Tab cycles within it) and goes
-//   back to where it was when the last sheet closes.
+//   only the top one, wherever the keyboard focus is (even nowhere, after the focused
+//   control was removed). Focus stays inside the top card (Tab cycles within it) and goes
+//   back to where it was when the last sheet closes, or to the fallback focus (the
+//   command field) when it was nowhere.
 // - Every sheet reports closed() exactly once, with its reason; a host destroyed with
 //   sheets open reports HostDestroyed.
 // - isSheetOpenIn(window) tells window-level key handlers (arrow keys) to stand back.
@@ -49,6 +51,9 @@ public:
 
     void dismissTop();
     void dismissAll();
+
+    // Where the focus goes when the last sheet closes and the focus was nowhere before.
+    void setFallbackFocus(QWidget* widget) { m_fallbackFocus = widget; }
 
     // Where the sheet's card rests in this host, ignoring any entrance motion.
     QRect restingCardRect(const Sheet* sheet) const;
@@ -71,10 +76,13 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
     void restack();
     void restoreFocus();
+    void refocusTop();
     SheetLayer* layerOf(const Sheet* sheet) const;
 
     QPointer<QWidget> m_covered;
     Scheduler& m_scheduler;
     QList<SheetLayer*> m_layers;
     QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_fallbackFocus;
+    QPointer<QWidget> m_window;
 };

@@ -110,8 +110,8 @@ void MiniMapView::buildChildren()
     // Stands in for the help link button until help is wired: it asks for the article.
     m_help = new QToolButton(this);
     m_help->setObjectName(QStringLiteral("help_link_") + kHelpArticle);
-    m_help->setAccessibleName(tr("Help"));
-    PlainToolTip::set(m_help, tr("Help"));
+    m_help->setAccessibleName(tr("Map help"));
+    PlainToolTip::set(m_help, tr("Map help"));
     m_help->setAutoRaise(true);
     m_help->setCursor(Qt::PointingHandCursor);
     m_help->setIcon(SymbolIcon::icon(QStringLiteral("questionmark.circle"), Theme::textSecondary()));

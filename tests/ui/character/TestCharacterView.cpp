@@ -217,7 +217,7 @@ void TestCharacterView::helpButton()
     f.sent.clear();
     HelpLinkButton* help = f.view.helpButton();
     QCOMPARE(help, f.child<HelpLinkButton>("help_link_score-and-stats"));
-    QCOMPARE(help->accessibleName(), "Help");
+    QCOMPARE(help->accessibleName(), "Help: Score and Stats");
     QCOMPARE(help->articleId(), "score-and-stats");
     help->click();
     QVERIFY(help->isShowingHelp());

@@ -215,8 +215,10 @@ void TestStorePanel::quantitiesStayWithinOneAndTheLargest()
     f.click("store_qty_minus_sword");
     QCOMPARE(f.quantity("sword"), "99");
     QVERIFY(f.enabled("store_qty_minus_sword"));
-    QCOMPARE(f.child("store_qty_minus_sword")->accessibleName(), "Decrease quantity");
-    QCOMPARE(f.child("store_qty_plus_sword")->accessibleName(), "Increase quantity");
+    // Each row's steppers name their item: a list of "Increase quantity" tells nothing.
+    QCOMPARE(f.child("store_qty_minus_sword")->accessibleName(), "Decrease quantity of Iron sword");
+    QCOMPARE(f.child("store_qty_plus_sword")->accessibleName(), "Increase quantity of Iron sword");
+    QCOMPARE(f.child("store_qty_plus_bread")->accessibleName(), "Increase quantity of Loaf of rye bread");
 }
 
 void TestStorePanel::quantitiesLastForTheSheet()

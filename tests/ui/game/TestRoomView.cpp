@@ -91,6 +91,8 @@ private Q_SLOTS:
     void combatDucksTheMusicOnce();
     void musicFollowsTheRoomTheWorldStored();
     void commandFieldSendsAsThePlayer();
+    void commandFieldKeepsALineWhileTheConnectionIsDown_data();
+    void commandFieldKeepsALineWhileTheConnectionIsDown();
     void logRowsAndToggle();
     void logScrollsToANewEntryLater();
     void logLinksRunAsCommands();
@@ -311,6 +313,31 @@ void TestRoomView::commandFieldSendsAsThePlayer()
     QCOMPARE(f.transport.sent.last(), "say hello");
 }
 
+void TestRoomView::commandFieldKeepsALineWhileTheConnectionIsDown_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addRow("reconnecting") << int(ConnectionStatus::reconnecting);
+    QTest::addRow("connecting") << int(ConnectionStatus::connecting);
+    QTest::addRow("disconnected") << int(ConnectionStatus::disconnected);
+}
+
+// A line submitted while the connection is not open would be lost: it is not sent and
+// stays in the field until the player submits it again with the connection back.
+void TestRoomView::commandFieldKeepsALineWhileTheConnectionIsDown()
+{
+    QFETCH(int, status);
+    RoomViewFixture f;
+    f.connection.setStatus(ConnectionStatus(status));
+    f.view->commandField()->setCommandText(QStringLiteral("look"));
+    f.view->commandField()->submit();
+    QVERIFY(f.transport.sent.isEmpty());
+    QCOMPARE(f.view->commandField()->commandText(), "look");
+    f.connection.setStatus(ConnectionStatus::connected);
+    f.view->commandField()->submit();
+    QCOMPARE(f.transport.sent, QStringList {QStringLiteral("look")});
+    QVERIFY(f.view->commandField()->commandText().isEmpty());
+}
+
 void TestRoomView::logRowsAndToggle()
 {
     RoomViewFixture f;
@@ -489,7 +516,7 @@ void TestRoomView::helpButtonOpensTheHelp()
     f.view->show();
     auto* help = f.view->findChild<QAbstractButton*>(QStringLiteral("help_button"));
     QVERIFY(help);
-    QCOMPARE(help->accessibleName(), "Help");
+    QCOMPARE(help->accessibleName(), "Help topics");
     help->click();
     QVERIFY(f.view->state().showHelp);
     QCOMPARE(f.view->sheetHost()->count(), 1);

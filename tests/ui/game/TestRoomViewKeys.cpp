@@ -2,7 +2,10 @@
 
 #include "support/ShownWindow.h"
 #include "ui/game/CompactInputView.h"
+#include "ui/kit/SheetHost.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -12,13 +15,41 @@ class TestRoomViewKeys final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
     void arrowsWalkUnlessTheCommandFieldHoldsText();
+    void startsInTheCommandField();
+    void lettersTypedOnAButtonLandInTheCommandField();
+    void closingASheetReturnsTheFocus();
 };
 
-void TestRoomViewKeys::arrowsWalkUnlessTheCommandFieldHoldsText()
+namespace {
+
+QLineEdit* commandField(RoomViewFixture& f)
+{
+    return f.view->commandField()->findChild<QLineEdit*>(QStringLiteral("game_command_compact"));
+}
+
+QAbstractButton* helpButton(RoomViewFixture& f)
+{
+    return f.view->findChild<QAbstractButton*>(QStringLiteral("help_button"));
+}
+
+// A real key press with the character it types, routed by the window.
+void type(QWidget* view, char character)
+{
+    QTest::keyClick(view->windowHandle(), character);
+}
+
+} // namespace
+
+void TestRoomViewKeys::init()
 {
     if (!windowtest::hasRealWindows())
         QSKIP("needs a window system (runs under Xvfb)");
+}
+
+void TestRoomViewKeys::arrowsWalkUnlessTheCommandFieldHoldsText()
+{
     RoomViewFixture f;
     QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 860)));
     const QList<Direction> exits = f.world().currentExits;
@@ -33,8 +64,15 @@ void TestRoomViewKeys::arrowsWalkUnlessTheCommandFieldHoldsText()
             key = arrow;
     QVERIFY(key != Qt::Key_unknown);
 
+    // The screen starts in the empty command field: the arrows walk from there.
+    QTRY_VERIFY(f.view->commandField()->isInputFocused());
     QTest::keyClick(f.view->windowHandle(), key);
     QCOMPARE(f.transport.sent.size(), 1);
+    // And from a focused button.
+    helpButton(f)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.view->windowHandle(), key);
+    QCOMPARE(f.transport.sent.size(), 2);
+    f.transport.sent.removeLast();
 
     auto* field = f.view->commandField()->findChild<QLineEdit*>(QStringLiteral("game_command_compact"));
     QVERIFY(field);
@@ -47,6 +85,75 @@ void TestRoomViewKeys::arrowsWalkUnlessTheCommandFieldHoldsText()
     QTest::keyClicks(field, QStringLiteral("say hi"));
     QTest::keyClick(f.view->windowHandle(), key);
     QCOMPARE(f.transport.sent.size(), 2);
+}
+
+void TestRoomViewKeys::startsInTheCommandField()
+{
+    {
+        RoomViewFixture f;
+        QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 860)));
+        QTRY_COMPARE(QApplication::focusWidget(), commandField(f));
+    }
+    // A sheet open when the screen appears keeps the focus.
+    RoomViewFixture f;
+    f.view->state().showHelp = true;
+    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 860)));
+    QVERIFY(SheetHost::isSheetOpenIn(f.view.get()));
+    QCoreApplication::processEvents();
+    QVERIFY(QApplication::focusWidget() != commandField(f));
+    QVERIFY(Sheet::containing(QApplication::focusWidget()));
+}
+
+void TestRoomViewKeys::lettersTypedOnAButtonLandInTheCommandField()
+{
+    RoomViewFixture f;
+    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 860)));
+    QTRY_COMPARE(QApplication::focusWidget(), commandField(f));
+    helpButton(f)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), helpButton(f));
+    for (const char c : QByteArrayLiteral("look"))
+        type(f.view.get(), c);
+    QCOMPARE(QApplication::focusWidget(), commandField(f));
+    QCOMPARE(f.view->commandField()->commandText(), "look");
+    QVERIFY(f.transport.sent.isEmpty());
+    QTest::keyClick(f.view->windowHandle(), Qt::Key_Return);
+    QCOMPARE(f.transport.sent, QStringList {QStringLiteral("look")});
+
+    // With nothing focused at all, the first letter is not lost either.
+    commandField(f)->clearFocus();
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    type(f.view.get(), 'n');
+    QCOMPARE(f.view->commandField()->commandText(), "n");
+    // Space still presses a focused button rather than typing.
+    f.view->commandField()->setCommandText(QString());
+    helpButton(f)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.view->windowHandle(), Qt::Key_Space);
+    QTRY_VERIFY(f.view->state().showHelp);
+    QVERIFY(f.view->commandField()->commandText().isEmpty());
+}
+
+void TestRoomViewKeys::closingASheetReturnsTheFocus()
+{
+    RoomViewFixture f;
+    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 860)));
+    QTRY_COMPARE(QApplication::focusWidget(), commandField(f));
+    // Opened from the help button: Escape brings the keyboard back to the button.
+    helpButton(f)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.view->windowHandle(), Qt::Key_Space);
+    QTRY_VERIFY(f.view->sheetHost()->hasSheets());
+    QVERIFY(Sheet::containing(QApplication::focusWidget()));
+    QTest::keyClick(f.view->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!f.view->sheetHost()->hasSheets());
+    QCOMPARE(QApplication::focusWidget(), helpButton(f));
+
+    // Opened with the focus nowhere: closing it gives the command field the focus.
+    helpButton(f)->clearFocus();
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    f.view->state().showHelp = true;
+    QVERIFY(f.view->sheetHost()->hasSheets());
+    QTest::keyClick(f.view->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!f.view->sheetHost()->hasSheets());
+    QCOMPARE(QApplication::focusWidget(), commandField(f));
 }
 
 QTEST_MAIN(TestRoomViewKeys)

@@ -201,7 +201,7 @@ void TestHelpSheet::linkButtonOpensTheSharedStoreAtItsArticle()
     auto* button = new HelpLinkButton("crafting", [&commands](const QString& c) { commands << c; }, panel);
     screen.show();
     QCOMPARE(button->objectName(), QStringLiteral("help_link_crafting"));
-    QCOMPARE(button->accessibleName(), QStringLiteral("Help"));
+    QCOMPARE(button->accessibleName(), QStringLiteral("Help: Crafting"));
     QVERIFY(button->sizeHint().width() >= HelpLinkButton::kMinSidePx);
     QVERIFY(button->sizeHint().height() >= HelpLinkButton::kMinSidePx);
     QVERIFY_ACCESSIBLE(panel);

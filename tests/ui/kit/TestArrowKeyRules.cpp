@@ -117,6 +117,59 @@ private Q_SLOTS:
         QCOMPARE(asked, Action(action) == Action::Move ? 1 : 0);
     }
 
+    // Characters typed while no text field has the focus go to the command field; keys
+    // that make shortcuts, type nothing, or press the focused control stay where they are.
+    void typing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<std::optional<QString>>("focusedText");
+        QTest::addColumn<bool>("controlFocused");
+        QTest::addColumn<bool>("sheetOpen");
+        QTest::addColumn<int>("action");
+        const std::optional<QString> none;
+        const auto row = [](const char* name, int key, const QString& text, Qt::KeyboardModifiers mods,
+                            std::optional<QString> focus, bool control, bool sheet, Action action) {
+            QTest::addRow("%s", name) << key << text << int(mods) << focus << control << sheet << int(action);
+        };
+        row("letter on a button", Qt::Key_L, "l", {}, none, true, false, Action::Type);
+        row("letter with nothing focused", Qt::Key_L, "l", {}, none, false, false, Action::Type);
+        row("capital", Qt::Key_L, "L", Qt::ShiftModifier, none, true, false, Action::Type);
+        row("digit on the keypad", Qt::Key_5, "5", Qt::KeypadModifier, none, true, false, Action::Type);
+        row("punctuation", Qt::Key_Apostrophe, "'", {}, none, true, false, Action::Type);
+        row("accented letter", Qt::Key_Eacute, QString(QChar(0xe9)), {}, none, true, false, Action::Type);
+        row("space with nothing focused", Qt::Key_Space, " ", {}, none, false, false, Action::Type);
+        row("space presses a button", Qt::Key_Space, " ", {}, none, true, false, Action::PassThrough);
+        row("letter in a chat field", Qt::Key_L, "l", {}, QString(), false, false, Action::PassThrough);
+        row("letter in the sheet", Qt::Key_L, "l", {}, none, true, true, Action::PassThrough);
+        row("control shortcut", Qt::Key_L, "\x0c", Qt::ControlModifier, none, true, false, Action::PassThrough);
+        row("alt mnemonic", Qt::Key_L, "l", Qt::AltModifier, none, true, false, Action::PassThrough);
+        row("return", Qt::Key_Return, "\r", {}, none, true, false, Action::PassThrough);
+        row("tab", Qt::Key_Tab, "\t", {}, none, true, false, Action::PassThrough);
+        row("function key", Qt::Key_F5, "", {}, none, true, false, Action::PassThrough);
+        row("arrow still walks", Qt::Key_Up, "", {}, none, true, false, Action::Move);
+    }
+
+    void typing()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(int, modifiers);
+        QFETCH(std::optional<QString>, focusedText);
+        QFETCH(bool, controlFocused);
+        QFETCH(bool, sheetOpen);
+        QFETCH(int, action);
+        ArrowKeyPress press;
+        press.key = key;
+        press.text = text;
+        press.modifiers = Qt::KeyboardModifiers(modifiers);
+        press.focusedText = focusedText;
+        press.controlFocused = controlFocused;
+        press.sheetOpen = sheetOpen;
+        QCOMPARE(int(arrowkeys::decide(press, [](Direction) { return true; }).action), action);
+    }
+
     void blockedWalkBeeps()
     {
         QList<Direction> asked;

@@ -96,6 +96,51 @@ private Q_SLOTS:
         QCOMPARE(m_host->count(), 0);
     }
 
+    // The focused control inside the card goes away (a list rebuilt under it): the card
+    // takes the focus back and Escape still closes it, without a Tab first.
+    void escapeAfterTheFocusedControlWentAway()
+    {
+        m_host->present(sheetfixture::makeContent(QStringLiteral("one"), 2), titled(QStringLiteral("one")));
+        QLineEdit* first = field(QStringLiteral("one_field_1"));
+        QCOMPARE(QApplication::focusWidget(), first);
+        delete first;
+        QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        QCOMPARE(Sheet::containing(QApplication::focusWidget()), m_host->topSheet());
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_host->count(), 0);
+    }
+
+    // Even with the focus nowhere in the window, Escape reaches the top sheet.
+    void escapeWithNoFocusAtAll()
+    {
+        m_host->present(sheetfixture::makeContent(QStringLiteral("one"), 1), titled(QStringLiteral("one")));
+        QApplication::focusWidget()->clearFocus();
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_host->count(), 0);
+    }
+
+    // A sheet opened while nothing had the focus gives it to the fallback (the command
+    // field) when it closes; one opened from a control gives it back to that control.
+    void closingFallsBackWhenTheFocusWasNowhere()
+    {
+        auto* fallback = new QLineEdit(m_window);
+        fallback->setObjectName(QStringLiteral("fallback"));
+        m_window->layout()->addWidget(fallback);
+        fallback->show();
+        m_host->setFallbackFocus(fallback);
+        m_below->clearFocus();
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        m_host->present(sheetfixture::makeContent(QStringLiteral("one"), 1), titled(QStringLiteral("one")));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), fallback);
+
+        m_below->setFocus();
+        m_host->present(sheetfixture::makeContent(QStringLiteral("two"), 1), titled(QStringLiteral("two")));
+        m_host->topSheet()->dismiss();
+        QCOMPARE(QApplication::focusWidget(), m_below);
+    }
+
 private:
     static SheetOptions titled(const QString& identifier)
     {

@@ -221,7 +221,8 @@ private Q_SLOTS:
         secondary->setObjectName(QStringLiteral("agegate_decline"));
         secondary->setAccessibleName(QStringLiteral("Not now"));
         showActive(gallery);
-        auto* ring = primary->parentWidget()->findChildren<FocusRing*>().first();
+        FocusRing* ring = FocusRing::of(primary);
+        QVERIFY(ring);
         const ButtonLook before = primary->currentLook();
 
         field->focusField();

@@ -164,7 +164,7 @@ void TestMiniMapView::helpButtonInEveryState()
     Fixture f;
     QSignalSpy asked(&f.view, &MiniMapView::helpRequested);
     auto* help = f.child<QToolButton>("help_link_the-world");
-    QCOMPARE(help->accessibleName(), "Help");
+    QCOMPARE(help->accessibleName(), "Map help");
     help->click();
     f.visit("square@oskvale");
     QVERIFY(f.shows("help_link_the-world"));

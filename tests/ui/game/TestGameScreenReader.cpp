@@ -1,0 +1,237 @@
+#include "ui/game/RoomViewFixture.h"
+
+#include "support/ScreenTest.h"
+#include "support/ShownWindow.h"
+#include "ui/game/OutputLogCanvas.h"
+#include "ui/game/OutputLogView.h"
+#include "ui/game/RoomDescriptionSection.h"
+#include "ui/game/RoomViewWiring.h"
+#include "ui/scene/SceneView.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QTest>
+
+// The game screen as a screen reader meets it: the painted log and the room description
+// are text that assistive tools can read, new entries are announced (one announcement
+// per event-loop turn, however many entries came in it), and the scene's summary
+// follows the room. It runs as assistive tools meet the client: on a private X server
+// and session bus, with the desktop's accessibility bus up and the client's bridge to it
+// switched on, so that the client believes a screen reader listens.
+namespace {
+
+struct Heard {
+    QAccessible::Event type;
+    QObject* object = nullptr;
+    int position = -1;
+    QString text;
+    QString before;
+};
+
+// What the accessibility layer hands to a platform bridge, kept for the test.
+QList<Heard>& heard()
+{
+    static QList<Heard> s_heard;
+    return s_heard;
+}
+
+void record(QAccessibleEvent* event)
+{
+    Heard item {event->type(), event->object()};
+    if (event->type() == QAccessible::TextInserted) {
+        auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+        item.position = inserted->changePosition();
+        item.text = inserted->textInserted();
+    } else if (event->type() == QAccessible::TextUpdated) {
+        auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+        item.position = updated->changePosition();
+        item.text = updated->textInserted();
+        item.before = updated->textRemoved();
+    }
+    heard().append(item);
+}
+
+QList<Heard> heardFrom(const QObject* object, QAccessible::Event type)
+{
+    QList<Heard> found;
+    for (const Heard& item : heard())
+        if (item.object == object && item.type == type)
+            found << item;
+    return found;
+}
+
+QString readText(QObject* object, int start, int end)
+{
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(object);
+    if (!node || !node->textInterface())
+        return QStringLiteral("<no text interface>");
+    return node->textInterface()->text(start, end);
+}
+
+// One turn of the event loop, where the announcements of the turn before are sent.
+void turn()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestGameScreenReader final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        screentest::useStableFonts();
+        if (!windowtest::hasRealWindows())
+            QSKIP("needs a window system and a session bus (runs under Xvfb and dbus)");
+        // The accessibility bus starts on demand; the bridge switches on once it is up.
+        if (QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface())
+            bus->startService(QStringLiteral("org.a11y.Bus"));
+        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000))
+            QSKIP("the desktop accessibility bus did not come up");
+        QAccessible::installUpdateHandler(record);
+        QAccessible::setActive(true);
+    }
+    void init() { heard().clear(); }
+    void cleanupTestCase()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::setActive(false);
+    }
+
+    void logEntriesAreAnnouncedOncePerTurn();
+    void logAnnouncementsFollowTheCap();
+    void descriptionIsReadAndAnnounced();
+    void walkListsTheLogAndTheDescription();
+    void sceneSummaryFollowsTheRoom();
+};
+
+void TestGameScreenReader::logEntriesAreAnnouncedOncePerTurn()
+{
+    RoomViewFixture f;
+    f.world().appendOutput(OutputType::plain(), QStringLiteral("Already here before the screen."));
+    f.view->show();
+    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
+    turn();
+    QVERIFY(heardFrom(canvas, QAccessible::TextInserted).isEmpty());
+
+    f.world().appendOutput(OutputType::communication(QStringLiteral("say_self")),
+                           QStringLiteral("You say, '<span class='cy'>hello</span>'"));
+    QVERIFY2(heardFrom(canvas, QAccessible::TextInserted).isEmpty(), "announced before the turn ended");
+    QTRY_COMPARE(heardFrom(canvas, QAccessible::TextInserted).size(), 1);
+    QList<Heard> inserted = heardFrom(canvas, QAccessible::TextInserted);
+    QCOMPARE(inserted.at(0).text, "You say, 'hello'\n");
+    const int at = inserted.at(0).position;
+    QCOMPARE(at, QStringLiteral("Already here before the screen.\n").size());
+    QCOMPARE(readText(canvas, at, at + int(inserted.at(0).text.size())), inserted.at(0).text);
+
+    // The next turn's entry is its own announcement.
+    f.world().appendOutput(OutputType::echo(), QStringLiteral("look"));
+    QTRY_COMPARE(heardFrom(canvas, QAccessible::TextInserted).size(), 2);
+    inserted = heardFrom(canvas, QAccessible::TextInserted);
+    QCOMPARE(inserted.at(1).text, "> look\n");
+
+    // A burst in one turn is one announcement holding every entry in order.
+    for (int i = 0; i < 40; ++i)
+        f.world().appendOutput(OutputType::plain(), QStringLiteral("Rain line %1.").arg(i));
+    QTRY_COMPARE(heardFrom(canvas, QAccessible::TextInserted).size(), 3);
+    turn();
+    inserted = heardFrom(canvas, QAccessible::TextInserted);
+    QCOMPARE(inserted.size(), 3);
+    QVERIFY(inserted.at(2).text.startsWith(QStringLiteral("Rain line 0.\nRain line 1.\n")));
+    QVERIFY(inserted.at(2).text.endsWith(QStringLiteral("Rain line 39.\n")));
+    QCOMPARE(inserted.at(2).text.count(QLatin1Char('\n')), 40);
+
+    // The whole text is every row in order, one line each.
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(canvas);
+    QVERIFY(node && node->textInterface());
+    const QString all = node->textInterface()->text(0, node->textInterface()->characterCount());
+    QVERIFY(all.startsWith(QStringLiteral("Already here before the screen.\nYou say, 'hello'\n> look\nRain line 0.\n")));
+    QCOMPARE(node->text(QAccessible::Name), "Game log");
+}
+
+void TestGameScreenReader::logAnnouncementsFollowTheCap()
+{
+    RoomViewFixture f;
+    for (int i = 0; i < 500; ++i)
+        f.world().appendOutput(OutputType::plain(), QStringLiteral("Old line %1.").arg(i));
+    f.view->show();
+    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
+    turn();
+    // The oldest entry leaves as the new one comes: the announced text stands where the
+    // tool finds it in the log's text now.
+    f.world().appendOutput(OutputType::plain(), QStringLiteral("The bell tolls."));
+    QTRY_COMPARE(heardFrom(canvas, QAccessible::TextInserted).size(), 1);
+    const QList<Heard> inserted = heardFrom(canvas, QAccessible::TextInserted);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.at(0).text, "The bell tolls.\n");
+    const int at = inserted.at(0).position;
+    QCOMPARE(readText(canvas, at, at + int(inserted.at(0).text.size())), "The bell tolls.\n");
+    QVERIFY(!readText(canvas, 0, 20).contains(QStringLiteral("Old line 0.")));
+}
+
+void TestGameScreenReader::descriptionIsReadAndAnnounced()
+{
+    RoomViewFixture f;
+    f.view->show();
+    RoomDescriptionSection* section = f.view->descriptionSection();
+    const QString first = readText(section, 0, -1);
+    QVERIFY(!first.isEmpty());
+    turn();
+    QVERIFY(heardFrom(section, QAccessible::TextUpdated).isEmpty());
+
+    // Walking through two rooms in one turn tells only where the player stands.
+    f.world().currentRoomDescription = QStringLiteral("A <b>narrow</b> lane.");
+    f.world().currentRoomDescription = QStringLiteral("The temple is quiet.\nCandles <span class='cy'>flicker</span>.");
+    turn();
+    const QList<Heard> updated = heardFrom(section, QAccessible::TextUpdated);
+    QCOMPARE(updated.size(), 1);
+    QCOMPARE(updated.at(0).before, first);
+    QVERIFY(updated.at(0).text.contains(QStringLiteral("Candles flicker.")));
+    QCOMPARE(readText(section, 0, -1), updated.at(0).text);
+    QVERIFY(!updated.at(0).text.contains(QLatin1Char('<')));
+}
+
+void TestGameScreenReader::walkListsTheLogAndTheDescription()
+{
+    RoomViewFixture f;
+    f.world().appendOutput(OutputType::communication(QStringLiteral("say_other")),
+                           QStringLiteral("<span class='cy'>Maren</span> says, 'Fresh bread!'"));
+    f.view->resize(720, 860);
+    f.view->show();
+    const QStringList tree = screentest::accessibleTree(f.view.get());
+    const QString description = f.view->descriptionSection()->accessibleText();
+    QVERIFY(!description.isEmpty());
+    QVERIFY2(tree.contains(QStringLiteral("Room description | ") + description), qPrintable(tree.join(u'\n')));
+    QVERIFY2(tree.contains(QStringLiteral("Game log | Maren says, 'Fresh bread!'\n")), qPrintable(tree.join(u'\n')));
+    QVERIFY_ACCESSIBLE(f.view.get());
+}
+
+void TestGameScreenReader::sceneSummaryFollowsTheRoom()
+{
+    RoomViewFixture f;
+    f.view->show();
+    QVERIFY(f.view->wiring());
+    SceneView* scene = f.view->wiring()->scene();
+    QVERIFY(scene);
+    const std::optional<Room> temple = f.sample.room(QStringLiteral("temple@oskvale"));
+    QVERIFY(temple);
+    QVERIFY(!scene->accessibleName().contains(temple->title));
+    f.sample.standIn(QStringLiteral("temple@oskvale"));
+    QVERIFY2(scene->accessibleName().startsWith(temple->title), qPrintable(scene->accessibleName()));
+    QVERIFY(!heardFrom(scene, QAccessible::NameChanged).isEmpty());
+    QVERIFY(screentest::accessibleTree(f.view.get()).join(u'\n').contains(temple->title));
+}
+
+int main(int argc, char** argv)
+{
+    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QApplication application(argc, argv);
+    TestGameScreenReader test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "TestGameScreenReader.moc"
