@@ -50,5 +50,3 @@ struct Token {
 
     friend bool operator==(const Token&, const Token&) = default;
 };
-// A token list grows by moving its bytes, not by copying every token.
-Q_DECLARE_TYPEINFO(Token, Q_RELOCATABLE_TYPE);
