@@ -1,8 +1,6 @@
 // The room scene's costs: painting one frame of a busy room (backdrop, torch glow, rain,
 // title, exits and eight figures) on the raster engine, and the share of one core the
-// scene takes over 10 s while it animates and while its window is hidden; then the same
-// for the scene and the mini-map together in one window, in the square at night without
-// rain (the figures breathe, the pin pulses) and hidden.
+// scene takes over 10 s while it animates and while its window is hidden.
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "BenchHarness.h"
 
@@ -15,14 +13,12 @@
 #include "ui/scene/SceneComposer.h"
 #include "ui/scene/SceneDirector.h"
 #include "ui/scene/ScenePainter.h"
-#include "ui/maps/MiniMapView.h"
 #include "ui/scene/SceneView.h"
 #include "world/SceneClock.h"
 #include "world/WorldState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -151,24 +147,5 @@ int main(int argc, char** argv)
         return 0;
     view.hide();
     bench::report("scene CPU while hidden", coreShare(app, kCpuWindowMs), "% of a core");
-
-    // The game's two animated views side by side, the square at night in clear weather.
-    world.worldTime = WorldTime {22, QStringLiteral("clear")};
-    world.visitedRooms = QSet<QString> {QStringLiteral("oskvale:square")};
-    QWidget window;
-    auto* row = new QHBoxLayout(&window);
-    auto* scene = new SceneView(world, SceneInputs {});
-    scene->setApplicationActive(true);
-    scene->setFixedSize(kSceneSize);
-    auto* map = new MiniMapView(&world, nullptr);
-    map->setFixedSize(300, 240);
-    row->addWidget(scene);
-    row->addWidget(map);
-    window.show();
-    QTimer::singleShot(2000, &app, &QApplication::quit); // the night falls
-    app.exec();
-    bench::report("scene and mini-map CPU while animating", coreShare(app, kCpuWindowMs), "% of a core");
-    window.hide();
-    bench::report("scene and mini-map CPU while hidden", coreShare(app, kCpuWindowMs), "% of a core");
     return 0;
 }
