@@ -1,0 +1,324 @@
+// The whole game window, idle and under a flood: the real root view signs in to the demo
+// world on a scripted server and stands in the square with a rat. First the share of one
+// core the window takes over 10 s while its scene and mini-map animate, and while it is
+// hidden. Then the server sends bursts of 10,000 and 50,000 messages, a quarter of them
+// combat lines, as fast as its socket takes them. Everything runs as in the client: the
+// connection's message path, the world model, the log, the scene, the combat bar and
+// the panels. Printed per burst: the longest stall of the event loop (the longest gap
+// between two turns, seen by a 1 ms timer), the time until the last line is in the log,
+// and the resident memory before, at the end and 5 s later. The server runs on a thread
+// of its own so that its writing is not counted.
+//
+//   bench_flood [--no-combat] [--lines N] [--idle-only] [--flood-only]
+//   (QT_QPA_PLATFORM=offscreen works)
+#include "BenchHarness.h"
+
+#include "app/ContentView.h"
+#include "app/ShellServices.h"
+#include "audio/FakeAudioBackend.h"
+#include "connection/LaunchFlags.h"
+#include "connection/MemorySecretStore.h"
+#include "core/Clock.h"
+#include "support/ScriptedServer.h"
+#include "support/ServerScript.h"
+#include "support/TempSettings.h"
+#include "ui/scene/SceneView.h"
+#include "ui/signin/AuthenticationCoordinator.h"
+#include "world/ServerText.h"
+#include "world/WorldState.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include <ctime>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kSettleMs = 2000;
+constexpr int kAfterMs = 5000;
+constexpr int kTimeoutMs = 600000;
+constexpr int kCpuWindowMs = 10000;
+
+double processCpuSeconds()
+{
+    timespec spent {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+    return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
+}
+
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 2)
+        return 0.0;
+    return static_cast<double>(fields.at(1).toLongLong()) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Runs the event loop until `done` holds (looked at every millisecond) or the time is
+// up; false on time-out.
+bool runUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    bool met = false;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            met = true;
+            loop.quit();
+        }
+    });
+    poll.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return met;
+}
+
+// Runs the event loop, idle as the client would be, for a while.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// One line of the flood: chat, a link, a combat line, a plain line, in turn.
+QString floodLine(int i, bool combat)
+{
+    switch (i % 4) {
+    case 0: return QStringLiteral("<span class='say_other'>Mara says, 'Fresh bread, %1 coins!'</span>").arg(i);
+    case 1: return QStringLiteral("A pigeon lands on the fountain's rim (%1).").arg(i);
+    case 2:
+        if (combat)
+            return QStringLiteral("<span class='hit_opponent'>You <span class='cr'>slash</span> a scrawny rat (%1).</span>").arg(i);
+        return QStringLiteral("<span class='cg'>The wind</span> carries the smell of bread (%1).").arg(i);
+    default: return QStringLiteral("Somewhere a bell rings the hour, a long and slow peal (%1).").arg(i);
+    }
+}
+
+const QString kRatRoom = QStringLiteral(
+    "<h1 class='room_title' zone='oskvale' roomid='square' map='10,9' exits='N E W'>Oskvale Village Square</h1>"
+    "<data type='$roomactions'>{\"npcs\":[{\"keyword\":\"rat\",\"title\":\"a scrawny rat\",\"hpPct\":100}],"
+    "\"objects\":[{\"keyword\":\"fountain\",\"type\":\"other\",\"flags\":[],\"title\":\"a mossy fountain\"}],"
+    "\"doors\":[],\"player\":{\"profession\":2,\"level\":4,\"race\":1}}</data>"
+    "Cobbles ring a mossy fountain. A rat bares its teeth.");
+
+// The scripted server, living on its own thread.
+class ServerThread {
+public:
+    ServerThread()
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+    }
+    ~ServerThread()
+    {
+        run([this] { m_server.reset(); });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    std::optional<QString> serve(const QString& script)
+    {
+        std::optional<QString> error;
+        run([&] {
+            m_server = std::make_unique<ScriptedServer>();
+            error = serverscript::apply(script, *m_server);
+            if (!error && !m_server->listen())
+                error = QStringLiteral("cannot listen on a loopback port");
+            m_port = m_server->port();
+        });
+        return error;
+    }
+    quint16 port() const { return m_port; }
+    // Queues the texts on the server's thread; returns at once.
+    void send(QStringList texts)
+    {
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, texts = std::move(texts)] {
+                for (const QString& text : texts)
+                    m_server->sendText(text);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    void run(const std::function<void()>& fn) { QMetaObject::invokeMethod(&m_context, fn, Qt::BlockingQueuedConnection); }
+
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<ScriptedServer> m_server;
+    quint16 m_port = 0;
+};
+
+// The longest gap between two turns of the event loop while it runs.
+class StallProbe final : public QObject {
+public:
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return static_cast<double>(m_longest) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// The share of one core over a window of the real event loop.
+double coreShare(int windowMs)
+{
+    const double start = processCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    runFor(windowMs);
+    return (processCpuSeconds() - start) / (static_cast<double>(wall.elapsed()) / 1000.0) * 100.0;
+}
+
+void idleBenchmark(ContentView& view)
+{
+    // The offscreen platform has no active window; the scene animates as in front.
+    for (SceneView* scene : view.findChildren<SceneView*>())
+        scene->setApplicationActive(true);
+    runFor(kSettleMs);
+    bench::report("game window CPU while animating (scene and mini-map)", coreShare(kCpuWindowMs), "% of a core");
+    view.hide();
+    runFor(kSettleMs);
+    bench::report("game window CPU while hidden", coreShare(kCpuWindowMs), "% of a core");
+    view.show();
+    runFor(kSettleMs);
+}
+
+bool lastLineIs(const WorldState& world, const QString& text)
+{
+    const QList<OutputEntry>& log = world.outputLog.get();
+    return !log.isEmpty() && plainDisplayText(log.last().html) == text;
+}
+
+bool flood(ServerThread& server, WorldState& world, int lines, bool combat, int round)
+{
+    const QString label = QStringLiteral("%1 lines%2").arg(lines).arg(combat ? QString() : QStringLiteral(" no combat"));
+    const double before = residentMiB();
+    QStringList texts;
+    texts.reserve(lines + 1);
+    for (int i = 0; i < lines; ++i)
+        texts << floodLine(i, combat);
+    const QString last = QStringLiteral("End of flood %1.").arg(round);
+    texts << last;
+
+    StallProbe probe;
+    QElapsedTimer clock;
+    probe.start();
+    clock.start();
+    server.send(std::move(texts));
+    if (!runUntil([&] { return lastLineIs(world, last); }, kTimeoutMs)) {
+        std::fprintf(stderr, "the flood did not reach the log in time\n");
+        return false;
+    }
+    const double elapsed = static_cast<double>(clock.elapsed());
+    const double longest = probe.stop();
+    const double atEnd = residentMiB();
+    runFor(kAfterMs);
+    const double after = residentMiB();
+    const QByteArray name = label.toUtf8();
+    bench::report((name + " longest stall").constData(), longest, "ms");
+    bench::report((name + " until the last line is in the log").constData(), elapsed, "ms");
+    bench::report((name + " memory before").constData(), before, "MiB");
+    bench::report((name + " memory at the end").constData(), atEnd, "MiB");
+    bench::report((name + " memory 5 s later").constData(), after, "MiB");
+    bench::report((name + " memory held 5 s later").constData(), after - before, "MiB");
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const bool combat = !arguments.contains(QStringLiteral("--no-combat"));
+    QList<int> sizes {10000, 50000};
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--lines")); at >= 0 && at + 1 < arguments.size())
+        sizes = {arguments.at(at + 1).toInt()};
+
+    ServerThread server;
+    if (const std::optional<QString> error = server.serve(QStringLiteral(LARKSPIRE_SOURCE_DIR "/tools/demo/demo.script"))) {
+        std::fprintf(stderr, "%s\n", qPrintable(*error));
+        return 1;
+    }
+    TempSettings settings;
+    MemorySecretStore secrets;
+    const LaunchFlags flags(QStringList {QStringLiteral("larkspire"), QStringLiteral("--uitest-host"),
+                                         QStringLiteral("127.0.0.1"), QStringLiteral("--uitest-port"),
+                                         QString::number(server.port())});
+    ShellServices services = ShellServices::application();
+    services.settings = &settings.settings();
+    services.secrets = &secrets;
+    services.flags = &flags;
+    services.audioBackend = [] { return std::make_unique<FakeAudioBackend>(); };
+    services.notifier = {};
+    services.printLine = [](const QString&) {};
+    ContentView view(services);
+    view.resize(1280, 800);
+    view.show();
+
+    AuthenticationCoordinator& coordinator = view.coordinator();
+    if (!runUntil([&] { return view.connectionState().status() == ConnectionStatus::connected; }, 30000)) {
+        std::fprintf(stderr, "no connection to the scripted server\n");
+        return 1;
+    }
+    coordinator.chooseSignIn();
+    coordinator.signIn(QStringLiteral("Zephyrine"), QStringLiteral("any old password"));
+    WorldState& world = view.world();
+    if (!runUntil([&] { return coordinator.phase().is(AuthPhase::inGame) && !world.currentRoomTitle->isEmpty(); }, 30000)) {
+        std::fprintf(stderr, "the game was not reached\n");
+        return 1;
+    }
+    // A rat to fight, so that the combat lines have a target and the combat bar shows.
+    server.send({kRatRoom});
+    runUntil([&] { return world.currentRoomTitle.get() == QLatin1String("Oskvale Village Square"); }, 30000);
+    runFor(kSettleMs);
+
+    if (!arguments.contains(QStringLiteral("--flood-only")))
+        idleBenchmark(view);
+    if (arguments.contains(QStringLiteral("--idle-only")))
+        return 0;
+    int round = 0;
+    for (const int lines : sizes) {
+        if (!flood(server, world, lines, combat, ++round))
+            return 1;
+    }
+    return 0;
+}
