@@ -36,9 +36,11 @@ enum Op : unsigned {
 };
 constexpr unsigned kOpSpace = 24;
 
-// A server message that begins with 0xFF and a count byte n is its remaining bytes
-// repeated to (n + 1) KiB, up to 1 MiB for all of an input's: past the 64 KiB cut of
-// one scrollback line, not the whole scrollback's 8 MiB (its unit tests cover that).
+// With LARKSPIRE_FUZZ_LONG set (fuzz/run.sh world-long, and the replay in the tests), a
+// server message that begins with 0xFF and a count byte n is its remaining bytes
+// repeated to (n + 1) KiB, up to 1 MiB for all of an input's: past the 64 KiB cut of one
+// scrollback line, not the whole scrollback's 8 MiB (its unit tests cover that). 0xFF
+// is a common byte in mutated inputs, so the plain run leaves such messages as they are.
 constexpr char kRepeatMark = '\xff';
 constexpr qsizetype kRepeatStep = 1024;
 constexpr qsizetype kRepeatBudget = 1024 * 1024;
@@ -127,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     autowalk.attach(&world, processor.autowalkMoveCallback());
     world.setSendCommand(processor.playerSender());
     HTMLResponseParser parser;
-    fuzz::Repeater repeater(kRepeatMark, kRepeatStep, kRepeatBudget);
+    static const bool longMessages = qEnvironmentVariableIsSet("LARKSPIRE_FUZZ_LONG");
+    fuzz::Repeater repeater(kRepeatMark, kRepeatStep, longMessages ? kRepeatBudget : 0);
 
     for (const QByteArray& step : fuzz::steps(data, size)) {
         const unsigned op = fuzz::opOf(step) % kOpSpace;

@@ -5,9 +5,9 @@
 #
 #   fuzz/run.sh <target> [seconds] [build folder]
 #
-# target: protocol, protocol-long, frames, zones, routes, world or signin. Defaults: 600 s,
-# build-fuzz. protocol-long is the protocol target with marked messages repeated past the
-# parser's limits (slow: each such input is megabytes of text).
+# target: protocol, protocol-long, frames, zones, routes, world, world-long or signin.
+# Defaults: 600 s, build-fuzz. The -long runs repeat marked messages past the parser's
+# and the scrollback's limits (slow: such an input is up to megabytes of text).
 # Crash, leak and timeout inputs are written to the working folder as crash-*, leak-*,
 # timeout-*; replay one with  build-fuzz/fuzz/fuzz_<target> <file>.
 set -eu
@@ -22,7 +22,7 @@ work=${LARKSPIRE_FUZZ_WORK:-${TMPDIR:-/tmp}/larkspire-fuzz}/$target
 # ones (protocol-long, world). Only the zone targets take whole zone files.
 binary=$target
 case "$target" in
-    protocol-long) binary=protocol; max_len=4096; export LARKSPIRE_FUZZ_LONG=1 ;;
+    protocol-long | world-long) binary=${target%-long}; max_len=4096; export LARKSPIRE_FUZZ_LONG=1 ;;
     protocol | world | signin) max_len=4096 ;;
     frames | zones | routes) max_len=16384 ;;
     *) echo "unknown target: $target" >&2; exit 2 ;;
@@ -33,7 +33,7 @@ esac
 # the input again with a full leak check, most of the time. Leaks are looked for by the
 # targets that make everything afresh for each input.
 leaks=1
-[ "$target" = world ] && leaks=0
+[ "$binary" = world ] && leaks=0
 
 mkdir -p "$work"
 cd "$work"
