@@ -43,6 +43,7 @@ constexpr int kInviteSymbolPx = 12;
 constexpr int kShieldPx = 20;
 constexpr qreal kCapsuleOpacity = 0.6;
 constexpr int kChatLogMinimumPx = 44;
+constexpr int kRosterStretch = 100;
 
 QString capsuleStyle(const QString& name, const QColor& text, const QString& padding)
 {
@@ -114,7 +115,8 @@ QWidget* GuildPanel::buildGuildPage()
     roster->addLayout(m_pendingRows);
     roster->addStretch(1);
     m_rosterScroll->setWidget(m_rosterContent);
-    column->addWidget(m_rosterScroll);
+    // The roster grows first, up to its content or its cap; the chat log takes the rest.
+    column->addWidget(m_rosterScroll, kRosterStretch);
 
     auto* rule = new QWidget(page);
     rule->setFixedHeight(1);

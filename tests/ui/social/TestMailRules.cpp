@@ -131,10 +131,13 @@ private Q_SLOTS:
         QVERIFY(next.isNew(m_world->mailbox->at(2)));
         QCOMPARE(m_world->mailLastReadTs.get(), 1300.0);
 
-        // Shown again in the same visit: a fresh snapshot, but no second request.
+        // Shown again in the same visit (a rail switch): the visit's snapshot stays, so
+        // what was new stays new, and no second request.
         visit.open();
         QCOMPARE(m_sent.size(), 2);
-        QVERIFY(!visit.isNew(m_world->mailbox->at(2)));
+        QCOMPARE(visit.lastReadAtOpen(), 1000.0);
+        QVERIFY(visit.isNew(m_world->mailbox->at(1)));
+        QVERIFY(visit.isNew(m_world->mailbox->at(2)));
     }
 
     void pendingRecipientIsTakenOnce()
