@@ -2,8 +2,8 @@
 # Plays without a game server: builds the client and the scripted server, starts the
 # server on a free loopback port with the demo world (tools/demo/demo.script), then the
 # client against it with a settings folder and a keyring of its own, both thrown away
-# when the client closes. Sign in with any name and password, then try look, north,
-# south, east, west, score, inventory and say. Arguments are passed to the client.
+# when the client closes. Sign in with any name and password; the README lists what to
+# try (every panel answers). Arguments are passed to the client.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-release"

@@ -1,6 +1,7 @@
 #include "app/ScreenProbe.h"
 
 #include "app/ContentView.h"
+#include "app/ScreenProbeControl.h"
 #include "ui/game/ConnectionBanner.h"
 #include "ui/game/OutputLogCanvas.h"
 #include "ui/game/OutputLogView.h"
@@ -51,6 +52,7 @@ public:
         : QObject(&root)
         , m_root(&root)
         , m_folder(std::move(folder))
+        , m_control(new ScreenProbeControl(*root.window(), m_folder))
     {
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, &Watcher::poll);
@@ -66,6 +68,7 @@ public:
 private:
     void poll()
     {
+        reportPanel();
         RoomView* view = m_root ? m_root->findChild<RoomView*>() : nullptr;
         if (!view || !view->isVisible())
             return;
@@ -94,6 +97,19 @@ private:
             savePicture(view->window()->grab(), QDir(m_folder).filePath(QStringLiteral("probe-%1.png").arg(++m_pictures)));
     }
 
+    // The panel in front, each time what it shows changes.
+    void reportPanel()
+    {
+        if (!m_control)
+            return;
+        const QString panel = m_control->describePanel();
+        if (panel == m_lastPanel)
+            return;
+        m_lastPanel = panel;
+        std::printf("%s%s\n", ScreenProbe::kLinePrefix, panel.toUtf8().constData());
+        std::fflush(stdout);
+    }
+
     // Whole or not at all: the process may be ended while a picture is being written.
     static void savePicture(const QPixmap& picture, const QString& path)
     {
@@ -104,7 +120,9 @@ private:
 
     QPointer<ContentView> m_root;
     QString m_folder;
+    QPointer<ScreenProbeControl> m_control;
     QString m_last;
+    QString m_lastPanel;
     qint64 m_lastRowId = -1;
     int m_pictures = 0;
 };

@@ -10,7 +10,8 @@ class RoomView;
 // changes, "screen-probe: " + describe(), one for each row the log gained; when the
 // variable names a folder, a picture of the window goes there too ("probe-<n>.png").
 // Each change of the keyboard focus prints "focus=<objectName of the focused widget>".
-// Without the variable nothing is attached.
+// It also prints the panel in front whenever that changes and takes commands on standard
+// input (ScreenProbeControl). Without the variable nothing is attached.
 class ScreenProbe final {
 public:
     ScreenProbe() = delete;

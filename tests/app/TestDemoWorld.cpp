@@ -12,44 +12,86 @@
 
 #include <QTest>
 
+#include <QDateTime>
+
 #include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A session wired as the application wires it, signed in to the demo world.
+struct DemoSession {
+    ScriptedServer server;
+    TempSettings settings;
+    MemorySecretStore secrets;
+    TimerScheduler scheduler;
+    std::unique_ptr<ConnectionState> state;
+    std::unique_ptr<WorldState> world;
+    std::unique_ptr<AuthenticationCoordinator> coordinator;
+    std::unique_ptr<AutowalkController> autowalk;
+    QObject owner;
+    SessionWiring::Wired wired;
+
+    // Serves, connects and signs in as `name`; false (with a failed check) on the way.
+    bool signIn(const QString& name)
+    {
+        const std::optional<QString> error = serveDemoWorld(server);
+        if (error) {
+            QTest::qFail(qPrintable(*error), __FILE__, __LINE__);
+            return false;
+        }
+        state = std::make_unique<ConnectionState>(settings.settings(),
+                                                  ServerEndpoint {QStringLiteral("127.0.0.1"), server.port()});
+        world = std::make_unique<WorldState>(scheduler, settings.settings());
+        coordinator = std::make_unique<AuthenticationCoordinator>(secrets, scheduler);
+        autowalk = std::make_unique<AutowalkController>(scheduler);
+        wired = SessionWiring::wire({*state, *world, *coordinator, *autowalk, scheduler}, &owner);
+        coordinator->start();
+        ZoneLoading::loadAll(*world, [](const QString&) {});
+        if (!QTest::qWaitFor([this] { return state->status() == ConnectionStatus::connected; }, kWaitMs))
+            return false;
+        coordinator->chooseSignIn();
+        coordinator->signIn(name, QStringLiteral("any old password"));
+        return QTest::qWaitFor([this] { return coordinator->phase().is(AuthPhase::inGame); }, kWaitMs);
+    }
+
+    bool logged(const QString& start) const
+    {
+        return std::ranges::any_of(world->outputLog.get(), [&start](const OutputEntry& entry) {
+            return plainDisplayText(entry.html).startsWith(start);
+        });
+    }
+
+    static constexpr int kWaitMs = 10000;
+};
+
+} // namespace
 
 // The demo world of scripts/demo.sh, played through a session wired as the application
 // wires it: any name and password sign in, and its answers carry the frames the client
-// reads.
+// reads, for every panel of the game screen.
 class TestDemoWorld final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void signInAndPlay();
+    void everyPanelGetsItsAnswer();
+    void theShopTakesCoinsUntilThePurseIsEmpty();
+    void aShortFightEndsInALevelUp();
 };
 
 void TestDemoWorld::signInAndPlay()
 {
-    ScriptedServer server;
-    const std::optional<QString> error = serveDemoWorld(server);
-    QVERIFY2(!error, qPrintable(error.value_or(QString())));
-    TempSettings settings;
-    MemorySecretStore secrets;
-    TimerScheduler scheduler;
-    ConnectionState state(settings.settings(), ServerEndpoint {QStringLiteral("127.0.0.1"), server.port()});
-    WorldState world(scheduler, settings.settings());
-    AuthenticationCoordinator coordinator(secrets, scheduler);
-    AutowalkController autowalk(scheduler);
-    QObject owner;
-    const SessionWiring::Wired wired = SessionWiring::wire({state, world, coordinator, autowalk, scheduler}, &owner);
-    coordinator.start();
-    ZoneLoading::loadAll(world, [](const QString&) {});
-    QTRY_COMPARE(state.status(), ConnectionStatus::connected);
-
-    coordinator.chooseSignIn();
-    coordinator.signIn(QStringLiteral("Zephyrine"), QStringLiteral("any old password"));
-    QTRY_VERIFY(coordinator.phase().is(AuthPhase::inGame));
-    QCOMPARE(coordinator.currentUsername(), QStringLiteral("Zephyrine"));
+    DemoSession session;
+    QVERIFY(session.signIn(QStringLiteral("Zephyrine")));
+    WorldState& world = *session.world;
+    QCOMPARE(session.coordinator->currentUsername(), QStringLiteral("Zephyrine"));
     QCOMPARE(world.currentRoomTitle.get(), QStringLiteral("Temple of the Dawn"));
     QVERIFY(world.characterProgress.get());
     QVERIFY(world.worldTime.get());
+    QVERIFY(world.dailyObjective.get());
 
-    CommandProcessor& processor = *wired.commandProcessor;
+    CommandProcessor& processor = *session.wired.commandProcessor;
     const auto walk = [&](const QString& command, const QString& title) {
         processor.send(command);
         QTRY_COMPARE(world.currentRoomTitle.get(), title);
@@ -61,6 +103,8 @@ void TestDemoWorld::signInAndPlay()
     walk(QStringLiteral("west"), QStringLiteral("Oskvale Village Square"));
     walk(QStringLiteral("w"), QStringLiteral("The Drowsy Otter Inn"));
     walk(QStringLiteral("east"), QStringLiteral("Oskvale Village Square"));
+    walk(QStringLiteral("sw"), QStringLiteral("Oskvale Bank"));
+    walk(QStringLiteral("northeast"), QStringLiteral("Oskvale Village Square"));
     walk(QStringLiteral("north"), QStringLiteral("Temple of the Dawn"));
     QCOMPARE(world.currentLocalRoom.get()->title, QStringLiteral("Temple of the Dawn"));
 
@@ -69,7 +113,8 @@ void TestDemoWorld::signInAndPlay()
     QCOMPARE(world.characterScore.get()->level, 4);
     processor.send(QStringLiteral("inventory"));
     QTRY_VERIFY(world.characterInventory.get());
-    QCOMPARE(world.characterInventory.get()->items.size(), 3);
+    QCOMPARE(world.characterInventory.get()->items.size(), 6);
+    QCOMPARE(world.characterInventory.get()->materialItems().size(), 2);
 
     processor.send(QStringLiteral("say well met & good morning"));
     const auto said = [&world] {
@@ -81,14 +126,132 @@ void TestDemoWorld::signInAndPlay()
     };
     QTRY_VERIFY(said());
 
-    const auto logged = [&world](const QString& start) {
-        return std::ranges::any_of(world.outputLog.get(), [&start](const OutputEntry& entry) {
-            return plainDisplayText(entry.html).startsWith(start);
-        });
-    };
+    const auto logged = [&session](const QString& start) { return session.logged(start); };
     QTRY_VERIFY(logged(QStringLiteral("You are carrying:")));
     processor.send(QStringLiteral("dance"));
     QTRY_VERIFY(logged(QStringLiteral("Huh?")));
+}
+
+void TestDemoWorld::everyPanelGetsItsAnswer()
+{
+    DemoSession session;
+    QVERIFY(session.signIn(QStringLiteral("Ann")));
+    WorldState& w = *session.world;
+    CommandProcessor& processor = *session.wired.commandProcessor;
+    const auto content = [](const auto& published) {
+        const auto& value = published.get();
+        return value && value->phase.kind == std::remove_cvref_t<decltype(value->phase)>::Kind::content;
+    };
+    // Each command as a panel sends it, from the room where it makes sense (reached by
+    // the way given, if any), and what the panel waits for.
+    struct Step {
+        const char* way;
+        const char* room;
+        const char* command;
+        std::function<bool()> answered;
+    };
+    const QList<Step> steps {
+        {nullptr, "Temple of the Dawn", "skills",
+         [&] { return w.characterSkills.get() && w.characterSkills.get()->skills.size() == 6; }},
+        {nullptr, "Temple of the Dawn", "achievements",
+         [&] { return w.characterAchievements.get() && w.characterAchievements.get()->achievements.size() == 4; }},
+        {nullptr, "Temple of the Dawn", "equipment",
+         [&] { return w.characterEquipment.get() && w.characterEquipment.get()->wieldedItem(); }},
+        {nullptr, "Temple of the Dawn", "quests",
+         [&] { return w.characterQuests.get() && w.characterQuests.get()->active.size() == 3; }},
+        // The objective came with the sign-in; its text says the answer is in.
+        {nullptr, "Temple of the Dawn", "daily",
+         [&] { return w.dailyObjective.get() && session.logged(QStringLiteral("Today's objective")); }},
+        {nullptr, "Temple of the Dawn", "examine altar",
+         [&] { return content(w.examineSession) && w.examineSession.get()->phase.html.contains(QLatin1String("granite")); }},
+        {nullptr, "Temple of the Dawn", "look in chest",
+         [&] { return w.containerSession.get() && w.containerSession.get()->frame.gettableItems().size() == 2; }},
+        {"south", "Oskvale Village Square", "read board",
+         [&] { return content(w.readingSession) && w.readingSession.get()->phase.html.contains(QLatin1String("Pudding")); }},
+        {nullptr, "Oskvale Village Square", "finger Mara",
+         [&] { return content(w.fingerSession) && w.fingerSession.get()->phase.lines.contains(QLatin1String("Currently online.")); }},
+        {nullptr, "Oskvale Village Square", "friend list", [&] { return w.friends->size() == 3; }},
+        {nullptr, "Oskvale Village Square", "mail", [&] { return w.mailbox->size() == 2 && w.mailCount.get() == 2; }},
+        {nullptr, "Oskvale Village Square", "group",
+         [&] { return w.groupState.get() && w.groupState.get()->members.size() == 3; }},
+        {nullptr, "Oskvale Village Square", "guild",
+         [&] { return w.guildState.get() && w.guildState.get()->members.size() == 3; }},
+        {nullptr, "Oskvale Village Square", "tmove start",
+         [&] { return w.tilemap.get() && w.tilemap.get()->others.size() == 1; }},
+        {"east", "Oskvale Market", "crafting", [&] { return w.craftState.get() && w.craftState.get()->recipes.size() == 3; }},
+        {"west", "Oskvale Village Square", nullptr, {}},
+        {"southwest", "Oskvale Bank", "balance", [&] { return w.bankState.get() && w.bankState.get()->balance.size() == 2; }},
+    };
+    for (const Step& step : steps) {
+        if (step.way)
+            processor.send(QString::fromLatin1(step.way));
+        QTRY_COMPARE_WITH_TIMEOUT(w.currentRoomTitle.get(), QString::fromLatin1(step.room), DemoSession::kWaitMs);
+        if (!step.command)
+            continue;
+        processor.send(QString::fromLatin1(step.command));
+        QVERIFY2(QTest::qWaitFor(step.answered, DemoSession::kWaitMs), step.command);
+    }
+    // The mail is fresh, not years old.
+    QVERIFY(w.mailbox->first().ts > QDateTime::currentSecsSinceEpoch() - 60);
+    // Nothing the panels sent was turned away.
+    QVERIFY(!session.logged(QStringLiteral("Huh?")));
+}
+
+void TestDemoWorld::theShopTakesCoinsUntilThePurseIsEmpty()
+{
+    DemoSession session;
+    QVERIFY(session.signIn(QStringLiteral("Ann")));
+    WorldState& w = *session.world;
+    CommandProcessor& processor = *session.wired.commandProcessor;
+    processor.send(QStringLiteral("south"));
+    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Village Square"));
+    processor.send(QStringLiteral("east"));
+    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Market"));
+    const RoomNPC& baker = w.roomActions.get()->npcs.first();
+    QVERIFY(baker.wares && baker.sellables && !baker.sellables->isEmpty());
+
+    // Every purchase changes the purse (the store sees its trade done), until it is empty.
+    QStringList purses;
+    for (int i = 0; i < 6; ++i) {
+        processor.send(QStringLiteral("buy 1 bread"));
+        QTRY_VERIFY(w.characterProgress.get()->money != (purses.isEmpty() ? QStringLiteral("12 copper") : purses.last()));
+        purses << *w.characterProgress.get()->money;
+    }
+    QCOMPARE(purses.last(), QStringLiteral("nothing"));
+    processor.send(QStringLiteral("buy 1 pie"));
+    QTRY_VERIFY(w.pendingActionFailure.get());
+    QVERIFY2(w.pendingActionFailure.get()->message.contains(QLatin1String("afford")),
+             qPrintable(w.pendingActionFailure.get()->message));
+    w.pendingActionFailure = std::nullopt;
+
+    processor.send(QStringLiteral("sell waterskin"));
+    QTRY_COMPARE(w.characterProgress.get()->money, std::optional<QString>(QStringLiteral("15 copper")));
+}
+
+void TestDemoWorld::aShortFightEndsInALevelUp()
+{
+    DemoSession session;
+    QVERIFY(session.signIn(QStringLiteral("Ann")));
+    WorldState& w = *session.world;
+    CommandProcessor& processor = *session.wired.commandProcessor;
+    for (const char* way : {"south", "west"})
+        processor.send(QString::fromLatin1(way));
+    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("The Drowsy Otter Inn"));
+    QTRY_VERIFY(w.roomActions.get() && w.roomActions.get()->npcs.size() == 2);
+
+    processor.send(QStringLiteral("kill rat"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.combatState->isInCombat, DemoSession::kWaitMs);
+    QCOMPARE(w.combatState->targetKeyword, std::optional<QString>(QStringLiteral("rat")));
+    // The blows come over a few seconds, the last one kills.
+    QTRY_VERIFY_WITH_TIMEOUT(w.lastNPCKill.get(), DemoSession::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(w.pendingLevelUp.get(), DemoSession::kWaitMs);
+    QCOMPARE(w.pendingLevelUp.get()->level, 5);
+    QTRY_COMPARE(w.characterProgress.get()->level, 5);
+    QVERIFY(!w.combatState->isInCombat);
+
+    // The next rat is only worth some experience.
+    processor.send(QStringLiteral("kill rat"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.characterProgress.get()->xp == 5040, DemoSession::kWaitMs);
 }
 
 QTEST_MAIN(TestDemoWorld)

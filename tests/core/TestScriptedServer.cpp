@@ -1,7 +1,12 @@
 #include "support/ScriptedServer.h"
+#include "support/ServerScript.h"
 #include "support/WebSocketWire.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 
@@ -167,6 +172,91 @@ private Q_SLOTS:
                                          QStringLiteral("you walk south"), QStringLiteral("the square"),
                                          QStringLiteral("You say '&lt;b&gt;hi&lt;/b&gt; &amp; bye'"),
                                          QStringLiteral("Hello to you")}));
+    }
+
+    // A script's later rounds, pauses and the time of sending, read from a file as the
+    // demo world is: a purse that empties, a fight that takes its time, fresh mail.
+    void roundsPausesAndTheTime()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("world.script"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write("answer buy *\n"
+                   "reply 10 left\n"
+                   "again\n"
+                   "reply 8 left\n"
+                   "again\n"
+                   "reply empty\n"
+                   "answer fight\n"
+                   "reply first blow\n"
+                   "pause 400\n"
+                   "reply last blow\n"
+                   "answer mail\n"
+                   "reply sent at {now}\n");
+        file.close();
+        ScriptedServer server;
+        QCOMPARE(serverscript::apply(path, server), std::nullopt);
+        QVERIFY(server.listen());
+
+        QWebSocket client;
+        QStringList received;
+        connect(&client, &QWebSocket::textMessageReceived, this, [&received](const QString& text) { received << text; });
+        QVERIFY(openClient(client, server));
+        for (int i = 0; i < 4; ++i)
+            client.sendTextMessage(QStringLiteral("buy bread"));
+        QTRY_COMPARE(received, (QStringList {QStringLiteral("10 left"), QStringLiteral("8 left"),
+                                             QStringLiteral("empty"), QStringLiteral("empty")}));
+
+        // The blow after the pause comes later, after an answer sent meanwhile.
+        received.clear();
+        QElapsedTimer clock;
+        clock.start();
+        client.sendTextMessage(QStringLiteral("fight"));
+        QTRY_COMPARE(received.size(), 1);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        client.sendTextMessage(QStringLiteral("mail"));
+        QTRY_COMPARE(received.size(), 3);
+        QVERIFY(clock.elapsed() >= 400);
+        QCOMPARE(received.at(0), QStringLiteral("first blow"));
+        QCOMPARE(received.at(2), QStringLiteral("last blow"));
+        QVERIFY(received.at(1).startsWith(QStringLiteral("sent at ")));
+        QVERIFY(qAbs(received.at(1).mid(8).toLongLong() - now) <= 5);
+
+        // Rounds are counted for each connection.
+        QWebSocket second;
+        QSignalSpy secondTexts(&second, &QWebSocket::textMessageReceived);
+        QVERIFY(openClient(second, server));
+        second.sendTextMessage(QStringLiteral("buy pie"));
+        QTRY_COMPARE(secondTexts.count(), 1);
+        QCOMPARE(secondTexts.at(0).at(0).toString(), QStringLiteral("10 left"));
+    }
+
+    void scriptErrorsNameTheLine_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("line");
+        QTest::addRow("pause without a number") << QByteArray("answer a\npause soon\n") << 2;
+        QTest::addRow("pause of no time") << QByteArray("answer a\npause 0\n") << 2;
+        QTest::addRow("pause over a minute") << QByteArray("answer a\npause 60001\n") << 2;
+        QTest::addRow("again after a turn") << QByteArray("turn\nreply x\nagain\n") << 3;
+        QTest::addRow("again with words") << QByteArray("answer a\nagain and again\n") << 2;
+        QTest::addRow("again before any answer") << QByteArray("# nothing yet\nagain\n") << 2;
+    }
+    void scriptErrorsNameTheLine()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(int, line);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("bad.script"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(script);
+        file.close();
+        ScriptedServer server;
+        const std::optional<QString> error = serverscript::apply(path, server);
+        QVERIFY(error);
+        QVERIFY2(error->endsWith(QStringLiteral(":%1: unknown instruction").arg(line)), qPrintable(*error));
     }
 
     void fragmentedMessagesBothWays()

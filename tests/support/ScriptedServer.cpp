@@ -2,8 +2,11 @@
 
 #include "support/WebSocketWire.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <utility>
 
@@ -12,6 +15,7 @@ constexpr quint16 kProtocolError = 1002;
 constexpr quint16 kMessageTooBig = 1009;
 const QString kWildcard = QStringLiteral("*");
 const QString kCapture = QStringLiteral("{*}");
+const QByteArray kNow = QByteArrayLiteral("{now}");
 
 // How well an answer's line takes a received line: 2 exactly, 1 by its prefix, 0 not.
 int matchOf(const QString& pattern, const QString& text)
@@ -34,6 +38,7 @@ struct ScriptedServer::Peer {
     QByteArray fragments;
     qsizetype turnsTaken = 0; // turns this connection has used
     QString place;            // where the script's answers have put it
+    QHash<qsizetype, qsizetype> answerUses; // by index of the answer
 };
 
 ScriptedServer::ScriptedServer(QObject* parent)
@@ -324,11 +329,11 @@ void ScriptedServer::handleMessage(Peer& peer, quint8 opcode, const QByteArray& 
         return;
     // Empty frames (openings, keep-alives) take no turn and no catch-all answer.
     if (!text.isEmpty() && peer.turnsTaken < m_turns.size()) {
-        reply(peer, m_turns[peer.turnsTaken++], text);
+        reply(peer, m_turns[peer.turnsTaken++], -1, text);
         return;
     }
-    if (const ScriptedAnswer* answer = answerFor(peer, text)) {
-        reply(peer, *answer, text);
+    if (const qsizetype index = answerFor(peer, text); index >= 0) {
+        reply(peer, m_answers.at(index), index, text);
         return;
     }
     if (!text.isEmpty()) {
@@ -337,40 +342,71 @@ void ScriptedServer::handleMessage(Peer& peer, quint8 opcode, const QByteArray& 
     }
 }
 
-const ScriptedAnswer* ScriptedServer::answerFor(const Peer& peer, const QString& text) const
+qsizetype ScriptedServer::answerFor(const Peer& peer, const QString& text) const
 {
     // Held here before held anywhere, then exact before prefix; the first of equals wins.
-    const ScriptedAnswer* best = nullptr;
+    qsizetype best = -1;
     int bestRank = 0;
-    for (const ScriptedAnswer& answer : m_answers) {
+    for (qsizetype i = 0; i < m_answers.size(); ++i) {
+        const ScriptedAnswer& answer = m_answers.at(i);
         if (!answer.place.isEmpty() && answer.place != peer.place)
             continue;
         const int match = matchOf(answer.line, text);
         const int rank = match == 0 ? 0 : match + (answer.place.isEmpty() ? 0 : 2);
         if (rank > bestRank) {
-            best = &answer;
+            best = i;
             bestRank = rank;
         }
     }
     return best;
 }
 
-void ScriptedServer::reply(Peer& peer, const ScriptedAnswer& answer, const QString& received)
+void ScriptedServer::reply(Peer& peer, const ScriptedAnswer& answer, qsizetype index, const QString& received)
 {
     const QString rest = answer.line.endsWith(kWildcard) ? received.mid(answer.line.size() - 1) : QString();
     const QByteArray escaped = rest.toHtmlEscaped().toUtf8();
-    for (ScriptedMessage message : answer.replies) {
-        if (message.kind == ScriptedMessage::Kind::Text)
+    const QList<ScriptedMessage>* round = &answer.replies;
+    if (index >= 0 && !answer.laterRounds.isEmpty()) {
+        const qsizetype used = peer.answerUses.value(index);
+        if (used > 0)
+            round = &answer.laterRounds.at(std::min(used, answer.laterRounds.size()) - 1);
+        peer.answerUses.insert(index, std::min(used + 1, answer.laterRounds.size() + 1));
+    }
+    int delayMs = 0;
+    for (ScriptedMessage message : *round) {
+        if (message.kind == ScriptedMessage::Kind::Pause) {
+            delayMs += std::max(message.pauseMs, 0);
+            continue;
+        }
+        if (message.kind == ScriptedMessage::Kind::Text) {
             message.data.replace(kCapture.toUtf8(), escaped);
-        send(peer, message);
+            message.data.replace(kNow, QByteArray::number(QDateTime::currentSecsSinceEpoch()));
+        }
+        if (delayMs > 0)
+            sendLater(peer, message, delayMs);
+        else
+            send(peer, message);
     }
     if (!answer.moveTo.isEmpty())
         peer.place = answer.moveTo;
 }
 
+void ScriptedServer::sendLater(Peer& peer, const ScriptedMessage& message, int delayMs)
+{
+    // Bound to the socket: nothing goes out once the connection has gone.
+    QTimer::singleShot(delayMs, peer.socket.data(), [this, socket = peer.socket, message] {
+        if (m_silent)
+            return;
+        for (const auto& p : m_peers) {
+            if (p->socket == socket && !p->gone)
+                send(*p, message);
+        }
+    });
+}
+
 void ScriptedServer::send(Peer& peer, const ScriptedMessage& message)
 {
-    if (!peer.socket || peer.closeSent)
+    if (!peer.socket || peer.closeSent || message.kind == ScriptedMessage::Kind::Pause)
         return;
     const quint8 opcode = message.kind == ScriptedMessage::Kind::Text ? wswire::Text : wswire::Binary;
     peer.socket->write(wswire::encodeFrame(opcode, message.data));

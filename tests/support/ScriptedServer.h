@@ -16,26 +16,33 @@ namespace wswire {
 struct Frame;
 }
 
-// One message the server sends: a text frame or a binary frame.
+// One message the server sends: a text frame or a binary frame; or a pause, after which
+// the rest of an answer goes out.
 struct ScriptedMessage {
-    enum class Kind { Text, Binary };
+    enum class Kind { Text, Binary, Pause };
     Kind kind = Kind::Text;
     QByteArray data;
+    int pauseMs = 0;
 
-    static ScriptedMessage text(const QString& text) { return {Kind::Text, text.toUtf8()}; }
-    static ScriptedMessage binary(const QByteArray& bytes) { return {Kind::Binary, bytes}; }
+    static ScriptedMessage text(const QString& text) { return {Kind::Text, text.toUtf8(), 0}; }
+    static ScriptedMessage binary(const QByteArray& bytes) { return {Kind::Binary, bytes, 0}; }
+    static ScriptedMessage pause(int ms) { return {Kind::Pause, {}, ms}; }
 };
 
 // One scripted answer: the replies to a received line equal to `line`, given only while
 // the connection is in `place` (anywhere when empty); afterwards the connection is in
 // `moveTo` (unchanged when empty): a small map of rooms for a stateless script. A line
 // ending in "*" takes every line that begins with the text before it; "{*}" in a reply
-// stands for the rest of the received line, with &, < and > escaped.
+// stands for the rest of the received line, with &, < and > escaped, and "{now}" for the
+// time of sending in seconds since 1970 (mail that is never a year old). With later rounds,
+// a connection's second use of the answer gets the first of them instead of `replies`,
+// its third use the second, and so on; the last round answers every use after that.
 struct ScriptedAnswer {
     QString line;
     QList<ScriptedMessage> replies;
     QString place;
     QString moveTo;
+    QList<QList<ScriptedMessage>> laterRounds;
 };
 
 // A scripted WebSocket game server on 127.0.0.1 with an ephemeral port. It speaks
@@ -118,8 +125,10 @@ private:
     void handleFrame(Peer& peer, const wswire::Frame& frame);
     void handleMessage(Peer& peer, quint8 opcode, const QByteArray& payload);
     void send(Peer& peer, const ScriptedMessage& message);
-    void reply(Peer& peer, const ScriptedAnswer& answer, const QString& received);
-    const ScriptedAnswer* answerFor(const Peer& peer, const QString& text) const;
+    void reply(Peer& peer, const ScriptedAnswer& answer, qsizetype index, const QString& received);
+    void sendLater(Peer& peer, const ScriptedMessage& message, int delayMs);
+    // The index in m_answers of the answer for `text`, or -1.
+    qsizetype answerFor(const Peer& peer, const QString& text) const;
     void forget(QTcpSocket* socket);
     Peer* newestOpenPeer();
 

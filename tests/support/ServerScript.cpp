@@ -9,6 +9,8 @@ namespace serverscript {
 
 namespace {
 
+constexpr int kLongestPauseMs = 60000;
+
 struct Block {
     enum class Kind { answer, turn, otherwise };
     Kind kind = Kind::answer;
@@ -53,9 +55,23 @@ bool readLine(const QString& line, Script& script)
     }
     if (script.blocks.isEmpty())
         return false;
-    ScriptedAnswer& last = script.blocks.last().answer;
+    Block& block = script.blocks.last();
+    ScriptedAnswer& last = block.answer;
+    QList<ScriptedMessage>& round = last.laterRounds.isEmpty() ? last.replies : last.laterRounds.last();
     if (word == QLatin1String("reply")) {
-        last.replies.append(ScriptedMessage::text(rest));
+        round.append(ScriptedMessage::text(rest));
+        return true;
+    }
+    if (word == QLatin1String("pause")) {
+        bool ok = false;
+        const int ms = rest.toInt(&ok);
+        if (!ok || ms <= 0 || ms > kLongestPauseMs)
+            return false;
+        round.append(ScriptedMessage::pause(ms));
+        return true;
+    }
+    if (word == QLatin1String("again") && rest.isEmpty() && block.kind == Block::Kind::answer) {
+        last.laterRounds.append(QList<ScriptedMessage> {});
         return true;
     }
     if (word == QLatin1String("go") && !rest.isEmpty() && script.blocks.last().kind != Block::Kind::otherwise) {

@@ -1,0 +1,208 @@
+#include "app/ScreenProbeControl.h"
+
+#include "app/RightRail.h"
+#include "ui/kit/ProgressSpinner.h"
+#include "ui/kit/SectionLoadingPlaceholder.h"
+#include "ui/kit/Sheet.h"
+#include "ui/kit/SheetHost.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" · ");
+constexpr qsizetype kLongestLine = 4096;
+constexpr int kRestLookMs = 100;
+constexpr int kRestLooks = 30;
+const QRegularExpression kPictureName(QStringLiteral("^[a-z0-9_-]{1,64}$"));
+
+// Shown on screen, not merely not hidden: every ancestor up to the window is visible.
+bool isShown(const QWidget* widget)
+{
+    return widget && widget->isVisible() && !widget->visibleRegion().isEmpty();
+}
+
+// The text a screen reader would read for `widget`, or a label's own text.
+QString textOf(QWidget* widget)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty())
+        return label->text();
+    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget)) {
+        const QString name = accessible->text(QAccessible::Name);
+        if (!name.isEmpty())
+            return name;
+        return accessible->text(QAccessible::Value);
+    }
+    return {};
+}
+
+void sendKey(QWidget* target, int key, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+void clickAtCentre(QWidget* target)
+{
+    const QPointF local = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+void print(const QString& line)
+{
+    std::printf("screen-probe: %s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+ScreenProbeControl::ScreenProbeControl(QWidget& window, QString folder)
+    : QObject(&window)
+    , m_window(&window)
+    , m_folder(std::move(folder))
+    , m_input(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
+{
+    connect(m_input, &QSocketNotifier::activated, this, &ScreenProbeControl::readInput);
+}
+
+void ScreenProbeControl::readInput()
+{
+    char buffer[1024];
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) {
+        // The test closed its end: nothing more will come.
+        m_input->setEnabled(false);
+        return;
+    }
+    m_pending.append(buffer, got);
+    qsizetype newline = -1;
+    while ((newline = m_pending.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(m_pending.left(newline)).trimmed();
+        m_pending.remove(0, newline + 1);
+        run(line);
+    }
+    if (m_pending.size() > kLongestLine)
+        m_pending.clear();
+}
+
+void ScreenProbeControl::run(const QString& line)
+{
+    if (!m_window)
+        return;
+    const qsizetype space = line.indexOf(QLatin1Char(' '));
+    const QString verb = space < 0 ? line : line.left(space);
+    const QString rest = space < 0 ? QString() : line.mid(space + 1);
+    if (verb == QLatin1String("type")) {
+        auto* field = m_window->findChild<QLineEdit*>(QStringLiteral("game_command_compact"));
+        if (!isShown(field)) {
+            print(QStringLiteral("unknown game_command_compact"));
+            return;
+        }
+        field->setFocus(Qt::OtherFocusReason);
+        field->setText(rest);
+        sendKey(field, Qt::Key_Return, QStringLiteral("\r"));
+    } else if (verb == QLatin1String("click")) {
+        // The last visible match (sheets stack over the layout, later ones on top); a row
+        // scrolled out of view counts, as the player would scroll to it.
+        QWidget* target = nullptr;
+        for (QWidget* widget : m_window->findChildren<QWidget*>(rest)) {
+            if (widget->isVisible())
+                target = widget;
+        }
+        if (!target) {
+            print(QStringLiteral("unknown ") + rest);
+            return;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(target))
+            button->click();
+        else
+            clickAtCentre(target);
+    } else if (line == QLatin1String("key escape")) {
+        // Where the focus is; a sheet in front takes it when the focus is elsewhere.
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* front = qobject_cast<Sheet*>(panel());
+        if (front && (!focus || !front->isAncestorOf(focus)))
+            focus = front;
+        sendKey(focus ? focus : m_window.data(), Qt::Key_Escape);
+    } else if (verb == QLatin1String("picture") && kPictureName.match(rest).hasMatch()) {
+        takePicture(rest, kRestLooks);
+    }
+}
+
+void ScreenProbeControl::takePicture(const QString& name, int triesLeft)
+{
+    if (!m_window)
+        return;
+    auto* sheet = qobject_cast<Sheet*>(panel());
+    SheetHost* host = sheet ? qobject_cast<SheetHost*>(sheet->parentWidget()) : nullptr;
+    for (QWidget* up = sheet ? sheet->parentWidget() : nullptr; up && !host; up = up->parentWidget())
+        host = qobject_cast<SheetHost*>(up);
+    const bool resting = !host || sheet->geometry() == host->restingCardRect(sheet);
+    if (!resting && triesLeft > 0) {
+        QTimer::singleShot(kRestLookMs, this, [this, name, triesLeft] { takePicture(name, triesLeft - 1); });
+        return;
+    }
+    if (!m_folder.isEmpty() && QDir().mkpath(m_folder)) {
+        QSaveFile file(QDir(m_folder).filePath(name + QStringLiteral(".png")));
+        if (file.open(QIODevice::WriteOnly) && m_window->grab().save(&file, "PNG"))
+            file.commit();
+    }
+    print(QStringLiteral("picture ") + name);
+}
+
+QWidget* ScreenProbeControl::panel() const
+{
+    if (!m_window)
+        return nullptr;
+    for (SheetHost* host : m_window->findChildren<SheetHost*>()) {
+        if (host->hasSheets() && isShown(host->topSheet()))
+            return host->topSheet();
+    }
+    // Cards that come up over the game screen on their own.
+    if (auto* card = m_window->findChild<QWidget*>(QStringLiteral("levelup_card")); isShown(card))
+        return card;
+    auto* rail = m_window->findChild<RightRail*>();
+    return rail && isShown(rail) ? rail->shownPane() : nullptr;
+}
+
+QString ScreenProbeControl::describePanel() const
+{
+    QWidget* front = panel();
+    if (!front)
+        return QStringLiteral("panel=none");
+    bool spinning = false;
+    QStringList texts;
+    // Rows scrolled out of view count: the panel shows them when scrolled.
+    for (QWidget* widget : front->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(front))
+            continue;
+        if (qobject_cast<ProgressSpinner*>(widget) || qobject_cast<SectionLoadingPlaceholder*>(widget))
+            spinning = true;
+        const QString text = textOf(widget).simplified();
+        if (!text.isEmpty() && (texts.isEmpty() || texts.last() != text))
+            texts << text;
+    }
+    return QStringLiteral("panel=%1 | spinner=%2 | text=%3")
+        .arg(front->objectName(), spinning ? QStringLiteral("yes") : QStringLiteral("no"), texts.join(kSeparator));
+}
