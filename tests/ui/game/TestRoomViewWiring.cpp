@@ -122,6 +122,7 @@ void TestRoomViewWiring::hpNumbersFollowTheSetting()
     header = playerHeader();
     QVERIFY(header);
     QVERIFY(header->numeric);
+    f.sample.scheduler.advance(std::chrono::milliseconds(500)); // past the change of scene
     QVERIFY(!screentest::writeScreenshot(f.view.get(), "room_view", "hp_numbers_next_room").isEmpty());
 
     // Switched off in the settings: the scene on screen follows at once.
