@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -148,6 +149,13 @@ QStringList widgetsOutsideView(const QWidget* root)
         }
     }
     return problems;
+}
+
+void addRailWidthRows()
+{
+    QTest::addColumn<int>("width");
+    for (const int width : kRailWidths)
+        QTest::addRow("%d", width) << width;
 }
 
 QStringList accessibleTree(QWidget* root)

@@ -32,6 +32,12 @@ QStringList accessibilityProblems(const QWidget* root);
 // downward overruns are left alone, since those areas scroll. One line each.
 QStringList widgetsOutsideView(const QWidget* root);
 
+// The rail's narrowest width, a common one and a wide one: panels are tried at each.
+inline constexpr int kRailWidths[] {280, 320, 420};
+
+// Adds the int column "width" with one row per rail width, for a test's _data().
+void addRailWidthRows();
+
 // The accessibility tree under root as assistive tools walk it: one line per element
 // that is not invisible, its name followed by the text of its text interface, if any.
 QStringList accessibleTree(QWidget* root);

@@ -445,7 +445,7 @@ void TestCharacterView::everyRowFitsTheRail_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("section");
-    for (const int width : {280, 320, 420}) {
+    for (const int width : screentest::kRailWidths) {
         for (const char* section : {"Inventory", "Equipment"})
             QTest::addRow("%s at %d", section, width) << width << QString::fromLatin1(section);
     }

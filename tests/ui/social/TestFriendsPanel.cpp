@@ -282,16 +282,11 @@ private Q_SLOTS:
         QCOMPARE(m_world->socialMomentSeqId(), toast ? 1 : 0);
     }
 
-    // Recently Met rows: the control by add state, and the label's ", add friend" only
-    // where the control adds.
     // The rail is 280 to 440 wide: at every width each row keeps its buttons, dots and
     // info buttons in view, long names and all, and nothing scrolls sideways.
     void everyRowFitsTheRail_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addRow("280") << 280;
-        QTest::addRow("320") << 320;
-        QTest::addRow("420") << 420;
+        screentest::addRailWidthRows();
     }
     void everyRowFitsTheRail()
     {
@@ -323,6 +318,8 @@ private Q_SLOTS:
         QVERIFY_ACCESSIBLE(m_screen.get());
     }
 
+    // Recently Met rows: the control by add state, and the label's ", add friend" only
+    // where the control adds.
     void recentlyMetControls()
     {
         m_world->friends = QList<Friend> {entry("amy", "accepted", true), entry("cy", "outgoing"),

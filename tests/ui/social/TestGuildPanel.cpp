@@ -195,10 +195,7 @@ private Q_SLOTS:
     // their buttons in view, long names and all.
     void everyRowFitsTheRail_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addRow("280") << 280;
-        QTest::addRow("320") << 320;
-        QTest::addRow("420") << 420;
+        screentest::addRailWidthRows();
     }
     void everyRowFitsTheRail()
     {

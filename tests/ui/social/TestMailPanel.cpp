@@ -126,10 +126,7 @@ private Q_SLOTS:
     // senders and unbroken words included, and the compose bar its Send.
     void everyRowFitsTheRail_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addRow("280") << 280;
-        QTest::addRow("320") << 320;
-        QTest::addRow("420") << 420;
+        screentest::addRailWidthRows();
     }
     void everyRowFitsTheRail()
     {
