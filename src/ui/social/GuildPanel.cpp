@@ -137,16 +137,22 @@ QWidget* GuildPanel::buildHeader(QWidget* parent)
     row->setContentsMargins(0, kHeaderTopPx, 0, 0);
     row->setSpacing(kItemSpacingPx);
     row->addWidget(panelstyle::symbolLabel(QStringLiteral("shield.fill"), kShieldPx, Theme::gold(), 0, header));
-    // A long guild name ends in an ellipsis beside the badge and the menu.
-    m_guildName = new ElidedLabel(QString(), Theme::headlineFont(), Theme::textPrimary(), header);
+    // The name wraps over the width the shield and the menu leave it, with the rank badge
+    // beneath, so even the narrowest rail shows a long guild name whole.
+    auto* nameColumn = new QVBoxLayout;
+    nameColumn->setSpacing(kItemSpacingPx / 2);
+    m_guildName = makePlainLabel(QString(), Theme::headlineFont(), Theme::textPrimary(), header,
+                                 Qt::AlignLeft | Qt::AlignVCenter);
     m_guildName->setObjectName(QStringLiteral("guild_name"));
-    row->addWidget(m_guildName);
+    m_guildName->setWordWrap(true);
+    m_guildName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    nameColumn->addWidget(m_guildName);
     m_rankBadge = makePlainLabel(QString(), Theme::captionFont(), Theme::gold(), header, Qt::AlignCenter);
     m_rankBadge->setObjectName(QStringLiteral("guild_rank_badge"));
     m_rankBadge->setWordWrap(false);
     m_rankBadge->setStyleSheet(capsuleStyle(m_rankBadge->objectName(), Theme::gold(), QStringLiteral("2px 8px")));
-    row->addWidget(m_rankBadge, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    nameColumn->addWidget(m_rankBadge, 0, Qt::AlignLeft);
+    row->addLayout(nameColumn, 1);
     m_actions = socialwidgets::iconButton(QStringLiteral("ellipsis.circle"), Theme::gold(),
                                           QStringLiteral("guild_actions_menu"), tr("Guild actions"), kSymbolPx, header);
     connect(m_actions, &QToolButton::clicked, this, [this] {
@@ -234,7 +240,7 @@ void GuildPanel::redrawHeader()
     if (!m_world)
         return;
     const std::optional<GuildState>& guild = m_world->guildState;
-    m_guildName->setFullText(guild ? paneltext::capitalized(guild->name) : QString());
+    m_guildName->setText(guild ? paneltext::capitalized(guild->name) : QString());
     const bool hasRank = guild && guild->rank;
     m_rankBadge->setVisible(hasRank);
     m_rankBadge->setText(hasRank ? paneltext::capitalized(*guild->rank) : QString());

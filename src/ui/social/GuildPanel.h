@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class ElidedLabel;
 class GuildChatLog;
 class GuildInviteBar;
 class GuildNoGuildView;
@@ -113,7 +112,7 @@ private:
     GuildNoGuildView* m_noGuild = nullptr;
     QScrollArea* m_rosterScroll = nullptr;
     QWidget* m_rosterContent = nullptr;
-    ElidedLabel* m_guildName = nullptr;
+    QLabel* m_guildName = nullptr;
     QLabel* m_rankBadge = nullptr;
     QToolButton* m_actions = nullptr;
     GuildInviteBar* m_inviteBar = nullptr;
