@@ -109,10 +109,10 @@ void TestAutowalkController::threeStepWalk()
 {
     Walker w("square@oskvale");
     w.autowalk.walk("shore@mirefen");
-    QCOMPARE(w.moves, QList<Direction>({Direction::east}));
+    QCOMPARE(w.moves, QList<Direction> {Direction::east});
     w.sample.arrive("market@oskvale");
     w.sample.arrive("east_lane@oskvale");
-    QCOMPARE(w.moves, QList<Direction>({Direction::east, Direction::east, Direction::east}));
+    QCOMPARE(w.moves, (QList<Direction> {Direction::east, Direction::east, Direction::east}));
     w.sample.arrive("shore@mirefen");
     QCOMPARE(w.now(), "arrived Mirefen Shore");
     w.advance(2999ms);
@@ -219,7 +219,7 @@ void TestAutowalkController::swimQuestion()
     QCOMPARE(w.now(), "swim? The Reedy Shallows");
     w.autowalk.confirmSwim();
     QCOMPARE(w.now(), "walking The Reedy Shallows 1");
-    QCOMPARE(w.moves, QList<Direction>({Direction::east}));
+    QCOMPARE(w.moves, QList<Direction> {Direction::east});
     w.sample.arrive("shallows@mirefen");
     QCOMPARE(w.now(), "arrived The Reedy Shallows");
     // Confirming again without a question does nothing.
@@ -284,7 +284,7 @@ void TestAutowalkController::recall()
     Walker w("main_street@karnhold");
     w.autowalk.recall();
     QCOMPARE(w.now(), "walking Temple of the Dawn 4");
-    QCOMPARE(w.moves, QList<Direction>({Direction::south}));
+    QCOMPARE(w.moves, QList<Direction> {Direction::south});
 }
 
 void TestAutowalkController::recallNeedsSwimming()
@@ -293,7 +293,7 @@ void TestAutowalkController::recallNeedsSwimming()
     w.autowalk.recall();
     QCOMPARE(w.now(), "swim? Temple of the Dawn");
     w.autowalk.confirmSwim();
-    QCOMPARE(w.moves, QList<Direction>({Direction::west}));
+    QCOMPARE(w.moves, QList<Direction> {Direction::west});
     QVERIFY(w.now().startsWith("walking Temple of the Dawn"));
 }
 

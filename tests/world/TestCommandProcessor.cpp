@@ -269,7 +269,7 @@ void TestCommandProcessor::availableExits()
     Pipeline p;
     // The published list in its own order.
     p.sample.world.currentExits = QList<Direction> {Direction::west, Direction::north};
-    QCOMPARE(p.processor.availableExits(), QList<Direction>({Direction::west, Direction::north}));
+    QCOMPARE(p.processor.availableExits(), (QList<Direction> {Direction::west, Direction::north}));
     QVERIFY(p.processor.canMove(Direction::west));
     QVERIFY(!p.processor.canMove(Direction::east));
 
@@ -281,7 +281,7 @@ void TestCommandProcessor::availableExits()
         attic.exits.insert(direction, Exit {});
     p.sample.world.currentExits = QList<Direction>();
     p.sample.world.currentLocalRoom = attic;
-    QCOMPARE(p.processor.availableExits(), QList<Direction>({Direction::north, Direction::east, Direction::up}));
+    QCOMPARE(p.processor.availableExits(), (QList<Direction> {Direction::north, Direction::east, Direction::up}));
 
     p.sample.world.currentLocalRoom = std::nullopt;
     QVERIFY(p.processor.availableExits().isEmpty());

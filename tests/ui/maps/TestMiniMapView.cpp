@@ -207,7 +207,7 @@ void TestMiniMapView::walkHereReachesTheAutowalk()
     QCOMPARE(f.cardRoom(), "");
     QCOMPARE(f.autowalk.status().kind, AutowalkController::Status::Kind::walking);
     QCOMPARE(f.autowalk.status().destinationTitle, "East Lane");
-    QCOMPARE(f.moves, QList<Direction>({Direction::east}));
+    QCOMPARE(f.moves, QList<Direction> {Direction::east});
 }
 
 void TestMiniMapView::dragPastTenPointsClosesTheCard()

@@ -106,7 +106,7 @@ void TestSceneView::exitButtonsCallTheDirectionHandler()
     QVERIFY(north->accessibleDescription().isEmpty());
     QCOMPARE(north->geometry(), QRect(478, 6, 44, 44)); // centred at (w/2, 28)
     QTest::mouseClick(north, Qt::LeftButton);
-    QCOMPARE(f.walked, QList<Direction>({Direction::north}));
+    QCOMPARE(f.walked, QList<Direction> {Direction::north});
 
     // The square's diagonals get buttons; the missing ones none.
     QVERIFY(f.child("dir_northeast"));
@@ -150,7 +150,7 @@ void TestSceneView::pitchBlackKeepsOnlyTheExits()
     f.world().isPitchBlack = true;
     QVERIFY(!f.child("room_title"));
     QTest::mouseClick(f.child<QAbstractButton>("dir_east"), Qt::LeftButton);
-    QCOMPARE(f.walked, QList<Direction>({Direction::east}));
+    QCOMPARE(f.walked, QList<Direction> {Direction::east});
     QVERIFY_ACCESSIBLE(&f.view);
 }
 
@@ -270,7 +270,7 @@ void TestSceneView::swipeWalksThroughAnExit()
     QTest::mouseMove(&f.view, QPoint(405, 280));
     QTest::mouseMove(&f.view, QPoint(410, 260));
     QTest::mouseRelease(&f.view, Qt::LeftButton, {}, QPoint(410, 260));
-    QCOMPARE(f.walked, QList<Direction>({Direction::north}));
+    QCOMPARE(f.walked, QList<Direction> {Direction::north});
 
     // A drag that starts on the title block is a swipe, not a tap on the title.
     auto* title = f.child<QAbstractButton>("room_title");
