@@ -32,25 +32,21 @@ CombatActionBar::CombatActionBar(WorldState* world, std::function<void(const QSt
     column->setContentsMargins(0, kVerticalInsetPx, 0, kVerticalInsetPx);
     column->setSpacing(kRowSpacingPx);
 
-    auto* targetStrip = new QWidget;
-    auto* targetRow = new QHBoxLayout(targetStrip);
-    targetRow->setContentsMargins(kEdgePaddingPx, 0, kEdgePaddingPx, 0);
-    targetRow->setSpacing(kSpacingPx);
-    targetRow->addStretch(1);
-    m_targets = std::make_unique<KeyedRow>(targetRow);
-    m_targetScroll = makeScroll(targetStrip);
-    m_targetScroll->setFixedHeight(CombatTargetChip::kMinHeightPx);
-    column->addWidget(m_targetScroll);
-
-    auto* buttonStrip = new QWidget;
-    auto* buttonRow = new QHBoxLayout(buttonStrip);
-    buttonRow->setContentsMargins(kEdgePaddingPx, 0, kEdgePaddingPx, 0);
-    buttonRow->setSpacing(kSpacingPx);
-    buttonRow->addStretch(1);
-    m_buttons = std::make_unique<KeyedRow>(buttonRow);
-    m_buttonScroll = makeScroll(buttonStrip);
-    m_buttonScroll->setFixedHeight(CapsuleButton::kMinHeightPx);
-    column->addWidget(m_buttonScroll);
+    // A strip of keyed controls gathered at its right end, scrolling sideways when full.
+    const auto addStrip = [this, column](std::unique_ptr<KeyedRow>& keyed, int heightPx) {
+        auto* strip = new QWidget;
+        auto* row = new QHBoxLayout(strip);
+        row->setContentsMargins(kEdgePaddingPx, 0, kEdgePaddingPx, 0);
+        row->setSpacing(kSpacingPx);
+        row->addStretch(1);
+        keyed = std::make_unique<KeyedRow>(row);
+        QScrollArea* scroll = makeScroll(strip);
+        scroll->setFixedHeight(heightPx);
+        column->addWidget(scroll);
+        return scroll;
+    };
+    m_targetScroll = addStrip(m_targets, CombatTargetChip::kMinHeightPx);
+    m_buttonScroll = addStrip(m_buttons, CapsuleButton::kMinHeightPx);
 
     connect(m_model, &CombatBarModel::changed, this, &CombatActionBar::refresh);
     refresh();
