@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the client and its tests need, skipping what is present.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-websockets-dev qt6-svg-dev qt6-multimedia-dev libqt6svg6
   libsecret-1-dev libgl-dev
   xvfb xauth libxcb1-dev dbus dbus-x11 gnome-keyring at-spi2-core fonts-dejavu-core
