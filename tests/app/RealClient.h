@@ -6,6 +6,7 @@
 #include "support/PrivateKeyring.h"
 #include "support/ShownWindow.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QString>
 
@@ -50,6 +51,19 @@ inline void start(QProcess& client, const QString& executable, const QString& co
     environment.insert(extra);
     client.setProcessEnvironment(environment);
     client.start(executable, {QStringLiteral("--uitest-host"), kHost, QStringLiteral("--uitest-port"), QString::number(port)});
+}
+
+// Starts the client with its screen probe writing pictures to a fresh folder `name` under
+// the screenshot folder; returns that folder.
+inline QString startProbed(QProcess& client, const QString& executable, const QString& configFolder, quint16 port,
+                           const QString& name)
+{
+    const QString pictures = QDir(qEnvironmentVariable("LARKSPIRE_SCREENSHOT_DIR", QDir::tempPath())).filePath(name);
+    QDir(pictures).removeRecursively();
+    QProcessEnvironment probing;
+    probing.insert(QStringLiteral("LARKSPIRE_SCREEN_PROBE"), pictures);
+    start(client, executable, configFolder, port, probing);
+    return pictures;
 }
 
 } // namespace realclient

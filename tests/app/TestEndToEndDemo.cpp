@@ -53,13 +53,9 @@ void TestEndToEndDemo::everyPanelShowsItsContent()
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
 
     QTemporaryDir config;
-    const QString pictures = QDir(qEnvironmentVariable("LARKSPIRE_SCREENSHOT_DIR", QDir::tempPath()))
-                                 .filePath(QStringLiteral("demo_world"));
-    QDir(pictures).removeRecursively();
     QProcess client;
-    QProcessEnvironment probing;
-    probing.insert(QStringLiteral("LARKSPIRE_SCREEN_PROBE"), pictures);
-    realclient::start(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
+    const QString pictures = realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(),
+                                                     server.port(), QStringLiteral("demo_world"));
     QVERIFY(client.waitForStarted());
     ProbeReader probe(client);
     const auto finishClient = qScopeGuard([&client, &server, &probe] {

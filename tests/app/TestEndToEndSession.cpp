@@ -38,13 +38,9 @@ void TestEndToEndSession::playsAShortSession()
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
 
     QTemporaryDir config;
-    const QString pictures = QDir(qEnvironmentVariable("LARKSPIRE_SCREENSHOT_DIR", QDir::tempPath()))
-                                 .filePath(QStringLiteral("end_to_end"));
-    QDir(pictures).removeRecursively();
     QProcess client;
-    QProcessEnvironment probing;
-    probing.insert(QStringLiteral("LARKSPIRE_SCREEN_PROBE"), pictures);
-    realclient::start(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
+    const QString pictures = realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(),
+                                                     server.port(), QStringLiteral("end_to_end"));
     QVERIFY(client.waitForStarted());
     const auto finishClient = qScopeGuard([&client] {
         if (QTest::currentTestFailed())
