@@ -28,6 +28,15 @@ MUDConnection::MUDConnection(ConnectionState& connectionState, Scheduler& schedu
     , m_scheduler(scheduler)
     , m_jitter([] { return QRandomGenerator::system()->generateDouble(); })
 {
+    m_nextTurn.setSingleShot(true);
+    m_nextTurn.setInterval(0);
+    QObject::connect(&m_nextTurn, &QTimer::timeout, this, [this] {
+        m_turnClock.invalidate();
+        if (m_inbox.empty())
+            return;
+        startTurn();
+        drainInbox();
+    });
 }
 
 MUDConnection::~MUDConnection()
@@ -279,22 +288,12 @@ void MUDConnection::drainInbox()
 
 void MUDConnection::continueNextTurn()
 {
-    if (m_nextTurnPosted)
-        return;
-    m_nextTurnPosted = true;
-    // A posted call runs in the event loop's next pass, after what waits now (drawing
-    // among it).
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_nextTurnPosted = false;
-            m_turnClock.invalidate();
-            if (m_inbox.empty())
-                return;
-            startTurn();
-            drainInbox();
-        },
-        Qt::QueuedConnection);
+    // A zero timer, not a posted call: the event loop runs timers only once nothing else
+    // waits, after input and drawing, and then all that are due together. A chain of
+    // posted calls would keep every other timer (animations, time-outs) waiting until
+    // the inbox is empty.
+    if (!m_nextTurn.isActive())
+        m_nextTurn.start();
 }
 
 void MUDConnection::clearInbox()

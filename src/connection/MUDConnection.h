@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -159,9 +160,10 @@ private:
     std::chrono::nanoseconds m_messageBudget = kMessageBudget;
     // Runs from the first message of a turn; invalid between turns.
     QElapsedTimer m_turnClock;
+    // Fires the next turn's share of the inbox (a zero timer; see continueNextTurn).
+    QTimer m_nextTurn;
     bool m_draining = false;
     bool m_handledThisTurn = false;
-    bool m_nextTurnPosted = false;
     bool m_isReconnecting = false;
     quint64 m_socketGeneration = 0;
 };
