@@ -1,7 +1,7 @@
 #include "core/Clock.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
+#include <QTimerEvent>
 
 QDateTime SystemClock::now() const
 {
@@ -50,37 +50,59 @@ TaskHandle TimerScheduler::scheduleRepeating(std::chrono::milliseconds interval,
 TaskHandle TimerScheduler::start(std::chrono::milliseconds delay, QObject* context, Task task, bool repeating)
 {
     Q_ASSERT(context);
+    const int timerId = startTimer(std::max(delay, std::chrono::milliseconds(0)), Qt::PreciseTimer);
+    if (timerId == 0)
+        return {};
     const quint64 id = m_nextId++;
-    // The timer is a child of the context: it dies with it, so the task can never
-    // touch a destroyed owner.
-    auto* timer = new QTimer(context);
-    timer->setSingleShot(!repeating);
-    timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(std::max(delay, std::chrono::milliseconds(0)));
-    m_timers.insert(id, timer);
-    connect(timer, &QTimer::timeout, this, [this, id, timer, repeating, task = std::move(task)] {
-        if (!repeating) {
-            m_timers.remove(id);
-            timer->deleteLater();
-        }
-        task();
-    });
-    connect(timer, &QObject::destroyed, this, [this, id] { m_timers.remove(id); });
-    timer->start();
+    m_entries.insert(timerId, Entry {id, context, std::move(task), repeating});
+    m_timerOf.insert(id, timerId);
     return {id};
+}
+
+void TimerScheduler::forget(int timerId)
+{
+    killTimer(timerId);
+    if (const auto it = m_entries.constFind(timerId); it != m_entries.constEnd()) {
+        m_timerOf.remove(it->id);
+        m_entries.erase(it);
+    }
+}
+
+void TimerScheduler::timerEvent(QTimerEvent* event)
+{
+    const int timerId = event->timerId();
+    const auto it = m_entries.find(timerId);
+    if (it == m_entries.end()) {
+        killTimer(timerId);
+        return;
+    }
+    // A task never runs once its context is gone.
+    if (!it->context) {
+        forget(timerId);
+        return;
+    }
+    if (!it->repeating) {
+        const Task task = std::move(it->task);
+        forget(timerId);
+        task();
+        return;
+    }
+    // The task may cancel itself while it runs.
+    const Task task = it->task;
+    task();
 }
 
 void TimerScheduler::cancel(TaskHandle handle)
 {
-    const QPointer<QObject> timer = m_timers.take(handle.id);
-    if (timer) {
-        static_cast<QTimer*>(timer.data())->stop();
-        timer->deleteLater();
-    }
+    if (const auto it = m_timerOf.constFind(handle.id); it != m_timerOf.constEnd())
+        forget(*it);
 }
 
 bool TimerScheduler::isPending(TaskHandle handle) const
 {
-    const auto it = m_timers.constFind(handle.id);
-    return it != m_timers.constEnd() && !it->isNull();
+    const auto it = m_timerOf.constFind(handle.id);
+    if (it == m_timerOf.constEnd())
+        return false;
+    const auto entry = m_entries.constFind(*it);
+    return entry != m_entries.constEnd() && !entry->context.isNull();
 }

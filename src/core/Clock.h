@@ -55,7 +55,8 @@ inline void cancelTask(Scheduler& scheduler, TaskHandle& handle)
     handle = {};
 }
 
-// The real scheduler: one single-shot QTimer per task on the Qt event loop.
+// The real scheduler: one Qt timer per task on the scheduler's own event loop. No object
+// per task: a burst of combat schedules and cancels thousands of them.
 class TimerScheduler final : public QObject, public Scheduler {
     Q_OBJECT
 public:
@@ -71,9 +72,22 @@ public:
     // The process-wide scheduler used by the application.
     static TimerScheduler& instance();
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
+    struct Entry {
+        quint64 id = 0;
+        QPointer<QObject> context;
+        Task task;
+        bool repeating = false;
+    };
+
     TaskHandle start(std::chrono::milliseconds delay, QObject* context, Task task, bool repeating);
+    void forget(int timerId);
 
     quint64 m_nextId = 1;
-    QHash<quint64, QPointer<QObject>> m_timers;
+    // Qt reuses timer ids, so handles carry ids of their own.
+    QHash<int, Entry> m_entries;
+    QHash<quint64, int> m_timerOf;
 };

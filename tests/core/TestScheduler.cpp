@@ -121,6 +121,49 @@ private Q_SLOTS:
         QTRY_COMPARE(order.size(), 3);
         QCOMPARE(order, (QStringList {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     }
+
+    void realSchedulerRepeatsUntilCancelledOrOrphaned()
+    {
+        TimerScheduler scheduler;
+        QObject context;
+        int ticks = 0;
+        TaskHandle self;
+        // A task that cancels itself while it runs.
+        self = scheduler.scheduleRepeating(1ms, &context, [&] {
+            if (++ticks == 3)
+                scheduler.cancel(self);
+        });
+        QTRY_COMPARE(ticks, 3);
+        QVERIFY(!scheduler.isPending(self));
+
+        auto* doomed = new QObject;
+        int doomedTicks = 0;
+        const TaskHandle orphan = scheduler.scheduleRepeating(1ms, doomed, [&] { ++doomedTicks; });
+        QTRY_VERIFY(doomedTicks > 0);
+        delete doomed;
+        QVERIFY(!scheduler.isPending(orphan));
+        const int seen = doomedTicks;
+        QTest::qWait(20);
+        QCOMPARE(doomedTicks, seen);
+    }
+
+    void realSchedulerHandlesStayUnique()
+    {
+        // Qt reuses timer ids: cancelling a spent handle must not touch the task that
+        // took its timer over.
+        TimerScheduler scheduler;
+        QObject context;
+        bool firstRan = false;
+        const TaskHandle first = scheduler.schedule(0ms, &context, [&] { firstRan = true; });
+        QTRY_VERIFY(firstRan);
+        bool secondRan = false;
+        const TaskHandle second = scheduler.schedule(1ms, &context, [&] { secondRan = true; });
+        QVERIFY(first != second);
+        QVERIFY(!scheduler.isPending(first));
+        scheduler.cancel(first);
+        QVERIFY(scheduler.isPending(second));
+        QTRY_VERIFY(secondRan);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScheduler)
