@@ -5,6 +5,7 @@
 #include "ui/scene/SceneNpcFigures.h"
 #include "ui/scene/SceneObjectFigures.h"
 #include "ui/scene/ScenePlayerFigures.h"
+#include "ui/scene/HitSparkShape.h"
 #include "ui/scene/SceneHud.h"
 #include "ui/scene/SceneModifiers.h"
 #include "ui/scene/SceneStyle.h"
@@ -148,14 +149,14 @@ void SceneComposer::addTitle(SceneDisplayList& list) const
     const int roomFor = std::max(1, static_cast<int>((list.size.height() - top) / metrics.lineSpacing()));
     const int maxLines = m_director.state().roomTitleExpanded ? std::max(roomFor, kMaxTitleLines) : kMaxTitleLines;
     TitleLayout& cached = m_titleLayout;
-    if (cached.text != title.text || cached.width != maxWidth || cached.maxLines != maxLines)
-        cached = {title.text, maxWidth, maxLines, titleLines(title.text, maxWidth, maxLines)};
+    if (cached.text != title.text || cached.width != maxWidth || cached.maxLines != maxLines) {
+        cached = {title.text, maxWidth, maxLines, titleLines(title.text, maxWidth, maxLines), 0};
+        for (const QString& line : cached.lines)
+            cached.textWidth = std::max(cached.textWidth, metrics.horizontalAdvance(line));
+        cached.textWidth = std::min(cached.textWidth, maxWidth);
+    }
     title.lines = cached.lines;
-
-    double textWidth = 0;
-    for (const QString& line : title.lines)
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
-    textWidth = std::min(textWidth, maxWidth);
+    const double textWidth = cached.textWidth;
     title.textRect = QRectF(SceneHud::kTitleInset, top, textWidth, metrics.lineSpacing() * title.lines.size());
     double contentWidth = textWidth;
     double bottom = title.textRect.bottom();
@@ -163,7 +164,11 @@ void SceneComposer::addTitle(SceneDisplayList& list) const
     if (const std::optional<WorldTime>& time = world.worldTime.get()) {
         const QString clock = clockText(*time);
         const QFontMetricsF badgeMetrics(SceneStyle::badgeFont());
-        const double width = kBadgeSymbolSide + kBadgeSpacing + badgeMetrics.horizontalAdvance(clock);
+        if (clock != m_clockText) {
+            m_clockText = clock;
+            m_clockWidth = badgeMetrics.horizontalAdvance(clock);
+        }
+        const double width = kBadgeSymbolSide + kBadgeSpacing + m_clockWidth;
         const QRectF rect(SceneHud::kTitleInset, bottom + kTitleSpacing, width, badgeMetrics.height());
         title.badge = TimeBadgeItem {SceneHud::dayPhaseSymbol(dayPhase(*time)), clock, rect};
         contentWidth = std::max(contentWidth, width);
@@ -250,7 +255,18 @@ void SceneComposer::addEffects(SceneDisplayList& list, const Moment& moment) con
     const SceneState& state = m_director.state();
     if (state.projectileVisible)
         list.projectile = ProjectileItem {at(state.projectilePosition.at(moment.nowMs), list.size)};
-    for (const HitSparkEvent& spark : state.sparkBursts) {
+    // Oldest first: the newest shown sparks are the last ones still growing.
+    const qint64 growMs = HitSparkShape::kGrow.count();
+    qsizetype first = state.sparkBursts.size();
+    for (qsizetype shown = 0; first > 0 && shown < kMaxSparksShown; --first) {
+        if (moment.nowMs - state.sparkBursts.at(first - 1).shownAtMs < growMs)
+            ++shown;
+    }
+    for (qsizetype i = first; i < state.sparkBursts.size(); ++i) {
+        const HitSparkEvent& spark = state.sparkBursts.at(i);
+        // A spark that has grown out stays in the list, invisible, until it is removed.
+        if (moment.nowMs - spark.shownAtMs >= growMs)
+            continue;
         // Drawn white on a character, in the danger palette on the player.
         const QColor color =
             spark.color == HitSparkEvent::SparkColor::light ? QColor(Qt::white) : SceneStyle::dangerSpark();

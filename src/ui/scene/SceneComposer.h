@@ -28,6 +28,10 @@ public:
     static constexpr double kBannerTop = 8;
     static constexpr double kXPFloatLift = 44;
     static constexpr double kTitleShrinkFloor = 0.8;
+    // At most this many sparks are drawn at once, the newest: a spark shows for a
+    // quarter of a second, so play never comes near, but a flood of hits would
+    // otherwise draw hundreds on top of one another each frame.
+    static constexpr qsizetype kMaxSparksShown = 12;
 
     SceneComposer(SceneDirector& director, SpriteManager& sprites);
 
@@ -73,8 +77,12 @@ private:
         double width = -1;
         int maxLines = 0;
         QStringList lines;
+        double textWidth = 0;
     };
     mutable TitleLayout m_titleLayout;
+    // The clock's width, measured once per minute shown rather than every frame.
+    mutable QString m_clockText;
+    mutable double m_clockWidth = 0;
     // The one-shot triggers last seen and the frame time they changed at.
     struct OneShot {
         qint64 trigger = 0;

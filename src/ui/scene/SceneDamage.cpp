@@ -4,6 +4,7 @@
 #include "ui/scene/SceneStyle.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -18,33 +19,18 @@ constexpr double kNameSlack = 8;
 constexpr double kRingHalfWidth = 30;
 constexpr double kRingDrop = 8;
 
-QRect outward(const QRectF& rect)
+// Label and badge widths, measured once per text: they are asked for every frame.
+double textWidth(const QFont& font, const QString& text)
 {
-    return rect.adjusted(-kMargin, -kMargin, kMargin, kMargin).toAlignedRect();
-}
-
-QRectF glowBounds(const GlowItem& glow)
-{
-    return {glow.centre.x() - glow.radius, glow.centre.y() - glow.radius, 2 * glow.radius, 2 * glow.radius};
-}
-
-QRectF headerBounds(const HealthHeaderItem& header)
-{
-    // The bar, and its percentage over it.
-    return {header.centre.x() - 26, header.centre.y() - 22, 52, 28};
-}
-
-QRectF badgeBounds(const BadgeItem& badge)
-{
-    const QFontMetricsF metrics(SceneStyle::figureFont(14, QFont::Bold));
-    const double half = (std::max(metrics.horizontalAdvance(badge.text) / 2 + 12, 16.0) + badge.glowRadius * 2)
-        * std::max(badge.scale, 1.0);
-    return {badge.centre.x() - half, badge.centre.y() - half, 2 * half, 2 * half};
-}
-
-QRectF bubbleBounds(const BubbleItem& bubble)
-{
-    return bubble.rect.adjusted(0, 0, 0, 8); // the tail under it
+    static QHash<QString, double> widths;
+    const QString key = font.key() + QLatin1Char('|') + text;
+    if (const auto it = widths.constFind(key); it != widths.constEnd())
+        return *it;
+    if (widths.size() > 512)
+        widths.clear();
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    widths.insert(key, width);
+    return width;
 }
 
 // Items of one kind matched by their place in the lists: where one differs, both its
@@ -59,9 +45,9 @@ void compare(const QList<Item>& before, const QList<Item>& after, Bounds bounds,
         if (inBefore && inAfter && before.at(i) == after.at(i))
             continue;
         if (inBefore)
-            region += outward(bounds(before.at(i)));
+            region += SceneDamage::outward(bounds(before.at(i)));
         if (inAfter)
-            region += outward(bounds(after.at(i)));
+            region += SceneDamage::outward(bounds(after.at(i)));
     }
 }
 
@@ -72,6 +58,35 @@ bool spreadsOver(const SceneDisplayList& list)
 }
 
 } // namespace
+
+QRect SceneDamage::outward(const QRectF& rect)
+{
+    return rect.adjusted(-kMargin, -kMargin, kMargin, kMargin).toAlignedRect();
+}
+
+QRectF SceneDamage::glowBounds(const GlowItem& glow)
+{
+    return {glow.centre.x() - glow.radius, glow.centre.y() - glow.radius, 2 * glow.radius, 2 * glow.radius};
+}
+
+QRectF SceneDamage::headerBounds(const HealthHeaderItem& header)
+{
+    // The bar, and its percentage over it.
+    return {header.centre.x() - 26, header.centre.y() - 22, 52, 28};
+}
+
+QRectF SceneDamage::badgeBounds(const BadgeItem& badge)
+{
+    const double half = (std::max(textWidth(SceneStyle::figureFont(14, QFont::Bold), badge.text) / 2 + 12, 16.0)
+                         + badge.glowRadius * 2)
+        * std::max(badge.scale, 1.0);
+    return {badge.centre.x() - half, badge.centre.y() - half, 2 * half, 2 * half};
+}
+
+QRectF SceneDamage::bubbleBounds(const BubbleItem& bubble)
+{
+    return bubble.rect.adjusted(0, 0, 0, 8); // the tail under it
+}
 
 QRectF SceneDamage::figureBounds(const FigureItem& figure)
 {
@@ -85,8 +100,9 @@ QRectF SceneDamage::figureBounds(const FigureItem& figure)
         bounds |= QRectF(figure.centre.x() - kRingHalfWidth, figure.centre.y(), 2 * kRingHalfWidth, half + kRingDrop);
     if (!figure.label.isEmpty()) {
         const bool small = figure.kind == FigureItem::Kind::object || figure.kind == FigureItem::Kind::corpse;
-        const QFontMetricsF metrics(SceneStyle::figureFont(small ? 8 : 10, QFont::Bold));
-        double width = metrics.horizontalAdvance(figure.label);
+        const QFont font = SceneStyle::figureFont(small ? 8 : 10, QFont::Bold);
+        const QFontMetricsF metrics(font);
+        double width = textWidth(font, figure.label);
         if (figure.labelWidth > 0)
             width = std::min(width, figure.labelWidth + metrics.averageCharWidth() * 2);
         const QPointF anchor = figure.centre + figure.labelOffset;

@@ -16,5 +16,12 @@ public:
     SceneDamage() = delete;
 
     static std::optional<QRegion> between(const SceneDisplayList& before, const SceneDisplayList& after);
+
+    // Where an item may draw: every pixel it touches lies inside.
+    static QRect outward(const QRectF& rect);
     static QRectF figureBounds(const FigureItem& figure);
+    static QRectF glowBounds(const GlowItem& glow);
+    static QRectF headerBounds(const HealthHeaderItem& header);
+    static QRectF badgeBounds(const BadgeItem& badge);
+    static QRectF bubbleBounds(const BubbleItem& bubble);
 };

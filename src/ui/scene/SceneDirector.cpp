@@ -60,6 +60,7 @@ SceneDirector::SceneDirector(WorldState& world, SceneInputs inputs, Scheduler& s
     : QObject(parent)
     , m_world(world)
     , m_inputs(std::move(inputs))
+    , m_sharedInputs(std::make_shared<const SceneInputs>(m_inputs))
     , m_scheduler(scheduler)
     , m_sceneClock(sceneClock)
 {
@@ -89,6 +90,7 @@ void SceneDirector::setCoachHighlight(OnboardingHighlight highlight)
     if (m_inputs.coachHighlight == highlight)
         return;
     m_inputs.coachHighlight = highlight;
+    m_sharedInputs = std::make_shared<const SceneInputs>(m_inputs);
     updateCoachPulse();
 }
 

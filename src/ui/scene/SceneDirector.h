@@ -15,6 +15,7 @@
 #include <QPointF>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class SceneCelebrations;
@@ -49,6 +50,9 @@ public:
     SceneState& state() { return m_state; }
     WorldState& world() const { return m_world; }
     const SceneInputs& inputs() const { return m_inputs; }
+    // The same inputs, shared: the menus of a frame's figures hold them without copying
+    // every callback each frame.
+    const std::shared_ptr<const SceneInputs>& sharedInputs() const { return m_sharedInputs; }
     Scheduler& scheduler() const { return m_scheduler; }
     SceneClock& sceneClock() const { return m_sceneClock; }
 
@@ -137,6 +141,7 @@ private:
 
     WorldState& m_world;
     SceneInputs m_inputs;
+    std::shared_ptr<const SceneInputs> m_sharedInputs;
     Scheduler& m_scheduler;
     SceneClock& m_sceneClock;
     SceneState m_state;

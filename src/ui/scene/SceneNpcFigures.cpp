@@ -194,10 +194,10 @@ void SceneNpcFigures::addFigure(SceneDisplayList& list, const SceneFigureContext
                                  if (onTalk)
                                      onTalk(keyword, title);
                              }}};
-    const SceneInputs inputs = director.inputs();
+    const std::shared_ptr<const SceneInputs> inputs = director.sharedInputs();
     WorldState* model = &director.world();
     hotspot.menuProvider = [inputs, model, keyword, title] {
-        return SceneFigureMenus(inputs, *model).npcMenu(keyword, title);
+        return SceneFigureMenus(*inputs, *model).npcMenu(keyword, title);
     };
     list.hotspots.append(hotspot);
 }

@@ -77,7 +77,7 @@ qsizetype SceneObjectFigures::addObjects(SceneDisplayList& list, const SceneFigu
         director.world().sceneObjects().mid(0, std::max(0, director.inputs().maxVisibleObjects));
     const QList<SceneSlot> places = SceneFigurePlaces::objectSlots(objects.size());
     const double cell = SceneFigurePlaces::objectCellWidth(objects.size(), context.size.width());
-    const SceneInputs inputs = director.inputs();
+    const std::shared_ptr<const SceneInputs> inputs = director.sharedInputs();
     WorldState* model = &director.world();
     for (qsizetype i = 0; i < objects.size() && i < places.size(); ++i) {
         const SceneObject& entry = objects.at(i);
@@ -99,13 +99,13 @@ qsizetype SceneObjectFigures::addObjects(SceneDisplayList& list, const SceneFigu
         hotspot.rect = SceneFigureParts::square(figure.centre, kObjectSide);
         hotspot.accessibleName = keyword;
         hotspot.accessibleDescription = tr("Examine object");
-        const auto onExamine = inputs.onExamine;
+        const auto onExamine = inputs->onExamine;
         hotspot.activate = [onExamine, keyword] {
             if (onExamine)
                 onExamine(keyword);
         };
         const GameObject object = entry.object;
-        hotspot.menuProvider = [inputs, model, object] { return SceneFigureMenus(inputs, *model).objectMenu(object); };
+        hotspot.menuProvider = [inputs, model, object] { return SceneFigureMenus(*inputs, *model).objectMenu(object); };
         list.hotspots.append(hotspot);
     }
     return objects.size();
@@ -138,8 +138,8 @@ void SceneObjectFigures::addCorpse(SceneDisplayList& list, const SceneFigureCont
         if (onExamine)
             onExamine(keyword);
     };
-    const SceneInputs inputs = director.inputs();
+    const std::shared_ptr<const SceneInputs> inputs = director.sharedInputs();
     WorldState* model = &director.world();
-    hotspot.menuProvider = [inputs, model, keyword] { return SceneFigureMenus(inputs, *model).corpseMenu(keyword); };
+    hotspot.menuProvider = [inputs, model, keyword] { return SceneFigureMenus(*inputs, *model).corpseMenu(keyword); };
     list.hotspots.append(hotspot);
 }

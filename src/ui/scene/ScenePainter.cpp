@@ -2,6 +2,7 @@
 
 #include "ui/scene/HitSparkShape.h"
 #include "ui/scene/SceneArt.h"
+#include "ui/scene/SceneDamage.h"
 #include "ui/scene/SceneStyle.h"
 #include "ui/scene/SceneWeather.h"
 #include "ui/kit/GhostHealthBar.h"
@@ -11,9 +12,11 @@
 
 #include <QPainter>
 #include <QRadialGradient>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -89,7 +92,7 @@ public:
 
     void pitchBlack(const SceneDisplayList& list);
     void backdrop(const SceneDisplayList& list);
-    void glows(const QList<GlowItem>& glows);
+    void glows(const QList<GlowItem>& glows, const std::function<bool(const GlowItem&)>& shows);
     void title(const TitleBlockItem& title);
     void exit(const ExitItem& exit);
     void drawExitFace(QPainter& painter, const ExitItem& exit, double highlightOpacity, double highlightRadius);
@@ -150,7 +153,7 @@ void FramePainter::backdrop(const SceneDisplayList& list)
     m_painter.drawPixmap(QPointF(), m_art.fallback(size, m_scale, m_light));
 }
 
-void FramePainter::glows(const QList<GlowItem>& glows)
+void FramePainter::glows(const QList<GlowItem>& glows, const std::function<bool(const GlowItem&)>& shows)
 {
     if (glows.isEmpty())
         return;
@@ -158,6 +161,8 @@ void FramePainter::glows(const QList<GlowItem>& glows)
     m_painter.setCompositionMode(QPainter::CompositionMode_Screen);
     m_painter.setPen(Qt::NoPen);
     for (const GlowItem& glow : glows) {
+        if (!shows(glow))
+            continue;
         QRadialGradient gradient(glow.centre, glow.radius);
         gradient.setColorAt(0, alpha(lit(SceneStyle::torchCore()), glow.alpha));
         gradient.setColorAt(0.5, alpha(lit(SceneStyle::torchEdge()), 0.55 * glow.alpha));
@@ -558,8 +563,12 @@ QColor ScenePainter::light(const SceneDisplayList& list)
     return QColor::fromRgbF(step(list.skyTint.redF()), step(list.skyTint.greenF()), step(list.skyTint.blueF()));
 }
 
-void ScenePainter::paint(QPainter& painter, const SceneDisplayList& list, SceneArt& art)
+void ScenePainter::paint(QPainter& painter, const SceneDisplayList& list, SceneArt& art, const QRegion* exposed)
 {
+    // In the painter's coordinates, which the shake moves sideways.
+    const auto shows = [exposed, dx = std::floor(list.shakeX)](const QRectF& bounds) {
+        return !exposed || exposed->intersects(SceneDamage::outward(bounds).adjusted(-1, 0, 1, 0).translated(int(dx), 0));
+    };
     const QRectF bounds(QPointF(), list.size);
     painter.save();
     // The backdrop covers the scene; black shows only where it shakes aside or dims.
@@ -578,21 +587,29 @@ void ScenePainter::paint(QPainter& painter, const SceneDisplayList& list, SceneA
     }
     FramePainter frame(painter, art, light(list));
     frame.backdrop(list);
-    frame.glows(list.glows);
+    frame.glows(list.glows, [&shows](const GlowItem& glow) { return shows(SceneDamage::glowBounds(glow)); });
     if (list.title)
         frame.title(*list.title);
-    for (const FigureItem& figure : list.figures)
-        frame.figure(figure);
-    for (const HealthHeaderItem& header : list.healthHeaders)
-        frame.healthHeader(header);
-    for (const BadgeItem& badge : list.badges)
-        frame.badge(badge);
+    for (const FigureItem& figure : list.figures) {
+        if (shows(SceneDamage::figureBounds(figure)))
+            frame.figure(figure);
+    }
+    for (const HealthHeaderItem& header : list.healthHeaders) {
+        if (shows(SceneDamage::headerBounds(header)))
+            frame.healthHeader(header);
+    }
+    for (const BadgeItem& badge : list.badges) {
+        if (shows(SceneDamage::badgeBounds(badge)))
+            frame.badge(badge);
+    }
     // The way out stays in sight: an altar or a notice board may stand where an arrow is.
     for (const ExitItem& exit : list.exits)
         frame.exit(exit);
     frame.effects(list);
-    for (const BubbleItem& bubble : list.bubbles)
-        frame.bubble(bubble);
+    for (const BubbleItem& bubble : list.bubbles) {
+        if (shows(SceneDamage::bubbleBounds(bubble)))
+            frame.bubble(bubble);
+    }
     if (list.banner)
         frame.banner(*list.banner);
     if (list.rain)

@@ -3,6 +3,7 @@
 #include "ui/scene/SceneDisplayList.h"
 
 class QPainter;
+class QRegion;
 class SceneArt;
 
 // Draws one display list with QPainter, back to front. It reads the list and the prepared
@@ -17,7 +18,10 @@ class ScenePainter final {
 public:
     ScenePainter() = delete;
 
-    static void paint(QPainter& painter, const SceneDisplayList& list, SceneArt& art);
+    // With `exposed`, figures, glows, health bars, badges and bubbles wholly outside it are
+    // skipped: a frame that redraws two breathing figures need not draw the others.
+    static void paint(QPainter& painter, const SceneDisplayList& list, SceneArt& art,
+                      const QRegion* exposed = nullptr);
     // The colour the scene below the rain is multiplied by, in steps of 1/64 so that the
     // art cache is not rebuilt for every frame of a 2 s change.
     static QColor light(const SceneDisplayList& list);

@@ -186,8 +186,8 @@ void ScenePlayerFigures::addPlayer(SceneDisplayList& list, const SceneFigureCont
     hotspot.accessibleDescription = tr("Your character: open the menu for your score, inventory and spells");
     hotspot.accessibleValue = SceneFigureRules::automationValue(context.automation, state.playerFacingState.current,
                                                                 animation);
-    const SceneInputs inputs = director.inputs();
+    const std::shared_ptr<const SceneInputs> inputs = director.sharedInputs();
     WorldState* model = &director.world();
-    hotspot.menuProvider = [inputs, model] { return SceneFigureMenus(inputs, *model).playerMenu(); };
+    hotspot.menuProvider = [inputs, model] { return SceneFigureMenus(*inputs, *model).playerMenu(); };
     list.hotspots.append(hotspot);
 }

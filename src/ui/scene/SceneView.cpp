@@ -277,10 +277,10 @@ QSize SceneView::minimumSizeHint() const
     return {0, kMinimumHeight};
 }
 
-void SceneView::paintEvent(QPaintEvent* /*event*/)
+void SceneView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    ScenePainter::paint(painter, m_frame, m_art);
+    ScenePainter::paint(painter, m_frame, m_art, &event->region());
 }
 
 void SceneView::resizeEvent(QResizeEvent* event)

@@ -1,3 +1,4 @@
+#include "ui/scene/HitSparkShape.h"
 #include "ui/scene/SceneComposer.h"
 
 #include "SceneFixture.h"
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void experienceFloatAbovePlayer();
     void bannerAndWeatherLayers();
     void effectsFollowTheState();
+    void sparksUnderAFloodOfHits();
     void backdropSlideOffset();
 };
 
@@ -388,6 +390,27 @@ void TestSceneComposition::effectsFollowTheState()
     QCOMPARE(list.sparks.first().color.name(), QColor::fromRgbF(1.0f, 0.5f, 0.4f).name());
     QCOMPARE(list.shakeX, 3.0);
     QCOMPARE(list.opacity, 0.75);
+}
+
+void TestSceneComposition::sparksUnderAFloodOfHits()
+{
+    // Sparks that have grown out are not drawn though they stay listed until removed;
+    // of the growing ones only the newest few are, however many hits a burst brings.
+    ComposeFixture f;
+    SceneState& s = f.mutableState();
+    const qint64 now = f.nowMs();
+    const qint64 grow = HitSparkShape::kGrow.count();
+    s.sparkBursts.append(HitSparkEvent {1, {0.2, 0.5}, HitSparkEvent::SparkColor::light, now - grow});
+    s.sparkBursts.append(HitSparkEvent {2, {0.3, 0.5}, HitSparkEvent::SparkColor::light, now - grow + 1});
+    QCOMPARE(f.compose().sparks.size(), 1);
+    QCOMPARE(f.compose().sparks.first().id, 2);
+
+    for (qint64 id = 3; id < 3 + 100; ++id)
+        s.sparkBursts.append(HitSparkEvent {id, {0.7, 0.5}, HitSparkEvent::SparkColor::danger, now});
+    const SceneDisplayList list = f.compose();
+    QCOMPARE(list.sparks.size(), SceneComposer::kMaxSparksShown);
+    QCOMPARE(list.sparks.first().id, 103 - SceneComposer::kMaxSparksShown);
+    QCOMPARE(list.sparks.last().id, 102);
 }
 
 void TestSceneComposition::backdropSlideOffset()

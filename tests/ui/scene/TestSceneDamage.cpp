@@ -113,6 +113,20 @@ void TestSceneDamage::damageRepaintsExactlyTheNewFrame()
                 painter.drawImage(0, 0, whole);
             }
             QVERIFY2(patched == whole, qPrintable(QStringLiteral("frame %1").arg(i)));
+            // Painting only the items that reach into the damage gives the same there.
+            QImage sparse(kSize, QImage::Format_ARGB32_Premultiplied);
+            sparse.fill(Qt::magenta);
+            {
+                QPainter painter(&sparse);
+                ScenePainter::paint(painter, after, scene.art, &*damage);
+            }
+            QImage culled = shown;
+            {
+                QPainter painter(&culled);
+                painter.setClipRegion(*damage);
+                painter.drawImage(0, 0, sparse);
+            }
+            QVERIFY2(culled == whole, qPrintable(QStringLiteral("culled frame %1").arg(i)));
             QVERIFY(damage->boundingRect().width() * damage->boundingRect().height() < kSize.width() * kSize.height());
         }
         shown = whole;
