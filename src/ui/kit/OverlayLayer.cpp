@@ -31,8 +31,8 @@ OverlayLayer::OverlayLayer(QWidget* covered)
     m_interactive = makePlane(covered, QStringLiteral("overlay_interactive"));
     m_above = makePlane(covered, QStringLiteral("overlay_above"));
     m_above->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_passive->show();
-    m_above->show();
+    m_passive->hide();
+    m_above->hide();
     m_interactive->hide();
     covered->installEventFilter(this);
 }
@@ -64,8 +64,9 @@ void OverlayLayer::add(QWidget* item, OverlayRegion region, OverlayHit hit)
                                                           : m_passive;
     item->setParent(plane);
     item->installEventFilter(this);
-    connect(item, &QObject::destroyed, this, [this] {
-        forgetDead();
+    // A widget tells of its end before its guards are cleared: forget it by address.
+    connect(item, &QObject::destroyed, this, [this](QObject* gone) {
+        m_entries.removeIf([gone](const Entry& entry) { return entry.item.isNull() || entry.item.data() == gone; });
         relayout();
     });
     m_entries.append({item, region, hit});
@@ -203,10 +204,20 @@ void OverlayLayer::layOutRegion(OverlayRegion region, const QRect& area, const Q
 void OverlayLayer::updateHitArea()
 {
     QRegion hit;
+    bool passive = false;
+    bool above = false;
     for (const Entry& entry : m_entries) {
-        if (entry.item && entry.hit == OverlayHit::Interactive && !entry.item->isHidden())
+        if (!entry.item || entry.item->isHidden())
+            continue;
+        if (entry.hit == OverlayHit::Interactive)
             hit += entry.item->geometry();
+        passive = passive || entry.hit == OverlayHit::PassThrough;
+        above = above || entry.hit == OverlayHit::PassThroughOnTop;
     }
+    // An empty plane is hidden: shown, it would be painted with every change beneath it,
+    // the scene's frames and the mini-map's pulse among them.
+    m_passive->setVisible(passive);
+    m_above->setVisible(above);
     // An empty mask would mean no mask at all: hide the plane instead.
     if (hit.isEmpty()) {
         m_interactive->hide();

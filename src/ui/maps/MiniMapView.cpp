@@ -18,6 +18,7 @@
 #include <QGestureEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPinchGesture>
@@ -66,6 +67,9 @@ MiniMapView::MiniMapView(WorldState* world, AutowalkController* autowalk, Schedu
     setObjectName(QStringLiteral("minimap"));
     setAccessibleName(tr("Map"));
     setMinimumHeight(kMinimumHeightPx);
+    // The map paints its rounded corners' surroundings itself, so the pulse's many small
+    // repaints do not reach the layout and splitters behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     grabGesture(Qt::PinchGesture);
     m_viewportTween = new Tween(scheduler, this);
     connect(m_viewportTween, &Tween::valueChanged, this, &MiniMapView::stepViewport);
@@ -419,9 +423,11 @@ QSize MiniMapView::minimumSizeHint() const
     return {kMinimumWidthPx, kMinimumHeightPx};
 }
 
-void MiniMapView::paintEvent(QPaintEvent*)
+void MiniMapView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // What the window shows around the rounded corners.
+    painter.fillRect(event->rect(), palette().color(QPalette::Window));
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);

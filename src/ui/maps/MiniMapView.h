@@ -40,7 +40,7 @@ public:
     static constexpr std::chrono::milliseconds kSlideAnimation {300};
     // One swell of the pin and halo; a full pulse is twice this.
     static constexpr std::chrono::milliseconds kPulseHalfPeriod {1000};
-    static constexpr std::chrono::milliseconds kPulseFrame {33};
+    static constexpr std::chrono::milliseconds kPulseFrame {50};
     static constexpr qreal kPulseScale = 1.25;
 
     // The rail builds it over the world model and the autowalk controller, both held

@@ -214,6 +214,30 @@ private Q_SLOTS:
         QCOMPARE(m_overlays->count(), 0);
     }
 
+    void planesShowOnlyWhileTheyHoldAnItem()
+    {
+        // An empty plane over the screen would be painted with everything beneath it.
+        const auto plane = [this](const char* name) { return m_screen->findChild<QWidget*>(QLatin1String(name)); };
+        QVERIFY(!plane("overlay_passive")->isVisible());
+        QVERIFY(!plane("overlay_above")->isVisible());
+        auto* toast = new SampleToast(QStringLiteral("You feel refreshed."));
+        auto* banner = new SampleToast(QStringLiteral("Under attack"));
+        m_overlays->add(toast, OverlayRegion::Top);
+        m_overlays->add(banner, OverlayRegion::Bottom, OverlayHit::PassThroughOnTop);
+        QVERIFY(toast->isVisible());
+        QVERIFY(banner->isVisible());
+        // Hidden by its owner and shown again, the item takes its plane along.
+        toast->hide();
+        QVERIFY(!plane("overlay_passive")->isVisible());
+        toast->show();
+        QVERIFY(toast->isVisible());
+        QCOMPARE(toast->y(), OverlayLayer::kEdgeMarginPx);
+        m_overlays->remove(toast);
+        delete banner;
+        QVERIFY(!plane("overlay_passive")->isVisible());
+        QVERIFY(!plane("overlay_above")->isVisible());
+    }
+
     void layerDeletedBeforeItsScreen()
     {
         auto* item = new SampleToast(QStringLiteral("gone"));
