@@ -9,7 +9,7 @@
 // and the resident memory before, at the end and 5 s later. The server runs on a thread
 // of its own so that its writing is not counted.
 //
-//   bench_flood [--no-combat] [--lines N] [--idle-only] [--flood-only]
+//   bench_flood [--no-combat] [--lines N] [--idle-only] [--flood-only] [--slow-events MS]
 //   (QT_QPA_PLATFORM=offscreen works)
 #include "BenchHarness.h"
 
@@ -262,14 +262,47 @@ bool flood(ServerThread& server, WorldState& world, int lines, bool combat, int 
     return true;
 }
 
+// With --slow-events MS, every outermost event delivery that takes longer is printed with
+// its receiver and type, to see what a stall is made of.
+class TimingApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    qint64 slowNs = -1;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        // Only the window's own thread: the server's has its own events.
+        if (slowNs < 0 || m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer clock;
+        clock.start();
+        const int type = event->type();
+        const QByteArray kind = receiver->metaObject()->className();
+        const QString name = receiver->objectName();
+        const bool result = QApplication::notify(receiver, event);
+        const qint64 spent = clock.nsecsElapsed();
+        --m_depth;
+        if (spent > slowNs)
+            std::fprintf(stderr, "slow event: %.1f ms, type %d to %s '%s'\n", static_cast<double>(spent) / 1e6, type,
+                         kind.constData(), qPrintable(name));
+        return result;
+    }
+
+private:
+    int m_depth = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const bool combat = !arguments.contains(QStringLiteral("--no-combat"));
     QList<int> sizes {10000, 50000};
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--slow-events")); at >= 0 && at + 1 < arguments.size())
+        app.slowNs = arguments.at(at + 1).toLongLong() * 1000000;
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--lines")); at >= 0 && at + 1 < arguments.size())
         sizes = {arguments.at(at + 1).toInt()};
 
