@@ -54,36 +54,64 @@ TaskHandle TimerScheduler::start(std::chrono::milliseconds delay, QObject* conte
     if (timerId == 0)
         return {};
     const quint64 id = m_nextId++;
-    m_entries.insert(timerId, Entry {id, context, std::move(task), repeating});
-    m_timerOf.insert(id, timerId);
+    m_entries.insert(id, Entry {context, std::move(task), repeating, timerId, false});
+    m_taskOfTimer.insert(timerId, id);
     return {id};
 }
 
-void TimerScheduler::forget(int timerId)
+TaskHandle TimerScheduler::scheduleOnBeat(std::chrono::milliseconds interval, QObject* context, Task task)
 {
-    killTimer(timerId);
-    if (const auto it = m_entries.constFind(timerId); it != m_entries.constEnd()) {
-        m_timerOf.remove(it->id);
-        m_entries.erase(it);
+    Q_ASSERT(context);
+    const qint64 ms = std::max<qint64>(interval.count(), 1);
+    int timerId = m_beatTimers.value(ms);
+    if (timerId == 0) {
+        timerId = startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);
+        if (timerId == 0)
+            return {};
+        m_beatTimers.insert(ms, timerId);
+    }
+    const quint64 id = m_nextId++;
+    m_entries.insert(id, Entry {context, std::move(task), true, timerId, true});
+    m_beats[timerId].append(id);
+    return {id};
+}
+
+void TimerScheduler::forget(quint64 id)
+{
+    const auto it = m_entries.constFind(id);
+    if (it == m_entries.constEnd())
+        return;
+    const int timerId = it->timerId;
+    const bool onBeat = it->onBeat;
+    m_entries.erase(it);
+    if (!onBeat) {
+        killTimer(timerId);
+        m_taskOfTimer.remove(timerId);
+        return;
+    }
+    // The beat stops with its last task.
+    QList<quint64>& members = m_beats[timerId];
+    members.removeOne(id);
+    if (members.isEmpty()) {
+        killTimer(timerId);
+        m_beats.remove(timerId);
+        m_beatTimers.removeIf([timerId](const auto& beat) { return beat.value() == timerId; });
     }
 }
 
-void TimerScheduler::timerEvent(QTimerEvent* event)
+void TimerScheduler::run(quint64 id)
 {
-    const int timerId = event->timerId();
-    const auto it = m_entries.find(timerId);
-    if (it == m_entries.end()) {
-        killTimer(timerId);
+    const auto it = m_entries.find(id);
+    if (it == m_entries.end())
         return;
-    }
     // A task never runs once its context is gone.
     if (!it->context) {
-        forget(timerId);
+        forget(id);
         return;
     }
     if (!it->repeating) {
         const Task task = std::move(it->task);
-        forget(timerId);
+        forget(id);
         task();
         return;
     }
@@ -92,17 +120,31 @@ void TimerScheduler::timerEvent(QTimerEvent* event)
     task();
 }
 
+void TimerScheduler::timerEvent(QTimerEvent* event)
+{
+    const int timerId = event->timerId();
+    if (const auto beat = m_beats.constFind(timerId); beat != m_beats.constEnd()) {
+        // Tasks that join during the pass wait for the next beat.
+        const QList<quint64> members = *beat;
+        for (const quint64 id : members)
+            run(id);
+        return;
+    }
+    const auto task = m_taskOfTimer.constFind(timerId);
+    if (task == m_taskOfTimer.constEnd()) {
+        killTimer(timerId);
+        return;
+    }
+    run(*task);
+}
+
 void TimerScheduler::cancel(TaskHandle handle)
 {
-    if (const auto it = m_timerOf.constFind(handle.id); it != m_timerOf.constEnd())
-        forget(*it);
+    forget(handle.id);
 }
 
 bool TimerScheduler::isPending(TaskHandle handle) const
 {
-    const auto it = m_timerOf.constFind(handle.id);
-    if (it == m_timerOf.constEnd())
-        return false;
-    const auto entry = m_entries.constFind(*it);
-    return entry != m_entries.constEnd() && !entry->context.isNull();
+    const auto it = m_entries.constFind(handle.id);
+    return it != m_entries.constEnd() && !it->context.isNull();
 }

@@ -43,6 +43,13 @@ public:
     virtual TaskHandle schedule(std::chrono::milliseconds delay, QObject* context, Task task) = 0;
     // Runs every interval until cancelled or the context is destroyed.
     virtual TaskHandle scheduleRepeating(std::chrono::milliseconds interval, QObject* context, Task task) = 0;
+    // The same, but every such task of one interval runs on one shared beat, in one pass:
+    // the animations of a window then wake the event loop and repaint together. The first
+    // run comes within one interval.
+    virtual TaskHandle scheduleOnBeat(std::chrono::milliseconds interval, QObject* context, Task task)
+    {
+        return scheduleRepeating(interval, context, std::move(task));
+    }
     virtual void cancel(TaskHandle handle) = 0;
     virtual bool isPending(TaskHandle handle) const = 0;
 };
@@ -55,8 +62,9 @@ inline void cancelTask(Scheduler& scheduler, TaskHandle& handle)
     handle = {};
 }
 
-// The real scheduler: one Qt timer per task on the scheduler's own event loop. No object
-// per task: a burst of combat schedules and cancels thousands of them.
+// The real scheduler: one Qt timer per task on the scheduler's own event loop, and one
+// per beat for the tasks on a beat. No object per task: a burst of combat schedules and
+// cancels thousands of them.
 class TimerScheduler final : public QObject, public Scheduler {
     Q_OBJECT
 public:
@@ -66,6 +74,7 @@ public:
     const Clock& clock() const override { return SystemClock::instance(); }
     TaskHandle schedule(std::chrono::milliseconds delay, QObject* context, Task task) override;
     TaskHandle scheduleRepeating(std::chrono::milliseconds interval, QObject* context, Task task) override;
+    TaskHandle scheduleOnBeat(std::chrono::milliseconds interval, QObject* context, Task task) override;
     void cancel(TaskHandle handle) override;
     bool isPending(TaskHandle handle) const override;
 
@@ -77,17 +86,23 @@ protected:
 
 private:
     struct Entry {
-        quint64 id = 0;
         QPointer<QObject> context;
         Task task;
         bool repeating = false;
+        int timerId = 0; // the task's own timer, or its beat's
+        bool onBeat = false;
     };
 
     TaskHandle start(std::chrono::milliseconds delay, QObject* context, Task task, bool repeating);
-    void forget(int timerId);
+    void forget(quint64 id);
+    // Runs the task of `id`, unless it or its context is gone.
+    void run(quint64 id);
 
     quint64 m_nextId = 1;
     // Qt reuses timer ids, so handles carry ids of their own.
-    QHash<int, Entry> m_entries;
-    QHash<quint64, int> m_timerOf;
+    QHash<quint64, Entry> m_entries;
+    QHash<int, quint64> m_taskOfTimer;
+    // Beats by timer: the tasks on each, in the order they joined.
+    QHash<int, QList<quint64>> m_beats;
+    QHash<qint64, int> m_beatTimers; // interval in ms -> timer
 };

@@ -147,6 +147,40 @@ private Q_SLOTS:
         QCOMPARE(doomedTicks, seen);
     }
 
+    void realSchedulerRunsABeatInOnePass()
+    {
+        // Tasks on one beat run together: nothing posted by the first runs before the
+        // second, though the second joined later.
+        TimerScheduler scheduler;
+        QObject context;
+        QStringList runs;
+        bool posted = false;
+        const TaskHandle first = scheduler.scheduleOnBeat(30ms, &context, [&] {
+            runs << QStringLiteral("first");
+            posted = false;
+            QMetaObject::invokeMethod(&context, [&] { posted = true; }, Qt::QueuedConnection);
+        });
+        QTest::qWait(10);
+        int secondSawPosted = 0;
+        const TaskHandle second = scheduler.scheduleOnBeat(30ms, &context, [&] {
+            runs << QStringLiteral("second");
+            secondSawPosted += posted ? 1 : 0;
+        });
+        QTRY_VERIFY(runs.count(QStringLiteral("second")) >= 3);
+        QCOMPARE(secondSawPosted, 0);
+        // One task leaves; the other keeps the beat, then the beat stops.
+        scheduler.cancel(first);
+        const qsizetype seen = runs.size();
+        QTRY_VERIFY(runs.size() >= seen + 2);
+        QCOMPARE(runs.mid(seen), QStringList(runs.size() - seen, QStringLiteral("second")));
+        QVERIFY(scheduler.isPending(second));
+        scheduler.cancel(second);
+        QVERIFY(!scheduler.isPending(second));
+        const qsizetype last = runs.size();
+        QTest::qWait(70);
+        QCOMPARE(runs.size(), last);
+    }
+
     void realSchedulerHandlesStayUnique()
     {
         // Qt reuses timer ids: cancelling a spent handle must not touch the task that

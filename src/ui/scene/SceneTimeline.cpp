@@ -40,7 +40,8 @@ bool SceneTimeline::wantsFrames() const
 void SceneTimeline::apply()
 {
     if (wantsFrames() && !m_frames.isValid())
-        m_frames = m_scheduler.scheduleRepeating(kFrameInterval, this, [this] { onFrame(); });
+        // On the window's shared beat: the mini-map's pulse repaints in the same pass.
+        m_frames = m_scheduler.scheduleOnBeat(kFrameInterval, this, [this] { onFrame(); });
     else if (!wantsFrames() && m_frames.isValid())
         cancelTask(m_scheduler, m_frames);
 
