@@ -385,7 +385,8 @@ void MiniMapView::startPulse()
         return;
     if (!m_pulseStartMs)
         m_pulseStartMs = m_scheduler.clock().monotonicMs();
-    m_pulseTask = m_scheduler.scheduleRepeating(kPulseFrame, this, [this] { updatePulseArea(); });
+    // On the scene's beat, so that both repaint in one pass.
+    m_pulseTask = m_scheduler.scheduleOnBeat(kPulseFrame, this, [this] { updatePulseArea(); });
 }
 
 void MiniMapView::stopPulse()
@@ -448,9 +449,19 @@ void MiniMapView::paintEvent(QPaintEvent* event)
     // from pictures, only the halo, the pin and the card are drawn anew.
     drawStillLayers(frame);
     painter.drawPixmap(QPointF(), m_still.lines);
+    // Outside the rounded edge lie only the four corner squares: the pulse's small square
+    // in the middle of the map needs no clipping to the edge.
+    const QRect exposed = event->rect();
+    const int r = static_cast<int>(std::ceil(kCornerRadius));
+    const QRect area = rect();
+    const bool reachesCorner = exposed.intersects(QRect(area.left(), area.top(), r, r))
+        || exposed.intersects(QRect(area.right() - r + 1, area.top(), r, r))
+        || exposed.intersects(QRect(area.left(), area.bottom() - r + 1, r, r))
+        || exposed.intersects(QRect(area.right() - r + 1, area.bottom() - r + 1, r, r));
     const auto clipped = [&](MiniMapPainter::Layer layer) {
         painter.save();
-        painter.setClipPath(clip);
+        if (reachesCorner)
+            painter.setClipPath(clip);
         MiniMapPainter(painter, m_model, m_symbols).paintLayer(layer, frame);
         painter.restore();
     };
