@@ -13,6 +13,10 @@ namespace {
 constexpr int kBubblePx = 12;
 constexpr double kBobPoints = 1.5;
 constexpr double kBobScale = 0.01;
+// Sprites are drawn pixel for pixel, unsmoothed, so a breath finer than a quarter of its
+// swing (under half a pixel) shows nothing; in steps the figure is drawn again only when
+// the change can show, not on every frame.
+constexpr double kBobSteps = 4;
 
 } // namespace
 
@@ -78,5 +82,6 @@ double SceneFigureParts::facingSign(Facing facing, const std::optional<SpriteMan
 
 std::pair<double, double> SceneFigureParts::bob(double wave)
 {
-    return {-kBobPoints * wave, 1 + kBobScale * wave};
+    const double stepped = std::round(wave * kBobSteps) / kBobSteps;
+    return {-kBobPoints * stepped, 1 + kBobScale * stepped};
 }

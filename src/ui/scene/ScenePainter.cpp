@@ -9,6 +9,7 @@
 #include "ui/kit/Theme.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -21,11 +22,26 @@
 
 namespace {
 
+// Names are cut to their cell on every frame; the cut is the same each time.
+QString elided(const QFont& font, const QString& text, double width)
+{
+    static QHash<QString, QString> cuts;
+    const QString key = font.key() + QLatin1Char('|') + QString::number(width) + QLatin1Char('|') + text;
+    if (const auto it = cuts.constFind(key); it != cuts.constEnd())
+        return *it;
+    if (cuts.size() > 512)
+        cuts.clear();
+    const QString cut = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+    cuts.insert(key, cut);
+    return cut;
+}
+
 constexpr double kExitDisc = 40;
 constexpr double kExitGlyphSide = 18;
 constexpr double kExitGlowRadius = 4;
 constexpr double kExitGlowOpacity = 0.3;
 constexpr double kGlowSpread = 1.5; // how far a glow of a given radius reaches
+constexpr double kGlowSteps = 128;  // steps of a torch's strength, each drawn once
 constexpr double kExitFillOpacity = 0.15;
 constexpr double kDisabledOpacity = 0.15;
 constexpr double kExitLabelGap = 1;
@@ -163,12 +179,21 @@ void FramePainter::glows(const QList<GlowItem>& glows, const std::function<bool(
     for (const GlowItem& glow : glows) {
         if (!shows(glow))
             continue;
-        QRadialGradient gradient(glow.centre, glow.radius);
-        gradient.setColorAt(0, alpha(lit(SceneStyle::torchCore()), glow.alpha));
-        gradient.setColorAt(0.5, alpha(lit(SceneStyle::torchEdge()), 0.55 * glow.alpha));
-        gradient.setColorAt(1, Qt::transparent);
-        m_painter.setBrush(gradient);
-        m_painter.drawEllipse(glow.centre, glow.radius, glow.radius);
+        // A torch flickers every frame: its light is drawn once per quarter point of
+        // radius and step of strength, then copied.
+        const double radius = std::round(glow.radius * 4) / 4;
+        const double strength = std::round(glow.alpha * kGlowSteps) / kGlowSteps;
+        const QString key = QStringLiteral("glow|%1|%2|%3").arg(radius).arg(strength).arg(m_light.name());
+        const QPixmap light = m_art.picture(key, 2 * radius + 2, m_scale, [&](QPainter& painter) {
+            QRadialGradient gradient(QPointF(), radius);
+            gradient.setColorAt(0, alpha(lit(SceneStyle::torchCore()), strength));
+            gradient.setColorAt(0.5, alpha(lit(SceneStyle::torchEdge()), 0.55 * strength));
+            gradient.setColorAt(1, Qt::transparent);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(gradient);
+            painter.drawEllipse(QPointF(), radius, radius);
+        });
+        drawCentred(m_painter, light, glow.centre);
     }
     m_painter.restore();
 }
@@ -347,9 +372,7 @@ void FramePainter::figureLabel(const FigureItem& figure)
     QColor ink = figure.labelColor;
     if (!ink.isValid())
         ink = figure.kind == FigureItem::Kind::player ? Theme::positive() : Theme::textPrimary();
-    QString label = figure.label;
-    if (figure.labelWidth > 0)
-        label = QFontMetricsF(font).elidedText(label, Qt::ElideRight, figure.labelWidth);
+    const QString label = figure.labelWidth > 0 ? elided(font, figure.label, figure.labelWidth) : figure.label;
     const SceneArt::TextPicture name = text({label}, font, ink, figure.kind == FigureItem::Kind::corpse ? 3 : 2, 0, 1);
     const QSizeF size = name.pixmap.deviceIndependentSize();
     const QPointF anchor = figure.centre + figure.labelOffset;
