@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -213,10 +214,44 @@ void MiniMapPainter::drawRoom(const PlacedRoom& room, const Frame& frame)
 
 void MiniMapPainter::drawHalo(const QPointF& centre, qreal pulse)
 {
-    m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(withOpacity(Theme::gold(), kHaloOpacity));
-    m_painter.drawRoundedRect(centredSquare(centre, (kTile + kCellPadding) * pulse), kHaloRadius * pulse,
-                              kHaloRadius * pulse);
+    const QRectF square = centredSquare(centre, (kTile + kCellPadding) * pulse);
+    const QTransform transform = m_painter.transform();
+    if (transform.type() > QTransform::TxScale) {
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(withOpacity(Theme::gold(), kHaloOpacity));
+        m_painter.drawRoundedRect(square, kHaloRadius * pulse, kHaloRadius * pulse);
+        return;
+    }
+    // The pulse redraws the halo many times a second: each size, in quarter pixels, is
+    // drawn once and then copied.
+    const QRectF shown = transform.mapRect(square);
+    const qreal side = std::round(shown.width() * 4) / 4;
+    const qreal radius = std::round(kHaloRadius * pulse * transform.m11() * 4) / 4;
+    const qreal ratio = m_painter.device()->devicePixelRatioF();
+    const QString key = QStringLiteral("minimap_halo|%1|%2|%3|%4")
+                            .arg(side)
+                            .arg(radius)
+                            .arg(ratio)
+                            .arg(Theme::gold().rgba());
+    QPixmap halo;
+    if (!QPixmapCache::find(key, &halo)) {
+        const int pixels = static_cast<int>(std::ceil((side + 2) * ratio));
+        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(Theme::gold(), kHaloOpacity));
+        painter.drawRoundedRect(QRectF(1, 1, side, side), radius, radius);
+        painter.end();
+        halo = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, halo);
+    }
+    m_painter.save();
+    m_painter.resetTransform();
+    m_painter.drawPixmap(shown.center() - QPointF(side / 2 + 1, side / 2 + 1), halo);
+    m_painter.restore();
 }
 
 void MiniMapPainter::drawStubs(const PlacedRoom& room, const QPointF& centre)
