@@ -8,8 +8,8 @@
 # target: protocol, protocol-long, frames, zones, routes, world, world-long or signin.
 # Defaults: 600 s, build-fuzz. The -long runs repeat marked messages past the parser's
 # and the scrollback's limits (slow: such an input is up to megabytes of text).
-# Crash, leak and timeout inputs are written to the working folder as crash-*, leak-*,
-# timeout-*; replay one with  build-fuzz/fuzz/fuzz_<target> <file>.
+# The working folder holds the corpus (corpus/), the log of the last run (run.log) and
+# any crash-*, leak-* or timeout-* input; replay one with  build-fuzz/fuzz/fuzz_<target> <file>.
 set -eu
 
 target=${1:?usage: fuzz/run.sh <target> [seconds] [build folder]}
@@ -35,14 +35,17 @@ esac
 leaks=1
 [ "$binary" = world ] && leaks=0
 
-mkdir -p "$work"
+# The log and the findings stay out of the corpus folder: libFuzzer reads every file
+# there as an input at the next start.
+corpus=$work/corpus
+mkdir -p "$corpus"
 cd "$work"
 log=$work/run.log
 {
     status=0
     "$root/$build/fuzz/fuzz_$binary" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
         -rss_limit_mb=4096 -detect_leaks="$leaks" -print_final_stats=1 -dict="$root/fuzz/$binary.dict" \
-        "$work" "$root/fuzz/corpus/$binary" 2>&1 || status=$?
+        -artifact_prefix="$work/" "$corpus" "$root/fuzz/corpus/$binary" 2>&1 || status=$?
     echo "$status" > "$work/run.status"
 } | tee "$log"
 # libFuzzer's final statistics: executions in all and per second.
