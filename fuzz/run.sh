@@ -19,12 +19,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 work=${LARKSPIRE_FUZZ_WORK:-${TMPDIR:-/tmp}/larkspire-fuzz}/$target
 
 # Inputs stay small where small ones reach everything: marked messages stand for long
-# ones (protocol-long, world). Only the zone targets take whole zone files.
+# ones (protocol-long, world), and route inputs bring the shipped zones in ready parsed
+# (a leading empty step). Only the zone target takes whole zone files.
 binary=$target
 case "$target" in
     protocol-long | world-long) binary=${target%-long}; max_len=4096; export LARKSPIRE_FUZZ_LONG=1 ;;
-    protocol | world | signin) max_len=4096 ;;
-    frames | zones | routes) max_len=16384 ;;
+    protocol | world | signin | routes) max_len=4096 ;;
+    frames | zones) max_len=16384 ;;
     *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 
