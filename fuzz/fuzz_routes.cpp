@@ -47,6 +47,7 @@ void checkRoutes(const RoomGraph& graph, const QByteArray& picks)
         return;
     std::sort(keys.begin(), keys.end());
     const QSet<QString> forbidden = graph.forcedCurrentKeys + graph.underwaterKeys;
+    const QSet<QString> forbiddenDry = forbidden + graph.waterKeys;
     for (qsizetype i = 0; i + 1 < picks.size() && i / 2 < kMaxRoutes; i += 2) {
         const QString& start = keys.at(static_cast<unsigned char>(picks.at(i)) % keys.size());
         const QString& goal = keys.at(static_cast<unsigned char>(picks.at(i + 1)) % keys.size());
@@ -54,14 +55,16 @@ void checkRoutes(const RoomGraph& graph, const QByteArray& picks)
                                                graph.forcedCurrentKeys, graph.underwaterKeys);
         if (outcome.isFound()) {
             // A dry route touches no water; a swimming one still never a current or the deep.
-            const QSet<QString> avoided = outcome.needsSwim ? forbidden : forbidden + graph.waterKeys;
+            const QSet<QString>& avoided = outcome.needsSwim ? forbidden : forbiddenDry;
             fuzz::require(outcome.goalKey == goal, "a planned route to another goal");
             fuzz::require(walk(graph.adjacency, start, outcome.path, avoided) == goal,
                           "a planned route does not lead to its goal");
         }
 
+        // The start itself may be a current or the deep; the set is only copied then.
         QSet<QString> avoid = forbidden;
-        avoid.remove(start);
+        if (avoid.contains(start))
+            avoid.remove(start);
         if (const std::optional<FoundRoute> temple = findRoute(start, graph.templeKeys, graph.adjacency, avoid)) {
             fuzz::require(graph.templeKeys.contains(temple->goalKey), "the nearest temple is no temple");
             fuzz::require(walk(graph.adjacency, start, temple->path, avoid) == temple->goalKey,

@@ -3,6 +3,7 @@
 // A first byte of 0xFF reads the rest as raw UTF-16, which reaches unpaired surrogates.
 #include "data/Preprocessor.h"
 #include "data/ZoneLoader.h"
+#include "data/ZoneParser.h"
 #include "data/ZoneTokenizer.h"
 
 #include <cstdint>
@@ -47,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         line = tokens[i].line;
     }
 
-    const ZoneParseResult result = ZoneLoader::load(text);
+    // The tokens checked above are what ZoneLoader::load parses; loading the text again
+    // would run every step twice for each input.
+    const ZoneParseResult result = ZoneParser(tokens).parse();
     if (const auto* error = std::get_if<ZoneParseError>(&result))
         check(error->kind == ZoneParseError::Kind::unexpectedToken && error->description().startsWith(QLatin1String("Line ")));
     return 0;

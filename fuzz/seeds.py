@@ -44,6 +44,87 @@ ROOT = pathlib.Path(__file__).resolve().parent
 SEP = b"\x1e"
 
 
+# Small zones for the route target: a temple, swimming water, the deep, a current, a
+# room no player may enter, and exits between the zones and into the shipped ones.
+TARN = b"""%zone tarn
+title "Tarn"
+%rooms
+chapel
+title "Tarn Temple"
+movement SECT_INSIDE
+flags {UNIT_FL_SACRED}
+south to quay;
+end
+quay
+title "Quay"
+movement SECT_CITY
+north to chapel;
+east to pool;
+west to cove@reef;
+end
+pool
+title "Pool"
+movement SECT_WATER_SWIM
+west to quay;
+down to deep;
+east to race;
+end
+deep
+title "Deep"
+movement SECT_UNDER_WATER
+up to pool;
+end
+race
+title "Race"
+movement SECT_WATER_SWIM
+dilcopy watercurrent@tarn("west", 2);
+west to pool;
+north to gate;
+end
+gate
+title "Gate"
+flags {UNIT_FL_PC_NO_ENTER}
+south to race;
+east to reef/cove;
+end
+%end
+"""
+REEF = b"""%zone reef
+title "Reef"
+%rooms
+cove
+title "Cove"
+movement SECT_FIELD
+east to quay@tarn;
+south to shrine;
+end
+shrine
+title "Sea Temple"
+movement SECT_INSIDE
+flags {UNIT_FL_SACRED, UNIT_FL_INDOORS}
+north to cove;
+end
+%end
+"""
+WHARF = b"""%zone wharf
+title "Wharf"
+%rooms
+jetty
+title "Jetty"
+movement SECT_CITY
+west to square@oskvale;
+east to shallows;
+end
+shallows
+title "Shallows"
+movement SECT_WATER_SWIM
+west to jetty;
+south to shore@mirefen;
+end
+%end
+"""
+
+
 def write(target, name, data):
     folder = ROOT / "corpus" / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -108,11 +189,14 @@ def main():
         " Your password has been attempted cracked 2 times.", "\x14\x10", "\x13"]))
 
     zones = ROOT.parent / "resources" / "zones"
-    texts = [p.read_bytes() for p in sorted(zones.glob("*.zon"))]
     for p in sorted(zones.glob("*.zon")):
         write("zones", p.stem, p.read_bytes())
+    # Route inputs carry small zones of their own: the shipped ones come in parsed once
+    # (a leading empty step), and a whole zone file in every input would make each run
+    # as slow as parsing it.
     write("routes", "sample", b"" + SEP + b"\x00\x05\x11\x22\x33\x44\x07\x70")
-    write("routes", "own_zones", SEP.join(texts) + SEP + b"\x01\x02\x03\x04")
+    write("routes", "own_zones", SEP.join([TARN, REEF]) + SEP + b"\x00\x07\x01\x02\x03\x06\x02\x04\x05\x06")
+    write("routes", "beside_shipped", b"" + SEP + WHARF + SEP + b"\x00\x30\x31\x02\x44\x45")
 
 
 if __name__ == "__main__":

@@ -172,12 +172,34 @@ inline QStringList knownServerClasses()
         "shield_opponent", "spells", "obj_title", "npc_title", "xpgain" };
 }
 
+// One class's four opening tags, their closing tags and its bracket code.
+struct ClassTags {
+    QString code;
+    QStringList opens;
+    QStringList closes;
+};
+
+// Built once: the fuzz target runs the pass on every short message.
+inline const QList<ClassTags>& classTags()
+{
+    static const QList<ClassTags> tags = [] {
+        QList<ClassTags> out;
+        for (const QString& c : knownServerClasses()) {
+            out.append({ "[" + c + "]",
+                { "<div class='" + c + "'>", "<div class=\"" + c + "\">", "<span class='" + c + "'>",
+                    "<span class=\"" + c + "\">" },
+                { "</div>", "</div>", "</span>", "</span>" } });
+        }
+        return out;
+    }();
+    return tags;
+}
+
 inline QString convertClassMarkup(QString text)
 {
-    for (const QString& c : knownServerClasses()) {
-        const QStringList opens { "<div class='" + c + "'>", "<div class=\"" + c + "\">", "<span class='" + c + "'>",
-            "<span class=\"" + c + "\">" };
-        const QStringList closes { "</div>", "</div>", "</span>", "</span>" };
+    for (const ClassTags& tags : classTags()) {
+        const QStringList& opens = tags.opens;
+        const QStringList& closes = tags.closes;
         for (int k = 0; k < 4; ++k) {
             while (true) {
                 const qsizetype open = text.indexOf(opens[k]);
@@ -186,9 +208,9 @@ inline QString convertClassMarkup(QString text)
                 const qsizetype close = text.indexOf(closes[k], open + opens[k].size());
                 if (close >= 0) {
                     text.replace(open, close + closes[k].size() - open,
-                        "[" + c + "]" + text.mid(open + opens[k].size(), close - open - opens[k].size()));
+                        tags.code + text.mid(open + opens[k].size(), close - open - opens[k].size()));
                 } else {
-                    text.replace(open, opens[k].size(), "[" + c + "]");
+                    text.replace(open, opens[k].size(), tags.code);
                 }
             }
         }
