@@ -7,10 +7,10 @@
 #include "core/Clock.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
 #include <concepts>
