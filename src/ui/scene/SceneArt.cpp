@@ -5,6 +5,7 @@
 #include "ui/scene/SceneStyle.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -212,13 +213,24 @@ QPixmap SceneArt::spriteFrame(const SpriteManager::SpriteInfo& sprite, qint64 fr
     });
 }
 
+QString SceneArt::fontKey(const QFont& font)
+{
+    // The scene draws in a handful of fonts; the bound only guards against a leak.
+    static QHash<QFont, QString> s_keys;
+    if (const auto it = s_keys.constFind(font); it != s_keys.constEnd())
+        return *it;
+    if (s_keys.size() > 256)
+        s_keys.clear();
+    return *s_keys.insert(font, font.key());
+}
+
 SceneArt::TextPicture SceneArt::shadowedText(const QStringList& lines, const QFont& font, const QColor& color,
                                              double shadowRadius, double shadowOffsetY, double shadowAlpha,
                                              qreal scale)
 {
     const double margin = std::ceil(shadowRadius * 2 + std::abs(shadowOffsetY));
     const QString key = QStringLiteral("text|%1|%2|%3|%4|%5|%6|%7")
-                            .arg(lines.join(QLatin1Char('\n')), font.key(), color.name(QColor::HexArgb))
+                            .arg(lines.join(QLatin1Char('\n')), fontKey(font), color.name(QColor::HexArgb))
                             .arg(shadowRadius)
                             .arg(shadowOffsetY)
                             .arg(shadowAlpha)

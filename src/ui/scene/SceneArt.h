@@ -22,6 +22,8 @@ public:
     static constexpr qint64 kCacheBytes = 48LL * 1024 * 1024;
     // How much larger than the scene the backdrop is drawn, so its slide never shows an edge.
     static constexpr double kBackdropZoom = 1.15;
+    // A font's description for cache keys, worked out once per font.
+    static QString fontKey(const QFont& font);
 
     explicit SceneArt(SpriteManager& sprites);
 

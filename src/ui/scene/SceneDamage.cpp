@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -19,18 +21,36 @@ constexpr double kNameSlack = 8;
 constexpr double kRingHalfWidth = 30;
 constexpr double kRingDrop = 8;
 
-// Label and badge widths, measured once per text: they are asked for every frame.
-double textWidth(const QFont& font, const QString& text)
+// Label and badge widths in the figures' font, measured once per text: they are asked
+// for every frame.
+double figureTextWidth(int pixelSize, QFont::Weight weight, const QString& text)
 {
-    static QHash<QString, double> widths;
-    const QString key = font.key() + QLatin1Char('|') + text;
-    if (const auto it = widths.constFind(key); it != widths.constEnd())
+    static std::map<std::pair<int, int>, QHash<QString, double>> widths;
+    QHash<QString, double>& known = widths[{pixelSize, static_cast<int>(weight)}];
+    if (const auto it = known.constFind(text); it != known.constEnd())
         return *it;
-    if (widths.size() > 512)
-        widths.clear();
-    const double width = QFontMetricsF(font).horizontalAdvance(text);
-    widths.insert(key, width);
+    if (known.size() > 512)
+        known.clear();
+    const double width = QFontMetricsF(SceneStyle::figureFont(pixelSize, weight)).horizontalAdvance(text);
+    known.insert(text, width);
     return width;
+}
+
+struct LineMetrics {
+    double averageCharWidth = 0;
+    double height = 0;
+};
+
+const LineMetrics& figureLineMetrics(int pixelSize, QFont::Weight weight)
+{
+    static std::map<std::pair<int, int>, LineMetrics> known;
+    const std::pair<int, int> key {pixelSize, static_cast<int>(weight)};
+    auto it = known.find(key);
+    if (it == known.end()) {
+        const QFontMetricsF metrics(SceneStyle::figureFont(pixelSize, weight));
+        it = known.emplace(key, LineMetrics {metrics.averageCharWidth(), metrics.height()}).first;
+    }
+    return it->second;
 }
 
 // Items of one kind matched by their place in the lists: where one differs, both its
@@ -77,7 +97,7 @@ QRectF SceneDamage::headerBounds(const HealthHeaderItem& header)
 
 QRectF SceneDamage::badgeBounds(const BadgeItem& badge)
 {
-    const double half = (std::max(textWidth(SceneStyle::figureFont(14, QFont::Bold), badge.text) / 2 + 12, 16.0)
+    const double half = (std::max(figureTextWidth(14, QFont::Bold, badge.text) / 2 + 12, 16.0)
                          + badge.glowRadius * 2)
         * std::max(badge.scale, 1.0);
     return {badge.centre.x() - half, badge.centre.y() - half, 2 * half, 2 * half};
@@ -100,14 +120,14 @@ QRectF SceneDamage::figureBounds(const FigureItem& figure)
         bounds |= QRectF(figure.centre.x() - kRingHalfWidth, figure.centre.y(), 2 * kRingHalfWidth, half + kRingDrop);
     if (!figure.label.isEmpty()) {
         const bool small = figure.kind == FigureItem::Kind::object || figure.kind == FigureItem::Kind::corpse;
-        const QFont font = SceneStyle::figureFont(small ? 8 : 10, QFont::Bold);
-        const QFontMetricsF metrics(font);
-        double width = textWidth(font, figure.label);
+        const int pixelSize = small ? 8 : 10;
+        const LineMetrics& metrics = figureLineMetrics(pixelSize, QFont::Bold);
+        double width = figureTextWidth(pixelSize, QFont::Bold, figure.label);
         if (figure.labelWidth > 0)
-            width = std::min(width, figure.labelWidth + metrics.averageCharWidth() * 2);
+            width = std::min(width, figure.labelWidth + metrics.averageCharWidth * 2);
         const QPointF anchor = figure.centre + figure.labelOffset;
         bounds |= QRectF(anchor.x() - width / 2 - kNameSlack, anchor.y() + half - kNameSlack, width + 2 * kNameSlack,
-                         metrics.height() + 2 * kNameSlack);
+                         metrics.height + 2 * kNameSlack);
     }
     return bounds;
 }

@@ -26,7 +26,7 @@ namespace {
 QString elided(const QFont& font, const QString& text, double width)
 {
     static QHash<QString, QString> cuts;
-    const QString key = font.key() + QLatin1Char('|') + QString::number(width) + QLatin1Char('|') + text;
+    const QString key = SceneArt::fontKey(font) + QLatin1Char('|') + QString::number(width) + QLatin1Char('|') + text;
     if (const auto it = cuts.constFind(key); it != cuts.constEnd())
         return *it;
     if (cuts.size() > 512)
@@ -65,6 +65,7 @@ constexpr double kLightSteps = 64;
 constexpr double kHighlightSteps = 16;  // steps of the coach's pulse drawn as faces
 constexpr double kCoachGlowMax = 9;
 constexpr double kExitFaceSide = 72; // the disc and its widest glow
+constexpr double kBadgeFaceSide = 60; // a talk or quest badge and its widest glow
 
 QColor alpha(const QColor& color, double opacity)
 {
@@ -443,17 +444,31 @@ void FramePainter::badge(const BadgeItem& badge)
         m_painter.restore();
         return;
     }
+    // Drawn once per look (and per step of the coach's pulse), then copied.
     const bool talk = badge.kind == BadgeItem::Kind::talk;
-    const double radius = talk ? 12.5 : 13;
-    const QColor glow = badge.coached ? QColor(Qt::blue) : QColor(Qt::black);
-    halo(m_painter, {}, radius, badge.glowRadius * 1.5, lit(alpha(glow, badge.glowOpacity)));
-    m_painter.setPen(QPen(lit(alpha(Qt::white, 0.7)), 1.5));
-    m_painter.setBrush(lit(talk ? Theme::mana() : QColor(Qt::yellow)));
-    m_painter.drawEllipse(QPointF(), radius, radius);
-    drawCentred(m_painter,
-                talk ? symbol(QStringLiteral("bubble.left.fill"), 13, Qt::white)
-                     : symbol(QStringLiteral("exclamationmark"), 14, SceneStyle::questInk()),
-                {});
+    const double glowOpacity = std::round(badge.glowOpacity * kHighlightSteps) / kHighlightSteps;
+    const double glowRadius = std::round(badge.glowRadius * 4) / 4;
+    const QString key = QStringLiteral("badge|%1|%2|%3|%4|%5")
+                            .arg(talk)
+                            .arg(badge.coached)
+                            .arg(glowOpacity)
+                            .arg(glowRadius)
+                            .arg(m_light.name());
+    const QPixmap face = m_art.picture(key, kBadgeFaceSide, m_scale, [&](QPainter& painter) {
+        const double radius = talk ? 12.5 : 13;
+        const QColor glow = badge.coached ? QColor(Qt::blue) : QColor(Qt::black);
+        halo(painter, {}, radius, glowRadius * 1.5, lit(alpha(glow, glowOpacity)));
+        painter.setPen(QPen(lit(alpha(Qt::white, 0.7)), 1.5));
+        painter.setBrush(lit(talk ? Theme::mana() : QColor(Qt::yellow)));
+        painter.drawEllipse(QPointF(), radius, radius);
+        drawCentred(painter,
+                    talk ? symbol(QStringLiteral("bubble.left.fill"), 13, Qt::white)
+                         : symbol(QStringLiteral("exclamationmark"), 14, SceneStyle::questInk()),
+                    {});
+    });
+    if (badge.scale != 1.0)
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawCentred(m_painter, face, {});
     m_painter.restore();
 }
 
@@ -563,6 +578,24 @@ void FramePainter::banner(const BannerItem& banner)
     m_painter.restore();
 }
 
+// Where the title's shade, lines, badge and their shadows may draw.
+QRectF titleBounds(const TitleBlockItem& title)
+{
+    constexpr double kShadowReach = 8;
+    QRectF bounds = QRectF(0, 0, title.rect.width() + kTitleShadeFade, title.shadeHeight)
+                        .united(title.rect)
+                        .united(title.textRect);
+    if (title.badge)
+        bounds = bounds.united(title.badge->rect);
+    return bounds.adjusted(-kShadowReach, -kShadowReach, kShadowReach, kShadowReach);
+}
+
+QRectF exitBounds(const ExitItem& exit)
+{
+    const double side = kExitFaceSide * std::max(1.0, exit.scale);
+    return {exit.centre.x() - side / 2, exit.centre.y() - side / 2, side, side};
+}
+
 void paintRain(QPainter& painter, const RainItem& rain)
 {
     painter.save();
@@ -597,7 +630,7 @@ void ScenePainter::paint(QPainter& painter, const SceneDisplayList& list, SceneA
     // The backdrop covers the scene; black shows only where it shakes aside or dims.
     if (list.shakeX != 0 || list.opacity < 1 || list.pitchBlack)
         painter.fillRect(bounds, Qt::black);
-    painter.setClipRect(bounds);
+    painter.setClipRect(bounds, Qt::IntersectClip);
     painter.translate(list.shakeX, 0);
     painter.setOpacity(list.opacity);
     if (list.pitchBlack) {
@@ -611,7 +644,7 @@ void ScenePainter::paint(QPainter& painter, const SceneDisplayList& list, SceneA
     FramePainter frame(painter, art, light(list));
     frame.backdrop(list);
     frame.glows(list.glows, [&shows](const GlowItem& glow) { return shows(SceneDamage::glowBounds(glow)); });
-    if (list.title)
+    if (list.title && shows(titleBounds(*list.title)))
         frame.title(*list.title);
     for (const FigureItem& figure : list.figures) {
         if (shows(SceneDamage::figureBounds(figure)))
@@ -626,8 +659,10 @@ void ScenePainter::paint(QPainter& painter, const SceneDisplayList& list, SceneA
             frame.badge(badge);
     }
     // The way out stays in sight: an altar or a notice board may stand where an arrow is.
-    for (const ExitItem& exit : list.exits)
-        frame.exit(exit);
+    for (const ExitItem& exit : list.exits) {
+        if (shows(exitBounds(exit)))
+            frame.exit(exit);
+    }
     frame.effects(list);
     for (const BubbleItem& bubble : list.bubbles) {
         if (shows(SceneDamage::bubbleBounds(bubble)))

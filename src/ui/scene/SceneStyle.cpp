@@ -2,6 +2,9 @@
 
 #include "ui/kit/Theme.h"
 
+#include <map>
+#include <tuple>
+
 namespace {
 
 constexpr int kTitlePx = 17;
@@ -131,11 +134,18 @@ QColor SceneStyle::dangerSpark()
     return rgb(1.0, 0.5, 0.4);
 }
 
-QFont SceneStyle::figureFont(int pixelSize, QFont::Weight weight, bool italic)
+const QFont& SceneStyle::figureFont(int pixelSize, QFont::Weight weight, bool italic)
 {
-    QFont font = derived(Theme::monoFont(), pixelSize, weight);
-    font.setItalic(italic);
-    return font;
+    // Asked for every frame, in a handful of sizes; the map keeps each in one place.
+    static std::map<std::tuple<int, int, bool>, QFont> s_fonts;
+    const std::tuple<int, int, bool> key {pixelSize, static_cast<int>(weight), italic};
+    auto it = s_fonts.find(key);
+    if (it == s_fonts.end()) {
+        QFont font = derived(Theme::monoFont(), pixelSize, weight);
+        font.setItalic(italic);
+        it = s_fonts.emplace(key, font).first;
+    }
+    return it->second;
 }
 
 QColor SceneStyle::npcLabel()

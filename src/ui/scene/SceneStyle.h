@@ -19,7 +19,7 @@ public:
     static const QFont& pitchBlackFont();
     static const QFont& nameFont(); // names under figures
     // The monospaced face of the figures' labels, badges and bubbles at a size.
-    static QFont figureFont(int pixelSize, QFont::Weight weight, bool italic = false);
+    static const QFont& figureFont(int pixelSize, QFont::Weight weight, bool italic = false);
 
     static QColor npcLabel();    // character names: cyan
     static QColor objectLabel(); // object names: yellow
