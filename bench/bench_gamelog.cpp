@@ -1,6 +1,7 @@
 // The game log under load: one server line appended to a log of 500 entries (the model,
 // the row's rendering and layout, the scroll and the paint), and a flood of 10,000 lines
 // delivered as fast as a socket would, measured as the longest gap between frames.
+//   bench_gamelog [--capped-only]   (the append at the scrollback's cap alone, for profiling)
 #include "BenchHarness.h"
 
 #include "core/FakeClock.h"
@@ -117,8 +118,19 @@ void floodBenchmark(WorldState& world, OutputLogView& view)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const bool cappedOnly = QCoreApplication::arguments().contains(QStringLiteral("--capped-only"));
     FakeScheduler scheduler;
     TempSettings settings;
+    if (cappedOnly) {
+        WorldState cappedWorld(scheduler, settings.settings());
+        OutputLogView cappedView(cappedWorld, scheduler);
+        cappedView.resize(720, 360);
+        cappedView.setExpanded(true);
+        cappedView.show();
+        QCoreApplication::processEvents();
+        cappedAppendBenchmark(cappedWorld, scheduler, cappedView);
+        return 0;
+    }
     WorldState world(scheduler, settings.settings());
     OutputLogView view(world, scheduler);
     view.resize(720, 360);
