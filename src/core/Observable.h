@@ -106,6 +106,11 @@ public:
 
     int observerCount() const { return static_cast<int>(m_observers.size() + m_storedObservers.size()); }
 
+    // Grows by one with every stored assignment (in-place changes included): a value
+    // derived from this one and remembered with the revision it was made from is still
+    // current while the revision is unchanged.
+    quint64 revision() const { return m_storeCount; }
+
 private:
     struct Entry {
         QPointer<QObject> context;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -181,18 +182,36 @@ double SceneLayout::stableFraction(const QString& text)
     return static_cast<double>(SpriteManager::fnv1a64(text) % kFractionSteps) / static_cast<double>(kFractionSteps);
 }
 
-int SceneLayout::sizeClass(const QString& keyword, const QString& title)
+namespace {
+
+int classifySize(const QString& keyword, const QString& title)
 {
     const QStringList words = wordsReversed(title) + wordsReversed(keyword);
     for (const QString& word : words) {
         if (smallWords().contains(word))
-            return small;
+            return SceneLayout::small;
         if (mediumWords().contains(word))
-            return medium;
+            return SceneLayout::medium;
         if (largeWords().contains(word))
-            return large;
+            return SceneLayout::large;
     }
-    return ordinary;
+    return SceneLayout::ordinary;
+}
+
+} // namespace
+
+int SceneLayout::sizeClass(const QString& keyword, const QString& title)
+{
+    // Asked for every figure on every frame: each name is looked at once.
+    static QHash<std::pair<QString, QString>, int> known;
+    const std::pair<QString, QString> key {keyword, title};
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    if (known.size() >= 1024)
+        known.clear();
+    const int size = classifySize(keyword, title);
+    known.insert(key, size);
+    return size;
 }
 
 QList<int> SceneLayout::assignLabelLanes(const QList<double>& centresX, const QList<double>& halfWidths,

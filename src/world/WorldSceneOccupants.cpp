@@ -189,6 +189,17 @@ QStringList WorldState::presentObjectIds() const
 
 QList<SceneObject> WorldState::sceneObjects() const
 {
+    const SceneObjectsMemo* memo = m_sceneObjectsMemo ? &*m_sceneObjectsMemo : nullptr;
+    if (memo && memo->room == currentLocalRoom.revision() && memo->zones == zones.revision()
+        && memo->actions == roomActions.revision() && memo->actionsRoomKey == m_roomActionsRoomKey)
+        return memo->objects;
+    m_sceneObjectsMemo = SceneObjectsMemo {currentLocalRoom.revision(), zones.revision(), roomActions.revision(),
+                                           m_roomActionsRoomKey, makeSceneObjects()};
+    return m_sceneObjectsMemo->objects;
+}
+
+QList<SceneObject> WorldState::makeSceneObjects() const
+{
     const std::optional<Room>& room = currentLocalRoom.get();
     if (!room)
         return {};

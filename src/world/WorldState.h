@@ -410,7 +410,8 @@ public:
     void retryPendingCombatHits();
     // The figure a speech bubble belongs to ("__player__" for the player), or none.
     std::optional<QString> bubbleTargetId(const QString& speaker) const;
-    // The objects to draw, recomputed on every read.
+    // The objects to draw, worked out again whenever the room, its frame or the zones
+    // have changed since the last read.
     QList<SceneObject> sceneObjects() const;
     // The scene walks a player in or out by the exit noted for the name, which it takes
     // out of the log; notes older than 5 s are gone (the model's clock is the time).
@@ -493,6 +494,16 @@ private:
     QHash<QString, QList<TitleIndexEntry>> m_titleToRoomId;
     QHash<QString, QSet<QString>> m_titlesByZone; // zone id → the titles its rooms added
     std::optional<QString> m_roomActionsRoomKey;
+    // The scene reads its objects on every frame; they are kept with what they came from.
+    struct SceneObjectsMemo {
+        quint64 room = 0;
+        quint64 zones = 0;
+        quint64 actions = 0;
+        std::optional<QString> actionsRoomKey;
+        QList<SceneObject> objects;
+    };
+    mutable std::optional<SceneObjectsMemo> m_sceneObjectsMemo;
+    QList<SceneObject> makeSceneObjects() const;
     // Scrollback
     qint64 m_nextOutputId = 0;
     qsizetype m_outputBytes = 0; // text bytes held by outputLog

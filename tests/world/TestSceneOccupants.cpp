@@ -317,6 +317,40 @@ private Q_SLOTS:
         QCOMPARE(drawnIds, drawn);
     }
 
+    // The objects are kept between reads (the scene reads them every frame) and must still
+    // follow each thing they come from, whichever changes.
+    void sceneObjectsFollowEveryChange()
+    {
+        Fixture f;
+        f.enterZoneRoom();
+        const auto drawn = [&f] {
+            QStringList ids;
+            for (const SceneObject& o : f.world.sceneObjects())
+                ids << o.object.id;
+            return ids;
+        };
+        QCOMPARE(drawn(), (QStringList {"lamp", "bucket"}));
+
+        f.world.currentLocalRoom.mutate([](std::optional<Room>& room) { room->objectIds = {"bucket"}; });
+        QCOMPARE(drawn(), QStringList {"bucket"});
+
+        RoomActions actions;
+        actions.objects = {frameObject("chest", "container")};
+        f.world.roomActions = actions;
+        QCOMPARE(drawn(), QStringList {"bucket"}); // a frame of no room yet
+        setRoomActionsKey(f.world, QStringLiteral("moor:r1"));
+        QCOMPARE(drawn(), (QStringList {"chest"}));
+
+        f.world.roomActions.mutate([](std::optional<RoomActions>& frame) { frame->objects.append(frameObject("pail")); });
+        QCOMPARE(drawn(), (QStringList {"bucket", "chest"}));
+
+        f.world.zones.mutate([](ZoneMap& zones) { zones[kZone].objects.remove(QStringLiteral("bucket")); });
+        QCOMPARE(drawn(), (QStringList {"chest"}));
+
+        f.world.currentLocalRoom = std::nullopt;
+        QVERIFY(drawn().isEmpty());
+    }
+
     void madeUpObjectFields()
     {
         Fixture f;

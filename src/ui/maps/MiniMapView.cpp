@@ -376,7 +376,8 @@ qreal MiniMapView::pulse() const
     const qint64 elapsed = std::max<qint64>(m_scheduler.clock().monotonicMs() - *m_pulseStartMs, 0);
     const qreal phase = qreal(elapsed % (2 * half)) / qreal(half);
     const qreal swell = phase <= 1.0 ? phase : 2.0 - phase;
-    return motion::lerp(1.0, kPulseScale, MotionCurve::easeInOut(kPulseHalfPeriod).valueAt(swell));
+    static const MotionCurve curve = MotionCurve::easeInOut(kPulseHalfPeriod);
+    return motion::lerp(1.0, kPulseScale, curve.valueAt(swell));
 }
 
 void MiniMapView::startPulse()
@@ -430,9 +431,13 @@ void MiniMapView::paintEvent(QPaintEvent* event)
     // What the window shows around the rounded corners.
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    const auto edge = [this] {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+        return clip;
+    };
     if (m_model.isEmpty()) {
+        const QPainterPath clip = edge();
         painter.setClipPath(clip);
         painter.fillPath(clip, Theme::background());
         return;
@@ -458,6 +463,7 @@ void MiniMapView::paintEvent(QPaintEvent* event)
         || exposed.intersects(QRect(area.right() - r + 1, area.top(), r, r))
         || exposed.intersects(QRect(area.left(), area.bottom() - r + 1, r, r))
         || exposed.intersects(QRect(area.right() - r + 1, area.bottom() - r + 1, r, r));
+    const QPainterPath clip = reachesCorner ? edge() : QPainterPath();
     const auto clipped = [&](MiniMapPainter::Layer layer) {
         painter.save();
         if (reachesCorner)

@@ -115,7 +115,18 @@ void SceneComposer::addBackdropAndGlow(SceneDisplayList& list, const Moment& mom
 {
     const WorldState& world = m_director.world();
     const SceneState& state = m_director.state();
-    list.backdrop = backdrop(world.currentLocalRoom, world.roomActions, m_sprites);
+    const quint64 room = world.currentLocalRoom.revision();
+    const quint64 actions = world.roomActions.revision();
+    if (m_backdrop && m_backdrop->room == room && m_backdrop->actions == actions) {
+        list.backdrop = m_backdrop->item;
+    } else {
+        list.backdrop = backdrop(world.currentLocalRoom, world.roomActions, m_sprites);
+        // A picture that would not decode is tried again next frame.
+        if (list.backdrop.sprite || !world.currentLocalRoom.get())
+            m_backdrop = BackdropMemo {room, actions, list.backdrop};
+        else
+            m_backdrop.reset();
+    }
     const double peakX = SceneModifiers::kSlidePeakFraction * list.size.width() * state.parallaxVec.dx;
     const double peakY = SceneModifiers::kSlidePeakFraction * list.size.height() * state.parallaxVec.dy;
     list.backdrop.slideOffset = SceneModifiers::parallaxOffset(state.parallaxProgress.at(moment.nowMs), peakX, peakY);
@@ -145,31 +156,32 @@ void SceneComposer::addTitle(SceneDisplayList& list) const
     const double top = SceneHud::titleTopInset(world.currentExits);
     const double maxWidth = SceneHud::titleMaxWidth(list.size.width());
     // Expanded, the title takes every line the scene has room for.
-    const QFontMetricsF metrics(SceneStyle::titleFont());
-    const int roomFor = std::max(1, static_cast<int>((list.size.height() - top) / metrics.lineSpacing()));
+    static const double lineSpacing = QFontMetricsF(SceneStyle::titleFont()).lineSpacing();
+    const int roomFor = std::max(1, static_cast<int>((list.size.height() - top) / lineSpacing));
     const int maxLines = m_director.state().roomTitleExpanded ? std::max(roomFor, kMaxTitleLines) : kMaxTitleLines;
     TitleLayout& cached = m_titleLayout;
     if (cached.text != title.text || cached.width != maxWidth || cached.maxLines != maxLines) {
         cached = {title.text, maxWidth, maxLines, titleLines(title.text, maxWidth, maxLines), 0};
+        const QFontMetricsF metrics(SceneStyle::titleFont());
         for (const QString& line : cached.lines)
             cached.textWidth = std::max(cached.textWidth, metrics.horizontalAdvance(line));
         cached.textWidth = std::min(cached.textWidth, maxWidth);
     }
     title.lines = cached.lines;
     const double textWidth = cached.textWidth;
-    title.textRect = QRectF(SceneHud::kTitleInset, top, textWidth, metrics.lineSpacing() * title.lines.size());
+    title.textRect = QRectF(SceneHud::kTitleInset, top, textWidth, lineSpacing * title.lines.size());
     double contentWidth = textWidth;
     double bottom = title.textRect.bottom();
 
     if (const std::optional<WorldTime>& time = world.worldTime.get()) {
         const QString clock = clockText(*time);
-        const QFontMetricsF badgeMetrics(SceneStyle::badgeFont());
+        static const double badgeHeight = QFontMetricsF(SceneStyle::badgeFont()).height();
         if (clock != m_clockText) {
             m_clockText = clock;
-            m_clockWidth = badgeMetrics.horizontalAdvance(clock);
+            m_clockWidth = QFontMetricsF(SceneStyle::badgeFont()).horizontalAdvance(clock);
         }
         const double width = kBadgeSymbolSide + kBadgeSpacing + m_clockWidth;
-        const QRectF rect(SceneHud::kTitleInset, bottom + kTitleSpacing, width, badgeMetrics.height());
+        const QRectF rect(SceneHud::kTitleInset, bottom + kTitleSpacing, width, badgeHeight);
         title.badge = TimeBadgeItem {SceneHud::dayPhaseSymbol(dayPhase(*time)), clock, rect};
         contentWidth = std::max(contentWidth, width);
         bottom = rect.bottom();

@@ -88,6 +88,13 @@ private:
         qint64 trigger = 0;
         qint64 startMs = 0;
     };
+    // The backdrop chosen for the room and its frame, kept while neither changes.
+    struct BackdropMemo {
+        quint64 room = 0;
+        quint64 actions = 0;
+        BackdropItem item;
+    };
+    mutable std::optional<BackdropMemo> m_backdrop;
     mutable OneShot m_playerOneShot;
     mutable OneShot m_npcDeath;
     mutable FigureMotion m_motion;

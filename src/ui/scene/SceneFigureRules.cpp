@@ -3,6 +3,7 @@
 #include "core/Text.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 #include <QTextBoundaryFinder>
 
@@ -162,7 +163,15 @@ QString SceneFigureRules::stackAccessibleName(const QString& title, qint64 count
 
 double SceneFigureRules::labelWidth(const QString& label)
 {
-    return std::min(kLabelMaxWidth, static_cast<double>(text::graphemeCount(label)) * kLabelCharWidth);
+    // Asked for every figure on every frame: each label's characters are counted once.
+    static QHash<QString, int> counts;
+    auto it = counts.constFind(label);
+    if (it == counts.constEnd()) {
+        if (counts.size() >= 1024)
+            counts.clear();
+        it = counts.insert(label, text::graphemeCount(label));
+    }
+    return std::min(kLabelMaxWidth, static_cast<double>(*it) * kLabelCharWidth);
 }
 
 double SceneFigureRules::clampedLabelX(double x, double halfWidth, double sceneWidth)

@@ -621,6 +621,20 @@ QColor ScenePainter::light(const SceneDisplayList& list)
 
 void ScenePainter::paint(QPainter& painter, const SceneDisplayList& list, SceneArt& art, const QRegion* exposed)
 {
+    // One exposed rectangle at a time: under a clip of several rectangles every picture
+    // would be blended row by row (the large ones handed to worker threads) and edges met
+    // half-way would fall differently than in a whole frame; under one rectangle pictures
+    // are copied straight and every pixel comes out as in the whole frame.
+    if (exposed && exposed->rectCount() > 1) {
+        for (const QRect& rect : *exposed) {
+            const QRegion part(rect);
+            painter.save();
+            painter.setClipRect(rect, Qt::IntersectClip);
+            paint(painter, list, art, &part);
+            painter.restore();
+        }
+        return;
+    }
     // In the painter's coordinates, which the shake moves sideways.
     const auto shows = [exposed, dx = std::floor(list.shakeX)](const QRectF& bounds) {
         return !exposed || exposed->intersects(SceneDamage::outward(bounds).adjusted(-1, 0, 1, 0).translated(int(dx), 0));

@@ -280,21 +280,7 @@ QSize SceneView::minimumSizeHint() const
 void SceneView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    // One rectangle at a time: under a clip of several rectangles every picture is
-    // blended row by row (and handed to worker threads), where a single rectangle is
-    // copied straight.
-    const QRegion& region = event->region();
-    if (region.rectCount() <= 1) {
-        ScenePainter::paint(painter, m_frame, m_art, &region);
-        return;
-    }
-    for (const QRect& rect : region) {
-        const QRegion part(rect);
-        painter.save();
-        painter.setClipRect(rect);
-        ScenePainter::paint(painter, m_frame, m_art, &part);
-        painter.restore();
-    }
+    ScenePainter::paint(painter, m_frame, m_art, &event->region());
 }
 
 void SceneView::resizeEvent(QResizeEvent* event)

@@ -127,6 +127,15 @@ void TestSceneDamage::damageRepaintsExactlyTheNewFrame()
                 painter.drawImage(0, 0, sparse);
             }
             QVERIFY2(culled == whole, qPrintable(QStringLiteral("culled frame %1").arg(i)));
+            // As the window paints: over the last picture, clipped to the damage (which the
+            // painter takes one rectangle at a time), every pixel as in the whole frame.
+            QImage inPlace = shown;
+            {
+                QPainter painter(&inPlace);
+                painter.setClipRegion(*damage);
+                ScenePainter::paint(painter, after, scene.art, &*damage);
+            }
+            QVERIFY2(inPlace == whole, qPrintable(QStringLiteral("frame %1 painted in place").arg(i)));
             QVERIFY(damage->boundingRect().width() * damage->boundingRect().height() < kSize.width() * kSize.height());
         }
         shown = whole;
