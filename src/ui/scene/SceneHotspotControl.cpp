@@ -116,8 +116,10 @@ void SceneHotspotControl::apply(const SceneHotspot& hotspot)
     m_menu = hotspot.menu;
     m_menuProvider = hotspot.menuProvider;
     m_namedActions = hotspot.namedActions;
-    if (property(kValueProperty).toString() != hotspot.accessibleValue)
+    if (m_accessibleValue != hotspot.accessibleValue) {
+        m_accessibleValue = hotspot.accessibleValue;
         setProperty(kValueProperty, hotspot.accessibleValue);
+    }
 }
 
 QList<SceneMenuItem> SceneHotspotControl::menuItems() const

@@ -33,6 +33,7 @@ private:
     void run();
 
     QString m_toolTipText; // as given; the tooltip itself may hold it escaped
+    QString m_accessibleValue; // as last set on the dynamic property
     std::function<void()> m_activate;
     QList<SceneMenuItem> m_menu;
     std::function<QList<SceneMenuItem>()> m_menuProvider;
