@@ -446,7 +446,7 @@ void FramePainter::badge(const BadgeItem& badge)
     }
     // Drawn once per look (and per step of the coach's pulse), then copied.
     const bool talk = badge.kind == BadgeItem::Kind::talk;
-    const double glowOpacity = std::round(badge.glowOpacity * kHighlightSteps) / kHighlightSteps;
+    const double glowOpacity = std::round(badge.glowOpacity * kGlowSteps) / kGlowSteps;
     const double glowRadius = std::round(badge.glowRadius * 4) / 4;
     const QString key = QStringLiteral("badge|%1|%2|%3|%4|%5")
                             .arg(talk)
