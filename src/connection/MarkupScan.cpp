@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -179,6 +180,42 @@ QByteArray utf8WithMarkupReferencesDecoded(QStringView text)
     }
     bytes.truncate(write);
     return bytes;
+}
+
+QString markupReferencesDecoded(QStringView text)
+{
+    // References never overlap and no replacement starts a new one, so one pass from
+    // left to right gives what the replacements one after the other give.
+    static constexpr std::array<std::pair<QStringView, char16_t>, 5> kReferences { {
+        { u"&quot;", u'"' }, { u"&apos;", u'\'' }, { u"&lt;", u'<' }, { u"&gt;", u'>' }, { u"&amp;", u'&' },
+    } };
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* write = out.data();
+    qsizetype read = 0;
+    const qsizetype size = text.size();
+    while (read < size) {
+        const qsizetype amp = text.indexOf(u'&', read);
+        const qsizetype plainEnd = amp < 0 ? size : amp;
+        std::copy(text.data() + read, text.data() + plainEnd, write);
+        write += plainEnd - read;
+        read = plainEnd;
+        if (amp < 0)
+            break;
+        const QStringView rest = text.sliced(amp);
+        QChar replacement = u'&';
+        qsizetype length = 1;
+        for (const auto& [reference, character] : kReferences) {
+            if (rest.startsWith(reference)) {
+                replacement = QChar(character);
+                length = reference.size();
+                break;
+            }
+        }
+        *write++ = replacement;
+        read += length;
+    }
+    out.truncate(write - out.constData());
+    return out;
 }
 
 QString breaksToNewlines(const QString& text)
