@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -326,6 +327,17 @@ private:
         }
         if (m_p >= m_end)
             return false;
+
+        // Up to 18 digits alone always fit: read them here.
+        const bool negative = *start == u'-';
+        const qsizetype digits = (m_p - start) - (negative ? 1 : 0);
+        if (digits > 0 && digits <= 18 && isDigit(m_p[-1]) && std::all_of(start + (negative ? 1 : 0), m_p, isDigit)) {
+            qint64 n = 0;
+            for (const char16_t* c = start + (negative ? 1 : 0); c < m_p; ++c)
+                n = n * 10 + (*c - u'0');
+            m_tree.m_nodes[size_t(push(Type::integer))].integer = negative ? -n : n;
+            return true;
+        }
 
         // Only ASCII was taken; the conversions are QJsonDocument's own.
         QVarLengthArray<char, 64> ascii;

@@ -1,5 +1,6 @@
 #include "connection/FrameTable.h"
 #include "connection/HTMLResponseParser.h"
+#include "connection/MarkupScan.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@ private slots:
     void sameEventsAsThroughQJsonValue_data();
     void sameEventsAsThroughQJsonValue();
     void stubbedDecodersStillGetQJsonValues();
+    void referencesDecodeAsInUtf8_data();
+    void referencesDecodeAsInUtf8();
 };
 
 namespace {
@@ -138,6 +141,25 @@ void TestFrameDecoding::stubbedDecodersStillGetQJsonValues()
     const QList<ServerEvent> events = HTMLResponseParser::extractDataFrames(text, true, table);
     QCOMPARE(events.size(), 1);
     QCOMPARE(events.first().get<WorldTimeEvent>().record.weather, QStringLiteral("stub"));
+}
+
+void TestFrameDecoding::referencesDecodeAsInUtf8_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << QStringLiteral("{\"a\":1}");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("every reference") << QStringLiteral("&quot;&apos;&lt;&gt;&amp;");
+    QTest::newRow("amp before a reference") << QStringLiteral("&amp;quot; &amp;amp;");
+    QTest::newRow("double ampersand") << QStringLiteral("&&quot;&&");
+    QTest::newRow("unfinished") << QStringLiteral("&quo &lt &gt x&");
+    QTest::newRow("other references") << QStringLiteral("&nbsp;&#39;&QUOT;");
+    QTest::newRow("non-ASCII around") << QStringLiteral("caf\u00e9&amp;\u4e2d&quot;");
+}
+
+void TestFrameDecoding::referencesDecodeAsInUtf8()
+{
+    QFETCH(QString, text);
+    QCOMPARE(markupscan::markupReferencesDecoded(text).toUtf8(), markupscan::utf8WithMarkupReferencesDecoded(text));
 }
 
 QTEST_APPLESS_MAIN(TestFrameDecoding)
