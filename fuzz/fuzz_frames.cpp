@@ -5,6 +5,7 @@
 // events; anything else aborts. Crashes and sanitizer reports abort as well.
 
 #include "connection/FrameTable.h"
+#include "connection/MarkupScan.h"
 #include "connection/Records.h"
 #include "core/JsonTree.h"
 
@@ -73,6 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (sameText && tree.has_value() != accepted) {
         std::fprintf(stderr, "JsonTree %s what QJsonDocument %s\n", tree ? "accepts" : "rejects", accepted ? "accepts" : "rejects");
         std::abort();
+    }
+    // Read as frame content, the markup references count as their characters.
+    if (sameText) {
+        QJsonParseError decodedError;
+        const QJsonDocument decoded = QJsonDocument::fromJson(markupscan::utf8WithMarkupReferencesDecoded(text), &decodedError);
+        const std::optional<JsonTree> marked = JsonTree::parse(text, JsonTree::References::markup);
+        const bool decodedAccepted = decodedError.error == QJsonParseError::NoError;
+        if (marked.has_value() != decodedAccepted
+            || (marked && marked->toJsonValue(marked->root()) != (decoded.isArray() ? QJsonValue(decoded.array()) : QJsonValue(decoded.object())))) {
+            std::fprintf(stderr, "JsonTree reads markup references otherwise than decoding them first\n");
+            std::abort();
+        }
     }
     if (!accepted)
         return 0;

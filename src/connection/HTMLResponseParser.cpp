@@ -127,12 +127,7 @@ std::optional<ServerEvent> decodeFrame(const FrameTable::Entry& entry, QStringVi
         const std::optional<QJsonValue> json = HTMLResponseParser::decodeFrameBody(body);
         return json ? entry.decode(*json) : std::nullopt;
     }
-    QString decoded;
-    if (body.contains(u'&')) {
-        decoded = markupscan::markupReferencesDecoded(body);
-        body = decoded;
-    }
-    const std::optional<JsonTree> tree = JsonTree::parse(body);
+    const std::optional<JsonTree> tree = JsonTree::parse(body, JsonTree::References::markup);
     if (!tree)
         return std::nullopt;
     return entry.decodeInput(JsonInput(*tree, tree->root()));

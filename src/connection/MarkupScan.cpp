@@ -181,44 +181,6 @@ QByteArray utf8WithMarkupReferencesDecoded(QStringView text)
     return bytes;
 }
 
-QString markupReferencesDecoded(QStringView text)
-{
-    // References never overlap and no replacement starts a new one, so one pass from
-    // left to right gives what the replacements one after the other give.
-    const qsizetype size = text.size();
-    const char16_t* in = text.utf16();
-    QString out(size, Qt::Uninitialized);
-    char16_t* write = reinterpret_cast<char16_t*>(out.data());
-    const auto follows = [&](qsizetype at, std::u16string_view name) {
-        return size - at >= qsizetype(name.size()) && std::u16string_view(in + at, name.size()) == name;
-    };
-    qsizetype read = 0;
-    while (read < size) {
-        const char16_t c = in[read];
-        if (c != u'&') {
-            *write++ = c;
-            ++read;
-            continue;
-        }
-        static constexpr std::array<std::pair<std::u16string_view, char16_t>, 5> kReferences { {
-            { u"&quot;", u'"' }, { u"&apos;", u'\'' }, { u"&lt;", u'<' }, { u"&gt;", u'>' }, { u"&amp;", u'&' },
-        } };
-        char16_t replacement = u'&';
-        qsizetype length = 1;
-        for (const auto& [reference, character] : kReferences) {
-            if (follows(read, reference)) {
-                replacement = character;
-                length = qsizetype(reference.size());
-                break;
-            }
-        }
-        *write++ = replacement;
-        read += length;
-    }
-    out.truncate(write - reinterpret_cast<const char16_t*>(out.constData()));
-    return out;
-}
-
 QString breaksToNewlines(const QString& text)
 {
     const QStringView view(text);

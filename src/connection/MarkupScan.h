@@ -94,8 +94,6 @@ QString decodeMarkupReferences(const QString& text);
 
 // UTF-8 of the text with decodeMarkupReferences applied, in one pass over the bytes.
 QByteArray utf8WithMarkupReferencesDecoded(QStringView text);
-// The text with decodeMarkupReferences applied, in one pass (always a copy).
-QString markupReferencesDecoded(QStringView text);
 
 // Replaces every <br\s*/?> by "\n".
 QString breaksToNewlines(const QString& text);

@@ -6,7 +6,10 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -42,11 +45,12 @@ bool wholeInteger(double d, qint64& out)
 // encodings that show are the byte order mark and unpaired surrogates.
 class JsonTree::Reader {
 public:
-    Reader(JsonTree& tree, QStringView text)
+    Reader(JsonTree& tree, QStringView text, References references)
         : m_tree(tree)
         , m_begin(text.utf16())
         , m_p(text.utf16())
         , m_end(text.utf16() + text.size())
+        , m_references(references == References::markup)
     {
     }
 
@@ -83,7 +87,9 @@ private:
     {
         if (!eatSpace())
             return 0;
-        const char16_t token = *m_p++;
+        qsizetype length = 1;
+        const char16_t token = peek(m_p, length);
+        m_p += length;
         switch (token) {
         case u'[':
         case u'{':
@@ -96,6 +102,26 @@ private:
         default:
             return 0;
         }
+    }
+
+    // The character at p (before the end) and the units it takes. A reference never
+    // stands for white space, a digit, a letter or a backslash, so the reader looks
+    // through references only where a quote or any character can stand.
+    char16_t peek(const char16_t* p, qsizetype& length) const
+    {
+        length = 1;
+        if (*p != u'&' || !m_references)
+            return *p;
+        static constexpr std::array<std::pair<std::u16string_view, char16_t>, 5> kReferences { {
+            { u"&quot;", u'"' }, { u"&apos;", u'\'' }, { u"&lt;", u'<' }, { u"&gt;", u'>' }, { u"&amp;", u'&' },
+        } };
+        for (const auto& [reference, character] : kReferences) {
+            if (m_end - p >= qsizetype(reference.size()) && std::u16string_view(p, reference.size()) == reference) {
+                length = qsizetype(reference.size());
+                return character;
+            }
+        }
+        return u'&';
     }
 
     qsizetype push(Type type)
@@ -169,7 +195,10 @@ private:
 
     bool value()
     {
-        switch (*m_p++) {
+        qsizetype length = 1;
+        const char16_t first = peek(m_p, length);
+        m_p += length;
+        switch (first) {
         case u'n':
             if (!literal(u"ull"))
                 return false;
@@ -177,7 +206,7 @@ private:
             return true;
         case u't':
         case u'f': {
-            const bool truth = m_p[-1] == u't';
+            const bool truth = first == u't';
             if (!literal(truth ? QStringView(u"rue") : QStringView(u"alse")))
                 return false;
             m_tree.m_nodes[size_t(push(Type::boolean))].boolean = truth;
@@ -194,7 +223,7 @@ private:
         case u'}':
             return false;
         default:
-            --m_p;
+            m_p -= length;
             return number();
         }
     }
@@ -204,10 +233,11 @@ private:
     {
         const char16_t* start = m_p;
         const char16_t* p = m_p;
-        while (p < m_end && *p != u'"' && *p != u'\\' && !QChar::isSurrogate(*p))
+        while (p < m_end && *p != u'"' && *p != u'\\' && *p != u'&' && !QChar::isSurrogate(*p))
             ++p;
-        if (p < m_end && *p == u'"') {
-            m_p = p + 1;
+        qsizetype quote = 1;
+        if (p < m_end && (*p == u'"' || (*p == u'&' && peek(p, quote) == u'"'))) {
+            m_p = p + quote;
             if (m_p >= m_end)
                 return false;
             pushString(false, start - m_begin, p - start);
@@ -217,8 +247,14 @@ private:
         QString& pool = m_tree.m_pool;
         const qsizetype poolStart = pool.size();
         pool.append(reinterpret_cast<const QChar*>(start), p - start);
-        while (p < m_end && *p != u'"') {
-            const char16_t c = *p++;
+        while (p < m_end) {
+            qsizetype length = 1;
+            const char16_t c = peek(p, length);
+            if (c == u'"') {
+                quote = length;
+                break;
+            }
+            p += length;
             if (c == u'\\') {
                 if (!escape(p, pool))
                     return false;
@@ -233,7 +269,7 @@ private:
         }
         if (p >= m_end)
             return false;
-        m_p = p + 1;
+        m_p = p + quote;
         if (m_p >= m_end)
             return false;
         pushString(true, poolStart, pool.size() - poolStart);
@@ -247,7 +283,9 @@ private:
     {
         if (p >= m_end)
             return false;
-        const char16_t e = *p++;
+        qsizetype length = 1;
+        const char16_t e = peek(p, length);
+        p += length;
         switch (e) {
         case u'b':
             out.append(QChar(0x8));
@@ -367,17 +405,18 @@ private:
     const char16_t* m_begin;
     const char16_t* m_p;
     const char16_t* m_end;
+    bool m_references;
     int m_depth = 0;
 };
 
-std::optional<JsonTree> JsonTree::parse(QStringView text)
+std::optional<JsonTree> JsonTree::parse(QStringView text, References references)
 {
     if (!fits(text.size()))
         return std::nullopt;
     JsonTree tree;
     tree.m_text = text;
     tree.m_nodes.reserve(size_t(text.size() / 16 + 4));
-    if (!Reader(tree, text).document())
+    if (!Reader(tree, text, references).document())
         return std::nullopt;
     return tree;
 }

@@ -14,15 +14,20 @@
 // unpaired surrogate read as "?") and gives the same values; of duplicate keys the
 // last counts.
 //
-// Strings without escapes point into the text, which must outlive the tree.
+// Strings without escapes or references point into the text, which must outlive the
+// tree.
 class JsonTree final {
 public:
     enum class Type : quint8 { null, boolean, integer, number, string, array, object };
 
     static constexpr int kMaxDepth = 1024;
 
+    // With `markup`, the references &quot; &apos; &lt; &gt; and &amp; read as their
+    // characters, as if the text were decoded first (in one pass from the left).
+    enum class References { none, markup };
+
     // Nothing when the text is not a JSON document.
-    static std::optional<JsonTree> parse(QStringView text);
+    static std::optional<JsonTree> parse(QStringView text, References references = References::none);
     // Whether a text of that length can be read into a tree at all (node offsets are
     // 32-bit).
     static bool fits(qsizetype length) { return length < kMaxLength; }
@@ -49,6 +54,10 @@ public:
 private:
     static constexpr qsizetype kMaxLength = 0x3fffffff;
 
+    struct Span {
+        qint32 offset;
+        qint32 length;
+    };
     struct Node {
         Type type = Type::null;
         bool pooled = false; // string held in m_pool, not in the text
@@ -57,10 +66,7 @@ private:
             bool boolean;
             qint64 integer;
             double number;
-            struct {
-                qint32 offset;
-                qint32 length;
-            } text;
+            Span text;
         };
     };
     static_assert(sizeof(Node) == 16);

@@ -1,9 +1,11 @@
 #include "connection/FrameTable.h"
 #include "connection/HTMLResponseParser.h"
 #include "connection/MarkupScan.h"
+#include "core/JsonTree.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -17,8 +19,8 @@ private slots:
     void sameEventsAsThroughQJsonValue_data();
     void sameEventsAsThroughQJsonValue();
     void stubbedDecodersStillGetQJsonValues();
-    void referencesDecodeAsInUtf8_data();
-    void referencesDecodeAsInUtf8();
+    void referencesReadAsDecodedFirst_data();
+    void referencesReadAsDecodedFirst();
 };
 
 namespace {
@@ -143,23 +145,59 @@ void TestFrameDecoding::stubbedDecodersStillGetQJsonValues()
     QCOMPARE(events.first().get<WorldTimeEvent>().record.weather, QStringLiteral("stub"));
 }
 
-void TestFrameDecoding::referencesDecodeAsInUtf8_data()
+void TestFrameDecoding::referencesReadAsDecodedFirst_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("none") << QStringLiteral("{\"a\":1}");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("every reference") << QStringLiteral("&quot;&apos;&lt;&gt;&amp;");
-    QTest::newRow("amp before a reference") << QStringLiteral("&amp;quot; &amp;amp;");
-    QTest::newRow("double ampersand") << QStringLiteral("&&quot;&&");
-    QTest::newRow("unfinished") << QStringLiteral("&quo &lt &gt x&");
-    QTest::newRow("other references") << QStringLiteral("&nbsp;&#39;&QUOT;");
-    QTest::newRow("non-ASCII around") << QStringLiteral("caf\u00e9&amp;\u4e2d&quot;");
+    const QString high(QChar(0xd83d));
+    const QList<std::pair<const char*, QString>> cases {
+        { "no references", R"({"a":[1,"x"]})" },
+        { "quotes", "{&quot;a&quot;:[1,&quot;x&quot;]}" },
+        { "mixed quotes", "{\"a&quot;:&quot;x\"}" },
+        { "every reference in a string", "[&quot;&lt;b&gt; &apos;&amp;&quot;]" },
+        { "amp before quot", "[&quot;x&amp;quot;y&quot;]" },
+        { "amp before amp", "[&quot;&amp;amp;&quot;]" },
+        { "double ampersand", "[&quot;a&&quot;]" },
+        { "lone ampersand", "[&quot;a & b&quot;]" },
+        { "unfinished reference", "[&quot;a&quot]" },
+        { "other references", "[&quot;&nbsp;&#39;&QUOT;&quot;]" },
+        { "capital reference", "[&QUOT;a&QUOT;]" },
+        { "escaped reference quote", "[&quot;\\&quot;&quot;]" },
+        { "escaped reference ampersand", "[&quot;\\&amp;&quot;]" },
+        { "escape swallows the closing quote", "[&quot;a\\&quot;]" },
+        { "escaped backslash before quote", "[&quot;a\\\\&quot;]" },
+        { "unicode escape", "[&quot;\\u0041\\u00e9&quot;]" },
+        { "reference in a unicode escape", "[&quot;\\u00&lt;1&quot;]" },
+        { "empty string", "[&quot;&quot;]" },
+        { "three quotes", "[&quot;x&quot;&quot;]" },
+        { "lone surrogate", "[&quot;" + high + "&quot;]" },
+        { "reference as a token", "[1&gt;]" },
+        { "reference as a separator", "{&quot;a&quot;&#58;1}" },
+        { "reference after the document", "[&quot;a&quot;]&amp;" },
+        { "string ends the text", "[&quot;a&quot;" },
+        { "quote before the document", "&quot;[1]" },
+        { "quote as the document", "&quot;a&quot;" },
+        { "key with references", "{&quot;a&lt;b&quot;:1,&quot;a<b&quot;:2}" },
+        { "number then reference", "[1&amp;]" },
+        { "literal then reference", "[true&quot;]" },
+        { "reference inside a literal", "[tr&amp;ue]" },
+    };
+    for (const auto& [name, text] : cases)
+        QTest::newRow(name) << text;
 }
 
-void TestFrameDecoding::referencesDecodeAsInUtf8()
+void TestFrameDecoding::referencesReadAsDecodedFirst()
 {
     QFETCH(QString, text);
-    QCOMPARE(markupscan::markupReferencesDecoded(text).toUtf8(), markupscan::utf8WithMarkupReferencesDecoded(text));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(markupscan::utf8WithMarkupReferencesDecoded(text), &error);
+    const std::optional<JsonTree> tree = JsonTree::parse(text, JsonTree::References::markup);
+    QCOMPARE(tree.has_value(), error.error == QJsonParseError::NoError);
+    if (!tree)
+        return;
+    const QJsonValue expected = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    const QJsonValue actual = tree->toJsonValue(tree->root());
+    QCOMPARE(actual, expected);
+    QCOMPARE(QJsonDocument::fromVariant(actual.toVariant()).toJson(), QJsonDocument::fromVariant(expected.toVariant()).toJson());
 }
 
 QTEST_APPLESS_MAIN(TestFrameDecoding)
