@@ -2,7 +2,7 @@
 
 #include "core/JsonReader.h"
 
-std::optional<CoinAmount> CoinAmount::fromJson(const QJsonValue& value)
+std::optional<CoinAmount> CoinAmount::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     CoinAmount c;
@@ -21,7 +21,7 @@ QJsonObject CoinAmount::toJson() const
         .object();
 }
 
-std::optional<Denomination> Denomination::fromJson(const QJsonValue& value)
+std::optional<Denomination> Denomination::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     Denomination d;
@@ -40,7 +40,7 @@ QJsonObject Denomination::toJson() const
         .object();
 }
 
-std::optional<BankState> BankState::fromJson(const QJsonValue& value)
+std::optional<BankState> BankState::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     BankState b;
@@ -63,7 +63,7 @@ QJsonObject BankState::toJson() const
         .object();
 }
 
-std::optional<CraftRecipe> CraftRecipe::fromJson(const QJsonValue& value)
+std::optional<CraftRecipe> CraftRecipe::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     CraftRecipe c;
@@ -90,7 +90,7 @@ QJsonObject CraftRecipe::toJson() const
         .object();
 }
 
-std::optional<CraftState> CraftState::fromJson(const QJsonValue& value)
+std::optional<CraftState> CraftState::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     CraftState c;

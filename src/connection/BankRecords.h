@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonInput.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -16,7 +18,7 @@ struct CoinAmount {
     // Identity: the coin kind.
     const QString& id() const { return denom; }
 
-    static std::optional<CoinAmount> fromJson(const QJsonValue& value);
+    static std::optional<CoinAmount> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const CoinAmount&, const CoinAmount&) = default;
 };
@@ -30,7 +32,7 @@ struct Denomination {
     // Identity: the coin kind.
     const QString& id() const { return denom; }
 
-    static std::optional<Denomination> fromJson(const QJsonValue& value);
+    static std::optional<Denomination> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const Denomination&, const Denomination&) = default;
 };
@@ -45,7 +47,7 @@ struct BankState {
     QList<Denomination> denominations;
     bool firstRun = false;
 
-    static std::optional<BankState> fromJson(const QJsonValue& value);
+    static std::optional<BankState> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const BankState&, const BankState&) = default;
 };
@@ -62,7 +64,7 @@ struct CraftRecipe {
     // Read from and written to "can_craft".
     bool canCraft = false;
 
-    static std::optional<CraftRecipe> fromJson(const QJsonValue& value);
+    static std::optional<CraftRecipe> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const CraftRecipe&, const CraftRecipe&) = default;
 };
@@ -75,7 +77,7 @@ struct CraftState {
     // Every crafting record has the same identity.
     static QString id() { return QStringLiteral("craft"); }
 
-    static std::optional<CraftState> fromJson(const QJsonValue& value);
+    static std::optional<CraftState> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const CraftState&, const CraftState&) = default;
 };

@@ -2,7 +2,7 @@
 
 #include "core/JsonReader.h"
 
-std::optional<CombatHit> CombatHit::fromJson(const QJsonValue& value)
+std::optional<CombatHit> CombatHit::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     CombatHit h;
@@ -25,7 +25,7 @@ QJsonObject CombatHit::toJson() const
         .object();
 }
 
-std::optional<ActionFail> ActionFail::fromJson(const QJsonValue& value)
+std::optional<ActionFail> ActionFail::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     ActionFail f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonInput.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -18,7 +20,7 @@ struct CombatHit {
     qint64 hpPct = 0;
     std::optional<QString> attacker;
 
-    static std::optional<CombatHit> fromJson(const QJsonValue& value);
+    static std::optional<CombatHit> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const CombatHit&, const CombatHit&) = default;
 };
@@ -34,7 +36,7 @@ struct ActionFail {
     std::optional<qint64> limit;
     std::optional<qint64> need;
 
-    static std::optional<ActionFail> fromJson(const QJsonValue& value);
+    static std::optional<ActionFail> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const ActionFail&, const ActionFail&) = default;
 };

@@ -2,7 +2,7 @@
 
 #include "core/JsonReader.h"
 
-std::optional<TilemapPoint> TilemapPoint::fromJson(const QJsonValue& value)
+std::optional<TilemapPoint> TilemapPoint::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     TilemapPoint p;
@@ -16,7 +16,7 @@ QJsonObject TilemapPoint::toJson() const
     return JsonWriter().set(QStringLiteral("x"), x).set(QStringLiteral("y"), y).object();
 }
 
-std::optional<TilemapPeer> TilemapPeer::fromJson(const QJsonValue& value)
+std::optional<TilemapPeer> TilemapPeer::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     TilemapPeer p;
@@ -37,7 +37,7 @@ QJsonObject TilemapPeer::toJson() const
         .object();
 }
 
-std::optional<TilemapState> TilemapState::fromJson(const QJsonValue& value)
+std::optional<TilemapState> TilemapState::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     TilemapState t;
@@ -58,7 +58,7 @@ QJsonObject TilemapState::toJson() const
         .object();
 }
 
-std::optional<ContainerInfo> ContainerInfo::fromJson(const QJsonValue& value)
+std::optional<ContainerInfo> ContainerInfo::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     ContainerInfo c;
@@ -77,7 +77,7 @@ QJsonObject ContainerInfo::toJson() const
         .object();
 }
 
-std::optional<ContainerItem> ContainerItem::fromJson(const QJsonValue& value)
+std::optional<ContainerItem> ContainerItem::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     ContainerItem i;
@@ -118,7 +118,7 @@ QList<ContainerItem> ContainerFrame::fixedItems() const
     return out;
 }
 
-std::optional<ContainerFrame> ContainerFrame::fromJson(const QJsonValue& value)
+std::optional<ContainerFrame> ContainerFrame::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     ContainerFrame f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonInput.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -12,7 +14,7 @@ struct TilemapPoint {
     qint64 x = 0;
     qint64 y = 0;
 
-    static std::optional<TilemapPoint> fromJson(const QJsonValue& value);
+    static std::optional<TilemapPoint> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const TilemapPoint&, const TilemapPoint&) = default;
 };
@@ -24,7 +26,7 @@ struct TilemapPeer {
     qint64 x = 0;
     qint64 y = 0;
 
-    static std::optional<TilemapPeer> fromJson(const QJsonValue& value);
+    static std::optional<TilemapPeer> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const TilemapPeer&, const TilemapPeer&) = default;
 };
@@ -36,7 +38,7 @@ struct TilemapState {
     TilemapPoint you;
     QList<TilemapPeer> others;
 
-    static std::optional<TilemapState> fromJson(const QJsonValue& value);
+    static std::optional<TilemapState> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const TilemapState&, const TilemapState&) = default;
 };
@@ -48,7 +50,7 @@ struct ContainerInfo {
     // False while the container is closed.
     bool open = false;
 
-    static std::optional<ContainerInfo> fromJson(const QJsonValue& value);
+    static std::optional<ContainerInfo> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const ContainerInfo&, const ContainerInfo&) = default;
 };
@@ -64,7 +66,7 @@ struct ContainerItem {
     // 1 when the key is missing or null; 0 and negative values stay as sent.
     qint64 count = kDefaultCount;
 
-    static std::optional<ContainerItem> fromJson(const QJsonValue& value);
+    static std::optional<ContainerItem> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const ContainerItem&, const ContainerItem&) = default;
 };
@@ -78,7 +80,7 @@ struct ContainerFrame {
     QList<ContainerItem> gettableItems() const;
     QList<ContainerItem> fixedItems() const;
 
-    static std::optional<ContainerFrame> fromJson(const QJsonValue& value);
+    static std::optional<ContainerFrame> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const ContainerFrame&, const ContainerFrame&) = default;
 };

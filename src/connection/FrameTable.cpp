@@ -5,7 +5,8 @@ namespace {
 template <typename Event>
 FrameTable::Entry entry(const char* name)
 {
-    return { QString::fromLatin1(name), Event::kind, &FrameTable::decodeRecord<Event> };
+    return { QString::fromLatin1(name), Event::kind, &FrameTable::decodeRecord<Event>,
+        &FrameTable::decodeRecord<Event, JsonInput> };
 }
 
 } // namespace
@@ -64,9 +65,10 @@ FrameTable FrameTable::withDecoder(const QString& name, ServerEvent::Kind kind, 
         if (e.name == name) {
             e.kind = kind;
             e.decode = decode;
+            e.decodeInput = nullptr;
             return FrameTable(std::move(entries));
         }
     }
-    entries.append({ name, kind, decode });
+    entries.append({ name, kind, decode, nullptr });
     return FrameTable(std::move(entries));
 }

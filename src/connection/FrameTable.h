@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection/ServerEvent.h"
+#include "core/JsonInput.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -15,11 +16,15 @@ class FrameTable final {
 public:
     // Decodes a frame's JSON into its event; nothing when the JSON does not fit.
     using Decoder = std::optional<ServerEvent> (*)(const QJsonValue& json);
+    // The same decoder reading a frame's parsed tree where it is; null when only
+    // `decode` is known, which then gets the frame as a QJsonValue.
+    using InputDecoder = std::optional<ServerEvent> (*)(const JsonInput& json);
 
     struct Entry {
         QString name;
         ServerEvent::Kind kind;
         Decoder decode;
+        InputDecoder decodeInput = nullptr;
     };
 
     explicit FrameTable(QList<Entry> entries);
@@ -34,8 +39,8 @@ public:
     FrameTable withDecoder(const QString& name, ServerEvent::Kind kind, Decoder decode) const;
 
     // The event of an event case whose payload is FrameEvent<K, Record>.
-    template <typename Event>
-    static std::optional<ServerEvent> decodeRecord(const QJsonValue& json)
+    template <typename Event, typename Json = QJsonValue>
+    static std::optional<ServerEvent> decodeRecord(const Json& json)
     {
         std::optional<typename Event::RecordType> record = Event::RecordType::fromJson(json);
         if (!record)

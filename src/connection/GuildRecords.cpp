@@ -2,7 +2,7 @@
 
 #include "core/JsonReader.h"
 
-std::optional<GuildMember> GuildMember::fromJson(const QJsonValue& value)
+std::optional<GuildMember> GuildMember::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     GuildMember m;
@@ -21,7 +21,7 @@ QJsonObject GuildMember::toJson() const
         .object();
 }
 
-std::optional<GuildState> GuildState::fromJson(const QJsonValue& value)
+std::optional<GuildState> GuildState::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     GuildState g;
@@ -44,7 +44,7 @@ QJsonObject GuildState::toJson() const
         .object();
 }
 
-std::optional<GtellFrame> GtellFrame::fromJson(const QJsonValue& value)
+std::optional<GtellFrame> GtellFrame::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     GtellFrame g;
@@ -67,7 +67,7 @@ QJsonObject GtellFrame::toJson() const
         .object();
 }
 
-std::optional<GroupMember> GroupMember::fromJson(const QJsonValue& value)
+std::optional<GroupMember> GroupMember::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     GroupMember m;
@@ -98,7 +98,7 @@ QJsonObject GroupMember::toJson() const
         .object();
 }
 
-std::optional<GroupState> GroupState::fromJson(const QJsonValue& value)
+std::optional<GroupState> GroupState::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     GroupState g;

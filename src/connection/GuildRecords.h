@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonInput.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -17,7 +19,7 @@ struct GuildMember {
     // Identity: the member's name.
     const QString& id() const { return name; }
 
-    static std::optional<GuildMember> fromJson(const QJsonValue& value);
+    static std::optional<GuildMember> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const GuildMember&, const GuildMember&) = default;
 };
@@ -33,7 +35,7 @@ struct GuildState {
     // Players the guild has invited who have not answered; an empty list differs from none.
     std::optional<QList<QString>> pending;
 
-    static std::optional<GuildState> fromJson(const QJsonValue& value);
+    static std::optional<GuildState> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const GuildState&, const GuildState&) = default;
 };
@@ -48,7 +50,7 @@ struct GtellFrame {
     // True for earlier chat sent again; absent differs from false.
     std::optional<bool> replay;
 
-    static std::optional<GtellFrame> fromJson(const QJsonValue& value);
+    static std::optional<GtellFrame> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const GtellFrame&, const GtellFrame&) = default;
 };
@@ -70,7 +72,7 @@ struct GroupMember {
     // Identity: memberId, or the name when memberId is empty.
     const QString& id() const { return memberId.isEmpty() ? name : memberId; }
 
-    static std::optional<GroupMember> fromJson(const QJsonValue& value);
+    static std::optional<GroupMember> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     // Compares memberId, not the derived id.
     friend bool operator==(const GroupMember&, const GroupMember&) = default;
@@ -85,7 +87,7 @@ struct GroupState {
     // Empty when the key is missing or null; the player is among the members.
     QList<GroupMember> members;
 
-    static std::optional<GroupState> fromJson(const QJsonValue& value);
+    static std::optional<GroupState> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const GroupState&, const GroupState&) = default;
 };

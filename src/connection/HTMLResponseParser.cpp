@@ -3,6 +3,7 @@
 #include "connection/FrameScan.h"
 #include "connection/Markup.h"
 #include "connection/MarkupScan.h"
+#include "core/JsonTree.h"
 #include "core/Text.h"
 
 #include <QJsonArray>
@@ -116,6 +117,20 @@ bool utf8LongerThan(QStringView text, qsizetype limit)
     if (text.size() * 3 <= limit)
         return false;
     return markupscan::utf8Length(text) > limit;
+}
+
+// A frame's content decoded by its entry: read straight into the record through a
+// JsonTree when the entry can read one, else through the content's QJsonValue.
+std::optional<ServerEvent> decodeFrame(const FrameTable::Entry& entry, QStringView body)
+{
+    if (!entry.decodeInput || !JsonTree::fits(body.size())) {
+        const std::optional<QJsonValue> json = HTMLResponseParser::decodeFrameBody(body);
+        return json ? entry.decode(*json) : std::nullopt;
+    }
+    const std::optional<JsonTree> tree = JsonTree::parse(body, JsonTree::References::markup);
+    if (!tree)
+        return std::nullopt;
+    return entry.decodeInput(JsonInput(*tree, tree->root()));
 }
 
 QList<QStringView> splitNonEmpty(QStringView text, QChar separator)
@@ -366,10 +381,7 @@ QList<ServerEvent> HTMLResponseParser::extractDataFrames(QString& text, bool tri
         const FrameTable::Entry* entry = frames.find(view.sliced(m.name.start, m.name.end - m.name.start));
         if (!entry)
             continue;
-        const std::optional<QJsonValue> json = decodeFrameBody(view.sliced(m.content.start, m.content.end - m.content.start));
-        if (!json)
-            continue;
-        if (std::optional<ServerEvent> event = entry->decode(*json))
+        if (std::optional<ServerEvent> event = decodeFrame(*entry, view.sliced(m.content.start, m.content.end - m.content.start)))
             events.append(std::move(*event));
     }
     text = framescan::removeRanges(text, ranges);
@@ -403,10 +415,7 @@ std::optional<ServerEvent> HTMLResponseParser::decodeNamedFrame(QStringView text
     const qsizetype close = markupscan::find(text, kDataClose, contentStart);
     if (close < 0)
         return std::nullopt;
-    const std::optional<QJsonValue> json = decodeFrameBody(text.sliced(contentStart, close - contentStart));
-    if (!json)
-        return std::nullopt;
-    return entry->decode(*json);
+    return decodeFrame(*entry, text.sliced(contentStart, close - contentStart));
 }
 
 QString HTMLResponseParser::stripDataFrames(QStringView text, QStringView frameName)

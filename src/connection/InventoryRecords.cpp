@@ -12,7 +12,7 @@ QString InventoryItem::id() const
     return keyword.value_or(title) + u':' + type + u':' + QString::number(count);
 }
 
-std::optional<InventoryItem> InventoryItem::fromJson(const QJsonValue& value)
+std::optional<InventoryItem> InventoryItem::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     InventoryItem item;
@@ -70,7 +70,7 @@ QList<InventoryItem> CharacterInventory::stowableItems(const QString& containerK
     return out;
 }
 
-std::optional<CharacterInventory> CharacterInventory::fromJson(const QJsonValue& value)
+std::optional<CharacterInventory> CharacterInventory::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     CharacterInventory inventory;
@@ -88,7 +88,7 @@ QString EquipmentSlot::id() const
     return keyword.value_or(slot) + u':' + title;
 }
 
-std::optional<EquipmentSlot> EquipmentSlot::fromJson(const QJsonValue& value)
+std::optional<EquipmentSlot> EquipmentSlot::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     EquipmentSlot entry;
@@ -119,7 +119,7 @@ std::optional<QString> CharacterEquipment::wieldedItem() const
     return std::nullopt;
 }
 
-std::optional<CharacterEquipment> CharacterEquipment::fromJson(const QJsonValue& value)
+std::optional<CharacterEquipment> CharacterEquipment::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     CharacterEquipment equipment;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonInput.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -20,7 +22,7 @@ struct InventoryItem {
     // Row identity: keyword (or title when there is none), type and count joined by ":".
     QString id() const;
 
-    static std::optional<InventoryItem> fromJson(const QJsonValue& value);
+    static std::optional<InventoryItem> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const InventoryItem&, const InventoryItem&) = default;
 };
@@ -35,7 +37,7 @@ struct CharacterInventory {
     // itself is never offered.
     QList<InventoryItem> stowableItems(const QString& containerKeyword) const;
 
-    static std::optional<CharacterInventory> fromJson(const QJsonValue& value);
+    static std::optional<CharacterInventory> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const CharacterInventory&, const CharacterInventory&) = default;
 };
@@ -50,7 +52,7 @@ struct EquipmentSlot {
     // Row identity: keyword (or the slot name when there is none), ":" and the title.
     QString id() const;
 
-    static std::optional<EquipmentSlot> fromJson(const QJsonValue& value);
+    static std::optional<EquipmentSlot> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const EquipmentSlot&, const EquipmentSlot&) = default;
 };
@@ -64,7 +66,7 @@ struct CharacterEquipment {
     // when there is no such slot or that slot has no keyword.
     std::optional<QString> wieldedItem() const;
 
-    static std::optional<CharacterEquipment> fromJson(const QJsonValue& value);
+    static std::optional<CharacterEquipment> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const CharacterEquipment&, const CharacterEquipment&) = default;
 };

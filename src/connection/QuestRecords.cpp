@@ -13,7 +13,7 @@ QString QuestEntry::id() const
     return name + u'|' + state;
 }
 
-std::optional<QuestEntry> QuestEntry::fromJson(const QJsonValue& value)
+std::optional<QuestEntry> QuestEntry::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     QuestEntry q;
@@ -52,7 +52,7 @@ QList<QuestEntry> CharacterQuests::finishedQuests() const
     return out;
 }
 
-std::optional<CharacterQuests> CharacterQuests::fromJson(const QJsonValue& value)
+std::optional<CharacterQuests> CharacterQuests::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     CharacterQuests quests;
@@ -65,7 +65,7 @@ QJsonObject CharacterQuests::toJson() const
     return JsonWriter().setList(QStringLiteral("active"), active).object();
 }
 
-std::optional<Achievement> Achievement::fromJson(const QJsonValue& value)
+std::optional<Achievement> Achievement::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     Achievement a;
@@ -91,7 +91,7 @@ qint64 CharacterAchievements::unlockedCount() const
     return std::count_if(achievements.cbegin(), achievements.cend(), [](const Achievement& a) { return a.unlocked; });
 }
 
-std::optional<CharacterAchievements> CharacterAchievements::fromJson(const QJsonValue& value)
+std::optional<CharacterAchievements> CharacterAchievements::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     CharacterAchievements a;
@@ -104,7 +104,7 @@ QJsonObject CharacterAchievements::toJson() const
     return JsonWriter().setList(QStringLiteral("achievements"), achievements).object();
 }
 
-std::optional<DailyObjective> DailyObjective::fromJson(const QJsonValue& value)
+std::optional<DailyObjective> DailyObjective::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     DailyObjective d;
@@ -123,7 +123,7 @@ QJsonObject DailyObjective::toJson() const
         .object();
 }
 
-std::optional<TutorialStep> TutorialStep::fromJson(const QJsonValue& value)
+std::optional<TutorialStep> TutorialStep::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     TutorialStep t;

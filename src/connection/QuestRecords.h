@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonInput.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -17,7 +19,7 @@ struct QuestEntry {
     // Row identity: name, "|" and state; the description takes no part.
     QString id() const;
 
-    static std::optional<QuestEntry> fromJson(const QJsonValue& value);
+    static std::optional<QuestEntry> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const QuestEntry&, const QuestEntry&) = default;
 };
@@ -29,7 +31,7 @@ struct CharacterQuests {
     QList<QuestEntry> ongoingQuests() const;
     QList<QuestEntry> finishedQuests() const;
 
-    static std::optional<CharacterQuests> fromJson(const QJsonValue& value);
+    static std::optional<CharacterQuests> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const CharacterQuests&, const CharacterQuests&) = default;
 };
@@ -41,7 +43,7 @@ struct Achievement {
     QString description;
     bool unlocked = false;
 
-    static std::optional<Achievement> fromJson(const QJsonValue& value);
+    static std::optional<Achievement> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const Achievement&, const Achievement&) = default;
 };
@@ -52,7 +54,7 @@ struct CharacterAchievements {
 
     qint64 unlockedCount() const;
 
-    static std::optional<CharacterAchievements> fromJson(const QJsonValue& value);
+    static std::optional<CharacterAchievements> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const CharacterAchievements&, const CharacterAchievements&) = default;
 };
@@ -63,7 +65,7 @@ struct DailyObjective {
     QString objective;
     bool done = false;
 
-    static std::optional<DailyObjective> fromJson(const QJsonValue& value);
+    static std::optional<DailyObjective> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const DailyObjective&, const DailyObjective&) = default;
 };
@@ -77,6 +79,6 @@ struct TutorialStep {
     std::optional<QString> target;
     bool done = false;
 
-    static std::optional<TutorialStep> fromJson(const QJsonValue& value);
+    static std::optional<TutorialStep> fromJson(const JsonInput& value);
     friend bool operator==(const TutorialStep&, const TutorialStep&) = default;
 };

@@ -13,7 +13,7 @@ void setOptionalList(JsonWriter& writer, const QString& key, const std::optional
 }
 } // namespace
 
-std::optional<ShopItem> ShopItem::fromJson(const QJsonValue& value)
+std::optional<ShopItem> ShopItem::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     ShopItem s;
@@ -34,7 +34,7 @@ QJsonObject ShopItem::toJson() const
         .object();
 }
 
-std::optional<DeliverTarget> DeliverTarget::fromJson(const QJsonValue& value)
+std::optional<DeliverTarget> DeliverTarget::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     DeliverTarget d;
@@ -48,7 +48,7 @@ QJsonObject DeliverTarget::toJson() const
     return JsonWriter().set(QStringLiteral("keyword"), keyword).set(QStringLiteral("name"), name).object();
 }
 
-std::optional<QuestOffer> QuestOffer::fromJson(const QJsonValue& value)
+std::optional<QuestOffer> QuestOffer::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     QuestOffer q;
@@ -69,7 +69,7 @@ QJsonObject QuestOffer::toJson() const
         .object();
 }
 
-std::optional<RoomNPC> RoomNPC::fromJson(const QJsonValue& value)
+std::optional<RoomNPC> RoomNPC::fromJson(const JsonInput& value)
 {
     static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
     JsonReader r(value);
@@ -106,7 +106,7 @@ QJsonObject RoomNPC::toJson() const
     return w.object();
 }
 
-std::optional<RoomObject> RoomObject::fromJson(const QJsonValue& value)
+std::optional<RoomObject> RoomObject::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     RoomObject o;
@@ -129,7 +129,7 @@ QJsonObject RoomObject::toJson() const
         .object();
 }
 
-std::optional<RoomDoor> RoomDoor::fromJson(const QJsonValue& value)
+std::optional<RoomDoor> RoomDoor::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     RoomDoor d;
@@ -148,7 +148,7 @@ QJsonObject RoomDoor::toJson() const
         .object();
 }
 
-std::optional<PlayerInfo> PlayerInfo::fromJson(const QJsonValue& value)
+std::optional<PlayerInfo> PlayerInfo::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     PlayerInfo p;
@@ -167,7 +167,7 @@ QJsonObject PlayerInfo::toJson() const
         .object();
 }
 
-std::optional<RoomAffordance> RoomAffordance::fromJson(const QJsonValue& value)
+std::optional<RoomAffordance> RoomAffordance::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     RoomAffordance a;
@@ -188,7 +188,7 @@ QJsonObject RoomAffordance::toJson() const
         .object();
 }
 
-std::optional<RoomActions> RoomActions::fromJson(const QJsonValue& value)
+std::optional<RoomActions> RoomActions::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     RoomActions a;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonInput.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -16,7 +18,7 @@ struct ShopItem {
     // 0 when the player cannot afford it; anything else sets no restriction.
     std::optional<qint64> affordable;
 
-    static std::optional<ShopItem> fromJson(const QJsonValue& value);
+    static std::optional<ShopItem> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const ShopItem&, const ShopItem&) = default;
 };
@@ -26,7 +28,7 @@ struct DeliverTarget {
     QString keyword;
     QString name;
 
-    static std::optional<DeliverTarget> fromJson(const QJsonValue& value);
+    static std::optional<DeliverTarget> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const DeliverTarget&, const DeliverTarget&) = default;
 };
@@ -39,7 +41,7 @@ struct QuestOffer {
     QString name;
     std::optional<DeliverTarget> deliver;
 
-    static std::optional<QuestOffer> fromJson(const QJsonValue& value);
+    static std::optional<QuestOffer> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const QuestOffer&, const QuestOffer&) = default;
 };
@@ -64,7 +66,7 @@ struct RoomNPC {
     // "sellables_more": 1 when the player has more to sell than listed.
     std::optional<qint64> sellablesMore;
 
-    static std::optional<RoomNPC> fromJson(const QJsonValue& value);
+    static std::optional<RoomNPC> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const RoomNPC&, const RoomNPC&) = default;
 };
@@ -80,7 +82,7 @@ struct RoomObject {
     // For a container: exactly "enter" for one the player steps into.
     std::optional<QString> cmode;
 
-    static std::optional<RoomObject> fromJson(const QJsonValue& value);
+    static std::optional<RoomObject> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const RoomObject&, const RoomObject&) = default;
 };
@@ -93,7 +95,7 @@ struct RoomDoor {
     // The door's keyword for open and unlock commands.
     QString name;
 
-    static std::optional<RoomDoor> fromJson(const QJsonValue& value);
+    static std::optional<RoomDoor> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const RoomDoor&, const RoomDoor&) = default;
 };
@@ -104,7 +106,7 @@ struct PlayerInfo {
     qint64 level = 0;
     qint64 race = 0;
 
-    static std::optional<PlayerInfo> fromJson(const QJsonValue& value);
+    static std::optional<PlayerInfo> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const PlayerInfo&, const PlayerInfo&) = default;
 };
@@ -119,7 +121,7 @@ struct RoomAffordance {
     // Keyword of the room object concerned, matched without regard to letter case.
     std::optional<QString> object;
 
-    static std::optional<RoomAffordance> fromJson(const QJsonValue& value);
+    static std::optional<RoomAffordance> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const RoomAffordance&, const RoomAffordance&) = default;
 };
@@ -133,7 +135,7 @@ struct RoomActions {
     // An empty list differs from none.
     std::optional<QList<RoomAffordance>> affordances;
 
-    static std::optional<RoomActions> fromJson(const QJsonValue& value);
+    static std::optional<RoomActions> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const RoomActions&, const RoomActions&) = default;
 };

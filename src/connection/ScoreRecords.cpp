@@ -20,7 +20,7 @@ QList<LabeledValue> CharacterAttributes::labeledValues() const
     };
 }
 
-std::optional<CharacterAttributes> CharacterAttributes::fromJson(const QJsonValue& value)
+std::optional<CharacterAttributes> CharacterAttributes::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     CharacterAttributes a;
@@ -55,7 +55,7 @@ QString CharacterScore::plainPlayingTime() const
     return text::trimmed(plain);
 }
 
-std::optional<CharacterScore> CharacterScore::fromJson(const QJsonValue& value)
+std::optional<CharacterScore> CharacterScore::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     CharacterScore s;
@@ -138,7 +138,7 @@ bool CharacterProgress::isInDanger() const
     return clamped < kDangerRatio;
 }
 
-std::optional<CharacterProgress> CharacterProgress::fromJson(const QJsonValue& value)
+std::optional<CharacterProgress> CharacterProgress::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     CharacterProgress p;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonInput.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -27,7 +29,7 @@ struct CharacterAttributes {
     // Always seven pairs, in the order of the fields.
     QList<LabeledValue> labeledValues() const;
 
-    static std::optional<CharacterAttributes> fromJson(const QJsonValue& value);
+    static std::optional<CharacterAttributes> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const CharacterAttributes&, const CharacterAttributes&) = default;
 };
@@ -62,7 +64,7 @@ struct CharacterScore {
     // playingTime without tags, trimmed.
     QString plainPlayingTime() const;
 
-    static std::optional<CharacterScore> fromJson(const QJsonValue& value);
+    static std::optional<CharacterScore> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const CharacterScore&, const CharacterScore&) = default;
 };
@@ -88,7 +90,7 @@ struct CharacterProgress {
     // Fighting with less than 30 % of health left.
     bool isInDanger() const;
 
-    static std::optional<CharacterProgress> fromJson(const QJsonValue& value);
+    static std::optional<CharacterProgress> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const CharacterProgress&, const CharacterProgress&) = default;
 };

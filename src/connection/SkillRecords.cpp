@@ -10,7 +10,7 @@ QString SkillEntry::id() const
     return category + u'|' + name;
 }
 
-std::optional<SkillEntry> SkillEntry::fromJson(const QJsonValue& value)
+std::optional<SkillEntry> SkillEntry::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     SkillEntry e;
@@ -77,7 +77,7 @@ std::optional<QSet<QString>> CharacterSkills::knownSpellNames() const
     return names;
 }
 
-std::optional<CharacterSkills> CharacterSkills::fromJson(const QJsonValue& value)
+std::optional<CharacterSkills> CharacterSkills::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     CharacterSkills s;
@@ -98,7 +98,7 @@ QJsonObject CharacterSkills::toJson() const
         .object();
 }
 
-std::optional<LevelUpData> LevelUpData::fromJson(const QJsonValue& value)
+std::optional<LevelUpData> LevelUpData::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     LevelUpData d;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonInput.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -23,7 +25,7 @@ struct SkillEntry {
     // Row identity: category, "|" and name.
     QString id() const;
 
-    static std::optional<SkillEntry> fromJson(const QJsonValue& value);
+    static std::optional<SkillEntry> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const SkillEntry&, const SkillEntry&) = default;
 };
@@ -49,7 +51,7 @@ struct CharacterSkills {
     // Lower-cased names of the spells known above 1 %; none without spell data.
     std::optional<QSet<QString>> knownSpellNames() const;
 
-    static std::optional<CharacterSkills> fromJson(const QJsonValue& value);
+    static std::optional<CharacterSkills> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const CharacterSkills&, const CharacterSkills&) = default;
 };
@@ -60,7 +62,7 @@ struct LevelUpData {
     qint64 skillPoints = 0;
     qint64 abilityPoints = 0;
 
-    static std::optional<LevelUpData> fromJson(const QJsonValue& value);
+    static std::optional<LevelUpData> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const LevelUpData&, const LevelUpData&) = default;
 };

@@ -2,7 +2,7 @@
 
 #include "core/JsonReader.h"
 
-std::optional<PresencePlayer> PresencePlayer::fromJson(const QJsonValue& value)
+std::optional<PresencePlayer> PresencePlayer::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     PresencePlayer p;
@@ -21,7 +21,7 @@ QJsonObject PresencePlayer::toJson() const
         .object();
 }
 
-std::optional<CharacterPresence> CharacterPresence::fromJson(const QJsonValue& value)
+std::optional<CharacterPresence> CharacterPresence::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     CharacterPresence p;
@@ -38,7 +38,7 @@ QJsonObject CharacterPresence::toJson() const
         .object();
 }
 
-std::optional<Friend> Friend::fromJson(const QJsonValue& value)
+std::optional<Friend> Friend::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     Friend f;
@@ -61,7 +61,7 @@ QJsonObject Friend::toJson() const
         .object();
 }
 
-std::optional<FriendRoster> FriendRoster::fromJson(const QJsonValue& value)
+std::optional<FriendRoster> FriendRoster::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     FriendRoster roster;
@@ -74,7 +74,7 @@ QJsonObject FriendRoster::toJson() const
     return JsonWriter().setList(QStringLiteral("friends"), friends).object();
 }
 
-std::optional<FriendOnline> FriendOnline::fromJson(const QJsonValue& value)
+std::optional<FriendOnline> FriendOnline::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     FriendOnline f;
@@ -93,7 +93,7 @@ QJsonObject FriendOnline::toJson() const
         .object();
 }
 
-std::optional<BlockList> BlockList::fromJson(const QJsonValue& value)
+std::optional<BlockList> BlockList::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     BlockList b;
@@ -106,7 +106,7 @@ QJsonObject BlockList::toJson() const
     return JsonWriter().setList(QStringLiteral("blocks"), blocks).object();
 }
 
-std::optional<MailMessage> MailMessage::fromJson(const QJsonValue& value)
+std::optional<MailMessage> MailMessage::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     MailMessage m;
@@ -125,7 +125,7 @@ QJsonObject MailMessage::toJson() const
         .object();
 }
 
-std::optional<MailBox> MailBox::fromJson(const QJsonValue& value)
+std::optional<MailBox> MailBox::fromJson(const JsonInput& value)
 {
     JsonReader r(value);
     MailBox box;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonInput.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -13,7 +15,7 @@ struct PresencePlayer {
     QString name;
     std::optional<qint64> race;
 
-    static std::optional<PresencePlayer> fromJson(const QJsonValue& value);
+    static std::optional<PresencePlayer> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const PresencePlayer&, const PresencePlayer&) = default;
 };
@@ -23,7 +25,7 @@ struct CharacterPresence {
     QString room;
     QList<PresencePlayer> players;
 
-    static std::optional<CharacterPresence> fromJson(const QJsonValue& value);
+    static std::optional<CharacterPresence> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const CharacterPresence&, const CharacterPresence&) = default;
 };
@@ -40,7 +42,7 @@ struct Friend {
     // Identity: the other player's name.
     const QString& id() const { return name; }
 
-    static std::optional<Friend> fromJson(const QJsonValue& value);
+    static std::optional<Friend> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const Friend&, const Friend&) = default;
 };
@@ -49,7 +51,7 @@ struct Friend {
 struct FriendRoster {
     QList<Friend> friends;
 
-    static std::optional<FriendRoster> fromJson(const QJsonValue& value);
+    static std::optional<FriendRoster> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const FriendRoster&, const FriendRoster&) = default;
 };
@@ -61,7 +63,7 @@ struct FriendOnline {
     QString name;
     bool online = false;
 
-    static std::optional<FriendOnline> fromJson(const QJsonValue& value);
+    static std::optional<FriendOnline> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const FriendOnline&, const FriendOnline&) = default;
 };
@@ -81,7 +83,7 @@ struct FriendOnlineEvent {
 struct BlockList {
     QList<QString> blocks;
 
-    static std::optional<BlockList> fromJson(const QJsonValue& value);
+    static std::optional<BlockList> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const BlockList&, const BlockList&) = default;
 };
@@ -92,7 +94,7 @@ struct MailMessage {
     double ts = 0;
     QString body;
 
-    static std::optional<MailMessage> fromJson(const QJsonValue& value);
+    static std::optional<MailMessage> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const MailMessage&, const MailMessage&) = default;
 };
@@ -102,7 +104,7 @@ struct MailBox {
     qint64 count = 0;
     QList<MailMessage> mail;
 
-    static std::optional<MailBox> fromJson(const QJsonValue& value);
+    static std::optional<MailBox> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const MailBox&, const MailBox&) = default;
 };

@@ -2,7 +2,7 @@
 
 #include "core/JsonReader.h"
 
-std::optional<WorldTime> WorldTime::fromJson(const QJsonValue& value)
+std::optional<WorldTime> WorldTime::fromJson(const JsonInput& value)
 {
     JsonReader reader(value);
     WorldTime out;

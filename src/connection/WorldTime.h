@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonInput.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -12,7 +14,7 @@ struct WorldTime {
     qint64 hour = 0;
     QString weather;
 
-    static std::optional<WorldTime> fromJson(const QJsonValue& value);
+    static std::optional<WorldTime> fromJson(const JsonInput& value);
     QJsonObject toJson() const;
     friend bool operator==(const WorldTime&, const WorldTime&) = default;
 };

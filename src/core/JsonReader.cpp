@@ -4,6 +4,8 @@
 #include <QJsonParseError>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace json {
 
@@ -57,12 +59,14 @@ JsonReader::JsonReader(const QJsonObject& object)
 {
 }
 
-JsonReader::JsonReader(const QJsonValue& value)
+JsonReader::JsonReader(const JsonInput& value)
 {
-    if (value.isObject())
-        m_object = value.toObject();
-    else
+    if (!value.isObject())
         fail(QStringLiteral("not an object"));
+    else if (value.tree())
+        std::tie(m_tree, m_node) = std::pair(value.tree(), value.node());
+    else
+        m_object = value.scalarValue().toObject();
 }
 
 void JsonReader::fail(const QString& message)
@@ -73,11 +77,11 @@ void JsonReader::fail(const QString& message)
     }
 }
 
-QJsonValue JsonReader::required(const QString& key)
+JsonInput JsonReader::required(const QString& key)
 {
     if (!m_ok)
         return {};
-    const QJsonValue v = m_object.value(key);
+    const JsonInput v = optional(key);
     if (v.isUndefined() || v.isNull()) {
         fail(QStringLiteral("missing \"%1\"").arg(key));
         return {};
@@ -85,16 +89,27 @@ QJsonValue JsonReader::required(const QString& key)
     return v;
 }
 
-QJsonValue JsonReader::optional(const QString& key)
+JsonInput JsonReader::optional(const QString& key)
 {
     if (!m_ok)
-        return QJsonValue(QJsonValue::Undefined);
+        return {};
+    if (m_tree) {
+        const qsizetype member = m_tree->member(m_node, key);
+        return member < 0 ? JsonInput() : JsonInput(*m_tree, member);
+    }
     return m_object.value(key);
 }
 
 namespace {
+// Scalars are read through their QJsonValue, so both kinds of input convert alike.
+template <typename T>
+std::optional<T> scalar(const JsonInput& v, std::optional<T> (*convert)(const QJsonValue&))
+{
+    return convert(v.scalarValue());
+}
+
 template <typename T, typename Convert>
-T readRequired(JsonReader& reader, const QJsonValue& v, const QString& key, Convert convert, const char* what)
+T readRequired(JsonReader& reader, const JsonInput& v, const QString& key, Convert convert, const char* what)
 {
     if (!reader.ok())
         return T {};
@@ -107,7 +122,7 @@ T readRequired(JsonReader& reader, const QJsonValue& v, const QString& key, Conv
 }
 
 template <typename T, typename Convert>
-std::optional<T> readOptional(JsonReader& reader, const QJsonValue& v, const QString& key, Convert convert,
+std::optional<T> readOptional(JsonReader& reader, const JsonInput& v, const QString& key, Convert convert,
                               const char* what)
 {
     if (!reader.ok() || v.isUndefined() || v.isNull())
@@ -118,59 +133,89 @@ std::optional<T> readOptional(JsonReader& reader, const QJsonValue& v, const QSt
     return out;
 }
 
-std::optional<QJsonObject> asObject(const QJsonValue& v)
+std::optional<QString> asString(const JsonInput& v)
 {
-    return v.isObject() ? std::optional(v.toObject()) : std::nullopt;
+    return scalar(v, json::toString);
 }
 
-std::optional<QJsonArray> asArray(const QJsonValue& v)
+std::optional<qint64> asInteger(const JsonInput& v)
 {
-    return v.isArray() ? std::optional(v.toArray()) : std::nullopt;
+    return scalar(v, json::toInteger);
 }
 
-std::optional<QList<QString>> asStringList(const QJsonValue& v)
+std::optional<double> asNumber(const JsonInput& v)
+{
+    return scalar(v, json::toNumber);
+}
+
+std::optional<bool> asBoolean(const JsonInput& v)
+{
+    return scalar(v, json::toBoolean);
+}
+
+std::optional<QJsonObject> asObject(const JsonInput& v)
+{
+    return v.isObject() ? std::optional(v.toJsonValue().toObject()) : std::nullopt;
+}
+
+std::optional<QJsonArray> asArray(const JsonInput& v)
+{
+    return v.isArray() ? std::optional(v.toJsonValue().toArray()) : std::nullopt;
+}
+
+// Each element converted, or nothing when one does not convert.
+template <typename T>
+std::optional<QList<T>> asList(const JsonInput& v, std::optional<T> (*convert)(const QJsonValue&))
 {
     if (!v.isArray())
         return std::nullopt;
-    QList<QString> out;
-    for (const QJsonValue& e : v.toArray()) {
-        if (!e.isString())
+    QList<T> out;
+    const auto add = [&](const QJsonValue& e) {
+        std::optional<T> item = convert(e);
+        if (item)
+            out.append(std::move(*item));
+        return item.has_value();
+    };
+    if (const JsonTree* tree = v.tree()) {
+        for (qsizetype e = v.node() + 1; e < tree->end(v.node()); e = tree->end(e)) {
+            if (!add(tree->scalarValue(e)))
+                return std::nullopt;
+        }
+        return out;
+    }
+    for (const QJsonValue& e : v.scalarValue().toArray()) {
+        if (!add(e))
             return std::nullopt;
-        out.append(e.toString());
     }
     return out;
 }
 
-std::optional<QList<qint64>> asIntegerList(const QJsonValue& v)
+std::optional<QList<QString>> asStringList(const JsonInput& v)
 {
-    if (!v.isArray())
-        return std::nullopt;
-    QList<qint64> out;
-    for (const QJsonValue& e : v.toArray()) {
-        const std::optional<qint64> i = json::toInteger(e);
-        if (!i)
-            return std::nullopt;
-        out.append(*i);
-    }
-    return out;
+    return asList(v, json::toString);
+}
+
+std::optional<QList<qint64>> asIntegerList(const JsonInput& v)
+{
+    return asList(v, json::toInteger);
 }
 } // namespace
 
 QString JsonReader::string(const QString& key)
 {
-    return readRequired<QString>(*this, required(key), key, json::toString, "a string");
+    return readRequired<QString>(*this, required(key), key, asString, "a string");
 }
 qint64 JsonReader::integer(const QString& key)
 {
-    return readRequired<qint64>(*this, required(key), key, json::toInteger, "an integer");
+    return readRequired<qint64>(*this, required(key), key, asInteger, "an integer");
 }
 double JsonReader::number(const QString& key)
 {
-    return readRequired<double>(*this, required(key), key, json::toNumber, "a number");
+    return readRequired<double>(*this, required(key), key, asNumber, "a number");
 }
 bool JsonReader::boolean(const QString& key)
 {
-    return readRequired<bool>(*this, required(key), key, json::toBoolean, "a Boolean");
+    return readRequired<bool>(*this, required(key), key, asBoolean, "a Boolean");
 }
 QJsonObject JsonReader::object(const QString& key)
 {
@@ -191,19 +236,19 @@ QList<qint64> JsonReader::integerList(const QString& key)
 
 std::optional<QString> JsonReader::optString(const QString& key)
 {
-    return readOptional<QString>(*this, optional(key), key, json::toString, "a string");
+    return readOptional<QString>(*this, optional(key), key, asString, "a string");
 }
 std::optional<qint64> JsonReader::optInteger(const QString& key)
 {
-    return readOptional<qint64>(*this, optional(key), key, json::toInteger, "an integer");
+    return readOptional<qint64>(*this, optional(key), key, asInteger, "an integer");
 }
 std::optional<double> JsonReader::optNumber(const QString& key)
 {
-    return readOptional<double>(*this, optional(key), key, json::toNumber, "a number");
+    return readOptional<double>(*this, optional(key), key, asNumber, "a number");
 }
 std::optional<bool> JsonReader::optBoolean(const QString& key)
 {
-    return readOptional<bool>(*this, optional(key), key, json::toBoolean, "a Boolean");
+    return readOptional<bool>(*this, optional(key), key, asBoolean, "a Boolean");
 }
 std::optional<QJsonObject> JsonReader::optObject(const QString& key)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JsonInput.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -26,12 +28,13 @@ std::optional<QJsonObject> parseObject(const QByteArray& utf8);
 // Required reads fail on an absent key, null or a wrong type. Optional reads give
 // nullopt for an absent key or null and fail on a wrong type. Keys a record does not
 // read are ignored. Nested records are decoded with T::fromJson(const QJsonValue&),
-// which returns std::optional<T>.
+// which returns std::optional<T>; a record whose fromJson takes a JsonInput reads a
+// tree's nodes where they are.
 class JsonReader final {
 public:
     explicit JsonReader(const QJsonObject& object);
     // A reader for a value that must be an object; a non-object fails at once.
-    explicit JsonReader(const QJsonValue& value);
+    explicit JsonReader(const JsonInput& value);
 
     bool ok() const { return m_ok; }
     const QString& error() const { return m_error; }
@@ -58,7 +61,7 @@ public:
     template <typename T>
     T record(const QString& key)
     {
-        const QJsonValue v = required(key);
+        const JsonInput v = required(key);
         if (!m_ok)
             return T {};
         return decodeOne<T>(key, v).value_or(T {});
@@ -67,7 +70,7 @@ public:
     template <typename T>
     std::optional<T> optRecord(const QString& key)
     {
-        const QJsonValue v = optional(key);
+        const JsonInput v = optional(key);
         if (!m_ok || v.isUndefined() || v.isNull())
             return std::nullopt;
         return decodeOne<T>(key, v);
@@ -76,7 +79,7 @@ public:
     template <typename T>
     QList<T> list(const QString& key)
     {
-        const QJsonValue v = required(key);
+        const JsonInput v = required(key);
         if (!m_ok)
             return {};
         return decodeList<T>(key, v).value_or(QList<T> {});
@@ -85,7 +88,7 @@ public:
     template <typename T>
     std::optional<QList<T>> optList(const QString& key)
     {
-        const QJsonValue v = optional(key);
+        const JsonInput v = optional(key);
         if (!m_ok || v.isUndefined() || v.isNull())
             return std::nullopt;
         return decodeList<T>(key, v);
@@ -93,12 +96,22 @@ public:
 
     // Decodes a whole array value (for frames whose payload is a list).
     template <typename T>
-    static std::optional<QList<T>> listFrom(const QJsonValue& value)
+    static std::optional<QList<T>> listFrom(const JsonInput& value)
     {
         if (!value.isArray())
             return std::nullopt;
         QList<T> out;
-        const QJsonArray array = value.toArray();
+        if (const JsonTree* tree = value.tree()) {
+            const qsizetype end = tree->end(value.node());
+            for (qsizetype element = value.node() + 1; element < end; element = tree->end(element)) {
+                std::optional<T> item = decodeElement<T>(JsonInput(*tree, element));
+                if (!item)
+                    return std::nullopt;
+                out.append(std::move(*item));
+            }
+            return out;
+        }
+        const QJsonArray array = value.scalarValue().toArray();
         out.reserve(array.size());
         for (const QJsonValue& element : array) {
             std::optional<T> item = T::fromJson(element);
@@ -110,20 +123,30 @@ public:
     }
 
 private:
-    QJsonValue required(const QString& key);
-    QJsonValue optional(const QString& key);
+    JsonInput required(const QString& key);
+    JsonInput optional(const QString& key);
+
+    // Records that read QJsonValues only get a tree node as a copy.
+    template <typename T>
+    static std::optional<T> decodeElement(const JsonInput& v)
+    {
+        if constexpr (requires { T::fromJson(v); })
+            return T::fromJson(v);
+        else
+            return T::fromJson(v.toJsonValue());
+    }
 
     template <typename T>
-    std::optional<T> decodeOne(const QString& key, const QJsonValue& v)
+    std::optional<T> decodeOne(const QString& key, const JsonInput& v)
     {
-        std::optional<T> item = T::fromJson(v);
+        std::optional<T> item = decodeElement<T>(v);
         if (!item)
             fail(QStringLiteral("bad record at \"%1\"").arg(key));
         return item;
     }
 
     template <typename T>
-    std::optional<QList<T>> decodeList(const QString& key, const QJsonValue& v)
+    std::optional<QList<T>> decodeList(const QString& key, const JsonInput& v)
     {
         std::optional<QList<T>> items = listFrom<T>(v);
         if (!items)
@@ -131,7 +154,10 @@ private:
         return items;
     }
 
+    // The object read: m_object, or node m_node of m_tree.
     QJsonObject m_object;
+    const JsonTree* m_tree = nullptr;
+    qsizetype m_node = 0;
     bool m_ok = true;
     QString m_error;
 };
