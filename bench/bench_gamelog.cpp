@@ -76,6 +76,18 @@ void cappedAppendBenchmark(WorldState& world, FakeScheduler& scheduler, OutputLo
     bench::report("gamelog_append_at_8mib_cap_p99", bench::percentile(samples, 99) / 1000.0, "ms");
 }
 
+// The same with a log of its own.
+void cappedAppendBenchmark(FakeScheduler& scheduler, TempSettings& settings)
+{
+    WorldState world(scheduler, settings.settings());
+    OutputLogView view(world, scheduler);
+    view.resize(720, 360);
+    view.setExpanded(true);
+    view.show();
+    QCoreApplication::processEvents();
+    cappedAppendBenchmark(world, scheduler, view);
+}
+
 void floodBenchmark(WorldState& world, OutputLogView& view)
 {
     QElapsedTimer clock;
@@ -122,13 +134,7 @@ int main(int argc, char** argv)
     FakeScheduler scheduler;
     TempSettings settings;
     if (cappedOnly) {
-        WorldState cappedWorld(scheduler, settings.settings());
-        OutputLogView cappedView(cappedWorld, scheduler);
-        cappedView.resize(720, 360);
-        cappedView.setExpanded(true);
-        cappedView.show();
-        QCoreApplication::processEvents();
-        cappedAppendBenchmark(cappedWorld, scheduler, cappedView);
+        cappedAppendBenchmark(scheduler, settings);
         return 0;
     }
     WorldState world(scheduler, settings.settings());
@@ -141,15 +147,7 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     appendBenchmark(world, scheduler, view);
 
-    {
-        WorldState cappedWorld(scheduler, settings.settings());
-        OutputLogView cappedView(cappedWorld, scheduler);
-        cappedView.resize(720, 360);
-        cappedView.setExpanded(true);
-        cappedView.show();
-        QCoreApplication::processEvents();
-        cappedAppendBenchmark(cappedWorld, scheduler, cappedView);
-    }
+    cappedAppendBenchmark(scheduler, settings);
 
     // The flood scrolls on the real event loop's timers.
     TimerScheduler realTime;

@@ -1,5 +1,7 @@
 #include "core/JsonTree.h"
 
+#include "core/Text.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,17 +18,6 @@ namespace {
 constexpr bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-int hexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
 }
 
 // A whole double within 64 bits is kept as an integer, as QJsonDocument keeps it.
@@ -307,7 +298,7 @@ private:
                 return false;
             char16_t unit = 0;
             for (int i = 0; i < 4; ++i) {
-                const int h = hexValue(*p++);
+                const int h = text::hexDigitValue(*p++);
                 if (h < 0)
                     return false;
                 unit = char16_t((unit << 4) | h);

@@ -47,4 +47,16 @@ QString lowercased(QStringView s);
 bool addChecked(qint64 a, qint64 b, qint64& out);
 bool multiplyChecked(qint64 a, qint64 b, qint64& out);
 
+// The value of one hexadecimal digit (either case), or -1.
+constexpr int hexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
 } // namespace text

@@ -37,17 +37,6 @@ QString Token::description() const
 }
 
 namespace {
-int hexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 std::optional<qint64> parseHex(QStringView s)
 {
     qsizetype i = 0;
@@ -61,7 +50,7 @@ std::optional<qint64> parseHex(QStringView s)
     // Accumulate negatively so that the minimum value fits.
     qint64 value = 0;
     for (; i < s.size(); ++i) {
-        const int digit = hexDigit(s[i].unicode());
+        const int digit = text::hexDigitValue(s[i].unicode());
         if (digit < 0)
             return std::nullopt;
         if (__builtin_mul_overflow(value, 16, &value) || __builtin_sub_overflow(value, qint64(digit), &value))
