@@ -133,18 +133,6 @@ bool isLinkSafe(char32_t c)
     }
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::optional<QString> encodeLinkCommand(QStringView command)
@@ -206,8 +194,8 @@ std::optional<QString> commandFromURL(QStringView link)
         }
         if (i + 2 >= rest.size())
             return std::nullopt;
-        const int high = hexValue(rest[i + 1]);
-        const int low = hexValue(rest[i + 2]);
+        const int high = text::hexDigitValue(rest[i + 1].unicode());
+        const int low = text::hexDigitValue(rest[i + 2].unicode());
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.append(static_cast<char>(high * 16 + low));
