@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QSslError>
 #include <QStringDecoder>
+#include <QTcpSocket>
 #include <QWebSocket>
 
 #include <algorithm>
@@ -20,6 +21,11 @@ constexpr std::chrono::milliseconds kFirstReconnectDelay = 500ms;
 constexpr std::chrono::milliseconds kMaxReconnectDelay = 30s;
 // Doubling from 0.5 s passes the 30 s cap after this many attempts.
 constexpr int kLastDoublingAttempt = 6;
+
+qint64 textBytes(const QString& text)
+{
+    return qint64(text.size()) * qint64(sizeof(QChar));
+}
 } // namespace
 
 MUDConnection::MUDConnection(ConnectionState& connectionState, Scheduler& scheduler, QObject* parent)
@@ -169,6 +175,16 @@ QString MUDConnection::tooBigText()
     return tr("The server sent a message larger than %1 MiB.").arg(kMaxIncomingMessageBytes / (1024 * 1024));
 }
 
+QString MUDConnection::overloadedText()
+{
+    return tr("The server sent messages faster than they could be shown.");
+}
+
+QString MUDConnection::notReadingText()
+{
+    return tr("The server stopped reading what was sent to it.");
+}
+
 QString MUDConnection::reconnectingText(int attempt)
 {
     return tr("Reconnecting (%1/%2)...").arg(attempt).arg(kMaxReconnectAttempts);
@@ -182,6 +198,10 @@ void MUDConnection::wireSocket(QWebSocket* socket, quint64 generation)
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this,
                      [this, generation](const QByteArray& bytes) { onBinaryMessage(generation, bytes); });
     QObject::connect(socket, &QWebSocket::pong, this, [this, generation] { onPong(generation); });
+    QObject::connect(socket, &QWebSocket::connected, this, [this, generation, socket] {
+        watchUnsentBytes(socket, generation);
+    });
+    QObject::connect(socket, &QWebSocket::bytesWritten, this, [this, generation] { checkUnsentBytes(generation); });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                      [this, generation, socket] { onSocketEnded(generation, socket); });
     QObject::connect(socket, &QWebSocket::disconnected, this,
@@ -227,7 +247,7 @@ void MUDConnection::onMessage(quint64 generation, const QString& text)
 {
     if (generation != m_socketGeneration)
         return;
-    receive(text);
+    receive(generation, text);
 }
 
 void MUDConnection::onBinaryMessage(quint64 generation, const QByteArray& bytes)
@@ -238,7 +258,7 @@ void MUDConnection::onBinaryMessage(quint64 generation, const QByteArray& bytes)
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return;
-    receive(text);
+    receive(generation, text);
 }
 
 void MUDConnection::onPong(quint64 generation)
@@ -247,8 +267,30 @@ void MUDConnection::onPong(quint64 generation)
         stopPongWatch();
 }
 
-void MUDConnection::receive(const QString& text)
+void MUDConnection::watchUnsentBytes(QWebSocket* socket, quint64 generation)
 {
+    // Qt answers pings inside the socket and tells no one, so what arrives is watched on
+    // the transport underneath: each read may have queued answers to write.
+    for (QTcpSocket* transport : socket->findChildren<QTcpSocket*>())
+        QObject::connect(transport, &QIODevice::readyRead, this, [this, generation] { checkUnsentBytes(generation); });
+}
+
+void MUDConnection::checkUnsentBytes(quint64 generation)
+{
+    if (generation != m_socketGeneration || !m_socket || m_socket->bytesToWrite() <= kMaxUnsentBytes)
+        return;
+    handleFailure(generation, notReadingText());
+}
+
+void MUDConnection::receive(quint64 generation, const QString& text)
+{
+    // Past the bound the server is faster than we can ever be: what waits is still
+    // handled in order, this socket's later messages never are.
+    if (m_inboxBytes + textBytes(text) > kMaxInboxBytes) {
+        handleFailure(generation, overloadedText());
+        return;
+    }
+    m_inboxBytes += textBytes(text);
     m_inbox.push_back(text);
     if (!m_turnClock.isValid())
         startTurn();
@@ -279,6 +321,7 @@ void MUDConnection::drainInbox()
         m_handledThisTurn = true;
         const QString text = std::move(m_inbox.front());
         m_inbox.pop_front();
+        m_inboxBytes -= textBytes(text);
         handleMessage(text);
         if (!self)
             return;
@@ -300,6 +343,7 @@ void MUDConnection::clearInbox()
 {
     m_inbox.clear();
     m_inbox.shrink_to_fit();
+    m_inboxBytes = 0;
 }
 
 void MUDConnection::handleMessage(const QString& raw)

@@ -35,6 +35,11 @@ class QWebSocket;
 // kMessageBudget per turn of the event loop (at least one each turn); the rest follow
 // in the next turn, so the window keeps drawing. Opening a new socket or disconnecting
 // empties the inbox: nothing of an old socket is handled after that.
+//
+// Nothing the server does may grow memory without bound: the inbox holds at most
+// kMaxInboxBytes, and text the server does not read (Qt answers every ping by itself)
+// may wait to be written up to kMaxUnsentBytes. Past either, the socket is given up like
+// a failed one and the usual reconnection follows.
 class MUDConnection final : public AuthTransport {
     Q_OBJECT
 public:
@@ -48,6 +53,11 @@ public:
     // 1 MiB and a data frame's carry-over ends at 64 KiB, so nothing real comes near.
     // A larger one closes the socket as too big, and the usual reconnection follows.
     static constexpr qint64 kMaxIncomingMessageBytes = 4 * 1024 * 1024;
+    // Received messages waiting to be handled, counted as the scrollback counts text
+    // (UTF-16): room for two of the largest messages.
+    static constexpr qint64 kMaxInboxBytes = 16 * 1024 * 1024;
+    // Bytes waiting to be written to a server that reads nothing.
+    static constexpr qint64 kMaxUnsentBytes = 1024 * 1024;
     // How long one turn of the event loop may spend on received messages.
     static constexpr std::chrono::milliseconds kMessageBudget {8};
 
@@ -85,6 +95,8 @@ public:
     void setMessageBudget(std::chrono::nanoseconds budget) { m_messageBudget = budget; }
     // Messages received and not yet handled.
     qsizetype pendingMessages() const { return static_cast<qsizetype>(m_inbox.size()); }
+    // Their size, counted as kMaxInboxBytes counts.
+    qint64 pendingBytes() const { return m_inboxBytes; }
 
     // Interceptors are offered messages in the order added; one is dropped once its
     // lifetime object is destroyed.
@@ -108,6 +120,10 @@ public:
     static QString backgroundLossText();
     // Why a socket closed on a message over the limit.
     static QString tooBigText();
+    // Why a socket was given up when messages came faster than they could be handled.
+    static QString overloadedText();
+    // Why a socket was given up when the server stopped reading.
+    static QString notReadingText();
 
 private:
     struct InterceptorEntry {
@@ -121,7 +137,9 @@ private:
     void onMessage(quint64 generation, const QString& text);
     void onBinaryMessage(quint64 generation, const QByteArray& bytes);
     void onPong(quint64 generation);
-    void receive(const QString& text);
+    void watchUnsentBytes(QWebSocket* socket, quint64 generation);
+    void checkUnsentBytes(quint64 generation);
+    void receive(quint64 generation, const QString& text);
     void startTurn();
     void drainInbox();
     void continueNextTurn();
@@ -157,6 +175,7 @@ private:
     // What the current socket's certificate check reported, for the failure's log line.
     QStringList m_certificateErrors;
     std::deque<QString> m_inbox;
+    qint64 m_inboxBytes = 0;
     std::chrono::nanoseconds m_messageBudget = kMessageBudget;
     // Runs from the first message of a turn; invalid between turns.
     QElapsedTimer m_turnClock;

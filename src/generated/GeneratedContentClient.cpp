@@ -257,8 +257,22 @@ void GeneratedContentClient::dropReply(QNetworkReply* reply)
     if (!reply)
         return;
     reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
+    // Qt ends a reply once. Its network thread may already have queued the reply's own
+    // end (a refusal, say), or delivered the error with the finish still to come; an
+    // abort then ends it a second time and Qt warns. So a reply that has its error is
+    // only deleted, and any other is aborted and deleted at once, which drops whatever
+    // is still queued for it. This may run inside one of the reply's own signals, hence
+    // a later turn; a client deleted before then takes its replies with its manager.
+    QMetaObject::invokeMethod(
+        this,
+        [reply = QPointer<QNetworkReply>(reply)] {
+            if (!reply)
+                return;
+            if (reply->error() == QNetworkReply::NoError)
+                reply->abort();
+            delete reply.data();
+        },
+        Qt::QueuedConnection);
 }
 
 std::optional<QStringList> GeneratedContentClient::decodeAmbient(const QByteArray& body)

@@ -4,6 +4,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedServer.h"
 #include "support/TempSettings.h"
+#include "support/WebSocketWire.h"
 
 #include <QFile>
 #include <QHostInfo>
@@ -11,6 +12,8 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QWebSocketProtocol>
 
@@ -66,16 +69,90 @@ struct Session {
     QStringList shown;
 };
 
+// A server that greets, then stops reading and floods the client with pings, whose
+// answers can only pile up. Later connections it serves normally.
+class PingFlooder final : public QObject {
+public:
+    PingFlooder()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                ++m_accepted;
+                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+            }
+        });
+        m_flood.setInterval(0);
+        QObject::connect(&m_flood, &QTimer::timeout, this, [this] { sendPings(); });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
+    quint16 port() const { return m_server.serverPort(); }
+    int accepted() const { return m_accepted; }
+    qint64 pingBytesSent() const { return m_pingBytes; }
+
+private:
+    // Enough pings that their answers outgrow every kernel buffer on the way.
+    static constexpr qint64 kMaxPingBytes = 256 * 1024 * 1024;
+    static constexpr int kPingsPerTurn = 2000;
+
+    void readFrom(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        wswire::HandshakeRequest request;
+        if (!socket->property("open").toBool()) {
+            if (wswire::takeHandshake(buffer, request) != wswire::HandshakeStatus::Complete)
+                return;
+            socket->setProperty("open", true);
+            socket->write(wswire::handshakeResponse(request.key));
+            socket->write(wswire::encodeFrame(wswire::Text, "welcome"));
+            if (m_accepted == 1) {
+                // From here on nothing more is read: the client's answers stay in the kernel
+                // and then in the client.
+                socket->setReadBufferSize(1);
+                m_flooded = socket;
+                m_flood.start();
+            }
+        }
+    }
+
+    void sendPings()
+    {
+        if (!m_flooded || m_flooded->state() != QAbstractSocket::ConnectedState || m_pingBytes > kMaxPingBytes) {
+            m_flood.stop();
+            return;
+        }
+        // Only while the kernel takes them: the flood must not pile up here instead.
+        if (m_flooded->bytesToWrite() > 0)
+            return;
+        const QByteArray ping = wswire::encodeFrame(wswire::Ping, QByteArray(125, 'p'));
+        QByteArray batch;
+        batch.reserve(ping.size() * kPingsPerTurn);
+        for (int i = 0; i < kPingsPerTurn; ++i)
+            batch += ping;
+        m_pingBytes += m_flooded->write(batch);
+    }
+
+    QTcpServer m_server;
+    QTimer m_flood;
+    QPointer<QTcpSocket> m_flooded;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    qint64 m_pingBytes = 0;
+    int m_accepted = 0;
+};
+
 } // namespace
 
-// What the connection does with a message too big to take, and what it writes down when
-// an attempt fails: one line with the reason, each time.
+// What the connection does with a message too big to take, with more than it can hold
+// and with a server that stops reading, and what it writes down when an attempt fails:
+// one line with the reason, each time.
 class TestConnectionFailures final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void messageOverTheLimit_data();
     void messageOverTheLimit();
     void aMessageAtTheLimitIsTaken();
+    void aFloodPastTheInboxBound();
+    void aServerThatStopsReading();
     void failedAttemptLogsItsReason_data();
     void failedAttemptLogsItsReason();
     void aLostConnectionIsLoggedOnce();
@@ -137,6 +214,89 @@ void TestConnectionFailures::aMessageAtTheLimitIsTaken()
     QCOMPARE(s.shown.last(), largest.left(40));
     QCOMPARE(s.state->status(), ConnectionStatus::connected);
     QCOMPARE(s.server.connectionCount(), 1);
+}
+
+// Messages arriving faster than they are handled: the inbox never holds more than its
+// bound, what it holds is still handled in order, nothing later of that socket is, and
+// the usual reconnection brings the next message.
+void TestConnectionFailures::aFloodPastTheInboxBound()
+{
+    Session s;
+    QVERIFY(s.listened);
+    QVERIFY(s.connectAndGreet());
+    LogCapture log;
+
+    // Each message is 2 MiB as the inbox counts it; the first is being handled while the
+    // rest arrive, so at most eight fit.
+    constexpr int kMessages = 14;
+    const qsizetype characters = 1024 * 1024;
+    qint64 largestInbox = 0;
+    bool holding = false;
+    s.connection->setOnRawHTML([&](const QString& raw) {
+        s.shown << raw.left(3);
+        if (raw.startsWith(QLatin1String("m01")) && !holding) {
+            holding = true;
+            // Handling stalls here while the socket keeps delivering.
+            (void)QTest::qWaitFor([&] {
+                largestInbox = std::max(largestInbox, s.connection->pendingBytes());
+                return s.state->status() != ConnectionStatus::connected;
+            }, 20'000);
+        }
+        largestInbox = std::max(largestInbox, s.connection->pendingBytes());
+    });
+    for (int i = 1; i <= kMessages; ++i) {
+        const QString label = QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
+        QVERIFY(s.server.sendText(label + QString(characters - label.size(), QLatin1Char('y'))));
+    }
+    QTRY_COMPARE(s.state->status(), ConnectionStatus::reconnecting);
+    QCOMPARE(Session::connLines(log),
+             QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::overloadedText()});
+    QTRY_COMPARE(s.connection->pendingMessages(), 0);
+    QVERIFY2(largestInbox <= MUDConnection::kMaxInboxBytes, qPrintable(QString::number(largestInbox)));
+    QVERIFY(largestInbox > MUDConnection::kMaxInboxBytes / 2);
+    QCOMPARE(s.connection->pendingBytes(), 0);
+
+    // A run from the first message on, in order, that stops before the last.
+    QStringList expected {QStringLiteral("welcome")};
+    for (int i = 1; i < s.shown.size(); ++i)
+        expected << QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
+    QCOMPARE(s.shown, expected);
+    QVERIFY(s.shown.size() > 2 && s.shown.size() <= kMessages);
+
+    s.shown.clear();
+    s.scheduler.advance(MUDConnection::reconnectDelay(0, 0.0));
+    QTRY_COMPARE(s.state->status(), ConnectionStatus::connected);
+    QVERIFY(s.server.sendText(QStringLiteral("You are in a quiet room.")));
+    QTRY_COMPARE(s.shown, (QStringList {QStringLiteral("wel"), QStringLiteral("You")}));
+    QCOMPARE(Session::connLines(log).size(), 1);
+}
+
+// Qt answers every ping; a server that reads nothing leaves the answers to pile up in
+// the client. Past the bound the connection is given up and made again.
+void TestConnectionFailures::aServerThatStopsReading()
+{
+    PingFlooder server;
+    QVERIFY(server.listen());
+    TempSettings settings;
+    FakeScheduler scheduler;
+    ConnectionState state(settings.settings(), ServerEndpoint {QStringLiteral("127.0.0.1"), server.port()});
+    MUDConnection connection(state, scheduler);
+    connection.setJitterSource([] { return 0.0; });
+    InGame game;
+    connection.addInterceptor(&game);
+    LogCapture log;
+
+    connection.connect();
+    QTRY_COMPARE_WITH_TIMEOUT(state.status(), ConnectionStatus::reconnecting, 60'000);
+    QCOMPARE(Session::connLines(log),
+             QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::notReadingText()});
+    // Given up well before the flood ran out.
+    QVERIFY(server.pingBytesSent() > MUDConnection::kMaxUnsentBytes);
+
+    scheduler.advance(MUDConnection::reconnectDelay(0, 0.0));
+    QTRY_COMPARE(state.status(), ConnectionStatus::connected);
+    QCOMPARE(server.accepted(), 2);
+    QTRY_COMPARE(game.seen.size(), 2);
 }
 
 // Refused, unanswered or cut off before the first message: the reason is logged once

@@ -2,6 +2,7 @@
 #include "generated/GeneratedContentClient.h"
 #include "generated/SuggestionFilter.h"
 #include "support/FakeHttpService.h"
+#include "support/LogCapture.h"
 #include "ui/kit/IconMap.h"
 
 #include <QJsonArray>
@@ -221,6 +222,64 @@ private Q_SLOTS:
     {
         m_client = std::make_unique<GeneratedContentClient>(std::optional(FakeHttpService::refusingBaseUrl()), m_scheduler);
         QVERIFY(!suggestOnce());
+    }
+
+    // A service that refuses every connection (the demo's, a host without one) leaves
+    // the log quiet whatever the calls go through. Qt queues a refusal from its network
+    // thread; a call ended just before that refusal arrives must not make Qt end the
+    // reply twice, so each way is tried at several moments after the request.
+    void refusingServiceLeavesTheLogQuiet_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("answered") << "answered";
+        QTest::addRow("cancelled") << "cancel";
+        QTest::addRow("timed out") << "time out";
+        QTest::addRow("client deleted") << "delete";
+    }
+    void refusingServiceLeavesTheLogQuiet()
+    {
+        QFETCH(QString, how);
+        constexpr int kRounds = 120;
+        constexpr int kCallsPerRound = 3;
+        constexpr int kLatestMs = 3;
+        LogCapture log;
+        int answered = 0;
+        int succeeded = 0;
+        int started = 0;
+        m_client.reset();
+        for (int round = 0; round < kRounds; ++round) {
+            if (!m_client)
+                m_client = std::make_unique<GeneratedContentClient>(
+                    std::optional(FakeHttpService::refusingBaseUrl()), m_scheduler);
+            QList<GeneratedContentClient::CallId> ids;
+            for (int i = 0; i < kCallsPerRound; ++i, ++started)
+                ids << m_client->suggest({}, this, [&](auto answer) {
+                    ++answered;
+                    succeeded += answer.has_value();
+                });
+            // Real time: the refusal comes from Qt's own thread.
+            QTest::qWait(round % (kLatestMs + 1));
+            if (how == QLatin1String("cancel")) {
+                for (GeneratedContentClient::CallId id : ids)
+                    m_client->cancel(id);
+            } else if (how == QLatin1String("time out")) {
+                m_scheduler.advance(GeneratedContentClient::kIdleTimeout);
+            } else if (how == QLatin1String("delete")) {
+                m_client.reset();
+            }
+        }
+        if (how == QLatin1String("answered") || how == QLatin1String("time out"))
+            QTRY_COMPARE(answered, started);
+        QCOMPARE(succeeded, 0);
+        if (m_client)
+            QTRY_COMPARE(m_client->pendingCount(), 0);
+
+        // What Qt still had queued arrives before a later refusal has gone the same way,
+        // and within a few turns after it.
+        m_client = std::make_unique<GeneratedContentClient>(std::optional(FakeHttpService::refusingBaseUrl()), m_scheduler);
+        QVERIFY(!suggestOnce());
+        QTest::qWait(20);
+        QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(u'\n')));
     }
 
     void droppedConnectionFails()
