@@ -10,6 +10,8 @@ scripts/install-deps.sh
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Paths inside the tree are hashed relative to it, so another clone reuses the cache.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O2" -DLARKSPIRE_WERROR=ON "${launcher[@]}"
 cmake --build build --parallel "$(nproc)"
