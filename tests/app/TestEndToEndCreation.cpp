@@ -1,6 +1,7 @@
 #include "RealClient.h"
 #include "XDisplay.h"
 #include "XKeyboard.h"
+#include "support/DesktopPart.h"
 #include "support/ScreenTest.h"
 #include "ui/signin/AgeGate.h"
 
@@ -160,9 +161,9 @@ private Q_SLOTS:
 void TestEndToEndCreation::initTestCase()
 {
     if (const std::optional<const char*> missing = realclient::missingDesktop())
-        QSKIP(*missing);
+        LARKSPIRE_MISSING_PART(*missing);
     if (!XKeyboard().isReady())
-        QSKIP("needs the XTEST extension of the X server");
+        LARKSPIRE_MISSING_PART("needs the XTEST extension of the X server");
 }
 
 void TestEndToEndCreation::typedSignInCreatesACharacterIntoTheGame()

@@ -1,5 +1,6 @@
 #include "RealClient.h"
 #include "XDisplay.h"
+#include "support/DesktopPart.h"
 #include "support/ScreenTest.h"
 
 #include <QColor>
@@ -91,7 +92,7 @@ private Q_SLOTS:
 void TestGameFeedbackEndToEnd::initTestCase()
 {
     if (const std::optional<const char*> missing = realclient::missingDesktop())
-        QSKIP(*missing);
+        LARKSPIRE_MISSING_PART(*missing);
 }
 
 void TestGameFeedbackEndToEnd::fightLevelUpQuestAndDeathOnTheWindow()

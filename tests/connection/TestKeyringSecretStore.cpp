@@ -1,5 +1,6 @@
 #include "connection/CredentialManager.h"
 #include "connection/KeyringSecretStore.h"
+#include "support/DesktopPart.h"
 #include "support/PrivateKeyring.h"
 
 #include <QTest>
@@ -16,7 +17,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (!runsWithPrivateKeyring())
-            QSKIP("needs the private keyring of tests/support/with-keyring.sh");
+            LARKSPIRE_MISSING_PART("needs the private keyring of tests/support/with-keyring.sh");
     }
 
     void storeFindReplaceDelete()

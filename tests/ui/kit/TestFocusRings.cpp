@@ -1,3 +1,4 @@
+#include "support/DesktopPart.h"
 #include "support/ScreenTest.h"
 #include "support/ShownWindow.h"
 #include "ui/kit/AuthTextField.h"
@@ -94,7 +95,7 @@ private Q_SLOTS:
     void init()
     {
         if (!windowtest::hasRealWindows())
-            QSKIP("needs a window system (runs under Xvfb)");
+            LARKSPIRE_MISSING_PART("needs a window system (runs under Xvfb)");
     }
 
     void ringOnEveryKind_data();

@@ -6,6 +6,7 @@
 #include "connection/MUDConnection.h"
 #include "core/Clock.h"
 #include "core/FakeClock.h"
+#include "support/DesktopPart.h"
 #include "support/LogCapture.h"
 #include "support/PrivateKeyring.h"
 #include "support/ScriptedServer.h"
@@ -140,7 +141,7 @@ private:
 void TestSignInEndToEnd::initTestCase()
 {
     if (!runsWithPrivateKeyring())
-        QSKIP("needs the private keyring of tests/support/with-keyring.sh");
+        LARKSPIRE_MISSING_PART("needs the private keyring of tests/support/with-keyring.sh");
 }
 
 void TestSignInEndToEnd::init()

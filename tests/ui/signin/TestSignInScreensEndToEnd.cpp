@@ -5,6 +5,7 @@
 #include "connection/KeyringSecretStore.h"
 #include "connection/MUDConnection.h"
 #include "core/Clock.h"
+#include "support/DesktopPart.h"
 #include "support/LogCapture.h"
 #include "support/PrivateKeyring.h"
 #include "support/ScreenTest.h"
@@ -115,9 +116,9 @@ private:
 void TestSignInScreensEndToEnd::initTestCase()
 {
     if (!runsWithPrivateKeyring())
-        QSKIP("needs the private keyring of tests/support/with-keyring.sh");
+        LARKSPIRE_MISSING_PART("needs the private keyring of tests/support/with-keyring.sh");
     if (!windowtest::hasRealWindows())
-        QSKIP("needs a real window system (tests/support/with-xvfb.sh)");
+        LARKSPIRE_MISSING_PART("needs a real window system (tests/support/with-xvfb.sh)");
     screentest::useStableFonts();
     MotionPreference::instance().setChoice(true);
 }
