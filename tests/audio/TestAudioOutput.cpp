@@ -2,13 +2,16 @@
 #include "audio/OutputFeeder.h"
 #include "audio/SystemAudioBackend.h"
 #include "core/FakeClock.h"
+#include "support/DesktopPart.h"
 #include "support/TempSettings.h"
 
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -354,27 +357,53 @@ private Q_SLOTS:
         QCOMPARE(out.backend->outputStarts(), startsBefore + (lost || prebuf > framesFor(OutputFeeder::kLead) ? 1 : 0));
     }
 
-    // The same on a real output where the machine has one (a null sink of the sound
-    // server will do); skipped elsewhere.
+    // The same on a real output (the null sink of the private sound server): the stream
+    // starts with the first sound, keeps a short queue while a voice plays (a silent loop
+    // here, as quiet music), and the feeding stops once nothing plays.
     void realOutputKeepsAShortQueue()
     {
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull())
-            QSKIP("no audio output on this machine");
+            LARKSPIRE_MISSING_PART("no audio output on this machine");
         SystemAudioBackend backend(device);
         SoundEngine sound(backend);
         sound.prepare();
         if (!backend.hasOutput())
-            QSKIP("the audio output could not be opened");
+            LARKSPIRE_MISSING_PART("the audio output could not be opened");
+        std::unique_ptr<AudioPlayer> hum = backend.createPlayer(PcmClip {kRate, std::vector<float>(kRate / 10, 0.0f)});
+        QVERIFY(hum);
         QVERIFY(!backend.isFeeding());
         sound.play(Effect::hit);
+        hum->setLooping(true);
+        hum->play();
         QVERIFY(backend.isFeeding());
-        const qint64 deviceQueue = qint64(backend.outputRate()) * SystemAudioBackend::kDeviceBuffer.count() / 1000;
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(10);
-            QVERIFY(backend.queuedFrames() <= deviceQueue);
+        const qint64 rate = backend.outputRate();
+        // The first write fills the queue; the stream plays it down to the lead.
+        const qint64 startMixed = backend.framesPlayed();
+        QTRY_VERIFY_WITH_TIMEOUT(backend.queuedFrames() <= rate * OutputFeeder::kLead.count() / 1000, 1000);
+        qint64 low = std::numeric_limits<qint64>::max();
+        qint64 high = 0;
+        QElapsedTimer span;
+        span.start();
+        while (span.elapsed() < 500) {
+            QTest::qWait(3);
+            // A busy machine may starve the stream once; the restart fills the queue again
+            // and is counted below, not taken for a long queue.
+            if (backend.outputStarts() == 1) {
+                low = std::min(low, backend.queuedFrames());
+                high = std::max(high, backend.queuedFrames());
+            }
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!backend.isFeeding(), 5000);
+        qInfo("queue while streaming %lld…%lld frames at %lld Hz; %d start(s)", low, high, rate, backend.outputStarts());
+        const qint64 leadAndTick = rate * (OutputFeeder::kLead + OutputFeeder::kTick).count() / 1000;
+        QVERIFY2(high <= leadAndTick, qPrintable(QStringLiteral("queue %1…%2").arg(low).arg(high)));
+        QVERIFY2(backend.outputStarts() <= 2, qPrintable(QString::number(backend.outputStarts())));
+        // The stream plays in about real time: not stalled, not flooded.
+        const double mixedMs = double(backend.framesPlayed() - startMixed) * 1000.0 / double(rate);
+        QVERIFY2(mixedMs > 250 && mixedMs < 800, qPrintable(QString::number(mixedMs)));
+
+        hum->pause();
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.isFeeding(), 1000);
     }
 };
 
