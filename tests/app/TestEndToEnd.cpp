@@ -1,6 +1,6 @@
 #include "RealClient.h"
 #include "XDisplay.h"
-#include "support/DesktopPart.h"
+#include "support/SkipOrFail.h"
 
 #include <QDir>
 #include <QProcess>
@@ -30,7 +30,7 @@ private Q_SLOTS:
 void TestEndToEnd::initTestCase()
 {
     if (const std::optional<const char*> missing = realclient::missingDesktop())
-        LARKSPIRE_MISSING_PART(*missing);
+        LARKSPIRE_SKIP_OR_FAIL(*missing);
 }
 
 void TestEndToEnd::signsInPlaysAndQuitsWhenTheWindowCloses()

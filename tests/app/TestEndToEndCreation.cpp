@@ -1,8 +1,8 @@
 #include "RealClient.h"
 #include "XDisplay.h"
 #include "XKeyboard.h"
-#include "support/DesktopPart.h"
 #include "support/ScreenTest.h"
+#include "support/SkipOrFail.h"
 #include "ui/signin/AgeGate.h"
 
 #include <QDateTime>
@@ -161,9 +161,9 @@ private Q_SLOTS:
 void TestEndToEndCreation::initTestCase()
 {
     if (const std::optional<const char*> missing = realclient::missingDesktop())
-        LARKSPIRE_MISSING_PART(*missing);
+        LARKSPIRE_SKIP_OR_FAIL(*missing);
     if (!XKeyboard().isReady())
-        LARKSPIRE_MISSING_PART("needs the XTEST extension of the X server");
+        LARKSPIRE_SKIP_OR_FAIL("needs the XTEST extension of the X server");
 }
 
 void TestEndToEndCreation::typedSignInCreatesACharacterIntoTheGame()

@@ -2,7 +2,7 @@
 #include "audio/OutputFeeder.h"
 #include "audio/SystemAudioBackend.h"
 #include "core/FakeClock.h"
-#include "support/DesktopPart.h"
+#include "support/SkipOrFail.h"
 #include "support/TempSettings.h"
 
 #include <QElapsedTimer>
@@ -364,12 +364,12 @@ private Q_SLOTS:
     {
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull())
-            LARKSPIRE_MISSING_PART("no audio output on this machine");
+            LARKSPIRE_SKIP_OR_FAIL("no audio output on this machine");
         SystemAudioBackend backend(device);
         SoundEngine sound(backend);
         sound.prepare();
         if (!backend.hasOutput())
-            LARKSPIRE_MISSING_PART("the audio output could not be opened");
+            LARKSPIRE_SKIP_OR_FAIL("the audio output could not be opened");
         std::unique_ptr<AudioPlayer> hum = backend.createPlayer(PcmClip {kRate, std::vector<float>(kRate / 10, 0.0f)});
         QVERIFY(hum);
         QVERIFY(!backend.isFeeding());

@@ -2,7 +2,7 @@
 #include "audio/SoundEngine.h"
 #include "audio/SystemAudioBackend.h"
 #include "core/Clock.h"
-#include "support/DesktopPart.h"
+#include "support/SkipOrFail.h"
 
 #include <QElapsedTimer>
 #include <QMediaDevices>
@@ -104,14 +104,14 @@ private Q_SLOTS:
     {
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull())
-            LARKSPIRE_MISSING_PART("no audio output on this machine");
+            LARKSPIRE_SKIP_OR_FAIL("no audio output on this machine");
         SystemAudioBackend backend(device);
         SoundEngine sound(backend);
         MusicEngine music(backend, TimerScheduler::instance());
         sound.prepare();
         music.prepare();
         if (!backend.hasOutput())
-            LARKSPIRE_MISSING_PART("the audio output could not be opened");
+            LARKSPIRE_SKIP_OR_FAIL("the audio output could not be opened");
         QVERIFY(sound.hasPlayer(SoundEngine::Effect::hit));
         QVERIFY(music.hasPlayer(MusicEngine::Track::town));
 
@@ -142,9 +142,9 @@ private Q_SLOTS:
         QFETCH(bool, streaming);
         const QString sink = qEnvironmentVariable("LARKSPIRE_TEST_SINK");
         if (qEnvironmentVariableIsEmpty("LARKSPIRE_PRIVATE_PULSEAUDIO") || sink.isEmpty())
-            LARKSPIRE_MISSING_PART("needs the private sound server of tests/support/with-pulseaudio.sh");
+            LARKSPIRE_SKIP_OR_FAIL("needs the private sound server of tests/support/with-pulseaudio.sh");
         if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
-            LARKSPIRE_MISSING_PART("parec is not installed (pulseaudio-utils)");
+            LARKSPIRE_SKIP_OR_FAIL("parec is not installed (pulseaudio-utils)");
         SystemAudioBackend backend(QMediaDevices::defaultAudioOutput());
         SoundEngine sound(backend);
         sound.prepare();

@@ -1,9 +1,9 @@
 #include "connection/ConnectionState.h"
 #include "connection/MUDConnection.h"
 #include "core/FakeClock.h"
-#include "support/DesktopPart.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedServer.h"
+#include "support/SkipOrFail.h"
 #include "support/TempSettings.h"
 
 #include <QFile>
@@ -214,7 +214,7 @@ void TestConnectionFailures::aLostConnectionIsLoggedOnce()
 void TestConnectionFailures::aRefusedCertificateIsLoggedWithItsError()
 {
     if (!QSslSocket::supportsSsl())
-        LARKSPIRE_MISSING_PART("no TLS backend");
+        LARKSPIRE_SKIP_OR_FAIL("no TLS backend");
     // Loopback names always use plain ws://; this machine's own name does not.
     const QString host = QHostInfo::localHostName();
     const QList<QHostAddress> addresses = QHostInfo::fromName(host).addresses();

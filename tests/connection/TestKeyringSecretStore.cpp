@@ -1,7 +1,7 @@
 #include "connection/CredentialManager.h"
 #include "connection/KeyringSecretStore.h"
-#include "support/DesktopPart.h"
 #include "support/PrivateKeyring.h"
+#include "support/SkipOrFail.h"
 
 #include <QTest>
 
@@ -17,7 +17,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (!runsWithPrivateKeyring())
-            LARKSPIRE_MISSING_PART("needs the private keyring of tests/support/with-keyring.sh");
+            LARKSPIRE_SKIP_OR_FAIL("needs the private keyring of tests/support/with-keyring.sh");
     }
 
     void storeFindReplaceDelete()

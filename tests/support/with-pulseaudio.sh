@@ -8,7 +8,7 @@
 #   with-pulseaudio.sh <test-executable> [arguments...]
 set -u
 
-. "$(dirname "$0")/desktop-part.sh"
+. "$(dirname "$0")/skip-or-fail.sh"
 
 if [ "$#" -lt 1 ]; then
     echo "usage: $0 <test-executable> [arguments...]" >&2

@@ -1,4 +1,4 @@
-#include "support/DesktopPart.h"
+#include "support/SkipOrFail.h"
 #include "ui/character/StorePanel.h"
 
 #include "core/FakeClock.h"
@@ -25,7 +25,7 @@ private Q_SLOTS:
 void TestStoreKeys::escapeClosesAfterBuyingAndSwitchingToSell()
 {
     if (!windowtest::hasRealWindows())
-        LARKSPIRE_MISSING_PART("needs a window system (runs under Xvfb)");
+        LARKSPIRE_SKIP_OR_FAIL("needs a window system (runs under Xvfb)");
     FakeScheduler scheduler;
     TempSettings settings;
     WorldState world {scheduler, settings.settings()};

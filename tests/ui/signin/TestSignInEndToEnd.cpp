@@ -6,10 +6,10 @@
 #include "connection/MUDConnection.h"
 #include "core/Clock.h"
 #include "core/FakeClock.h"
-#include "support/DesktopPart.h"
 #include "support/LogCapture.h"
 #include "support/PrivateKeyring.h"
 #include "support/ScriptedServer.h"
+#include "support/SkipOrFail.h"
 #include "support/TempSettings.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/SignInWiring.h"
@@ -141,7 +141,7 @@ private:
 void TestSignInEndToEnd::initTestCase()
 {
     if (!runsWithPrivateKeyring())
-        LARKSPIRE_MISSING_PART("needs the private keyring of tests/support/with-keyring.sh");
+        LARKSPIRE_SKIP_OR_FAIL("needs the private keyring of tests/support/with-keyring.sh");
 }
 
 void TestSignInEndToEnd::init()

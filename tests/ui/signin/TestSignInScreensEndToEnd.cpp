@@ -5,12 +5,12 @@
 #include "connection/KeyringSecretStore.h"
 #include "connection/MUDConnection.h"
 #include "core/Clock.h"
-#include "support/DesktopPart.h"
 #include "support/LogCapture.h"
 #include "support/PrivateKeyring.h"
 #include "support/ScreenTest.h"
 #include "support/ScriptedServer.h"
 #include "support/ShownWindow.h"
+#include "support/SkipOrFail.h"
 #include "support/TempSettings.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/signin/AgeGate.h"
@@ -116,9 +116,9 @@ private:
 void TestSignInScreensEndToEnd::initTestCase()
 {
     if (!runsWithPrivateKeyring())
-        LARKSPIRE_MISSING_PART("needs the private keyring of tests/support/with-keyring.sh");
+        LARKSPIRE_SKIP_OR_FAIL("needs the private keyring of tests/support/with-keyring.sh");
     if (!windowtest::hasRealWindows())
-        LARKSPIRE_MISSING_PART("needs a real window system (tests/support/with-xvfb.sh)");
+        LARKSPIRE_SKIP_OR_FAIL("needs a real window system (tests/support/with-xvfb.sh)");
     screentest::useStableFonts();
     MotionPreference::instance().setChoice(true);
 }

@@ -7,7 +7,7 @@
 // bus, a keyring, a sound server, a font): CI (the variable CI set and not empty) installs
 // and starts every one of them, so there a missing part is a fault and fails the test; on
 // a developer's machine the test is skipped with the reason.
-namespace desktoppart {
+namespace skiporfail {
 
 inline bool runsInCi()
 {
@@ -19,13 +19,13 @@ inline QByteArray failureInCi(const char* reason)
     return QByteArray(reason) + " (CI provides it, so the test must not skip)";
 }
 
-} // namespace desktoppart
+} // namespace skiporfail
 
 // Skips the test with `reason` (a C string), or fails it in CI. Returns from the test
 // function like QSKIP.
-#define LARKSPIRE_MISSING_PART(reason)                                                                               \
-    do {                                                                                                           \
-        if (desktoppart::runsInCi())                                                                               \
-            QFAIL(desktoppart::failureInCi(reason).constData());                                                  \
-        QSKIP(reason);                                                                                             \
+#define LARKSPIRE_SKIP_OR_FAIL(reason)                                                                 \
+    do {                                                                                               \
+        if (skiporfail::runsInCi())                                                                    \
+            QFAIL(skiporfail::failureInCi(reason).constData());                                        \
+        QSKIP(reason);                                                                                 \
     } while (false)

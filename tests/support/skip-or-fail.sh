@@ -5,8 +5,8 @@
 
 skip_code=77
 
-# missing_part <reason>: exits with CTest's skip code, or fails in CI.
-missing_part() {
+# skip_or_fail <reason>: exits with CTest's skip code, or fails in CI.
+skip_or_fail() {
     if [ -n "${CI:-}" ]; then
         echo "FAIL: $1 (CI=$CI: scripts/install-deps.sh installs it, so the test must not skip)" >&2
         exit 1
@@ -15,13 +15,13 @@ missing_part() {
     exit "$skip_code"
 }
 
-# need_programs <what needs them> <program>...: missing_part for the first one not found.
+# need_programs <what needs them> <program>...: skip_or_fail for the first one not found.
 need_programs() {
     what=$1
     shift
     for program in "$@"; do
         if ! command -v "$program" >/dev/null 2>&1; then
-            missing_part "$program is not installed; $what"
+            skip_or_fail "$program is not installed; $what"
         fi
     done
 }
