@@ -15,11 +15,15 @@ function(larkspire_library name)
 endfunction()
 
 # Every Test*.cpp of the calling folder becomes one Qt Test executable registered with CTest.
-# Tests named in KEYRING (file names without extension) run through
-# larkspire_run_with_keyring; tests named in XVFB, which need real windows (activation,
-# keyboard focus), run through larkspire_run_with_xvfb; tests named in both get both.
+# Tests that need a real part of a desktop run inside a private one, started by a wrapper
+# of tests/support/: those named in KEYRING (file names without extension) under a private
+# session bus and keyring (with-keyring.sh), those in XVFB, which need real windows
+# (activation, keyboard focus), on a private X server (with-xvfb.sh), and those in PULSE,
+# which play real sound, against a private PulseAudio server with a null sink
+# (with-pulseaudio.sh). A test in several lists gets each. A wrapper whose programs are
+# missing reports the test as skipped on a developer's machine and fails it in CI.
 function(larkspire_tests area)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB;PULSE" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
   foreach(test_source IN LISTS tests)
     get_filename_component(test_name "${test_source}" NAME_WE)
@@ -27,14 +31,15 @@ function(larkspire_tests area)
     add_executable(${target} "${test_source}")
     target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_DEPS})
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-    if(test_name IN_LIST ARG_KEYRING AND test_name IN_LIST ARG_XVFB)
-      larkspire_run_with_keyring_and_xvfb(${target})
-    elseif(test_name IN_LIST ARG_KEYRING)
-      larkspire_run_with_keyring(${target})
-    elseif(test_name IN_LIST ARG_XVFB)
-      larkspire_run_with_xvfb(${target})
-    else()
-      add_test(NAME ${target} COMMAND ${target})
+    set(wrappers "")
+    foreach(part KEYRING XVFB PULSE)
+      if(test_name IN_LIST ARG_${part})
+        list(APPEND wrappers "${LARKSPIRE_WRAPPER_${part}}")
+      endif()
+    endforeach()
+    add_test(NAME ${target} COMMAND ${wrappers} $<TARGET_FILE:${target}>)
+    if(wrappers)
+      set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
     endif()
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LARKSPIRE_SOURCE_DIR=${PROJECT_SOURCE_DIR};LARKSPIRE_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots"
@@ -42,30 +47,7 @@ function(larkspire_tests area)
   endforeach()
 endfunction()
 
-# Registers the test executable `target` to run under a private session bus with its
-# own unlocked keyring (tests/support/with-keyring.sh). Without dbus and gnome-keyring
-# the test is reported as skipped, never as passed.
-function(larkspire_run_with_keyring target)
-  add_test(NAME ${target}
-           COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-keyring.sh" $<TARGET_FILE:${target}>)
-  set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
-endfunction()
-
-# Registers the test executable `target` to run on a private X server
-# (tests/support/with-xvfb.sh), which switches the platform from offscreen to xcb.
-# Without xvfb-run the test is reported as skipped.
-function(larkspire_run_with_xvfb target)
-  add_test(NAME ${target}
-           COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh" $<TARGET_FILE:${target}>)
-  set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
-endfunction()
-
-# Registers the test executable `target` to run on a private X server inside a private
-# session bus with its own keyring: real windows and a real Secret Service together.
-# Reported as skipped when either is missing.
-function(larkspire_run_with_keyring_and_xvfb target)
-  add_test(NAME ${target}
-           COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-keyring.sh"
-                   "${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh" $<TARGET_FILE:${target}>)
-  set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
-endfunction()
+# The wrappers, outermost first when a test needs several.
+set(LARKSPIRE_WRAPPER_KEYRING "${PROJECT_SOURCE_DIR}/tests/support/with-keyring.sh")
+set(LARKSPIRE_WRAPPER_XVFB "${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh")
+set(LARKSPIRE_WRAPPER_PULSE "${PROJECT_SOURCE_DIR}/tests/support/with-pulseaudio.sh")

@@ -71,13 +71,37 @@ void OutputFeeder::feed()
     if (!m_mixer->isAnyPlaying()) {
         // What is queued plays out; nothing more is written until the next sound.
         cancelTask(m_scheduler, m_task);
+        m_stillSinceMs = -1;
         return;
     }
     const qint64 rate = m_sink.format().sampleRate();
     const qint64 lead = rate * kLead.count() / 1000;
-    const qint64 frames = std::min(lead - m_sink.queuedFrames(), m_sink.freeFrames());
-    if (frames > 0)
-        m_sink.write(render(*m_mixer, m_sink.format(), frames));
+    const qint64 queued = m_sink.queuedFrames();
+    const qint64 room = m_sink.freeFrames();
+    const qint64 frames = needsPriming(queued) ? room : std::min(lead - queued, room);
+    if (frames <= 0)
+        return;
+    m_sink.write(render(*m_mixer, m_sink.format(), frames));
+    m_written += frames;
+}
+
+bool OutputFeeder::needsPriming(qint64 queued)
+{
+    const qint64 played = m_written - queued;
+    const qint64 now = m_scheduler.clock().monotonicMs();
+    const bool still = queued > 0 && played == m_lastPlayed;
+    m_lastPlayed = played;
+    if (!still) {
+        m_stillSinceMs = -1;
+    } else if (m_stillSinceMs < 0) {
+        m_stillSinceMs = now;
+    }
+    const bool stalled = m_stillSinceMs >= 0 && now - m_stillSinceMs >= kStall.count();
+    if (queued > 0 && !stalled)
+        return false;
+    m_stillSinceMs = -1;
+    ++m_starts;
+    return true;
 }
 
 QByteArray OutputFeeder::render(Mixer& mixer, const QAudioFormat& format, qint64 frames)

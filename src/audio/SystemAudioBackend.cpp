@@ -192,6 +192,11 @@ bool SystemAudioBackend::isFeeding() const
     return m_feeder && m_feeder->isFeeding();
 }
 
+int SystemAudioBackend::outputStarts() const
+{
+    return m_feeder ? m_feeder->starts() : 0;
+}
+
 qint64 SystemAudioBackend::queuedFrames() const
 {
     return m_feeder && m_sink ? m_sink->queuedFrames() : 0;

@@ -41,6 +41,8 @@ public:
     qint64 framesPlayed() const;
     // Whether the output is being topped up now (only while a voice plays).
     bool isFeeding() const;
+    // Times the output was given its whole queue to start (or restart) its stream.
+    int outputStarts() const;
     // Frames written to the output and not yet played; 0 without one.
     qint64 queuedFrames() const;
     int outputRate() const;

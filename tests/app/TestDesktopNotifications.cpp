@@ -1,4 +1,5 @@
 #include "app/FreedesktopNotifier.h"
+#include "support/SkipOrFail.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -60,7 +61,7 @@ void TestDesktopNotifications::initTestCase()
 {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (daemon.isEmpty())
-        QSKIP("dbus-daemon is not installed");
+        LARKSPIRE_SKIP_OR_FAIL("dbus-daemon is not installed");
     m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     QVERIFY(m_daemon.waitForStarted());
     QTRY_VERIFY(m_daemon.canReadLine());

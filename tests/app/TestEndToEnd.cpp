@@ -1,5 +1,6 @@
 #include "RealClient.h"
 #include "XDisplay.h"
+#include "support/SkipOrFail.h"
 
 #include <QDir>
 #include <QProcess>
@@ -29,7 +30,7 @@ private Q_SLOTS:
 void TestEndToEnd::initTestCase()
 {
     if (const std::optional<const char*> missing = realclient::missingDesktop())
-        QSKIP(*missing);
+        LARKSPIRE_SKIP_OR_FAIL(*missing);
 }
 
 void TestEndToEnd::signsInPlaysAndQuitsWhenTheWindowCloses()

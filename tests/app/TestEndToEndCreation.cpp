@@ -2,6 +2,7 @@
 #include "XDisplay.h"
 #include "XKeyboard.h"
 #include "support/ScreenTest.h"
+#include "support/SkipOrFail.h"
 #include "ui/signin/AgeGate.h"
 
 #include <QDateTime>
@@ -160,9 +161,9 @@ private Q_SLOTS:
 void TestEndToEndCreation::initTestCase()
 {
     if (const std::optional<const char*> missing = realclient::missingDesktop())
-        QSKIP(*missing);
+        LARKSPIRE_SKIP_OR_FAIL(*missing);
     if (!XKeyboard().isReady())
-        QSKIP("needs the XTEST extension of the X server");
+        LARKSPIRE_SKIP_OR_FAIL("needs the XTEST extension of the X server");
 }
 
 void TestEndToEndCreation::typedSignInCreatesACharacterIntoTheGame()

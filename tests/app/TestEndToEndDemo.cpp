@@ -1,5 +1,6 @@
 #include "ProbeReader.h"
 #include "RealClient.h"
+#include "support/SkipOrFail.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,7 +44,7 @@ private Q_SLOTS:
 void TestEndToEndDemo::initTestCase()
 {
     if (const std::optional<const char*> missing = realclient::missingDesktop())
-        QSKIP(*missing);
+        LARKSPIRE_SKIP_OR_FAIL(*missing);
 }
 
 void TestEndToEndDemo::everyPanelShowsItsContent()

@@ -1,6 +1,7 @@
 #include "RealClient.h"
 #include "XDisplay.h"
 #include "support/ScreenTest.h"
+#include "support/SkipOrFail.h"
 
 #include <QColor>
 #include <QDeadlineTimer>
@@ -91,7 +92,7 @@ private Q_SLOTS:
 void TestGameFeedbackEndToEnd::initTestCase()
 {
     if (const std::optional<const char*> missing = realclient::missingDesktop())
-        QSKIP(*missing);
+        LARKSPIRE_SKIP_OR_FAIL(*missing);
 }
 
 void TestGameFeedbackEndToEnd::fightLevelUpQuestAndDeathOnTheWindow()

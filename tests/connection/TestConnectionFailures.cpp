@@ -3,6 +3,7 @@
 #include "core/FakeClock.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedServer.h"
+#include "support/SkipOrFail.h"
 #include "support/TempSettings.h"
 #include "support/WebSocketWire.h"
 
@@ -373,7 +374,7 @@ void TestConnectionFailures::aLostConnectionIsLoggedOnce()
 void TestConnectionFailures::aRefusedCertificateIsLoggedWithItsError()
 {
     if (!QSslSocket::supportsSsl())
-        QSKIP("no TLS backend");
+        LARKSPIRE_SKIP_OR_FAIL("no TLS backend");
     // Loopback names always use plain ws://; this machine's own name does not.
     const QString host = QHostInfo::localHostName();
     const QList<QHostAddress> addresses = QHostInfo::fromName(host).addresses();

@@ -1,6 +1,7 @@
 #include "connection/CredentialManager.h"
 #include "connection/KeyringSecretStore.h"
 #include "support/PrivateKeyring.h"
+#include "support/SkipOrFail.h"
 
 #include <QTest>
 
@@ -16,7 +17,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (!runsWithPrivateKeyring())
-            QSKIP("needs the private keyring of tests/support/with-keyring.sh");
+            LARKSPIRE_SKIP_OR_FAIL("needs the private keyring of tests/support/with-keyring.sh");
     }
 
     void storeFindReplaceDelete()

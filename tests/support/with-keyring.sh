@@ -1,12 +1,13 @@
 #!/bin/sh
 # Runs a test under a private session bus with its own unlocked keyring, so the test
 # talks to a real Secret Service without touching the user's. Works headless and as
-# root. Exits 77 (CTest's skip code) when the needed programs are missing.
+# root. Without dbus and gnome-keyring it skips the test (CTest's skip code 77), or fails
+# it in CI.
 #
 #   with-keyring.sh <test-executable> [arguments...]
 set -u
 
-skip_code=77
+. "$(dirname "$0")/skip-or-fail.sh"
 
 if [ "$#" -lt 1 ]; then
     echo "usage: $0 <test-executable> [arguments...]" >&2
@@ -14,12 +15,7 @@ if [ "$#" -lt 1 ]; then
 fi
 
 if [ -z "${LARKSPIRE_KEYRING_INNER:-}" ]; then
-    for program in dbus-run-session gnome-keyring-daemon; do
-        if ! command -v "$program" >/dev/null 2>&1; then
-            echo "SKIP: $program is not installed; the keyring test needs dbus and gnome-keyring" >&2
-            exit "$skip_code"
-        fi
-    done
+    need_programs "the keyring test needs dbus and gnome-keyring" dbus-run-session gnome-keyring-daemon
     LARKSPIRE_KEYRING_INNER=1 exec dbus-run-session -- "$0" "$@"
 fi
 

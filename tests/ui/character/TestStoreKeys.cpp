@@ -1,3 +1,4 @@
+#include "support/SkipOrFail.h"
 #include "ui/character/StorePanel.h"
 
 #include "core/FakeClock.h"
@@ -24,7 +25,7 @@ private Q_SLOTS:
 void TestStoreKeys::escapeClosesAfterBuyingAndSwitchingToSell()
 {
     if (!windowtest::hasRealWindows())
-        QSKIP("needs a window system (runs under Xvfb)");
+        LARKSPIRE_SKIP_OR_FAIL("needs a window system (runs under Xvfb)");
     FakeScheduler scheduler;
     TempSettings settings;
     WorldState world {scheduler, settings.settings()};

@@ -1,3 +1,4 @@
+#include "support/SkipOrFail.h"
 #include "ui/game/RoomViewFixture.h"
 
 #include "support/ShownWindow.h"
@@ -45,7 +46,7 @@ void type(QWidget* view, char character)
 void TestRoomViewKeys::init()
 {
     if (!windowtest::hasRealWindows())
-        QSKIP("needs a window system (runs under Xvfb)");
+        LARKSPIRE_SKIP_OR_FAIL("needs a window system (runs under Xvfb)");
 }
 
 void TestRoomViewKeys::arrowsWalkUnlessTheCommandFieldHoldsText()

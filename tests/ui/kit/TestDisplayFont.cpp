@@ -1,4 +1,5 @@
 #include "core/Resources.h"
+#include "support/SkipOrFail.h"
 #include "ui/kit/Theme.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ private Q_SLOTS:
     {
         const QString source = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
         if (!QFile::exists(source))
-            QSKIP("needs fonts-dejavu-core");
+            LARKSPIRE_SKIP_OR_FAIL("needs fonts-dejavu-core");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QFile::copy(source, dir.filePath(Theme::kDisplayFaceName + QStringLiteral(".ttf"))));

@@ -1,5 +1,6 @@
 #include "support/ScreenTest.h"
 #include "support/ShownWindow.h"
+#include "support/SkipOrFail.h"
 #include "ui/kit/AuthTextField.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/MotionPreference.h"
@@ -94,7 +95,7 @@ private Q_SLOTS:
     void init()
     {
         if (!windowtest::hasRealWindows())
-            QSKIP("needs a window system (runs under Xvfb)");
+            LARKSPIRE_SKIP_OR_FAIL("needs a window system (runs under Xvfb)");
     }
 
     void ringOnEveryKind_data();

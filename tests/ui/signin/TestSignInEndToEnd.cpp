@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/PrivateKeyring.h"
 #include "support/ScriptedServer.h"
+#include "support/SkipOrFail.h"
 #include "support/TempSettings.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/SignInWiring.h"
@@ -140,7 +141,7 @@ private:
 void TestSignInEndToEnd::initTestCase()
 {
     if (!runsWithPrivateKeyring())
-        QSKIP("needs the private keyring of tests/support/with-keyring.sh");
+        LARKSPIRE_SKIP_OR_FAIL("needs the private keyring of tests/support/with-keyring.sh");
 }
 
 void TestSignInEndToEnd::init()

@@ -10,6 +10,7 @@
 #include "support/ScreenTest.h"
 #include "support/ScriptedServer.h"
 #include "support/ShownWindow.h"
+#include "support/SkipOrFail.h"
 #include "support/TempSettings.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/signin/AgeGate.h"
@@ -115,9 +116,9 @@ private:
 void TestSignInScreensEndToEnd::initTestCase()
 {
     if (!runsWithPrivateKeyring())
-        QSKIP("needs the private keyring of tests/support/with-keyring.sh");
+        LARKSPIRE_SKIP_OR_FAIL("needs the private keyring of tests/support/with-keyring.sh");
     if (!windowtest::hasRealWindows())
-        QSKIP("needs a real window system (tests/support/with-xvfb.sh)");
+        LARKSPIRE_SKIP_OR_FAIL("needs a real window system (tests/support/with-xvfb.sh)");
     screentest::useStableFonts();
     MotionPreference::instance().setChoice(true);
 }
