@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Plays without a game server: builds the client and the scripted server, starts the
-# server on a free loopback port with the demo world (tools/demo/demo.script), then the
-# client against it with a settings folder and a keyring of its own, both thrown away
-# when the client closes. Sign in with any name and password; the README lists what to
-# try (every panel answers). Arguments are passed to the client.
+# server on a free loopback port with the demo world (tools/demo/demo.script) and, on a
+# loopback port of its own, the scripted generated-content service that the characters
+# talk through (tools/demo/demo-service.json); then the client against both, with a
+# settings folder and a keyring of its own, thrown away when the client closes. Sign in
+# with any name and password; the README lists what to try. Arguments go to the client.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-release"
@@ -47,18 +48,24 @@ if [ "${LARKSPIRE_DEMO_INNER:-}" = 1 ]; then
 fi
 
 # --quiet keeps what the client sends (the password too) off the terminal.
-"$build/tools/larkspire-scripted-server" --quiet --port 0 "$root/tools/demo/demo.script" >"$scratch/server.out" &
+"$build/tools/larkspire-scripted-server" --quiet --port 0 --service "$root/tools/demo/demo-service.json" \
+    "$root/tools/demo/demo.script" >"$scratch/server.out" &
 server_pid=$!
 port=""
+service_port=""
 for _ in $(seq 50); do
     port=$(sed -n 's|^listening on ws://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$scratch/server.out")
-    [ -z "$port" ] || break
+    service_port=$(sed -n 's|^service on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$scratch/server.out")
+    [ -z "$port" ] || [ -z "$service_port" ] || break
     sleep 0.1
 done
-if [ -z "$port" ]; then
+if [ -z "$port" ] || [ -z "$service_port" ]; then
     echo "demo: the scripted server did not start" >&2
     exit 1
 fi
+# The client finds the generated-content service on the game host at this port.
+mkdir -m 700 "$scratch/config/Larkspire"
+printf '[General]\ngenerated_content_port=%s\n' "$service_port" >"$scratch/config/Larkspire/Larkspire.conf"
 
-echo "demo: the demo world listens on 127.0.0.1:$port; sign in with any name and password"
+echo "demo: the demo world listens on 127.0.0.1:$port (its service on port $service_port); sign in with any name and password"
 XDG_CONFIG_HOME="$scratch/config" "$build/src/app/larkspire" --uitest-host 127.0.0.1 --uitest-port "$port" "$@"

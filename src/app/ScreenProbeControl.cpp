@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -59,14 +61,40 @@ void sendKey(QWidget* target, int key, const QString& text = {})
     QApplication::sendEvent(target, &release);
 }
 
-void clickAtCentre(QWidget* target)
+// The arrow key of a word ("left", "right", "up", "down"), or none.
+std::optional<int> arrowKey(const QString& word)
 {
-    const QPointF local = QRectF(target->rect()).center();
+    static const QHash<QString, int> keys {{QStringLiteral("left"), Qt::Key_Left},
+                                           {QStringLiteral("right"), Qt::Key_Right},
+                                           {QStringLiteral("up"), Qt::Key_Up},
+                                           {QStringLiteral("down"), Qt::Key_Down}};
+    const auto key = keys.constFind(word);
+    return key == keys.cend() ? std::nullopt : std::optional<int>(*key);
+}
+
+void clickAt(QWidget* target, const QPointF& local)
+{
     const QPointF global = target->mapToGlobal(local);
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
     QApplication::sendEvent(target, &release);
+}
+
+void clickAtCentre(QWidget* target)
+{
+    clickAt(target, QRectF(target->rect()).center());
+}
+
+// A click where the widget's centre is on screen: whatever lies on top there takes it,
+// as under the player's pointer.
+void tapAtCentre(QWidget& window, QWidget* target)
+{
+    const QPoint inWindow = target->mapTo(&window, target->rect().center());
+    QWidget* top = window.childAt(inWindow);
+    if (!top)
+        top = &window;
+    clickAt(top, QPointF(top->mapFrom(&window, inWindow)));
 }
 
 void print(const QString& line)
@@ -122,7 +150,7 @@ void ScreenProbeControl::run(const QString& line)
         field->setFocus(Qt::OtherFocusReason);
         field->setText(rest);
         sendKey(field, Qt::Key_Return, QStringLiteral("\r"));
-    } else if (verb == QLatin1String("click")) {
+    } else if (verb == QLatin1String("click") || verb == QLatin1String("tap")) {
         // The last visible match (sheets stack over the layout, later ones on top); a row
         // scrolled out of view counts, as the player would scroll to it.
         QWidget* target = nullptr;
@@ -134,10 +162,23 @@ void ScreenProbeControl::run(const QString& line)
             print(QStringLiteral("unknown ") + rest);
             return;
         }
-        if (auto* button = qobject_cast<QAbstractButton*>(target))
+        if (verb == QLatin1String("tap"))
+            tapAtCentre(*m_window, target);
+        else if (auto* button = qobject_cast<QAbstractButton*>(target))
             button->click();
         else
             clickAtCentre(target);
+    } else if (verb == QLatin1String("press") || verb == QLatin1String("release")) {
+        // "press <name> <arrow>" holds the key down on that widget until "release".
+        const QStringList words = rest.split(QLatin1Char(' '));
+        QWidget* target = words.size() == 2 ? m_window->findChild<QWidget*>(words.at(0)) : nullptr;
+        const std::optional<int> key = words.size() == 2 ? arrowKey(words.at(1)) : std::nullopt;
+        if (!isShown(target) || !key) {
+            print(QStringLiteral("unknown ") + rest);
+            return;
+        }
+        QKeyEvent event(verb == QLatin1String("press") ? QEvent::KeyPress : QEvent::KeyRelease, *key, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
     } else if (line == QLatin1String("key escape")) {
         // Where the focus is; a sheet in front takes it when the focus is elsewhere.
         QWidget* focus = QApplication::focusWidget();

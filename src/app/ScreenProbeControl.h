@@ -14,7 +14,10 @@ class QWidget;
 // Commands, one a line:
 //   type <line>    the command field takes the line and Return is pressed in it
 //   click <name>   the visible widget with that object name is clicked (the topmost one)
+//   tap <name>     a click where that widget's centre is: what lies on top there takes it
 //   key escape     Escape is pressed where the keyboard focus is
+//   press <name> <left|right|up|down>, release <name> <…>: that arrow key goes down on
+//                  the widget and stays down until it is released
 //   picture <name> once the sheet in front has come to rest, the window's picture goes to
 //                  "<name>.png" in the probe's folder; "screen-probe: picture <name>" says so
 // Reports, on standard output: "screen-probe: panel=<top sheet's name, else the level-up

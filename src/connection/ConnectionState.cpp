@@ -201,3 +201,14 @@ void ConnectionState::observeLastRecoveredAtStored(QObject* context,
 {
     m_lastRecoveredAt.observeStored(context, std::move(observer));
 }
+
+QString ConnectionState::serviceHost() const
+{
+    bool ok = false;
+    const int port = m_defaults.value(kServicePortKey).toInt(&ok);
+    const QString& host = m_host.get();
+    if (!ok || port < 1 || port > 65535 || host.isEmpty())
+        return host;
+    const QString bracketed = host.contains(u':') ? u'[' + host + u']' : host;
+    return bracketed + u':' + QString::number(port);
+}

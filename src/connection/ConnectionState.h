@@ -48,6 +48,9 @@ class ConnectionState final : public ObservableObject {
 public:
     static constexpr QLatin1StringView kHostKey {"mud_host"};
     static constexpr QLatin1StringView kPortKey {"mud_port"};
+    // A port for the generated-content service on the game host, for a service that is
+    // not on its scheme's default port (a local one); unset: the default port.
+    static constexpr QLatin1StringView kServicePortKey {"generated_content_port"};
 
     // The application's settings, keyring and launch flags.
     static ConnectionStartupContext applicationContext();
@@ -83,6 +86,9 @@ public:
     void persist();
 
     bool isLocalHost() const { return ServerEndpoint::isLocalHost(m_host); }
+    // Where the generated-content service is: the game host, as "host:port" (IPv6 in
+    // brackets) when the settings hold a service port of 1…65535.
+    QString serviceHost() const;
     // The WebSocket URL; nothing when host and port cannot form one.
     std::optional<QUrl> url() const { return ServerEndpoint::webSocketUrl(m_host, m_port); }
 

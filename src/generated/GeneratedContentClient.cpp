@@ -10,6 +10,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 constexpr int kHttpOk = 200;
@@ -17,6 +20,36 @@ constexpr int kHttpOk = 200;
 QString apiPath()
 {
     return QStringLiteral("/api/v1");
+}
+
+// "host", "host:port" or "[v6 host]:port" as host and port (-1: the scheme's default);
+// nothing for a port outside 1…65535. A bare IPv6 address has no port.
+std::optional<std::pair<QString, int>> splitPort(const QString& address)
+{
+    qsizetype colon = -1;
+    QString host = address;
+    if (address.startsWith(u'[')) {
+        const qsizetype close = address.indexOf(u']');
+        if (close < 0)
+            return std::nullopt;
+        host = address.mid(1, close - 1);
+        if (close + 1 == address.size())
+            return std::pair {host, -1};
+        if (address.at(close + 1) != u':')
+            return std::nullopt;
+        colon = close + 1;
+    } else if (address.count(u':') == 1) {
+        colon = address.indexOf(u':');
+        host = address.left(colon);
+    }
+    if (colon < 0)
+        return std::pair {host, -1};
+    const QString digits = address.mid(colon + 1);
+    bool ok = digits.size() <= 5 && std::ranges::all_of(digits, [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const int port = ok ? digits.toInt(&ok) : 0;
+    if (!ok || port < 1 || port > 65535)
+        return std::nullopt;
+    return std::pair {host, port};
 }
 
 // One suggested action; an entry whose command fails the filter is dropped.
@@ -76,13 +109,16 @@ GeneratedContentClient::~GeneratedContentClient()
         dropReply(call.reply);
 }
 
-std::optional<QUrl> GeneratedContentClient::baseUrlFor(const QString& host)
+std::optional<QUrl> GeneratedContentClient::baseUrlFor(const QString& address)
 {
-    if (host.isEmpty())
+    const std::optional<std::pair<QString, int>> parts = splitPort(address);
+    if (!parts || parts->first.isEmpty())
         return std::nullopt;
+    const QString& host = parts->first;
     QUrl url;
     url.setScheme(ServerEndpoint::isLocalHost(host) ? QStringLiteral("http") : QStringLiteral("https"));
     url.setHost(host, QUrl::StrictMode);
+    url.setPort(parts->second);
     url.setPath(apiPath());
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;

@@ -46,8 +46,9 @@ public:
     ~GeneratedContentClient() override;
 
     // http only for loopback hosts, https for every other; none when the host cannot
-    // form a URL. The host is used unchanged.
-    static std::optional<QUrl> baseUrlFor(const QString& host);
+    // form a URL. The host is used unchanged; "host:port" (or "[v6 host]:port") reaches a
+    // service off the scheme's default port.
+    static std::optional<QUrl> baseUrlFor(const QString& address);
     const std::optional<QUrl>& baseUrl() const { return m_baseUrl; }
 
     // Each handler runs only while `context` lives (and never after cancel()).

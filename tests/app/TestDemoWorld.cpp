@@ -7,6 +7,7 @@
 #include "support/TempSettings.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "world/CommandProcessor.h"
+#include "world/RoomSuggestions.h"
 #include "world/ServerText.h"
 #include "world/WorldState.h"
 
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void everyPanelGetsItsAnswer();
     void theShopTakesCoinsUntilThePurseIsEmpty();
     void aShortFightEndsInALevelUp();
+    void everyRoomOfTheMapAndEveryChipAnswers();
+    void thePlayersChoicesChangeTheWorld();
 };
 
 void TestDemoWorld::signInAndPlay()
@@ -108,9 +111,11 @@ void TestDemoWorld::signInAndPlay()
     walk(QStringLiteral("north"), QStringLiteral("Temple of the Dawn"));
     QCOMPARE(world.currentLocalRoom.get()->title, QStringLiteral("Temple of the Dawn"));
 
+    // The character bears the name signed in with.
     processor.send(QStringLiteral("score"));
     QTRY_VERIFY(world.characterScore.get());
     QCOMPARE(world.characterScore.get()->level, 4);
+    QCOMPARE(world.characterScore.get()->name, QStringLiteral("Zephyrine"));
     processor.send(QStringLiteral("inventory"));
     QTRY_VERIFY(world.characterInventory.get());
     QCOMPARE(world.characterInventory.get()->items.size(), 6);
@@ -210,14 +215,16 @@ void TestDemoWorld::theShopTakesCoinsUntilThePurseIsEmpty()
     const RoomNPC& baker = w.roomActions.get()->npcs.first();
     QVERIFY(baker.wares && baker.sellables && !baker.sellables->isEmpty());
 
-    // Every purchase changes the purse (the store sees its trade done), until it is empty.
+    // Every purchase takes the listed price of a loaf (2 copper) from the purse, until it
+    // is empty.
     QStringList purses;
     for (int i = 0; i < 6; ++i) {
         processor.send(QStringLiteral("buy 1 bread"));
         QTRY_VERIFY(w.characterProgress.get()->money != (purses.isEmpty() ? QStringLiteral("12 copper") : purses.last()));
         purses << *w.characterProgress.get()->money;
     }
-    QCOMPARE(purses.last(), QStringLiteral("nothing"));
+    QCOMPARE(purses, (QStringList {QStringLiteral("10 copper"), QStringLiteral("8 copper"), QStringLiteral("6 copper"),
+                                   QStringLiteral("4 copper"), QStringLiteral("2 copper"), QStringLiteral("0 copper")}));
     processor.send(QStringLiteral("buy 1 pie"));
     QTRY_VERIFY(w.pendingActionFailure.get());
     QVERIFY2(w.pendingActionFailure.get()->message.contains(QLatin1String("afford")),
@@ -225,7 +232,7 @@ void TestDemoWorld::theShopTakesCoinsUntilThePurseIsEmpty()
     w.pendingActionFailure = std::nullopt;
 
     processor.send(QStringLiteral("sell waterskin"));
-    QTRY_COMPARE(w.characterProgress.get()->money, std::optional<QString>(QStringLiteral("15 copper")));
+    QTRY_COMPARE(w.characterProgress.get()->money, std::optional<QString>(QStringLiteral("3 copper")));
 }
 
 void TestDemoWorld::aShortFightEndsInALevelUp()
@@ -252,6 +259,104 @@ void TestDemoWorld::aShortFightEndsInALevelUp()
     // The next rat is only worth some experience.
     processor.send(QStringLiteral("kill rat"));
     QTRY_VERIFY_WITH_TIMEOUT(w.characterProgress.get()->xp == 5040, DemoSession::kWaitMs);
+}
+
+// The map draws the ten rooms of Oskvale: each answers, can be walked to and from, and
+// every chip the game screen shows in it gets an answer of its own, not the catch-all.
+void TestDemoWorld::everyRoomOfTheMapAndEveryChipAnswers()
+{
+    DemoSession session;
+    QVERIFY(session.signIn(QStringLiteral("Ann")));
+    WorldState& w = *session.world;
+    CommandProcessor& processor = *session.wired.commandProcessor;
+    const auto zone = w.zones->constFind(QStringLiteral("oskvale"));
+    QVERIFY(zone != w.zones->cend());
+    // A tour through every room of the zone, back to the temple.
+    const QStringList tour {"south", "northeast", "southwest", "east", "east", "west", "west", "west", "up", "down",
+                            "east", "southwest", "northeast", "south", "west", "east", "north", "north"};
+    QSet<QString> visited {QStringLiteral("temple")};
+    for (const QString& way : tour) {
+        const QString before = w.currentLocalRoom.get() ? w.currentLocalRoom.get()->id : QString();
+        processor.send(way);
+        QTRY_VERIFY2_WITH_TIMEOUT(w.currentLocalRoom.get() && w.currentLocalRoom.get()->id != before, qPrintable(way),
+                                  DemoSession::kWaitMs);
+        visited.insert(w.currentLocalRoom.get()->id);
+        QVERIFY(w.roomActions.get());
+        for (const ActionSuggestion& chip :
+             RoomSuggestions::build(w.roomActions.get(), std::nullopt, w.characterProgress.get(), {})) {
+            // Intents ("$…") open panels in the client; a fight has a test of its own.
+            if (chip.command.startsWith(u'$') || chip.command.startsWith(QLatin1String("kill ")))
+                continue;
+            processor.send(chip.command);
+        }
+    }
+    QCOMPARE(visited.size(), zone->rooms.size());
+    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Temple of the Dawn"));
+    processor.send(QStringLiteral("score"));
+    QTRY_VERIFY(w.characterScore.get());
+    QVERIFY(!session.logged(QStringLiteral("Huh?")));
+}
+
+// What the player chooses is what happens: the amount deposited and withdrawn, the price
+// of what is bought, the thing taken from the chest, the torch made at the bench.
+void TestDemoWorld::thePlayersChoicesChangeTheWorld()
+{
+    DemoSession session;
+    QVERIFY(session.signIn(QStringLiteral("Ann")));
+    WorldState& w = *session.world;
+    CommandProcessor& processor = *session.wired.commandProcessor;
+    const auto carried = [&w](const QString& keyword) -> qint64 {
+        if (!w.characterInventory.get())
+            return -1;
+        for (const InventoryItem& item : w.characterInventory.get()->items) {
+            if (item.keyword == keyword)
+                return item.count;
+        }
+        return 0;
+    };
+    const auto money = [&w] { return w.characterProgress.get()->money.value_or(QString()); };
+
+    processor.send(QStringLiteral("look in chest"));
+    QTRY_VERIFY(w.containerSession.get());
+    processor.send(QStringLiteral("get candle from chest"));
+    QTRY_COMPARE(carried(QStringLiteral("beeswax")), 1);
+    QTRY_COMPARE(w.containerSession.get()->frame.gettableItems().first().count, 2);
+
+    for (const char* way : {"south", "east"})
+        processor.send(QString::fromLatin1(way));
+    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Market"));
+    processor.send(QStringLiteral("buy 2 pie"));
+    QTRY_COMPARE(money(), QStringLiteral("2 copper"));
+    QCOMPARE(carried(QStringLiteral("pie")), 2);
+    processor.send(QStringLiteral("craft torch"));
+    QTRY_COMPARE(carried(QStringLiteral("torch")), 1);
+    QCOMPARE(carried(QStringLiteral("sticks")), 4);
+    QCOMPARE(carried(QStringLiteral("linen")), 1);
+
+    for (const char* way : {"west", "southwest"})
+        processor.send(QString::fromLatin1(way));
+    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Bank"));
+    const auto coins = [&w](bool inBank, const QString& abbrev) -> qint64 {
+        if (!w.bankState.get())
+            return -1;
+        for (const CoinAmount& coin : inBank ? w.bankState.get()->balance : w.bankState.get()->purse) {
+            if (coin.abbrev == abbrev)
+                return coin.amount;
+        }
+        return 0;
+    };
+    processor.send(QStringLiteral("deposit 1 copper piece"));
+    QTRY_COMPARE(coins(true, QStringLiteral("cp")), 31);
+    QCOMPARE(coins(false, QStringLiteral("cp")), 1);
+    QTRY_COMPARE(money(), QStringLiteral("1 copper"));
+    processor.send(QStringLiteral("withdraw 2 silver piece"));
+    QTRY_COMPARE(coins(true, QStringLiteral("sp")), 2);
+    QCOMPARE(coins(false, QStringLiteral("cp")), 21);
+    // More than the purse holds is turned down, and nothing moves.
+    processor.send(QStringLiteral("deposit 50 copper piece"));
+    QTRY_VERIFY(w.pendingActionFailure.get());
+    QCOMPARE(coins(true, QStringLiteral("cp")), 31);
+    QVERIFY(!session.logged(QStringLiteral("Huh?")));
 }
 
 QTEST_MAIN(TestDemoWorld)

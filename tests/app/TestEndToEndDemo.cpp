@@ -1,13 +1,19 @@
 #include "ProbeReader.h"
 #include "RealClient.h"
+#include "connection/ConnectionState.h"
+#include "support/FakeHttpService.h"
+#include "support/ServiceScript.h"
 #include "support/SkipOrFail.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,8 +58,17 @@ void TestEndToEndDemo::everyPanelShowsItsContent()
     ScriptedServer server;
     const std::optional<QString> error = realclient::serveAndRemember(server);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    // The characters talk through the demo's generated-content service, as demo.sh runs it.
+    FakeHttpService service;
+    const QString serviceScript = qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tools/demo/demo-service.json");
+    QCOMPARE(servicescript::apply(serviceScript, service), std::nullopt);
+    QVERIFY(service.listen());
 
     QTemporaryDir config;
+    {
+        QSettings settings(QDir(config.path()).filePath(QStringLiteral("Larkspire/Larkspire.conf")), QSettings::IniFormat);
+        settings.setValue(ConnectionState::kServicePortKey, service.port());
+    }
     QProcess client;
     const QString pictures = realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(),
                                                      server.port(), QStringLiteral("demo_world"));
@@ -82,9 +97,13 @@ void TestEndToEndDemo::everyPanelShowsItsContent()
     QTRY_VERIFY2_WITH_TIMEOUT(see(QStringLiteral("^room=Temple of the Dawn \\| status=.*HP:90/120")),
                               "see the probe's lines below", kStepTimeoutMs);
 
+    // Each visit checks what the player's action did, not only that a panel opened: the
+    // name signed in with, the chest's count after a take, the character's answer, the
+    // purse after each purchase (less the listed price), the crafted torch in the
+    // inventory, the bank after a deposit of the amount chosen, the sandbox's new place.
     const QList<Visit> visits {
-        // The character pane of the rail.
-        {{QStringLiteral("click char_section_Score")}, QStringLiteral("character_view"), QStringLiteral("Wanderer"),
+        // The character pane of the rail: the character bears the name signed in with.
+        {{QStringLiteral("click char_section_Score")}, QStringLiteral("character_view"), QStringLiteral("\\bAnn\\b"),
          QStringLiteral("score")},
         {{QStringLiteral("click char_section_Skills")}, QStringLiteral("character_view"), QStringLiteral("first aid"),
          QStringLiteral("skills")},
@@ -100,7 +119,15 @@ void TestEndToEndDemo::everyPanelShowsItsContent()
         {{QStringLiteral("key escape"), QStringLiteral("type examine altar")}, QStringLiteral("examine"),
          QStringLiteral("heather"), QStringLiteral("examine")},
         {{QStringLiteral("key escape"), QStringLiteral("type look in chest")}, QStringLiteral("container"),
-         QStringLiteral("beeswax candle"), QStringLiteral("container")},
+         QStringLiteral("beeswax candle ×3"), QStringLiteral("container")},
+        // Take: one candle leaves the chest.
+        {{QStringLiteral("click container_take_candle")}, QStringLiteral("container"),
+         QStringLiteral("beeswax candle ×2"), QStringLiteral("container_taken")},
+        // The priest's talk bubble, tapped where it is drawn, opens a conversation that
+        // the demo's service answers.
+        {{QStringLiteral("key escape"), QStringLiteral("tap npc_talk_priest"), QStringLiteral("await ^panel=npc_chat_sheet "),
+          QStringLiteral("click npc_chat_chip_who")},
+         QStringLiteral("npc_chat_sheet"), QStringLiteral("Peace to you"), QStringLiteral("conversation")},
         // The square: the notice board and Mara.
         {{QStringLiteral("key escape"), QStringLiteral("type south"), QStringLiteral("type read board")},
          QStringLiteral("reading"), QStringLiteral("Pudding"), QStringLiteral("reading")},
@@ -117,24 +144,32 @@ void TestEndToEndDemo::everyPanelShowsItsContent()
           QStringLiteral("click party_bar_expand")},
          QStringLiteral("group_panel"), QStringLiteral("Pudding the cat"),
          QStringLiteral("group")},
-        // The market: the shop, buying and selling, the workbench.
+        // The market: the shop, buying and selling, the workbench. The purse holds 12
+        // copper; a loaf costs 2 and a pie 5.
         {{QStringLiteral("key escape"), QStringLiteral("click mac_rail_Character"), QStringLiteral("type east"),
           QStringLiteral("await ^room=Oskvale Market"), QStringLiteral("click suggestion_list")},
          QStringLiteral("store"), QStringLiteral("apple pie"), QStringLiteral("store")},
         {{QStringLiteral("click store_buy_bread")}, QStringLiteral("store"), QStringLiteral("10 copper"),
          QStringLiteral("store_bought")},
+        {{QStringLiteral("click store_buy_pie")}, QStringLiteral("store"), QStringLiteral("\\b5 copper"),
+         QStringLiteral("store_bought_pie")},
         {{QStringLiteral("click store_segment_Sell")}, QStringLiteral("store"), QStringLiteral("leather waterskin"),
          QStringLiteral("store_sell")},
         {{QStringLiteral("key escape"), QStringLiteral("type crafting")}, QStringLiteral("crafting"),
          QStringLiteral("walking staff"), QStringLiteral("crafting")},
-        // The bank, southwest of the square.
-        {{QStringLiteral("key escape"), QStringLiteral("type west"), QStringLiteral("type southwest"),
+        // A torch made at the bench is carried afterwards.
+        {{QStringLiteral("click craft_button_torch"), QStringLiteral("await ^room=.*log=.*finish a torch"),
+          QStringLiteral("key escape"), QStringLiteral("click char_section_Inventory")},
+         QStringLiteral("character_view"), QStringLiteral("\\ba torch\\b"), QStringLiteral("inventory_crafted")},
+        // The bank, southwest of the square: 30 copper and 4 silver in the account, the
+        // 5 copper left in the purse; three are deposited.
+        {{QStringLiteral("type west"), QStringLiteral("type southwest"),
           QStringLiteral("await ^room=Oskvale Bank"), QStringLiteral("click suggestion_$openbank")},
          QStringLiteral("bank"), QStringLiteral("4 silver pieces, in the bank"), QStringLiteral("bank")},
-        // The tile-map sandbox, from the settings.
-        {{QStringLiteral("key escape"), QStringLiteral("click mac_settings"),
-          QStringLiteral("await ^panel=settings "), QStringLiteral("click settings_tilemap_sandbox")},
-         QStringLiteral("tilemap_sandbox"), QStringLiteral("\\(5,4\\)"), QStringLiteral("tilemap")},
+        {{QStringLiteral("click bank_step_plus"), QStringLiteral("click bank_step_plus"),
+          QStringLiteral("await ^panel=bank .*Deposit 3"), QStringLiteral("click bank_confirm")},
+         QStringLiteral("bank"), QStringLiteral("33 copper pieces, in the bank.*2 copper pieces, in your purse"),
+         QStringLiteral("bank_deposited")},
     };
     for (const Visit& visit : visits) {
         for (const QString& action : visit.actions) {
@@ -153,11 +188,38 @@ void TestEndToEndDemo::everyPanelShowsItsContent()
         QVERIFY(QFileInfo::exists(QDir(pictures).filePath(visit.picture + QStringLiteral(".png"))));
     }
 
-    // A short fight at the inn ends with a level-up.
+    // The map's "Walk here" takes the player from the bank to East Lane, room by room.
+    act(QStringLiteral("key escape"));
+    act(QStringLiteral("click minimap_room_oskvale:east_lane"));
+    act(QStringLiteral("click minimap_walk_here"));
+    QTRY_VERIFY2_WITH_TIMEOUT(see(QStringLiteral("^room=East Lane ")), "see the probe's lines below", kStepTimeoutMs);
+    act(QStringLiteral("picture walk_here"));
+    QTRY_VERIFY2_WITH_TIMEOUT(see(QStringLiteral("^picture walk_here$")), "see the probe's lines below", kStepTimeoutMs);
+
+    // The tile-map sandbox, from the settings: the joystick held to the right moves the
+    // player off (5,4).
+    for (const QString& action : {QStringLiteral("click mac_settings"), QStringLiteral("await ^panel=settings "),
+                                  QStringLiteral("click settings_tilemap_sandbox"),
+                                  QStringLiteral("await ^panel=tilemap_sandbox .*\\(5,4\\)"),
+                                  QStringLiteral("picture tilemap"), QStringLiteral("await ^picture tilemap$"),
+                                  QStringLiteral("press tilemap_joystick right"),
+                                  QStringLiteral("await ^panel=tilemap_sandbox .*\\((6|7|8|9|10|11),4\\)"),
+                                  QStringLiteral("release tilemap_joystick right"), QStringLiteral("picture tilemap_moved"),
+                                  QStringLiteral("await ^picture tilemap_moved$")}) {
+        if (action.startsWith(QLatin1String("await ")))
+            QTRY_VERIFY2_WITH_TIMEOUT(see(action.mid(6)), qPrintable(action), kStepTimeoutMs);
+        else
+            act(action);
+    }
+
+    // A short fight at the inn, three rooms west of the lane, ends with a level-up.
     act(QStringLiteral("key escape"));
     act(QStringLiteral("key escape"));
-    for (const char* way : {"northeast", "west", "kill rat"})
+    for (const char* way : {"west", "west", "west"})
         act(QStringLiteral("type ") + QLatin1String(way));
+    QTRY_VERIFY2_WITH_TIMEOUT(see(QStringLiteral("^room=The Drowsy Otter Inn ")), "see the probe's lines below",
+                              kStepTimeoutMs);
+    act(QStringLiteral("type kill rat"));
     // The card comes up as the rat falls and goes by itself: its picture is taken at once.
     QTRY_VERIFY2_WITH_TIMEOUT(see(QStringLiteral("^panel=levelup_card .*level 5")), "see the probe's lines below",
                               kStepTimeoutMs);
@@ -166,6 +228,10 @@ void TestEndToEndDemo::everyPanelShowsItsContent()
     QTRY_VERIFY_WITH_TIMEOUT(probe.sawEver(QRegularExpression(QStringLiteral("^room=The Drowsy Otter Inn .*log=.*The "
                                                                               "cellar rat is dead!"))),
                              kStepTimeoutMs);
+    // The conversation went to the service, not to a port where nothing listens.
+    QVERIFY(std::ranges::any_of(service.requests(), [](const FakeHttpService::Request& request) {
+        return request.path == "/api/v1/llm/talk";
+    }));
 
     // Nothing the panels sent was turned away.
     QVERIFY(!probe.all().contains(QLatin1String("Huh?")));

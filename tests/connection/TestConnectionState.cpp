@@ -149,6 +149,37 @@ private Q_SLOTS:
         QCOMPARE(state.port(), port);
     }
 
+    // The generated-content service is on the game host; a stored service port (the
+    // demo's local service) joins it, read from the file as the setting is written.
+    void serviceHost_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("no port stored") << "127.0.0.1" << QVariant() << "127.0.0.1";
+        QTest::addRow("port stored") << "127.0.0.1" << QVariant(8123) << "127.0.0.1:8123";
+        QTest::addRow("port as text") << "localhost" << QVariant(QStringLiteral("8123")) << "localhost:8123";
+        QTest::addRow("ipv6 in brackets") << "::1" << QVariant(8123) << "[::1]:8123";
+        QTest::addRow("port 0 ignored") << "127.0.0.1" << QVariant(0) << "127.0.0.1";
+        QTest::addRow("port past 65535 ignored") << "127.0.0.1" << QVariant(70000) << "127.0.0.1";
+        QTest::addRow("words ignored") << "127.0.0.1" << QVariant(QStringLiteral("soon")) << "127.0.0.1";
+    }
+    void serviceHost()
+    {
+        QFETCH(QString, host);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, expected);
+        TempSettings settings;
+        settings->setValue(ConnectionState::kHostKey, host);
+        settings->setValue(ConnectionState::kPortKey, 4280);
+        if (stored.isValid())
+            settings->setValue(ConnectionState::kServicePortKey, stored);
+        const auto reopened = settings.reopen();
+        ConnectionState state(*reopened, std::nullopt);
+        QCOMPARE(state.host(), host);
+        QCOMPARE(state.serviceHost(), expected);
+    }
+
     void editsArePersisted()
     {
         TempSettings settings;

@@ -75,6 +75,17 @@ private Q_SLOTS:
         QTest::addRow("space") << "bad host" << "";
         QTest::addRow("slash") << "a/b" << "";
         QTest::addRow("empty") << "" << "";
+        QTest::addRow("loopback with a port") << "127.0.0.1:8123" << "http://127.0.0.1:8123/api/v1";
+        QTest::addRow("ipv6 loopback with a port") << "[::1]:8123" << "http://[::1]:8123/api/v1";
+        QTest::addRow("public with a port") << "play.example.org:8443" << "https://play.example.org:8443/api/v1";
+        QTest::addRow("port 0") << "127.0.0.1:0" << "";
+        QTest::addRow("port past 65535") << "127.0.0.1:65536" << "";
+        QTest::addRow("port of letters") << "127.0.0.1:http" << "";
+        QTest::addRow("port with a sign") << "127.0.0.1:+80" << "";
+        QTest::addRow("empty port") << "127.0.0.1:" << "";
+        QTest::addRow("no host before the port") << ":8123" << "";
+        QTest::addRow("unclosed bracket") << "[::1:8123" << "";
+        QTest::addRow("bracket without a port") << "[::1]" << "http://[::1]/api/v1";
     }
     void baseUrl()
     {

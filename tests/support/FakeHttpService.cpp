@@ -60,8 +60,13 @@ void FakeHttpService::onReadyRead(QTcpSocket* socket)
     QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();
     const qsizetype headerEnd = buffer.indexOf(kHeaderEnd);
-    if (headerEnd < 0)
+    if (headerEnd < 0) {
+        if (buffer.size() > kMaxRequestBytes) {
+            buffer.clear();
+            answer(socket, Reply {413, {}, false, false});
+        }
         return;
+    }
     Request request;
     const QList<QByteArray> headerLines = buffer.left(headerEnd).split('\n');
     const QList<QByteArray> requestLine = headerLines.value(0).trimmed().split(' ');
@@ -73,14 +78,25 @@ void FakeHttpService::onReadyRead(QTcpSocket* socket)
         if (colon > 0)
             request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
     }
-    const qsizetype length = request.headers.value("content-length").toLongLong();
+    bool lengthOk = false;
+    const qsizetype length = request.headers.value("content-length", "0").toLongLong(&lengthOk);
     const qsizetype bodyStart = headerEnd + kHeaderEnd.size();
+    if (!lengthOk || length < 0 || length > kMaxRequestBytes || headerEnd > kMaxRequestBytes) {
+        buffer.clear();
+        answer(socket, Reply {413, {}, false, false});
+        return;
+    }
     if (buffer.size() - bodyStart < length)
         return;
     request.body = buffer.mid(bodyStart, length);
     buffer.clear();
-    m_requests.append(request);
-    const Reply reply = m_replies.isEmpty() ? Reply {404, {}, false, false} : m_replies.dequeue();
+    if (m_recording)
+        m_requests.append(request);
+    Reply reply {404, {}, false, false};
+    if (!m_replies.isEmpty())
+        reply = m_replies.dequeue();
+    else if (m_responder)
+        reply = m_responder(request);
     if (reply.trickled) {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
         head += "Content-Type: application/json\r\n";

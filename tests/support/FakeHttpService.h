@@ -9,10 +9,13 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <functional>
+
 class QTcpSocket;
 
-// A small HTTP service on 127.0.0.1 for client tests: answers each POST with the next
-// scripted reply (status, body, a held reply released later, or a dropped connection)
+// A small HTTP service on 127.0.0.1 for client tests and tools: answers each POST with
+// the next scripted reply (status, body, a held reply released later, or a dropped
+// connection), or with what its responder makes of the request once none is queued,
 // and records what it was sent. It never reaches the network.
 class FakeHttpService final : public QObject {
     Q_OBJECT
@@ -38,6 +41,11 @@ public:
         QByteArray body;
     };
 
+    using Responder = std::function<Reply(const Request& request)>;
+
+    // A request longer than this is answered 413 and not kept.
+    static constexpr qsizetype kMaxRequestBytes = 1024 * 1024;
+
     explicit FakeHttpService(QObject* parent = nullptr);
 
     bool listen();
@@ -49,6 +57,10 @@ public:
 
     void enqueue(Reply reply) { m_replies.enqueue(std::move(reply)); }
     void enqueueJson(const QByteArray& body, int status = 200) { enqueue({status, body, false, false}); }
+    // Answers every request no queued reply takes (404 without one).
+    void respondWith(Responder responder) { m_responder = std::move(responder); }
+    // Whether requests are kept for requests(): a long-running tool keeps none.
+    void setRecording(bool recording) { m_recording = recording; }
 
     const QList<Request>& requests() const { return m_requests; }
     int heldCount() const { return static_cast<int>(m_held.size()); }
@@ -64,6 +76,8 @@ private:
 
     QTcpServer m_server;
     QQueue<Reply> m_replies;
+    Responder m_responder;
+    bool m_recording = true;
     QList<Request> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<std::pair<QPointer<QTcpSocket>, Reply>> m_held;

@@ -2,7 +2,6 @@
 
 #include "support/WebSocketWire.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QTcpSocket>
@@ -13,19 +12,6 @@
 namespace {
 constexpr quint16 kProtocolError = 1002;
 constexpr quint16 kMessageTooBig = 1009;
-const QString kWildcard = QStringLiteral("*");
-const QString kCapture = QStringLiteral("{*}");
-const QByteArray kNow = QByteArrayLiteral("{now}");
-
-// How well an answer's line takes a received line: 2 exactly, 1 by its prefix, 0 not.
-int matchOf(const QString& pattern, const QString& text)
-{
-    if (pattern == text)
-        return 2;
-    if (pattern.endsWith(kWildcard) && text.startsWith(pattern.chopped(1)))
-        return 1;
-    return 0;
-}
 } // namespace
 
 struct ScriptedServer::Peer {
@@ -39,6 +25,7 @@ struct ScriptedServer::Peer {
     qsizetype turnsTaken = 0; // turns this connection has used
     QString place;            // where the script's answers have put it
     QHash<qsizetype, qsizetype> answerUses; // by index of the answer
+    scriptvalues::Values values;            // its counters and kept words
 };
 
 ScriptedServer::ScriptedServer(QObject* parent)
@@ -97,6 +84,11 @@ void ScriptedServer::answerInTurn(const QList<ScriptedMessage>& replies, const Q
     m_turns.append({{}, replies, {}, moveTo});
 }
 
+void ScriptedServer::answerInTurn(const ScriptedAnswer& turn)
+{
+    m_turns.append(turn);
+}
+
 void ScriptedServer::answerOtherwise(const QList<ScriptedMessage>& replies)
 {
     m_otherwise = replies;
@@ -108,6 +100,8 @@ void ScriptedServer::clearScript()
     m_answers.clear();
     m_turns.clear();
     m_otherwise.clear();
+    m_startCounters.clear();
+    m_pieces.clear();
 }
 
 void ScriptedServer::setRefusing(bool refusing)
@@ -202,6 +196,7 @@ void ScriptedServer::acceptPending()
         ++m_accepted;
         auto peer = std::make_unique<Peer>();
         peer->socket = socket;
+        peer->values.counters = m_startCounters;
         Peer* raw = peer.get();
         m_peers.push_back(std::move(peer));
         // Peers are only destroyed by the deferred purge in forget(), so the pointer
@@ -329,42 +324,46 @@ void ScriptedServer::handleMessage(Peer& peer, quint8 opcode, const QByteArray& 
         return;
     // Empty frames (openings, keep-alives) take no turn and no catch-all answer.
     if (!text.isEmpty() && peer.turnsTaken < m_turns.size()) {
-        reply(peer, m_turns[peer.turnsTaken++], -1, text);
+        const ScriptedAnswer& turn = m_turns.at(peer.turnsTaken++);
+        if (!turn.keep.isEmpty())
+            peer.values.words.insert(turn.keep, scriptvalues::escaped(text));
+        reply(peer, turn, -1, {});
         return;
     }
-    if (const qsizetype index = answerFor(peer, text); index >= 0) {
-        reply(peer, m_answers.at(index), index, text);
+    if (const auto [index, match] = answerFor(peer, text); index >= 0) {
+        reply(peer, m_answers.at(index), index, match);
         return;
     }
-    if (!text.isEmpty()) {
-        for (const ScriptedMessage& message : std::as_const(m_otherwise))
-            send(peer, message);
-    }
+    if (!text.isEmpty())
+        reply(peer, ScriptedAnswer {{}, m_otherwise, {}, {}, {}, {}, {}, {}}, -1, {});
 }
 
-qsizetype ScriptedServer::answerFor(const Peer& peer, const QString& text) const
+std::pair<qsizetype, scriptvalues::Match> ScriptedServer::answerFor(const Peer& peer, const QString& text) const
 {
-    // Held here before held anywhere, then exact before prefix; the first of equals wins.
+    // Held here before held anywhere, then exact before with holes; the first of equals
+    // whose needs are met wins.
     qsizetype best = -1;
     int bestRank = 0;
+    scriptvalues::Match bestMatch;
     for (qsizetype i = 0; i < m_answers.size(); ++i) {
         const ScriptedAnswer& answer = m_answers.at(i);
         if (!answer.place.isEmpty() && answer.place != peer.place)
             continue;
-        const int match = matchOf(answer.line, text);
-        const int rank = match == 0 ? 0 : match + (answer.place.isEmpty() ? 0 : 2);
-        if (rank > bestRank) {
+        const std::optional<scriptvalues::Match> match = scriptvalues::match(answer.line, text);
+        if (!match)
+            continue;
+        const int rank = match->rank + (answer.place.isEmpty() ? 0 : 2);
+        if (rank > bestRank && scriptvalues::holds(answer.needs, peer.values, *match)) {
             best = i;
             bestRank = rank;
+            bestMatch = *match;
         }
     }
-    return best;
+    return {best, bestMatch};
 }
 
-void ScriptedServer::reply(Peer& peer, const ScriptedAnswer& answer, qsizetype index, const QString& received)
+void ScriptedServer::reply(Peer& peer, const ScriptedAnswer& answer, qsizetype index, const scriptvalues::Match& match)
 {
-    const QString rest = answer.line.endsWith(kWildcard) ? received.mid(answer.line.size() - 1) : QString();
-    const QByteArray escaped = rest.toHtmlEscaped().toUtf8();
     const QList<ScriptedMessage>* round = &answer.replies;
     if (index >= 0 && !answer.laterRounds.isEmpty()) {
         const qsizetype used = peer.answerUses.value(index);
@@ -372,16 +371,15 @@ void ScriptedServer::reply(Peer& peer, const ScriptedAnswer& answer, qsizetype i
             round = &answer.laterRounds.at(std::min(used, answer.laterRounds.size()) - 1);
         peer.answerUses.insert(index, std::min(used + 1, answer.laterRounds.size() + 1));
     }
+    scriptvalues::apply(answer.changes, peer.values, match);
     int delayMs = 0;
     for (ScriptedMessage message : *round) {
         if (message.kind == ScriptedMessage::Kind::Pause) {
             delayMs += std::max(message.pauseMs, 0);
             continue;
         }
-        if (message.kind == ScriptedMessage::Kind::Text) {
-            message.data.replace(kCapture.toUtf8(), escaped);
-            message.data.replace(kNow, QByteArray::number(QDateTime::currentSecsSinceEpoch()));
-        }
+        if (message.kind == ScriptedMessage::Kind::Text)
+            message.data = scriptvalues::fill(QString::fromUtf8(message.data), peer.values, m_pieces, match).toUtf8();
         if (delayMs > 0)
             sendLater(peer, message, delayMs);
         else

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "support/ScriptValues.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -31,18 +34,23 @@ struct ScriptedMessage {
 
 // One scripted answer: the replies to a received line equal to `line`, given only while
 // the connection is in `place` (anywhere when empty); afterwards the connection is in
-// `moveTo` (unchanged when empty): a small map of rooms for a stateless script. A line
-// ending in "*" takes every line that begins with the text before it; "{*}" in a reply
-// stands for the rest of the received line, with &, < and > escaped, and "{now}" for the
-// time of sending in seconds since 1970 (mail that is never a year old). With later rounds,
+// `moveTo` (unchanged when empty): a small map of rooms. A "*" in the line takes any text
+// and a word "#" a whole number; the holes of the replies are filled as ScriptValues.h
+// says ("{*}" for the text, escaped, "{now}" for the time of sending). With later rounds,
 // a connection's second use of the answer gets the first of them instead of `replies`,
 // its third use the second, and so on; the last round answers every use after that.
+// An answer with needs holds only while the connection's counters meet them (the next
+// answer for the line takes it otherwise); its changes are made before its replies are
+// filled in. A turn may keep what it received as a word of the connection.
 struct ScriptedAnswer {
     QString line;
     QList<ScriptedMessage> replies;
     QString place;
     QString moveTo;
     QList<QList<ScriptedMessage>> laterRounds;
+    QList<scriptvalues::Need> needs;
+    QList<scriptvalues::Change> changes;
+    QString keep;
 };
 
 // A scripted WebSocket game server on 127.0.0.1 with an ephemeral port. It speaks
@@ -72,8 +80,13 @@ public:
     // takes any name and password). Once a connection has used the turns, its lines go
     // to the answers.
     void answerInTurn(const QList<ScriptedMessage>& replies, const QString& moveTo = QString());
+    void answerInTurn(const ScriptedAnswer& turn);
     // Answers every non-empty line that no turn and no answer takes.
     void answerOtherwise(const QList<ScriptedMessage>& replies);
+    // The counters every new connection starts with, and the named pieces of text the
+    // replies are filled in from (ScriptValues.h).
+    void startCountersAt(const QHash<QString, qint64>& counters) { m_startCounters = counters; }
+    void usePieces(const QHash<QString, QString>& pieces) { m_pieces = pieces; }
     void clearScript();
 
     // Refusing closes the listening port (connections fail at once); switching it off
@@ -125,10 +138,10 @@ private:
     void handleFrame(Peer& peer, const wswire::Frame& frame);
     void handleMessage(Peer& peer, quint8 opcode, const QByteArray& payload);
     void send(Peer& peer, const ScriptedMessage& message);
-    void reply(Peer& peer, const ScriptedAnswer& answer, qsizetype index, const QString& received);
+    void reply(Peer& peer, const ScriptedAnswer& answer, qsizetype index, const scriptvalues::Match& match);
     void sendLater(Peer& peer, const ScriptedMessage& message, int delayMs);
-    // The index in m_answers of the answer for `text`, or -1.
-    qsizetype answerFor(const Peer& peer, const QString& text) const;
+    // The index in m_answers of the answer for `text` (or -1) and how it matched.
+    std::pair<qsizetype, scriptvalues::Match> answerFor(const Peer& peer, const QString& text) const;
     void forget(QTcpSocket* socket);
     Peer* newestOpenPeer();
 
@@ -141,6 +154,8 @@ private:
     QList<ScriptedAnswer> m_answers;
     QList<ScriptedAnswer> m_turns;
     QList<ScriptedMessage> m_otherwise;
+    QHash<QString, qint64> m_startCounters;
+    QHash<QString, QString> m_pieces;
     std::vector<std::unique_ptr<Peer>> m_peers;
 
     QStringList m_texts;

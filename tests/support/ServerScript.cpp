@@ -3,6 +3,8 @@
 #include "support/ScriptedServer.h"
 
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace serverscript {
@@ -21,7 +23,63 @@ struct Script {
     QList<ScriptedMessage> greetings;
     QList<Block> blocks;
     QString place; // of the answers being read
+    QHash<QString, qint64> counters;
+    QHash<QString, QString> pieces;
 };
+
+bool isName(const QString& word)
+{
+    static const QRegularExpression name(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    return name.match(word).hasMatch();
+}
+
+// "count", "text": what the whole script holds; false when the line is none of these.
+bool readDefinition(const QString& word, const QString& rest, Script& script, bool& ok)
+{
+    if (word != QLatin1String("count") && word != QLatin1String("text"))
+        return false;
+    const qsizetype space = rest.indexOf(u' ');
+    const QString name = rest.left(space);
+    const QString value = space < 0 ? QString() : rest.mid(space + 1);
+    ok = isName(name) && space > 0;
+    if (!ok)
+        return true;
+    if (word == QLatin1String("text")) {
+        script.pieces.insert(name, value);
+        return true;
+    }
+    const std::optional<scriptvalues::Amount> start = scriptvalues::Amount::parse(value);
+    ok = start && !start->timesNumber && start->counter.isEmpty();
+    if (ok)
+        script.counters.insert(name, start->base);
+    return true;
+}
+
+// "need", "change": what an answer checks and does; false when the line is none of these.
+bool readCounterUse(const QString& word, const QString& rest, Block& block, bool& ok)
+{
+    if (word != QLatin1String("need") && word != QLatin1String("change"))
+        return false;
+    const QStringList parts = rest.split(u' ');
+    ok = parts.size() == 2 && isName(parts.at(0)) && block.kind == Block::Kind::answer;
+    if (!ok)
+        return true;
+    QStringView amount = parts.at(1);
+    if (word == QLatin1String("need")) {
+        const std::optional<scriptvalues::Amount> needed = scriptvalues::Amount::parse(amount);
+        ok = needed.has_value();
+        if (ok)
+            block.answer.needs.append({parts.at(0), *needed});
+        return true;
+    }
+    const bool subtract = amount.startsWith(u'-');
+    ok = subtract || amount.startsWith(u'+');
+    const std::optional<scriptvalues::Amount> by = scriptvalues::Amount::parse(amount.mid(1));
+    ok = ok && by.has_value();
+    if (ok)
+        block.answer.changes.append({parts.at(0), subtract, *by});
+    return true;
+}
 
 std::optional<Block::Kind> blockKind(const QString& word)
 {
@@ -48,6 +106,8 @@ bool readLine(const QString& line, Script& script)
         script.place = rest;
         return true;
     }
+    if (bool ok = false; readDefinition(word, rest, script, ok))
+        return ok;
     if (const std::optional<Block::Kind> kind = blockKind(word)) {
         const QString place = *kind == Block::Kind::answer ? script.place : QString();
         script.blocks.append({*kind, {rest, {}, place, {}}});
@@ -56,6 +116,12 @@ bool readLine(const QString& line, Script& script)
     if (script.blocks.isEmpty())
         return false;
     Block& block = script.blocks.last();
+    if (bool ok = false; readCounterUse(word, rest, block, ok))
+        return ok;
+    if (word == QLatin1String("keep") && isName(rest) && block.kind == Block::Kind::turn) {
+        block.answer.keep = rest;
+        return true;
+    }
     ScriptedAnswer& last = block.answer;
     QList<ScriptedMessage>& round = last.laterRounds.isEmpty() ? last.replies : last.laterRounds.last();
     if (word == QLatin1String("reply")) {
@@ -100,13 +166,15 @@ std::optional<QString> apply(const QString& path, ScriptedServer& server)
             return QStringLiteral("%1:%2: unknown instruction").arg(path).arg(number);
     }
     server.greetWith(script.greetings);
+    server.startCountersAt(script.counters);
+    server.usePieces(script.pieces);
     for (const Block& block : std::as_const(script.blocks)) {
         switch (block.kind) {
         case Block::Kind::answer:
             server.answer(block.answer);
             break;
         case Block::Kind::turn:
-            server.answerInTurn(block.answer.replies, block.answer.moveTo);
+            server.answerInTurn(block.answer);
             break;
         case Block::Kind::otherwise:
             server.answerOtherwise(block.answer.replies);

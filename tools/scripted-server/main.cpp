@@ -6,8 +6,10 @@
 // Standard input: "/drop", "/close <code>", "/silent on|off", "/refuse on|off", or a
 // line of text to send to the newest connection.
 
+#include "support/FakeHttpService.h"
 #include "support/ScriptedServer.h"
 #include "support/ServerScript.h"
+#include "support/ServiceScript.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -58,6 +60,11 @@ int main(int argc, char** argv)
                                          QStringLiteral("Print only where it listens: nothing received (a demo's "
                                                         "password stays off the terminal)."));
     parser.addOption(quietOption);
+    const QCommandLineOption serviceOption(QStringLiteral("service"),
+                                           QStringLiteral("Also answer as the generated-content service, on a free "
+                                                          "loopback port, from this JSON file."),
+                                           QStringLiteral("file"));
+    parser.addOption(serviceOption);
     parser.addPositionalArgument(QStringLiteral("script"), QStringLiteral("Script file (optional)."));
     parser.process(app);
 
@@ -80,6 +87,20 @@ int main(int argc, char** argv)
         return 1;
     }
     out << "listening on " << server.url().toString() << Qt::endl;
+
+    FakeHttpService service;
+    service.setRecording(false);
+    if (parser.isSet(serviceOption)) {
+        if (const std::optional<QString> error = servicescript::apply(parser.value(serviceOption), service)) {
+            err << *error << Qt::endl;
+            return 2;
+        }
+        if (!service.listen()) {
+            err << "cannot listen for the service on 127.0.0.1" << Qt::endl;
+            return 1;
+        }
+        out << "service on " << service.baseUrl().toString() << Qt::endl;
+    }
 
     if (parser.isSet(quietOption))
         return app.exec();

@@ -32,7 +32,7 @@ void RoomViewWiring::buildSheets(const RoomViewContext& context)
     const QPointer<RoomView> guard(m_view);
     RoomSheetContext sheets {context.world, context.commands, m_view->state(), context.scheduler,
                              [guard]() -> SheetHost* { return guard ? guard->sheetHost() : nullptr; },
-                             [connection] { return connection->host(); }};
+                             [connection] { return connection->serviceHost(); }};
     sheets.helpStore = context.helpStore;
     sheets.router = context.router;
     sheets.coach = &m_view->coach();

@@ -45,7 +45,7 @@ RoomScreenAssembly::RoomScreenAssembly(RoomView& view, RoomScreenServices servic
         m_services.socialTip = &SocialTip::shared();
     if (!m_services.gameHost) {
         const QPointer<ConnectionState> connection(&view.context().connectionState);
-        m_services.gameHost = [connection] { return connection ? connection->host() : QString(); };
+        m_services.gameHost = [connection] { return connection ? connection->serviceHost() : QString(); };
     }
     m_generated = new RoomGeneratedContent(view.context().world, m_services.gameHost, view.context().scheduler, this);
     if (m_services.clientFactory)

@@ -159,8 +159,9 @@ ThemedMenu* SceneHotspotControl::makeMenu(QWidget* parent) const
 
 void SceneHotspotControl::run()
 {
-    if (m_activate)
-        m_activate();
+    // A copy runs: the action may redraw the scene, which gives this control a new one.
+    if (const std::function<void()> activate = m_activate)
+        activate();
 }
 
 void SceneHotspotControl::paintEvent(QPaintEvent* /*event*/)

@@ -81,7 +81,7 @@ QString SceneNpcFigures::animation(const SceneState& state, const SceneNPC& npc,
     return QStringLiteral("idle");
 }
 
-void SceneNpcFigures::talk(SceneDirector& director, const QString& keyword, const QString& title)
+void SceneNpcFigures::talk(SceneDirector& director, QString keyword, QString title)
 {
     director.state().talkFacing = TalkFacing {keyword, director.sceneNow() + kTalkFacingSeconds};
     director.updateFacing();
@@ -173,7 +173,6 @@ void SceneNpcFigures::addFigure(SceneDisplayList& list, const SceneFigureContext
     list.healthHeaders.append(SceneFigureParts::healthHeader(figure.centre, frame.top(), npc.hpPercent,
                                                              npc.hpPercent && engagedNow, director.showNumericHP()));
     list.healthHeaders.last().id = npc.id;
-    addBadges(list, context, npc, stack.count, frame);
     SceneFigureParts::addBubble(list, context, npc.id, figure.centre.x(), frame.top() - SceneFigureParts::kHeaderHeight);
 
     SceneHotspot hotspot;
@@ -200,6 +199,8 @@ void SceneNpcFigures::addFigure(SceneDisplayList& list, const SceneFigureContext
         return SceneFigureMenus(*inputs, *model).npcMenu(keyword, title);
     };
     list.hotspots.append(hotspot);
+    // The badges sit on the figure: their hotspots come after it, so they lie above it.
+    addBadges(list, context, npc, stack.count, frame);
 }
 
 void SceneNpcFigures::addBadges(SceneDisplayList& list, const SceneFigureContext& context, const SceneNPC& npc,

@@ -30,7 +30,8 @@ public:
     // "death", "melee_attack", "walk" or "idle".
     static QString animation(const SceneState& state, const SceneNPC& npc, qsizetype index);
     // Turns the character toward the player for a while, the player toward it, and talks.
-    static void talk(SceneDirector& director, const QString& keyword, const QString& title);
+    // By value: the redraw it starts replaces the hotspot whose action holds the caller's strings.
+    static void talk(SceneDirector& director, QString keyword, QString title);
 
 private:
     static void addFigure(SceneDisplayList& list, const SceneFigureContext& context, const NPCStack& stack,

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void initTestCase() { screentest::useStableFonts(); }
     void screenshots();
     void crowdedRoomScreenshot();
+    void aTapOnTheTalkBubbleTalks();
 };
 
 void TestSceneFigureScreens::screenshots()
@@ -166,6 +167,36 @@ void TestSceneFigureScreens::crowdedRoomScreenshot()
     QVERIFY_ACCESSIBLE(&view);
     QVERIFY(view.findChild<QWidget*>("scene_npc_overflow"));
     QVERIFY(view.findChild<QWidget*>("npc_talk_banker3"));
+}
+
+// The bubble sits on the figure: a pointer on it reaches the bubble, not the figure
+// under it, and the talk that follows (which redraws the scene) names the character.
+void TestSceneFigureScreens::aTapOnTheTalkBubbleTalks()
+{
+    SceneWorld w;
+    QStringList talkedTo;
+    SceneInputs in = w.inputs();
+    in.onTalk = [&talkedTo](const QString& keyword, const QString& title) { talkedTo << keyword + "|" + title; };
+    SceneView view(w.world(), in, nullptr, SceneServices {&w.scheduler(), &w.sceneClock, nullptr});
+    view.resize(1000, 600);
+    SceneNPC baker = SceneWorld::npc("b1", "baker", "a stout baker");
+    baker.spriteInfo = SpriteManager::shared().npcSprite(QStringLiteral("shopkeeper@oskvale"));
+    baker.canTalk = true;
+    w.world().sceneNPCs = {baker};
+    view.show();
+    view.director().notifyChanged();
+    w.advance(700ms);
+    auto* bubble = view.findChild<QWidget*>("npc_talk_baker");
+    QVERIFY(bubble);
+    QVERIFY(view.rect().contains(bubble->geometry()));
+    const QPoint at = bubble->mapTo(&view, bubble->rect().center());
+    QWidget* top = view.childAt(at);
+    QVERIFY(top);
+    QCOMPARE(top->objectName(), QStringLiteral("npc_talk_baker"));
+    QTest::mouseClick(top, Qt::LeftButton, {}, top->mapFrom(&view, at));
+    QCOMPARE(talkedTo, QStringList {"baker|a stout baker"});
+    QVERIFY(w.examined.isEmpty());
+    QVERIFY(!screentest::writeScreenshot(&view, QStringLiteral("scene_figures"), "talk_bubble_tapped").isEmpty());
 }
 
 QTEST_MAIN(TestSceneFigureScreens)
