@@ -1,5 +1,6 @@
 #include "ui/maps/MiniMapView.h"
 
+#include "support/ScreenTest.h"
 #include "support/ShownWindow.h"
 #include "ui/kit/MotionPreference.h"
 #include "world/AutowalkController.h"
@@ -17,6 +18,7 @@
 class TestMiniMapKeys final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { screentest::useStableFonts(); }
     void init();
     void cleanup();
     void escapeClosesTheCard_data();
@@ -49,6 +51,7 @@ void TestMiniMapKeys::init()
     auto* column = new QVBoxLayout(m_window);
     m_field = new QLineEdit(m_window);
     m_field->setObjectName(QStringLiteral("command"));
+    m_field->setAccessibleName(QStringLiteral("Command"));
     column->addWidget(m_field);
     m_map = new MiniMapView(&m_sample->world, m_autowalk.get(), m_sample->scheduler, m_window);
     column->addWidget(m_map, 1);
@@ -94,6 +97,10 @@ void TestMiniMapKeys::escapeClosesTheCard()
     press(Qt::Key_Return);
     QVERIFY(m_map->model().cardRoom());
     QVERIFY(tabTo(escapeFrom));
+    QVERIFY_ACCESSIBLE(m_window);
+    QVERIFY(!screentest::writeScreenshot(m_window, QStringLiteral("maps"),
+                                         QStringLiteral("minimap_card_focus_on_") + QString(QTest::currentDataTag()).replace(' ', '_'))
+                 .isEmpty());
     QList<QWidget*> focused;
     QObject listening;
     connect(qApp, &QApplication::focusChanged, &listening, [&focused](QWidget*, QWidget* now) { focused << now; });
