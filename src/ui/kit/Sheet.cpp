@@ -177,18 +177,18 @@ QWidget* Sheet::focusTarget() const
 {
     if (m_lastFocus && isAncestorOf(m_lastFocus) && isTabStop(m_lastFocus, this))
         return m_lastFocus;
-    // The content's first control; a scroll area around the controls is only the way to
-    // them, so its first control inside comes first.
-    QWidget* first = nullptr;
+    // The content's first control. A scroll area (the content itself, or one inside it)
+    // is only the way to the controls it holds: it comes last, when it holds none.
+    QWidget* fallback = nullptr;
     for (QWidget* stop : tabStops()) {
         if (!m_content || (stop != m_content && !m_content->isAncestorOf(stop)))
             continue;
-        if (!qobject_cast<QAbstractScrollArea*>(stop))
+        if (stop != m_content && !qobject_cast<QAbstractScrollArea*>(stop))
             return stop;
-        if (!first)
-            first = stop;
+        if (!fallback)
+            fallback = stop;
     }
-    return first ? first : const_cast<Sheet*>(this);
+    return fallback ? fallback : const_cast<Sheet*>(this);
 }
 
 void Sheet::rememberFocus(QWidget* widget)

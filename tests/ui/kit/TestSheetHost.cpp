@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -380,6 +381,18 @@ private Q_SLOTS:
         QVERIFY_ONLY_EXPOSED(&window, first);
         first->dismiss();
         QCOMPARE(screentest::exposedOutside(&window, nullptr).size(), 3);
+    }
+
+    // A sheet whose content scrolls starts at its first control, not at the scroll area.
+    void focusStartsAtTheFirstControlInsideAScrollArea()
+    {
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("long_content"));
+        scroll->setWidgetResizable(true);
+        QWidget* inner = sheetfixture::makeContent(QStringLiteral("long"), 2);
+        scroll->setWidget(inner);
+        Sheet* sheet = m_host->present(scroll, options(QStringLiteral("long"), QStringLiteral("Long")));
+        QCOMPARE(sheet->focusTarget(), inner->findChild<QWidget*>(QStringLiteral("long_field_1")));
     }
 
     // A content that draws its own title names the dialog; the empty title row reads
