@@ -222,6 +222,39 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     QTRY_VERIFY_WITH_TIMEOUT(client.focus() == QLatin1String("mac_settings"), kStepTimeoutMs);
     // Straight back to the opener: nothing else had the focus on the way.
     QCOMPARE(client.focusSince(beforeClose), QStringList {QStringLiteral("mac_settings")});
+
+    // The mini-map's card: a room reached with Tab opens it with Return and closes it
+    // with Escape, the keys staying on the room; a command typed while it is open leaves,
+    // and its answer does not pull the keys into the map.
+    for (int tabs = 0; tabs < 80 && !client.focus().startsWith(QLatin1String("minimap_room_")); ++tabs)
+        client.press(XKeyboard::kTab);
+    const QString room = client.focus();
+    QVERIFY2(room.startsWith(QLatin1String("minimap_room_")), qPrintable(room));
+    const auto cardOpen = [&client](bool open) {
+        const qsizetype at = client.mark();
+        client.ask("exposed");
+        const QString pattern = QStringLiteral("^exposed .*controls=.*minimap_walk_here");
+        if (!QTest::qWaitFor([&] { return client.saw(QStringLiteral("^exposed "), at); }, kStepTimeoutMs))
+            return false;
+        return client.saw(pattern, at) == open;
+    };
+    client.press(XKeyboard::kReturn);
+    QVERIFY(cardOpen(true));
+    const qsizetype beforeCardEscape = client.mark();
+    client.press(XKeyboard::kEscape);
+    QVERIFY(cardOpen(false));
+    QVERIFY(client.focusSince(beforeCardEscape).isEmpty());
+    QCOMPARE(client.focus(), room);
+    client.press(XKeyboard::kReturn);
+    QVERIFY(cardOpen(true));
+    client.shoot(QStringLiteral("map_card_open"));
+    const qsizetype beforeLook = client.mark();
+    QVERIFY(client.type(QStringLiteral("look")));
+    client.press(XKeyboard::kReturn);
+    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^room=Temple of the Dawn .*log=> look"), beforeLook), kStepTimeoutMs);
+    QTest::qWait(1000); // the answer's frames reach the map
+    QCOMPARE(client.focus(), kField);
+    QVERIFY(cardOpen(true));
 }
 
 QTEST_MAIN(TestEndToEndTypeahead)
