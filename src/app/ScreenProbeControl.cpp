@@ -97,6 +97,37 @@ void tapAtCentre(QWidget& window, QWidget* target)
     clickAt(top, QPointF(top->mapFrom(&window, inWindow)));
 }
 
+bool isControl(const QAccessibleInterface* node)
+{
+    switch (node->role()) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::Slider:
+    case QAccessible::SpinBox:
+    case QAccessible::PageTab:
+    case QAccessible::Link:
+    case QAccessible::List:
+        return true;
+    default:
+        return node->state().focusable;
+    }
+}
+
+// Every control the tools reach under `node`, walking the tree as they do.
+void collectControls(QAccessibleInterface* node, int depth, QList<QObject*>& found)
+{
+    constexpr int kMaxDepth = 64;
+    if (!node || !node->isValid() || depth > kMaxDepth || node->state().invisible)
+        return;
+    if (isControl(node) && node->object())
+        found << node->object();
+    for (int i = 0; i < node->childCount(); ++i)
+        collectControls(node->child(i), depth + 1, found);
+}
+
 void print(const QString& line)
 {
     std::printf("screen-probe: %s\n", line.toUtf8().constData());
@@ -186,6 +217,8 @@ void ScreenProbeControl::run(const QString& line)
         if (front && (!focus || !front->isAncestorOf(focus)))
             focus = front;
         sendKey(focus ? focus : m_window.data(), Qt::Key_Escape);
+    } else if (line == QLatin1String("exposed")) {
+        reportExposed();
     } else if (verb == QLatin1String("picture") && kPictureName.match(rest).hasMatch()) {
         takePicture(rest, kRestLooks);
     }
@@ -210,6 +243,27 @@ void ScreenProbeControl::takePicture(const QString& name, int triesLeft)
             file.commit();
     }
     print(QStringLiteral("picture ") + name);
+}
+
+void ScreenProbeControl::reportExposed() const
+{
+    if (!m_window)
+        return;
+    QList<QObject*> controls;
+    collectControls(QAccessible::queryAccessibleInterface(m_window.data()), 0, controls);
+    QWidget* front = panel();
+    int outside = 0;
+    QStringList names;
+    for (QObject* control : controls) {
+        auto* widget = qobject_cast<QWidget*>(control);
+        if (!front || !widget || (widget != front && !front->isAncestorOf(widget)))
+            ++outside;
+        names << control->objectName();
+    }
+    print(QStringLiteral("exposed panel=%1 outside=%2 controls=%3")
+              .arg(front ? front->objectName() : QStringLiteral("none"))
+              .arg(outside)
+              .arg(names.join(QLatin1Char(','))));
 }
 
 QWidget* ScreenProbeControl::panel() const

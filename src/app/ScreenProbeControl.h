@@ -20,6 +20,9 @@ class QWidget;
 //                  the widget and stays down until it is released
 //   picture <name> once the sheet in front has come to rest, the window's picture goes to
 //                  "<name>.png" in the probe's folder; "screen-probe: picture <name>" says so
+//   exposed        "screen-probe: exposed panel=<panel> outside=<n> controls=<names>": the
+//                  controls assistive tools reach in the window (by the accessibility tree,
+//                  as they walk it), and how many of them lie outside the panel in front
 // Reports, on standard output: "screen-probe: panel=<top sheet's name, else the level-up
 // card, else the rail's shown pane> | spinner=<yes|no> | text=<its visible texts, joined by " · ">" each time that
 // changes, and "screen-probe: unknown <name>" when a click finds no such widget.
@@ -40,6 +43,7 @@ private:
     QWidget* panel() const;
     // Takes the picture when the top sheet rests, or after `triesLeft` more looks.
     void takePicture(const QString& name, int triesLeft);
+    void reportExposed() const;
 
     QPointer<QWidget> m_window;
     QString m_folder;

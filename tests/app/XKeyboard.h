@@ -13,13 +13,14 @@
 
 // The keyboard of the X server the end-to-end tests run the real client on: it gives a
 // window the input focus and types into it through the XTEST extension, so the keys
-// arrive as a player's keys do (modifier state included). Printable ASCII, Tab, Return
-// and Space; nothing else is needed to fill in the sign-in forms.
+// arrive as a player's keys do (modifier state included). Printable ASCII, Tab, Return,
+// Space and Escape.
 class XKeyboard final {
 public:
     static constexpr std::uint32_t kReturn = 0xff0d;
     static constexpr std::uint32_t kTab = 0xff09;
     static constexpr std::uint32_t kSpace = 0x20;
+    static constexpr std::uint32_t kEscape = 0xff1b;
 
     XKeyboard()
         : m_connection(xcb_connect(nullptr, nullptr))

@@ -62,6 +62,43 @@ void walkAccessible(QAccessibleInterface* node, int depth, QStringList& lines)
         walkAccessible(node->child(i), depth + 1, lines);
 }
 
+bool isControlRole(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::Slider:
+    case QAccessible::SpinBox:
+    case QAccessible::ScrollBar:
+    case QAccessible::PageTab:
+    case QAccessible::Link:
+    case QAccessible::List:
+    case QAccessible::Table:
+    case QAccessible::Tree:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Items of a list or table have no object of their own: they count as their owner's.
+void walkControls(QAccessibleInterface* node, int depth, QObject* owner, QList<ExposedControl>& found)
+{
+    constexpr int kMaxDepth = 64;
+    if (!node || !node->isValid() || depth > kMaxDepth || node->state().invisible)
+        return;
+    QObject* object = node->object() ? node->object() : owner;
+    if (isControlRole(node->role()) || node->state().focusable)
+        found.append({object, node->role(), node->text(QAccessible::Name)});
+    for (int i = 0; i < node->childCount(); ++i)
+        walkControls(node->child(i), depth + 1, object, found);
+}
+
 } // namespace
 
 void useStableFonts()
@@ -156,6 +193,27 @@ void addRailWidthRows()
     QTest::addColumn<int>("width");
     for (const int width : kRailWidths)
         QTest::addRow("%d", width) << width;
+}
+
+QList<ExposedControl> exposedControls(QWidget* root)
+{
+    QList<ExposedControl> found;
+    walkControls(QAccessible::queryAccessibleInterface(root), 0, root, found);
+    return found;
+}
+
+QStringList exposedOutside(QWidget* root, const QWidget* inside)
+{
+    QStringList lines;
+    for (const ExposedControl& control : exposedControls(root)) {
+        const auto* widget = qobject_cast<const QWidget*>(control.object.data());
+        if (widget && inside && (widget == inside || inside->isAncestorOf(widget)))
+            continue;
+        lines << QStringLiteral("role %1 '%2' (%3)")
+                     .arg(int(control.role))
+                     .arg(control.name, control.object ? control.object->objectName() : QStringLiteral("gone"));
+    }
+    return lines;
 }
 
 QStringList accessibleTree(QWidget* root)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QAccessible>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -42,7 +45,31 @@ void addRailWidthRows();
 // that is not invisible, its name followed by the text of its text interface, if any.
 QStringList accessibleTree(QWidget* root);
 
+// One control assistive tools reach under a root.
+struct ExposedControl {
+    QPointer<QObject> object;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+};
+
+// Every control that assistive tools reach from root, walking the accessibility tree as
+// they do (each interface's children, not the widgets' children) and skipping what is
+// invisible: buttons, fields, lists, sliders, tabs, links and anything focusable.
+QList<ExposedControl> exposedControls(QWidget* root);
+
+// Those of exposedControls(root) that do not lie inside `inside`, one line each naming
+// the role, the name and the identifier; empty when the tools reach only what is inside.
+QStringList exposedOutside(QWidget* root, const QWidget* inside);
+
 } // namespace screentest
+
+// Fails the test with every control the tools reach under root outside `inside` (the
+// game behind an open sheet).
+#define QVERIFY_ONLY_EXPOSED(root, inside)                                                       \
+    do {                                                                                         \
+        const QStringList outside_ = screentest::exposedOutside(root, inside);                   \
+        QVERIFY2(outside_.isEmpty(), qPrintable(outside_.join(QLatin1Char('\n'))));              \
+    } while (false)
 
 // Fails the test with every widget that sticks out sideways (a control the player
 // cannot see or reach).

@@ -5,6 +5,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemePalette.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -42,7 +43,6 @@ Sheet::Sheet(QWidget* content, const SheetOptions& options, QWidget* parent)
     if (m_options.heights == SheetHeights::Medium)
         m_detent = SheetDetent::Medium;
     setObjectName(m_options.identifier.isEmpty() ? QStringLiteral("sheet") : m_options.identifier);
-    setAccessibleName(m_options.title.isEmpty() ? tr("Sheet") : m_options.title);
     setPalette(ThemePalette::game());
 
     auto* column = new QVBoxLayout(this);
@@ -58,6 +58,7 @@ Sheet::Sheet(QWidget* content, const SheetOptions& options, QWidget* parent)
         // Content deleted by its owner takes its sheet with it.
         connect(m_content, &QObject::destroyed, this, [this] { close(SheetCloseReason::Dismissed); });
     }
+    updateAccessibleName();
 }
 
 Sheet::~Sheet()
@@ -95,6 +96,10 @@ void Sheet::buildHeader(QVBoxLayout* column)
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(Theme::subheadlineFont());
     m_title->setWordWrap(true);
+    // A content that draws its own title leaves the row's label empty: nothing to read.
+    m_title->setVisible(hasTitle);
+    if (!hasTitle)
+        row->addStretch(1);
     row->addWidget(m_title, 1, Qt::AlignVCenter);
 
     if (detentButton) {
@@ -118,9 +123,22 @@ void Sheet::setTitle(const QString& title)
     if (title == m_options.title)
         return;
     m_options.title = title;
-    setAccessibleName(title.isEmpty() ? tr("Sheet") : title);
-    if (m_title)
+    if (m_title) {
         m_title->setText(title);
+        m_title->setVisible(!title.isEmpty());
+    }
+    updateAccessibleName();
+}
+
+void Sheet::updateAccessibleName()
+{
+    // A dialog is named by its title; a content that draws its own names itself.
+    if (!m_options.title.isEmpty())
+        setAccessibleName(m_options.title);
+    else if (m_content && !m_content->accessibleName().isEmpty())
+        setAccessibleName(m_content->accessibleName());
+    else
+        setAccessibleName(tr("Sheet"));
 }
 
 void Sheet::setDetent(SheetDetent detent)
@@ -159,11 +177,18 @@ QWidget* Sheet::focusTarget() const
 {
     if (m_lastFocus && isAncestorOf(m_lastFocus) && isTabStop(m_lastFocus, this))
         return m_lastFocus;
+    // The content's first control. A scroll area (the content itself, or one inside it)
+    // is only the way to the controls it holds: it comes last, when it holds none.
+    QWidget* fallback = nullptr;
     for (QWidget* stop : tabStops()) {
-        if (m_content && m_content->isAncestorOf(stop))
+        if (!m_content || (stop != m_content && !m_content->isAncestorOf(stop)))
+            continue;
+        if (stop != m_content && !qobject_cast<QAbstractScrollArea*>(stop))
             return stop;
+        if (!fallback)
+            fallback = stop;
     }
-    return const_cast<Sheet*>(this);
+    return fallback ? fallback : const_cast<Sheet*>(this);
 }
 
 void Sheet::rememberFocus(QWidget* widget)

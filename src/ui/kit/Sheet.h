@@ -98,6 +98,7 @@ private:
     void buildHeader(QVBoxLayout* column);
     QList<QWidget*> tabStops() const;
     void updateDetentButton();
+    void updateAccessibleName();
 
     SheetOptions m_options;
     QPointer<QWidget> m_content;

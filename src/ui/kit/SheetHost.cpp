@@ -1,5 +1,7 @@
 #include "ui/kit/SheetHost.h"
 
+#include "ui/kit/InputOrigin.h"
+#include "ui/kit/SheetAccessibility.h"
 #include "ui/kit/SheetLayer.h"
 
 #include <QApplication>
@@ -30,11 +32,14 @@ SheetHost::SheetHost(QWidget* covered, Scheduler& scheduler)
         setGeometry(covered->rect());
     }
     connect(qApp, &QApplication::focusChanged, this, &SheetHost::onFocusChanged);
+    inputorigin::watch();
+    sheetaccessibility::cover(covered);
 }
 
 SheetHost::~SheetHost()
 {
     liveHosts().removeAll(this);
+    keepTypingIn(nullptr);
     if (m_window && m_window != this && m_window != m_covered)
         m_window->removeEventFilter(this);
     // The sheets still tell their own listeners (HostDestroyed), but nothing may call
@@ -53,6 +58,8 @@ Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
 {
     if (!content)
         return nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    const bool typing = playerIsTyping(focus);
     if (m_layers.isEmpty()) {
         // Escape must reach the top sheet even when no control has the focus: such keys
         // go to the window itself.
@@ -63,7 +70,6 @@ Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
             if (m_window != this && m_window != m_covered)
                 m_window->installEventFilter(this);
         }
-        QWidget* focus = QApplication::focusWidget();
         m_focusBefore = (focus && focus->window() == window() && !isAncestorOf(focus)) ? focus : nullptr;
     }
     auto* layer = new SheetLayer(content, options, !m_layers.isEmpty(), m_scheduler, this);
@@ -81,7 +87,13 @@ Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
     raise();
     layer->appear();
     layer->raise();
-    sheet->focusTarget()->setFocus(Qt::OtherFocusReason);
+    if (typing) {
+        keepTypingIn(focus);
+        Q_EMIT sheetAnnounced(sheet->accessibleName());
+    } else {
+        keepTypingIn(nullptr);
+        sheet->focusTarget()->setFocus(Qt::OtherFocusReason);
+    }
     Q_EMIT sheetPresented(sheet);
     Q_EMIT countChanged(count());
     return sheet;
@@ -146,12 +158,16 @@ void SheetHost::onSheetClosed(SheetLayer* layer, SheetCloseReason reason)
     if (sheet)
         sheet->setOnTop(false);
     restack();
+    // The focus goes where it belongs before the card hides, so that hiding it sends no
+    // focus to whatever control comes next in the window on the way.
+    restoreFocus();
     layer->hide();
     // Later, not now: the close may come from a click inside the card itself.
     layer->deleteLater();
-    if (m_layers.isEmpty())
+    if (m_layers.isEmpty()) {
         hide();
-    restoreFocus();
+        keepTypingIn(nullptr);
+    }
     Q_EMIT sheetClosed(sheet, reason);
     Q_EMIT countChanged(count());
 }
@@ -159,7 +175,9 @@ void SheetHost::onSheetClosed(SheetLayer* layer, SheetCloseReason reason)
 void SheetHost::restoreFocus()
 {
     if (Sheet* top = topSheet()) {
-        top->focusTarget()->setFocus(Qt::OtherFocusReason);
+        // The player is still typing below: the keys stay there.
+        if (!(m_typingField && m_typingField->hasFocus()))
+            top->focusTarget()->setFocus(Qt::OtherFocusReason);
         return;
     }
     const auto usable = [](const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); };
@@ -168,6 +186,23 @@ void SheetHost::restoreFocus()
     else if (usable(m_fallbackFocus) && m_fallbackFocus->window() == window())
         m_fallbackFocus->setFocus(Qt::OtherFocusReason);
     m_focusBefore = nullptr;
+}
+
+bool SheetHost::playerIsTyping(const QWidget* focus) const
+{
+    return focus && focus->window() == window() && !isAncestorOf(focus) && !Sheet::containing(focus)
+        && inputorigin::isTextField(focus) && inputorigin::lastKeyWentTo(focus);
+}
+
+void SheetHost::keepTypingIn(QWidget* field)
+{
+    if (field == m_typingField)
+        return;
+    if (m_typingField)
+        m_typingField->removeEventFilter(this);
+    m_typingField = field;
+    if (field)
+        field->installEventFilter(this);
 }
 
 void SheetHost::refocusTop()
@@ -197,14 +232,29 @@ void SheetHost::onFocusChanged(QWidget* old, QWidget* now)
         return;
     if (now == top || top->isAncestorOf(now)) {
         top->rememberFocus(now);
+        // The player came into the card (Tab): it is an ordinary open sheet from now on.
+        keepTypingIn(nullptr);
         return;
     }
+    if (now == m_typingField)
+        return;
     // Focus wandered below the open sheet (a click, a shortcut, code): bring it back.
     top->focusTarget()->setFocus(Qt::OtherFocusReason);
 }
 
 bool SheetHost::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_typingField && event->type() == QEvent::KeyPress) {
+        // The keys stay in the field below the sheets; Escape still closes the top one.
+        auto* key = static_cast<QKeyEvent*>(event);
+        Sheet* top = topSheet();
+        if (top && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier
+            && top->options().dismissOnEscape) {
+            top->close(SheetCloseReason::Escape);
+            return true;
+        }
+        return false;
+    }
     if (watched == m_window && event->type() == QEvent::KeyPress) {
         // No control of a card has the focus (the focused one went away): the window gets
         // the key, and the top sheet still answers it. With the focus in a card, the card

@@ -31,6 +31,12 @@ class SheetLayer;
 //   control was removed). Focus stays inside the top card (Tab cycles within it) and goes
 //   back to where it was when the last sheet closes, or to the fallback focus (the
 //   command field) when it was nowhere.
+// - A sheet that opens while the player is typing into a field outside the sheets (the
+//   command field; the last key went there) leaves the keys there: what is typed goes on
+//   into the field and Return sends it, never pressing a control of the card. Escape in
+//   the field closes the top sheet, and Tab moves into the card. Anything else (the
+//   player's click, Enter or Space on a control, or no typing) gives the card the focus.
+//   sheetAnnounced() then tells what a screen reader should say, as no focus moves.
 // - Every sheet reports closed() exactly once, with its reason; a host destroyed with
 //   sheets open reports HostDestroyed.
 // - isSheetOpenIn(window) tells window-level key handlers (arrow keys) to stand back.
@@ -61,8 +67,14 @@ public:
     // Whether a sheet is open in any host inside `window`.
     static bool isSheetOpenIn(const QWidget* window);
 
+    // The field that keeps the keys while sheets are open, if any.
+    QWidget* typingField() const { return m_typingField; }
+
 Q_SIGNALS:
     void sheetPresented(Sheet* sheet);
+    // A sheet opened without the focus (the player is typing): `text` (its title) is for
+    // a spoken announcement.
+    void sheetAnnounced(const QString& text);
     // After the sheet left the stack; it is deleted on the next event-loop turn.
     void sheetClosed(Sheet* sheet, SheetCloseReason reason);
     void countChanged(int count);
@@ -76,6 +88,8 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
     void restack();
     void restoreFocus();
+    bool playerIsTyping(const QWidget* focus) const;
+    void keepTypingIn(QWidget* field);
     void refocusTop();
     SheetLayer* layerOf(const Sheet* sheet) const;
 
@@ -85,4 +99,6 @@ private:
     QPointer<QWidget> m_focusBefore;
     QPointer<QWidget> m_fallbackFocus;
     QPointer<QWidget> m_window;
+    // Where the player goes on typing while the sheets show (none: the card has the keys).
+    QPointer<QWidget> m_typingField;
 };

@@ -15,7 +15,9 @@
 #include "world/AutowalkController.h"
 #include "world/WorldState.h"
 
+#include <QApplication>
 #include <QGestureEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
@@ -244,7 +246,27 @@ void MiniMapView::syncTargets()
             target->setFocus();
     }
     const std::optional<PlacedRoom> card = m_model.cardRoom();
-    m_walkTarget->setVisible(card && !card->isCurrent);
+    if (card)
+        m_cardRoomIdentifier = MiniMapModel::cellIdentifier(*card);
+    showWalkTarget(card && !card->isCurrent);
+}
+
+void MiniMapView::showWalkTarget(bool shown)
+{
+    if (!shown && m_walkTarget->hasFocus()) {
+        // Before it hides: hiding the focused button would hand the keys to whatever
+        // control comes next in the window.
+        MapHitTarget* back = nullptr;
+        for (MapHitTarget* target : std::as_const(m_cellTargets)) {
+            if (target->objectName() == m_cardRoomIdentifier)
+                back = target;
+        }
+        if (!back && !m_cellTargets.isEmpty())
+            back = m_cellTargets.first();
+        if (back)
+            back->setFocus(Qt::OtherFocusReason);
+    }
+    m_walkTarget->setVisible(shown);
 }
 
 void MiniMapView::placeTargets()
@@ -357,6 +379,35 @@ void MiniMapView::toggleSelection(const PlacedRoom& room)
     update();
 }
 
+void MiniMapView::closeCard()
+{
+    const std::optional<PlacedRoom> before = m_model.cardRoom();
+    if (!before)
+        return;
+    const bool focusInside = isAncestorOf(QApplication::focusWidget());
+    m_model.clearSelection();
+    setCard(before);
+    syncTargets();
+    update();
+    if (focusInside) {
+        for (MapHitTarget* target : std::as_const(m_cellTargets)) {
+            if (target->objectName() == m_cardRoomIdentifier)
+                target->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void MiniMapView::keyPressEvent(QKeyEvent* event)
+{
+    // A room or the card's button has the focus (they pass Escape on to the map).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_model.cardRoom()) {
+        closeCard();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void MiniMapView::walkHere()
 {
     const std::optional<PlacedRoom> before = m_model.cardRoom();
@@ -409,7 +460,9 @@ void MiniMapView::updatePulseArea()
 
 QString MiniMapView::focusedIdentifier() const
 {
-    const QWidget* focus = focusWidget();
+    // The focus now, not the map's last focused child (which it keeps after the keys
+    // have gone elsewhere, to the command field): a rebuild must never pull them back.
+    const QWidget* focus = QApplication::focusWidget();
     if (!focus || focus->parentWidget() != this || !qobject_cast<const MapHitTarget*>(focus))
         return {};
     return focus->objectName();

@@ -65,6 +65,8 @@ public:
     void recenter();
     void walkHere();
     void toggleSelection(const MiniMapModel::PlacedRoom& room);
+    // Closes the room card, if open; the keyboard goes back to the card's room.
+    void closeCard();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -78,6 +80,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -92,6 +95,7 @@ private:
     // Brings the children in line with the model after a change.
     void refresh();
     void syncTargets();
+    void showWalkTarget(bool shown);
     void placeTargets();
     void placeOverlays();
     void setCard(const std::optional<MiniMapModel::PlacedRoom>& before);
@@ -164,4 +168,6 @@ private:
     QToolButton* m_help = nullptr;
     QList<MapHitTarget*> m_cellTargets;
     MapHitTarget* m_walkTarget = nullptr;
+    // The room whose card is or was open last: the keyboard goes back to it.
+    QString m_cardRoomIdentifier;
 };

@@ -12,6 +12,8 @@
 #include "ui/social/GiveItemSheet.h"
 #include "ui/social/ReportPlayerSheet.h"
 
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -113,6 +115,8 @@ private Q_SLOTS:
     void questHintWaits();
     void lookHintSendsOneLine();
     void examineAndTalkRouting();
+    void toolsReachOnlyTheSheetOverTheGame_data();
+    void toolsReachOnlyTheSheetOverTheGame();
 };
 
 void TestRoomSheetRouter::hintActions_data()
@@ -390,3 +394,55 @@ void TestRoomSheetRouter::examineAndTalkRouting()
 
 QTEST_MAIN(TestRoomSheetRouter)
 #include "TestRoomSheetRouter.moc"
+
+void TestRoomSheetRouter::toolsReachOnlyTheSheetOverTheGame_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"bank", "store", "quest_log", "help", "whisper", "give", "block", "report"})
+        QTest::addRow("%s", name) << QString::fromLatin1(name);
+}
+
+// Over the whole game screen, each sheet is a dialog named by its title and the only
+// thing assistive tools reach: none of the game's controls behind it. The sheet opened
+// by the player starts at one of its own controls, never a bare scroll area.
+void TestRoomSheetRouter::toolsReachOnlyTheSheetOverTheGame()
+{
+    QFETCH(QString, name);
+    RoomViewFixture f;
+    f.world().otherPlayers = {player(QStringLiteral("p1"), QStringLiteral("Mira"))};
+    f.view->show();
+    QVERIFY(screentest::exposedControls(f.view.get()).size() > 10);
+    RoomViewState& s = f.view->state();
+    if (name == QLatin1String("bank"))
+        s.showBank = true;
+    else if (name == QLatin1String("store"))
+        s.storeTarget = StoreTarget {QStringLiteral("baker")};
+    else if (name == QLatin1String("quest_log"))
+        s.showQuestLog = true;
+    else if (name == QLatin1String("help"))
+        s.showHelp = true;
+    else if (name == QLatin1String("whisper"))
+        s.whisperTarget = WhisperTarget::forName(QStringLiteral("Mira"));
+    else if (name == QLatin1String("give"))
+        s.giveTarget = f.world().otherPlayers->first();
+    else if (name == QLatin1String("block"))
+        s.blockTargetName = QStringLiteral("Mira");
+    else
+        s.reportTarget = ReportTarget {QStringLiteral("Mira")};
+    SheetHost* host = f.view->sheetHost();
+    QCOMPARE(host->count(), 1);
+    Sheet* sheet = host->topSheet();
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(sheet);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QVERIFY(!dialog->text(QAccessible::Name).isEmpty());
+    QVERIFY2(dialog->text(QAccessible::Name) != QLatin1String("Sheet"), "the dialog has no title");
+    QVERIFY_ONLY_EXPOSED(f.view.get(), sheet);
+    QVERIFY(!screentest::exposedControls(f.view.get()).isEmpty());
+    QVERIFY(!qobject_cast<QAbstractScrollArea*>(sheet->focusTarget()));
+    QVERIFY_ACCESSIBLE(sheet);
+    f.sample.scheduler.advance(std::chrono::seconds(1));
+    QVERIFY(!screentest::writeScreenshot(f.view.get(), QStringLiteral("game"), QStringLiteral("sheet_over_game_") + name)
+                 .isEmpty());
+    sheet->dismiss();
+    QVERIFY(screentest::exposedControls(f.view.get()).size() > 10);
+}

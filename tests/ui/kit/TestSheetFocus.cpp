@@ -8,8 +8,19 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+namespace {
+
+// How the player came to the moment a sheet opens on its own (the server's answer).
+enum class Before { TypedInTheField, FieldFocusedByCode, ClickedAButton, SpaceOnAButton };
+
+} // namespace
+Q_DECLARE_METATYPE(Before)
 
 // Focus and keys of sheets in a real, active window (run on a private X server).
 class TestSheetFocus final : public QObject {
@@ -25,6 +36,11 @@ private Q_SLOTS:
         m_below->setObjectName(QStringLiteral("below"));
         column->addWidget(m_below);
         column->addStretch(1);
+        m_button = new QPushButton(QStringLiteral("Chip"), m_window);
+        m_button->setObjectName(QStringLiteral("chip"));
+        // Like the game's chips: a click leaves the keyboard where it was.
+        m_button->setFocusPolicy(Qt::TabFocus);
+        column->addWidget(m_button);
         m_host = new SheetHost(m_window, m_scheduler);
         QVERIFY(windowtest::showActive(m_window, QSize(800, 600)));
         m_below->setFocus();
@@ -141,7 +157,129 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), m_below);
     }
 
+    // A sheet that opens while the player types into the field below leaves the keys
+    // there; one that opens after a click, Space on a control, or with no typing at all
+    // takes them.
+    void typingKeepsTheKeys_data()
+    {
+        QTest::addColumn<Before>("before");
+        QTest::addColumn<bool>("keysStayBelow");
+        QTest::addRow("typed in the field") << Before::TypedInTheField << true;
+        QTest::addRow("field focused by code") << Before::FieldFocusedByCode << false;
+        QTest::addRow("clicked a button") << Before::ClickedAButton << false;
+        QTest::addRow("space on a button") << Before::SpaceOnAButton << false;
+    }
+
+    void typingKeepsTheKeys()
+    {
+        QFETCH(Before, before);
+        QFETCH(bool, keysStayBelow);
+        switch (before) {
+        case Before::TypedInTheField:
+            type(QStringLiteral("quests"));
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+            break;
+        case Before::FieldFocusedByCode:
+            m_below->setFocus();
+            break;
+        case Before::ClickedAButton:
+            type(QStringLiteral("q"));
+            QTest::mouseClick(m_button, Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), m_below);
+            break;
+        case Before::SpaceOnAButton:
+            m_button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Space);
+            break;
+        }
+        QWidget* focusBefore = QApplication::focusWidget();
+        QSignalSpy announced(m_host, &SheetHost::sheetAnnounced);
+        int pressed = 0;
+        Sheet* sheet = m_host->present(contentWithButton(&pressed), titled(QStringLiteral("quests")));
+        QApplication::processEvents();
+        if (!keysStayBelow) {
+            QCOMPARE(Sheet::containing(QApplication::focusWidget()), sheet);
+            QCOMPARE(announced.count(), 0);
+            sheet->dismiss();
+            QCOMPARE(QApplication::focusWidget(), focusBefore);
+            return;
+        }
+        QCOMPARE(QApplication::focusWidget(), m_below);
+        QCOMPARE(announced.count(), 1);
+        QCOMPARE(announced.at(0).at(0).toString(), "quests");
+        m_below->clear();
+        // What follows goes on into the field; Return and Space press nothing in the card.
+        type(QStringLiteral("say typed while quests opened"));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        QCOMPARE(m_below->text(), "say typed while quests opened");
+        QCOMPARE(pressed, 0);
+        QCOMPARE(m_host->count(), 1);
+        QCOMPARE(QApplication::focusWidget(), m_below);
+        // Tab goes into the card, which is then an ordinary sheet.
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(Sheet::containing(QApplication::focusWidget()), sheet);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_host->count(), 0);
+        QCOMPARE(QApplication::focusWidget(), m_below);
+    }
+
+    // Escape in the field closes the top sheet only and leaves the keys in the field; the
+    // sheet the server closes itself leaves them there too.
+    void escapeFromTheFieldClosesTheTopSheet()
+    {
+        type(QStringLiteral("examine innkeeper"));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        Sheet* first = m_host->present(sheetfixture::makeContent(QStringLiteral("one"), 1), titled(QStringLiteral("one")));
+        type(QStringLiteral("x"));
+        const QPointer<Sheet> second =
+            m_host->present(sheetfixture::makeContent(QStringLiteral("two"), 1), titled(QStringLiteral("two")));
+        QCOMPARE(QApplication::focusWidget(), m_below);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_host->topSheet(), first);
+        QVERIFY(!second || second->isClosed());
+        QCOMPARE(QApplication::focusWidget(), m_below);
+        type(QStringLiteral("y"));
+        first->dismiss();
+        QCOMPARE(QApplication::focusWidget(), m_below);
+        QCOMPARE(m_below->text(), "examine innkeeperxy");
+        // With no sheet open, Escape is the window's again: nothing left to close.
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(m_host->count(), 0);
+    }
+
+    // Closing a card gives the focus straight back to its opener: no control of the
+    // window has it for a moment on the way.
+    void closingSendsNoStrayFocus()
+    {
+        m_button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Space);
+        m_host->present(sheetfixture::makeContent(QStringLiteral("one"), 2), titled(QStringLiteral("one")));
+        QCOMPARE(QApplication::focusWidget(), field(QStringLiteral("one_field_1")));
+        QList<QWidget*> focused;
+        QObject listening;
+        connect(qApp, &QApplication::focusChanged, &listening, [&focused](QWidget*, QWidget* now) { focused << now; });
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(focused, QList<QWidget*> {m_button});
+    }
+
 private:
+    void type(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window->windowHandle(), c.toLatin1());
+    }
+
+    static QWidget* contentWithButton(int* pressed)
+    {
+        QWidget* content = sheetfixture::makeContent(QStringLiteral("quests"), 0);
+        auto* done = new QPushButton(QStringLiteral("Done"), content);
+        done->setObjectName(QStringLiteral("quests_done"));
+        done->setDefault(true);
+        QObject::connect(done, &QPushButton::clicked, content, [pressed] { ++*pressed; });
+        content->layout()->addWidget(done);
+        return content;
+    }
+
     static SheetOptions titled(const QString& identifier)
     {
         SheetOptions options;
@@ -155,6 +293,7 @@ private:
     FakeScheduler m_scheduler;
     QWidget* m_window = nullptr;
     QLineEdit* m_below = nullptr;
+    QPushButton* m_button = nullptr;
     SheetHost* m_host = nullptr;
 };
 

@@ -7,8 +7,11 @@
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/SheetLayer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -330,6 +333,79 @@ private Q_SLOTS:
         bare.showsCloseButton = false;
         m_host->present(sheetfixture::makeContent(QStringLiteral("bare"), 0), bare);
         screentest::writeScreenshot(m_screen, QStringLiteral("kit_sheet"), QStringLiteral("centred_untitled"));
+    }
+
+    // A sheet is a dialog named by its title, and while it is open the tools reach only
+    // its controls: the screen behind and a sheet below it are out of the tree, also when
+    // the tools asked about the screen before it had a host.
+    void toolsReachOnlyTheTopSheet_data()
+    {
+        QTest::addColumn<bool>("askedBeforeTheHost");
+        QTest::addRow("host made first") << false;
+        QTest::addRow("screen known to the tools first") << true;
+    }
+
+    void toolsReachOnlyTheTopSheet()
+    {
+        QFETCH(bool, askedBeforeTheHost);
+        QWidget window;
+        auto* screen = sheetfixture::makeScreen(&window);
+        screen->resize(kScreenSize);
+        for (const char* name : {"north", "south", "look"}) {
+            auto* button = new QPushButton(QString::fromLatin1(name), screen);
+            button->setObjectName(QString::fromLatin1(name));
+            screen->layout()->addWidget(button);
+        }
+        window.resize(kScreenSize);
+        window.show();
+        if (askedBeforeTheHost)
+            QCOMPARE(screentest::exposedControls(&window).size(), 3);
+        auto* host = new SheetHost(screen, m_scheduler);
+        QCOMPARE(screentest::exposedOutside(&window, nullptr).size(), 3);
+
+        Sheet* first = host->present(sheetfixture::makeContent(QStringLiteral("bag"), 1),
+                                     options(QStringLiteral("bag"), QStringLiteral("Satchel")));
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(first);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QCOMPARE(dialog->text(QAccessible::Name), "Satchel");
+        QVERIFY_ONLY_EXPOSED(&window, first);
+        QStringList names;
+        for (const screentest::ExposedControl& control : screentest::exposedControls(&window))
+            names << control.object->objectName();
+        QCOMPARE(names, (QStringList {QStringLiteral("bag_close"), QStringLiteral("bag_field_1")}));
+
+        Sheet* second = host->present(sheetfixture::makeContent(QStringLiteral("note"), 1),
+                                      options(QStringLiteral("note"), QStringLiteral("A note")));
+        QVERIFY_ONLY_EXPOSED(&window, second);
+        second->dismiss();
+        QVERIFY_ONLY_EXPOSED(&window, first);
+        first->dismiss();
+        QCOMPARE(screentest::exposedOutside(&window, nullptr).size(), 3);
+    }
+
+    // A sheet whose content scrolls starts at its first control, not at the scroll area.
+    void focusStartsAtTheFirstControlInsideAScrollArea()
+    {
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("long_content"));
+        scroll->setWidgetResizable(true);
+        QWidget* inner = sheetfixture::makeContent(QStringLiteral("long"), 2);
+        scroll->setWidget(inner);
+        Sheet* sheet = m_host->present(scroll, options(QStringLiteral("long"), QStringLiteral("Long")));
+        QCOMPARE(sheet->focusTarget(), inner->findChild<QWidget*>(QStringLiteral("long_field_1")));
+    }
+
+    // A content that draws its own title names the dialog; the empty title row reads
+    // nothing.
+    void untitledSheetIsNamedByItsContent()
+    {
+        QWidget* content = sheetfixture::makeContent(QStringLiteral("settings"), 1);
+        content->setAccessibleName(QStringLiteral("Settings"));
+        Sheet* sheet = m_host->present(content, options(QStringLiteral("settings"), QString()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(sheet)->text(QAccessible::Name), "Settings");
+        auto* title = sheet->findChild<QWidget*>(QStringLiteral("settings_title"));
+        QVERIFY(!title || !title->isVisibleTo(sheet));
+        QVERIFY(!screentest::accessibleTree(sheet).contains(QString()));
     }
 
 private:

@@ -1,0 +1,261 @@
+#include "RealClient.h"
+#include "XDisplay.h"
+#include "XKeyboard.h"
+#include "support/ScreenTest.h"
+#include "support/ServerScript.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+constexpr int kStepTimeoutMs = 30000;
+// A quick typist: ten keys a second.
+constexpr int kKeyGapMs = 100;
+const QString kArea = QStringLiteral("typeahead_end_to_end");
+const QString kField = QStringLiteral("game_command_compact");
+const QString kPrompt = QStringLiteral("<div class='prompt' bars='90/120 80/80 30/45'>&gt;</div>");
+
+// The real client on the private X server, read through its screen probe, with the
+// keyboard typing into its window.
+struct Client {
+    QProcess process;
+    QByteArray output;
+    QStringList lines;
+    XDisplay display;
+    XKeyboard keyboard;
+    std::optional<xcb_window_t> window;
+
+    void read()
+    {
+        output += process.readAllStandardOutput();
+        qsizetype newline = -1;
+        while ((newline = output.indexOf('\n')) >= 0) {
+            const QByteArray line = output.left(newline);
+            output.remove(0, newline + 1);
+            if (line.startsWith("screen-probe: "))
+                lines << QString::fromUtf8(line.mid(14));
+        }
+    }
+    // Whether a probe line from `from` on matches.
+    bool saw(const QString& pattern, qsizetype from = 0)
+    {
+        read();
+        const QRegularExpression expression(pattern);
+        for (qsizetype i = from; i < lines.size(); ++i) {
+            if (expression.match(lines.at(i)).hasMatch())
+                return true;
+        }
+        return false;
+    }
+    // The focus lines from `from` on, the widgets' names in order.
+    QStringList focusSince(qsizetype from)
+    {
+        read();
+        QStringList names;
+        for (qsizetype i = from; i < lines.size(); ++i) {
+            if (lines.at(i).startsWith(QLatin1String("focus=")))
+                names << lines.at(i).mid(6);
+        }
+        return names;
+    }
+    QString focus()
+    {
+        const QStringList names = focusSince(0);
+        return names.isEmpty() ? QString() : names.last();
+    }
+    qsizetype mark()
+    {
+        read();
+        return lines.size();
+    }
+    // Ten keys a second, as a quick player types.
+    bool type(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (!keyboard.type(QString(c)))
+                return false;
+            QTest::qWait(kKeyGapMs);
+        }
+        return true;
+    }
+    void press(std::uint32_t key)
+    {
+        keyboard.press(key);
+        QTest::qWait(kKeyGapMs);
+    }
+    void ask(const QByteArray& command)
+    {
+        process.write(command + '\n');
+        process.waitForBytesWritten();
+    }
+    void shoot(const QString& state)
+    {
+        QTest::qWait(500); // the card's entrance settles
+        if (window)
+            screentest::writeImage(display.capture(*window), kArea, state);
+    }
+};
+
+// The demo world, where examining someone who is not in the room gets the server's
+// "Huh?".
+std::optional<QString> serve(ScriptedServer& server)
+{
+    server.answer(QStringLiteral("examine innkeeper"),
+                  {ScriptedMessage::text(QStringLiteral("<div class='echo'>examine innkeeper</div>")),
+                   ScriptedMessage::text(QStringLiteral("Huh?")), ScriptedMessage::text(kPrompt)});
+    return realclient::serveAndRemember(server);
+}
+
+} // namespace
+
+// The real client played with real key presses at a quick typist's pace: a command that
+// brings up a sheet does not swallow the next command typed while its answer arrives, and
+// a sheet the player opens from a control takes the keys, starting at its first control,
+// and hides the game from assistive tools.
+class TestEndToEndTypeahead final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void typingGoesOnWhileSheetsOpen();
+};
+
+void TestEndToEndTypeahead::initTestCase()
+{
+    if (const std::optional<const char*> missing = realclient::missingDesktop())
+        QSKIP(*missing);
+    if (!XKeyboard().isReady())
+        QSKIP("needs the XTEST extension of the X server");
+}
+
+void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
+{
+    ScriptedServer server;
+    const std::optional<QString> error = serve(server);
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QTemporaryDir config;
+    Client client;
+    QProcessEnvironment probing;
+    probing.insert(QStringLiteral("LARKSPIRE_SCREEN_PROBE"), QStringLiteral("1"));
+    realclient::start(client.process, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
+    QVERIFY(client.process.waitForStarted());
+    const auto finishClient = qScopeGuard([&client, &server] {
+        if (QTest::currentTestFailed()) {
+            qWarning().noquote() << "The screen probe saw:\n" << client.lines.join(QLatin1Char('\n'));
+            qWarning().noquote() << "The server received:" << server.receivedTexts().join(QStringLiteral(" | "));
+        }
+        if (client.process.state() != QProcess::NotRunning) {
+            client.process.kill();
+            client.process.waitForFinished();
+        }
+    });
+
+    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^room=Temple of the Dawn ")), kStepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT((client.window = client.display.findWindow(QStringLiteral("Larkspire"))).has_value(),
+                             kStepTimeoutMs);
+    client.keyboard.focus(*client.window);
+    QTRY_COMPARE_WITH_TIMEOUT(client.focus(), kField, kStepTimeoutMs);
+
+    // A command whose answer opens a sheet, then at once the next command: the sheet
+    // opens, the keys stay in the field, the second command leaves and shows, and no
+    // control of the sheet is pressed (it stays open until Escape).
+    const struct {
+        const char* command;
+        const char* panel;
+        const char* next;
+        const char* picture;
+    } cases[] = {
+        {"quests", "quest_log_sheet", "say typed while quests opened", "quests_open_while_typing"},
+        {"examine innkeeper", "examine", "say typed while examining", "examine_open_while_typing"},
+    };
+    for (const auto& step : cases) {
+        const qsizetype from = client.mark();
+        QVERIFY(client.type(QString::fromLatin1(step.command)));
+        client.press(XKeyboard::kReturn);
+        QVERIFY(client.type(QString::fromLatin1(step.next)));
+        client.press(XKeyboard::kReturn);
+        const QString said = QString::fromLatin1(step.next).mid(4);
+        QTRY_VERIFY2_WITH_TIMEOUT(server.receivedTexts().contains(QString::fromLatin1(step.next)), step.next,
+                                  kStepTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(client.saw(QStringLiteral("^room=.*log=You say, '%1'").arg(said), from), step.next,
+                                  kStepTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=%1 ").arg(QLatin1String(step.panel)), from),
+                                  step.panel, kStepTimeoutMs);
+        client.shoot(QString::fromLatin1(step.picture));
+        // Nothing of the sheet took the focus, nor was pressed: it is still in front.
+        const QStringList focus = client.focusSince(from);
+        QVERIFY2(focus.isEmpty() || focus == QStringList(focus.size(), kField), qPrintable(focus.join(QLatin1Char(','))));
+        client.ask("exposed");
+        // The tools reach only the sheet's controls, not the game behind it.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            client.saw(QStringLiteral("^exposed panel=%1 outside=0 ").arg(QLatin1String(step.panel)), from), step.panel,
+            kStepTimeoutMs);
+        // Escape in the field closes the sheet; the keys stay in the field.
+        const qsizetype beforeEscape = client.mark();
+        client.press(XKeyboard::kEscape);
+        QTRY_VERIFY2_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=(?!%1 )").arg(QLatin1String(step.panel)), beforeEscape),
+                                  "the sheet closes on Escape", kStepTimeoutMs);
+        QCOMPARE(client.focus(), kField);
+    }
+
+    // A sheet the player opens from a control takes the keys at its first control, and
+    // the tools reach only its controls.
+    const qsizetype from = client.mark();
+    for (int tabs = 0; tabs < 40 && client.focus() != QLatin1String("mac_settings"); ++tabs)
+        client.press(XKeyboard::kTab);
+    QCOMPARE(client.focus(), QStringLiteral("mac_settings"));
+    client.press(XKeyboard::kSpace);
+    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=settings "), from), kStepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(client.focus() != QLatin1String("mac_settings"), kStepTimeoutMs);
+    QVERIFY2(client.focus() != QLatin1String("settings_view"), "the scroll area took the focus");
+    QVERIFY2(!client.focus().isEmpty() && client.focus() != QLatin1String("settings"), qPrintable(client.focus()));
+    client.shoot(QStringLiteral("settings_from_the_keyboard"));
+    const qsizetype beforeWalk = client.mark();
+    client.ask("exposed");
+    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^exposed panel=settings outside=0 "), beforeWalk), kStepTimeoutMs);
+    const qsizetype beforeClose = client.mark();
+    client.press(XKeyboard::kEscape);
+    QTRY_VERIFY_WITH_TIMEOUT(client.focus() == QLatin1String("mac_settings"), kStepTimeoutMs);
+    // Straight back to the opener: nothing else had the focus on the way.
+    QCOMPARE(client.focusSince(beforeClose), QStringList {QStringLiteral("mac_settings")});
+
+    // The mini-map's card: a room reached with Tab opens it with Return and closes it
+    // with Escape, the keys staying on the room; a command typed while it is open leaves,
+    // and its answer does not pull the keys into the map.
+    for (int tabs = 0; tabs < 80 && !client.focus().startsWith(QLatin1String("minimap_room_")); ++tabs)
+        client.press(XKeyboard::kTab);
+    const QString room = client.focus();
+    QVERIFY2(room.startsWith(QLatin1String("minimap_room_")), qPrintable(room));
+    const auto cardOpen = [&client](bool open) {
+        const qsizetype at = client.mark();
+        client.ask("exposed");
+        const QString pattern = QStringLiteral("^exposed .*controls=.*minimap_walk_here");
+        if (!QTest::qWaitFor([&] { return client.saw(QStringLiteral("^exposed "), at); }, kStepTimeoutMs))
+            return false;
+        return client.saw(pattern, at) == open;
+    };
+    client.press(XKeyboard::kReturn);
+    QVERIFY(cardOpen(true));
+    const qsizetype beforeCardEscape = client.mark();
+    client.press(XKeyboard::kEscape);
+    QVERIFY(cardOpen(false));
+    QVERIFY(client.focusSince(beforeCardEscape).isEmpty());
+    QCOMPARE(client.focus(), room);
+    client.press(XKeyboard::kReturn);
+    QVERIFY(cardOpen(true));
+    client.shoot(QStringLiteral("map_card_open"));
+    const qsizetype beforeLook = client.mark();
+    QVERIFY(client.type(QStringLiteral("look")));
+    client.press(XKeyboard::kReturn);
+    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^room=Temple of the Dawn .*log=> look"), beforeLook), kStepTimeoutMs);
+    QTest::qWait(1000); // the answer's frames reach the map
+    QCOMPARE(client.focus(), kField);
+    QVERIFY(cardOpen(true));
+}
+
+QTEST_MAIN(TestEndToEndTypeahead)
+#include "TestEndToEndTypeahead.moc"
