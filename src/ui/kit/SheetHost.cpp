@@ -8,6 +8,14 @@
 
 namespace {
 
+// False while the screen the host covers is hidden (a game screen kept for later): its
+// sheets then take neither the focus nor keys from what is shown.
+bool coversShownScreen(const QWidget* host)
+{
+    const QWidget* covered = host->parentWidget();
+    return !covered || covered->isVisibleTo(host->window());
+}
+
 // Every live host, so a window-level key handler can ask whether a sheet is open.
 QList<SheetHost*>& liveHosts()
 {
@@ -64,7 +72,9 @@ Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
                 m_window->installEventFilter(this);
         }
         QWidget* focus = QApplication::focusWidget();
-        m_focusBefore = (focus && focus->window() == window() && !isAncestorOf(focus)) ? focus : nullptr;
+        m_focusBefore = (focus && focus->window() == window() && !isAncestorOf(focus) && coversShownScreen(this))
+            ? focus
+            : nullptr;
     }
     auto* layer = new SheetLayer(content, options, !m_layers.isEmpty(), m_scheduler, this);
     Sheet* sheet = layer->sheet();
@@ -81,7 +91,9 @@ Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
     raise();
     layer->appear();
     layer->raise();
-    sheet->focusTarget()->setFocus(Qt::OtherFocusReason);
+    // A hidden screen's sheet takes the keyboard once it is shown, not from what is.
+    if (coversShownScreen(this))
+        sheet->focusTarget()->setFocus(Qt::OtherFocusReason);
     Q_EMIT sheetPresented(sheet);
     Q_EMIT countChanged(count());
     return sheet;
@@ -123,7 +135,9 @@ bool SheetHost::isSheetOpenIn(const QWidget* window)
     if (!window)
         return false;
     for (const SheetHost* host : liveHosts()) {
-        if (host->hasSheets() && host->window() == window)
+        // A host hidden with the screen it covers (a game screen kept for later) holds
+        // nothing open in the window now.
+        if (host->hasSheets() && host->window() == window && coversShownScreen(host))
             return true;
     }
     return false;
@@ -186,6 +200,9 @@ void SheetHost::restack()
 
 void SheetHost::onFocusChanged(QWidget* old, QWidget* now)
 {
+    // Hidden with the screen it covers, the host leaves the focus to what is shown.
+    if (!coversShownScreen(this))
+        return;
     Sheet* top = topSheet();
     if (top && !now && old && top->isAncestorOf(old)) {
         // The focused control went away (a list rebuilt under it): the card takes the
@@ -205,7 +222,7 @@ void SheetHost::onFocusChanged(QWidget* old, QWidget* now)
 
 bool SheetHost::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::KeyPress) {
+    if (watched == m_window && event->type() == QEvent::KeyPress && coversShownScreen(this)) {
         // No control of a card has the focus (the focused one went away): the window gets
         // the key, and the top sheet still answers it. With the focus in a card, the card
         // has answered already.
