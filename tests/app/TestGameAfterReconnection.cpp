@@ -134,7 +134,8 @@ struct Session {
     bool backInGame()
     {
         return QTest::qWaitFor([this] {
-            return root.rootScreen() == RootScreen::game && root.connectionState().status() == ConnectionStatus::connected;
+            return root.rootScreen() == RootScreen::game
+                && root.connectionState().status() == ConnectionStatus::connected;
         });
     }
 
@@ -300,7 +301,8 @@ void TestGameAfterReconnection::anotherSessionStartsAFreshScreen()
     }
     QCOMPARE(s.root.rootScreen(), RootScreen::signIn);
     QTRY_VERIFY(s.root.connectionState().status() == ConnectionStatus::connected);
-    s.root.coordinator().signIn(character, character == QLatin1String("Ann") ? QStringLiteral("pw") : QStringLiteral("pw2"));
+    const QString password = character == QLatin1String("Ann") ? QStringLiteral("pw") : QStringLiteral("pw2");
+    s.root.coordinator().signIn(character, password);
     QVERIFY(s.backInGame());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     s.shell.server.sendText(kPromptWell);
