@@ -95,9 +95,13 @@ ContentView::ContentView(ShellServices services, ShellViews views, QWidget* pare
         const AuthPhaseState before = std::exchange(m_lastPhase, phase);
         if (before == phase)
             return;
+        // Before the entry binds the character's stores, which a reset would unbind.
+        if (phase.is(AuthPhase::inGame) && !before.is(AuthPhase::inGame))
+            noteGameEntry();
         phaseChanged(before, phase);
         updateRootScreen();
     });
+    connect(m_coordinator.get(), &AuthenticationCoordinator::sessionEnded, this, &ContentView::endPlayerSession);
     // Later switches of the two settings reach the engines; the start-up applies the
     // values they start with.
     m_settings->sound().observeStored(this, [this](const bool& on) { m_audio->sound().setEnabled(on); });
@@ -247,6 +251,28 @@ void ContentView::phaseChanged(const AuthPhaseState& before, const AuthPhaseStat
     }
 }
 
+// The same player back (the automatic sign-in after a reconnection) finds the screen they
+// left; anyone else gets a fresh one over a world model cleared of the last character.
+void ContentView::noteGameEntry()
+{
+    const std::optional<GamePlayer> entering =
+        gamePlayer(m_connectionState->host(), m_connectionState->port(), m_coordinator->currentUsername());
+    const GameEntry entry = gameEntry(m_player, entering);
+    if (!entry.keepsScreen)
+        dropKeptLayout();
+    if (entry.resetsWorld)
+        m_world->resetForLogout();
+    m_player = entering;
+}
+
+// Sign Out or Use Different Account: nothing of this character outlives the choice.
+void ContentView::endPlayerSession()
+{
+    dropKeptLayout();
+    if (std::exchange(m_player, std::nullopt))
+        m_world->resetForLogout();
+}
+
 QWidget* ContentView::currentScreen() const
 {
     return m_stack->currentWidget();
@@ -257,33 +283,32 @@ void ContentView::updateRootScreen()
     const RootScreen next = chooseRootScreen(m_services.flags->isSet(LaunchFlags::kStore),
                                              m_coordinator->phase().kind, m_connection != nullptr,
                                              m_commandProcessor != nullptr);
-    if (next == RootScreen::game && !m_gameLayout && m_recoveryToCarry) {
-        if (!m_connectionState->lastRecoveredAt())
-            m_connectionState->setLastRecoveredAt(m_recoveryToCarry);
+    // The player back on the screen they left is told "Back online."; a fresh screen has
+    // nothing to announce.
+    const bool returns = next == RootScreen::game && !m_gameLayout && m_keptLayout;
+    if (returns && m_recoveryToCarry && !m_connectionState->lastRecoveredAt())
+        m_connectionState->setLastRecoveredAt(m_recoveryToCarry);
+    if (next == RootScreen::game)
         m_recoveryToCarry.reset();
-    }
     QWidget* screen = screenFor(next);
     if (screen == m_stack->currentWidget())
         return;
     const bool leavesGame = m_shown == RootScreen::game && next != RootScreen::game;
+    if (leavesGame && m_gameLayout) {
+        // A reconnection takes the game away for its new sign-in in the very turn it
+        // recovers, and the banner, hidden, ends the moment it barely showed: it belongs
+        // to the game screen shown next, which says "Back online." while it is recent.
+        m_recoveryToCarry = m_connectionState->lastRecoveredAt();
+        QWidget* focus = window()->focusWidget();
+        m_keptFocus = focus && m_gameLayout->isAncestorOf(focus) ? focus : nullptr;
+    }
     m_stack->setCurrentWidget(screen);
     m_shown = next;
-    if (leavesGame && m_gameLayout) {
-        // Later: the phase may have changed inside one of the layout's own handlers.
-        GameLayout* layout = m_gameLayout;
-        m_gameLayout = nullptr;
-        m_stack->removeWidget(layout);
-        layout->hide();
-        // A reconnection takes the game away for its new sign-in in the very turn it
-        // recovers, and the leaving banner ends the moment it barely showed: it belongs
-        // to the next game screen, which says "Back online." while it is recent.
-        m_recoveryToCarry = m_connectionState->lastRecoveredAt();
-        // The layout's own sheet requests go with it, as its sheets do: the next game
-        // (perhaps another account's) opens with none of them.
-        m_shellState->showSettings = false;
-        m_shellState->toastWhisperTarget = std::nullopt;
-        layout->deleteLater();
-    }
+    if (leavesGame && m_gameLayout)
+        keepOrDropLeftLayout(std::exchange(m_gameLayout, nullptr));
+    if (returns)
+        // After the room view's own first focus, queued as it was shown.
+        QMetaObject::invokeMethod(this, &ContentView::restoreKeptFocus, Qt::QueuedConnection);
     qCInfo(lcApp).noquote() << "[App] screen=" + QLatin1String(screenName(next));
     // A screen chosen before the window has drawn anything has nothing to fade in from:
     // it is the first frame itself, at full opacity.
@@ -305,6 +330,10 @@ QWidget* ContentView::screenFor(RootScreen screen)
         }
         return m_signInFlow;
     case RootScreen::game:
+        if (!m_gameLayout && m_keptLayout) {
+            m_gameLayout = m_keptLayout;
+            m_keptLayout = nullptr;
+        }
         if (!m_gameLayout) {
             m_gameLayout = makeGameLayout();
             m_stack->addWidget(m_gameLayout);
@@ -318,6 +347,45 @@ QWidget* ContentView::screenFor(RootScreen screen)
         return m_storeFixture;
     }
     return m_loading;
+}
+
+// A known player's screen waits, hidden in the stack, for their return; one that cannot
+// be told apart from the next player's goes.
+void ContentView::keepOrDropLeftLayout(GameLayout* layout)
+{
+    if (m_player) {
+        m_keptLayout = layout;
+        return;
+    }
+    m_keptFocus = nullptr;
+    dropLayout(layout);
+}
+
+void ContentView::dropLayout(GameLayout* layout)
+{
+    m_stack->removeWidget(layout);
+    layout->hide();
+    // The layout's own sheet requests go with it, as its sheets do: the next game
+    // (perhaps another account's) opens with none of them.
+    m_shellState->showSettings = false;
+    m_shellState->toastWhisperTarget = std::nullopt;
+    // Later: the phase may have changed inside one of the layout's own handlers.
+    layout->deleteLater();
+}
+
+void ContentView::dropKeptLayout()
+{
+    m_keptFocus = nullptr;
+    if (GameLayout* kept = std::exchange(m_keptLayout, nullptr))
+        dropLayout(kept);
+}
+
+void ContentView::restoreKeptFocus()
+{
+    QWidget* focus = std::exchange(m_keptFocus, nullptr);
+    if (!focus || !m_gameLayout || !m_gameLayout->isAncestorOf(focus) || !focus->isVisible() || !focus->isEnabled())
+        return;
+    focus->setFocus(Qt::OtherFocusReason);
 }
 
 GameLayout* ContentView::makeGameLayout()

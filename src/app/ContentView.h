@@ -39,6 +39,9 @@ class WorldState;
 // the socket) and the zone files. A fixture gets sprites, sound and music first. It
 // shows the loading screen until the connection exists, then the sign-in flow, and the
 // game layout while the sign-in phase is inGame; it reacts to each change of that phase.
+// The same player signed in again (after a reconnection) gets back the game layout they
+// left, as they left it; another player, or one after Sign Out or Use Different Account,
+// a fresh one over a world model cleared of the last character.
 class ContentView final : public QWidget {
     Q_OBJECT
 public:
@@ -85,6 +88,8 @@ public:
     QWidget* currentScreen() const;
     // The game layout while it is shown.
     GameLayout* gameLayout() const { return m_gameLayout; }
+    // The game layout the player left for a new sign-in, hidden, kept for their return.
+    GameLayout* keptGameLayout() const { return m_keptLayout; }
     QWidget* signInFlow() const { return m_signInFlow; }
 
 Q_SIGNALS:
@@ -103,7 +108,13 @@ private:
     void startSession();
     void prepareSpritesAndSound();
     void phaseChanged(const AuthPhaseState& before, const AuthPhaseState& after);
+    void noteGameEntry();
+    void endPlayerSession();
     void updateRootScreen();
+    void keepOrDropLeftLayout(GameLayout* layout);
+    void dropLayout(GameLayout* layout);
+    void dropKeptLayout();
+    void restoreKeptFocus();
     QWidget* screenFor(RootScreen screen);
     void fadeIn(QWidget* screen);
     void watchScenePhase();
@@ -114,7 +125,8 @@ private:
     // Declared in the order they must be created; they are destroyed in reverse, so the
     // connection and the processor go before the objects they hold on to.
     std::unique_ptr<ConnectionState> m_connectionState;
-    // The recovery of a reconnection that took the game screen away, for the next one.
+    // The recovery of a reconnection that took the game screen away, for when the same
+    // player is back on it: the banner ends its "Back online." when it is hidden.
     std::optional<QDateTime> m_recoveryToCarry;
     std::unique_ptr<WorldState> m_world;
     std::unique_ptr<AuthenticationCoordinator> m_coordinator;
@@ -133,6 +145,13 @@ private:
     QPointer<QWidget> m_signInFlow;
     QPointer<QWidget> m_storeFixture;
     QPointer<GameLayout> m_gameLayout;
+    // The player of the last game entered since the world model was last cleared.
+    std::optional<GamePlayer> m_player;
+    // The game layout that player left when a reconnection restarted the sign-in, hidden
+    // in the stack with everything in it (the typed line, the log's place, open sheets),
+    // and the control that had the keyboard then.
+    QPointer<GameLayout> m_keptLayout;
+    QPointer<QWidget> m_keptFocus;
     QPointer<ScenePhaseWatcher> m_scenePhase;
     Tween* m_fade = nullptr;
     RootScreen m_shown = RootScreen::loading;

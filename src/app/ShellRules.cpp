@@ -26,6 +26,19 @@ PhaseReaction phaseReaction(AuthPhase before, AuthPhase after, bool inGameFixtur
     return PhaseReaction::none;
 }
 
+std::optional<GamePlayer> gamePlayer(const QString& host, int port, const QString& character)
+{
+    if (character.isEmpty())
+        return std::nullopt;
+    return GamePlayer {host, port, text::lowercased(character)};
+}
+
+GameEntry gameEntry(const std::optional<GamePlayer>& last, const std::optional<GamePlayer>& entering)
+{
+    const bool same = last && entering && *last == *entering;
+    return {same, last.has_value() && !same};
+}
+
 QString railPaneRawValue(RailPane pane)
 {
     return pane == RailPane::character ? QStringLiteral("Character") : QStringLiteral("Social");

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The root view's decisions, kept apart from its widgets: which screen the window shows
 // and what a change of the sign-in phase asks of the session.
 
@@ -29,6 +31,31 @@ enum class PhaseReaction {
 // Entering the game reacts only outside the in-game fixture and once the command
 // processor exists; leaving it always stamps the time.
 PhaseReaction phaseReaction(AuthPhase before, AuthPhase after, bool inGameFixture, bool hasCommandProcessor);
+
+// Whose game the window shows: the endpoint signed in to and the character, whose name
+// the server takes in any case.
+struct GamePlayer {
+    QString host;
+    int port = 0;
+    QString character; // lower case
+    bool operator==(const GamePlayer& other) const = default;
+};
+
+// The player entering the game at host:port as `character`; none while the name is unknown.
+std::optional<GamePlayer> gamePlayer(const QString& host, int port, const QString& character);
+
+// What entering the game does with what the last player left behind.
+struct GameEntry {
+    // The same player is back (an automatic sign-in after a reconnection, say): the game
+    // screen they left is shown again as it was, typed line, focus, log and sheets.
+    bool keepsScreen = false;
+    // The world model still holds another character's data (or a character it cannot
+    // tell apart): it is cleared before the new one is bound.
+    bool resetsWorld = false;
+};
+
+// `last` is the player of the last game entered since the world model was last cleared.
+GameEntry gameEntry(const std::optional<GamePlayer>& last, const std::optional<GamePlayer>& entering);
 
 // The panes of the game layout's right rail, in display order.
 enum class RailPane { character, social };

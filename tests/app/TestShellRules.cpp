@@ -8,8 +8,8 @@ Q_DECLARE_METATYPE(AuthPhase)
 Q_DECLARE_METATYPE(RootScreen)
 Q_DECLARE_METATYPE(PhaseReaction)
 
-// The root view's decisions: which screen shows, what a phase change does, and the rail's
-// titles.
+// The root view's decisions: which screen shows, what a phase change does, what entering
+// the game keeps of the last player's, and the rail's titles.
 class TestShellRules final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -74,6 +74,42 @@ private Q_SLOTS:
         QFETCH(bool, processor);
         QFETCH(PhaseReaction, reaction);
         QCOMPARE(::phaseReaction(before, after, inGameFixture, processor), reaction);
+    }
+
+    // The same player is the same endpoint and the same character, whatever the case of
+    // the name; a name not known is nobody to keep a screen for.
+    void gameEntry_data()
+    {
+        QTest::addColumn<QString>("last");     // "host:port:name", or empty for none
+        QTest::addColumn<QString>("entering"); // the same
+        QTest::addColumn<bool>("keepsScreen");
+        QTest::addColumn<bool>("resetsWorld");
+        QTest::addRow("first entry") << "" << "play.example.net:443:Ann" << false << false;
+        QTest::addRow("the same player back") << "play.example.net:443:Ann" << "play.example.net:443:Ann" << true
+                                              << false;
+        QTest::addRow("the name in another case") << "play.example.net:443:Ann" << "play.example.net:443:ANN"
+                                                  << true << false;
+        QTest::addRow("another character") << "play.example.net:443:Ann" << "play.example.net:443:Bob" << false
+                                           << true;
+        QTest::addRow("another port") << "play.example.net:443:Ann" << "play.example.net:4280:Ann" << false << true;
+        QTest::addRow("another host") << "play.example.net:443:Ann" << "test.example.net:443:Ann" << false << true;
+        QTest::addRow("a name not known after Ann") << "play.example.net:443:Ann" << "play.example.net:443:" << false
+                                                    << true;
+        QTest::addRow("names never known") << "" << "play.example.net:443:" << false << false;
+    }
+    void gameEntry()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, entering);
+        QFETCH(bool, keepsScreen);
+        QFETCH(bool, resetsWorld);
+        const auto player = [](const QString& text) -> std::optional<GamePlayer> {
+            const QStringList parts = text.split(u':');
+            return parts.size() == 3 ? gamePlayer(parts[0], parts[1].toInt(), parts[2]) : std::nullopt;
+        };
+        const GameEntry entry = ::gameEntry(player(last), player(entering));
+        QCOMPARE(entry.keepsScreen, keepsScreen);
+        QCOMPARE(entry.resetsWorld, resetsWorld);
     }
 
     void railTitles_data()

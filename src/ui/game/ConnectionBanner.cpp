@@ -6,6 +6,8 @@
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -108,12 +110,6 @@ void ConnectionBanner::show(Banner banner)
     case Banner::backOnline:
         m_label->setText(tr("Back online."));
         setLabelColour(m_label, Theme::positive());
-        if (before != Banner::backOnline)
-            m_linger = m_scheduler.schedule(kBackOnlineLinger, this, [this] {
-                m_linger = {};
-                if (m_state)
-                    m_state->setLastRecoveredAt(std::nullopt);
-            });
         break;
     case Banner::none:
         break;
@@ -126,6 +122,40 @@ void ConnectionBanner::show(Banner banner)
                                                  : QStringLiteral("connection_banner"));
     setAccessibleName(banner == Banner::none ? QString() : m_label->text());
     setVisible(banner != Banner::none);
+    startLingerIfShown();
+}
+
+void ConnectionBanner::startLingerIfShown()
+{
+    if (m_banner != Banner::backOnline || m_linger.isValid() || !isVisible())
+        return;
+    m_linger = m_scheduler.schedule(kBackOnlineLinger, this, [this] {
+        m_linger = {};
+        if (m_state)
+            m_state->setLastRecoveredAt(std::nullopt);
+    });
+}
+
+void ConnectionBanner::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || m_banner != Banner::backOnline || !m_state)
+        return;
+    // A recovery seen while hidden may have grown too old to announce by now.
+    const Banner now = gamescreen::chooseBanner(m_state->status(), m_state->lastError().has_value(),
+                                                m_state->lastRecoveredAt(), m_scheduler.clock().now());
+    if (now == Banner::backOnline)
+        startLingerIfShown();
+    else
+        QMetaObject::invokeMethod(this, &ConnectionBanner::refresh, Qt::QueuedConnection);
+}
+
+void ConnectionBanner::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The screen went away (a minimised window does not count).
+    if (!event->spontaneous() && m_linger.isValid())
+        endLinger();
 }
 
 void ConnectionBanner::endLinger()

@@ -16,7 +16,9 @@ class QPushButton;
 // The one-line strip under the status row that puts the connection into words while that
 // matters: connecting, reconnecting, lost (with Retry), and "Back online." for 4 s after
 // a recovery. It takes no space while the link is simply up, never shows the error's
-// text, and is the one component that clears the recovery moment.
+// text, and is the one component that clears the recovery moment. Hidden with its screen,
+// it ends a "Back online." as going away would; one that turns up while hidden waits
+// for the screen to show before its 4 s start.
 class ConnectionBanner final : public QWidget {
     Q_OBJECT
 public:
@@ -38,10 +40,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();
     void show(gamescreen::Banner banner);
+    // "Back online." counts its 4 s only while the player can see it.
+    void startLingerIfShown();
     void endLinger();
 
     QPointer<ConnectionState> m_state;

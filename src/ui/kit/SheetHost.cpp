@@ -10,6 +10,14 @@
 
 namespace {
 
+// False while the screen the host covers is hidden (a game screen kept for later): its
+// sheets then take neither the focus nor keys from what is shown.
+bool coversShownScreen(const QWidget* host)
+{
+    const QWidget* covered = host->parentWidget();
+    return !covered || covered->isVisibleTo(host->window());
+}
+
 // Every live host, so a window-level key handler can ask whether a sheet is open.
 QList<SheetHost*>& liveHosts()
 {
@@ -59,7 +67,7 @@ Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
     if (!content)
         return nullptr;
     QWidget* focus = QApplication::focusWidget();
-    const bool typing = playerIsTyping(focus);
+    const bool typing = coversShownScreen(this) && playerIsTyping(focus);
     if (m_layers.isEmpty()) {
         // Escape must reach the top sheet even when no control has the focus: such keys
         // go to the window itself.
@@ -70,7 +78,9 @@ Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
             if (m_window != this && m_window != m_covered)
                 m_window->installEventFilter(this);
         }
-        m_focusBefore = (focus && focus->window() == window() && !isAncestorOf(focus)) ? focus : nullptr;
+        m_focusBefore = (focus && focus->window() == window() && !isAncestorOf(focus) && coversShownScreen(this))
+            ? focus
+            : nullptr;
     }
     auto* layer = new SheetLayer(content, options, !m_layers.isEmpty(), m_scheduler, this);
     Sheet* sheet = layer->sheet();
@@ -92,7 +102,9 @@ Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
         Q_EMIT sheetAnnounced(sheet->accessibleName());
     } else {
         keepTypingIn(nullptr);
-        sheet->focusTarget()->setFocus(Qt::OtherFocusReason);
+        // A hidden screen's sheet takes the keyboard once it is shown, not from what is.
+        if (coversShownScreen(this))
+            sheet->focusTarget()->setFocus(Qt::OtherFocusReason);
     }
     Q_EMIT sheetPresented(sheet);
     Q_EMIT countChanged(count());
@@ -135,7 +147,9 @@ bool SheetHost::isSheetOpenIn(const QWidget* window)
     if (!window)
         return false;
     for (const SheetHost* host : liveHosts()) {
-        if (host->hasSheets() && host->window() == window)
+        // A host hidden with the screen it covers (a game screen kept for later) holds
+        // nothing open in the window now.
+        if (host->hasSheets() && host->window() == window && coversShownScreen(host))
             return true;
     }
     return false;
@@ -221,6 +235,9 @@ void SheetHost::restack()
 
 void SheetHost::onFocusChanged(QWidget* old, QWidget* now)
 {
+    // Hidden with the screen it covers, the host leaves the focus to what is shown.
+    if (!coversShownScreen(this))
+        return;
     Sheet* top = topSheet();
     if (top && !now && old && top->isAncestorOf(old)) {
         // The focused control went away (a list rebuilt under it): the card takes the
@@ -244,7 +261,7 @@ void SheetHost::onFocusChanged(QWidget* old, QWidget* now)
 
 bool SheetHost::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_typingField && event->type() == QEvent::KeyPress) {
+    if (watched == m_typingField && event->type() == QEvent::KeyPress && coversShownScreen(this)) {
         // The keys stay in the field below the sheets; Escape still closes the top one.
         auto* key = static_cast<QKeyEvent*>(event);
         Sheet* top = topSheet();
@@ -255,7 +272,7 @@ bool SheetHost::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched == m_window && event->type() == QEvent::KeyPress) {
+    if (watched == m_window && event->type() == QEvent::KeyPress && coversShownScreen(this)) {
         // No control of a card has the focus (the focused one went away): the window gets
         // the key, and the top sheet still answers it. With the focus in a card, the card
         // has answered already.

@@ -237,6 +237,7 @@ void AuthenticationCoordinator::signOut()
 {
     if (!m_connectionState)
         return;
+    Q_EMIT sessionEnded();
     deleteStoredCredentials();
     if (const std::optional<ServerEndpoint> signedIn = std::exchange(m_signedInEndpoint, std::nullopt))
         m_credentialManager.remove(signedIn->host, signedIn->port);
@@ -424,6 +425,7 @@ void AuthenticationCoordinator::useDifferentAccount()
 {
     // The server has already been given the stored name on this socket; a fresh one
     // lets the next account start at the server's name question.
+    Q_EMIT sessionEnded();
     m_isAutoLogin = false;
     m_intent = Intent::undecided;
     restart(AuthPhaseState::of(AuthPhase::fork));

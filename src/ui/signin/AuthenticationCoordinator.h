@@ -166,6 +166,11 @@ public:
     const std::optional<QString>& pendingReplayName() const { return m_pendingReplayName; }
     bool isWatchdogRunning() const;
 
+Q_SIGNALS:
+    // The player ended the character's session on purpose (Sign Out, Use Different
+    // Account), before the phase moves: what the game screen kept for that character goes.
+    void sessionEnded();
+
 private:
     // Transport, skipped when the connection is gone.
     void send(const QString& text);

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void helpButtonOpensTheHelp();
     void bannerStates();
     void backOnlineLingers();
+    void backOnlineWaitsForTheScreen();
     void logGlidesWithMotion();
     void screenshots();
 
@@ -584,6 +586,42 @@ void TestRoomView::backOnlineLingers()
     QCOMPARE(banner->banner(), Banner::backOnline);
     f.view.reset();
     QVERIFY(!f.connection.lastRecoveredAt());
+}
+
+// The screen hidden (its game layout kept while the sign-in runs again): a showing
+// "Back online." ends as if the view went away; one that turns up while hidden starts its
+// 4 s when the screen shows, and says nothing once the recovery is 8 s old.
+void TestRoomView::backOnlineWaitsForTheScreen()
+{
+    RoomViewFixture f;
+    QWidget screen;
+    f.view->setParent(&screen);
+    const auto giveBack = qScopeGuard([&f] { f.view->setParent(nullptr); });
+    screen.show();
+    ConnectionBanner* banner = f.view->connectionBanner();
+    f.connection.setLastRecoveredAt(f.sample.scheduler.clock().now());
+    QVERIFY(banner->isVisible());
+    f.view->hide();
+    QVERIFY(!f.connection.lastRecoveredAt());
+
+    f.connection.setLastRecoveredAt(f.sample.scheduler.clock().now());
+    QCOMPARE(banner->banner(), Banner::backOnline);
+    f.sample.scheduler.advance(std::chrono::seconds(5));
+    QVERIFY(f.connection.lastRecoveredAt()); // nobody saw it yet
+    f.view->show();
+    QVERIFY(banner->isVisible());
+    f.sample.scheduler.advance(ConnectionBanner::kBackOnlineLinger - std::chrono::milliseconds(1));
+    QCOMPARE(banner->banner(), Banner::backOnline);
+    f.sample.scheduler.advance(std::chrono::milliseconds(1));
+    QVERIFY(!banner->isVisible());
+    QVERIFY(!f.connection.lastRecoveredAt());
+
+    f.view->hide();
+    f.connection.setLastRecoveredAt(f.sample.scheduler.clock().now());
+    f.sample.scheduler.advance(std::chrono::seconds(8));
+    f.view->show();
+    QTRY_COMPARE(banner->banner(), Banner::none);
+    QVERIFY(!banner->isVisible());
 }
 
 void TestRoomView::screenshots()

@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTest>
 
 // Arrow keys on the shown game screen: they walk while no text field holds the focus
@@ -21,6 +23,7 @@ private Q_SLOTS:
     void startsInTheCommandField();
     void lettersTypedOnAButtonLandInTheCommandField();
     void closingASheetReturnsTheFocus();
+    void aHiddenScreensSheetLeavesTheKeyboardAlone();
 };
 
 namespace {
@@ -155,6 +158,37 @@ void TestRoomViewKeys::closingASheetReturnsTheFocus()
     QTest::keyClick(f.view->windowHandle(), Qt::Key_Escape);
     QVERIFY(!f.view->sheetHost()->hasSheets());
     QCOMPARE(QApplication::focusWidget(), commandField(f));
+}
+
+// The game screen kept, hidden, under another screen of the window (a sign-in that runs
+// again) with a sheet open: what is shown keeps the focus, the keys and Escape.
+void TestRoomViewKeys::aHiddenScreensSheetLeavesTheKeyboardAlone()
+{
+    RoomViewFixture f;
+    QStackedWidget window;
+    window.addWidget(f.view.get());
+    const auto giveBack = qScopeGuard([&f] { f.view->setParent(nullptr); });
+    auto* other = new QLineEdit(&window);
+    other->setObjectName(QStringLiteral("other_screen_field"));
+    window.addWidget(other);
+    QVERIFY(windowtest::showActive(&window, QSize(720, 860)));
+    f.view->state().showHelp = true;
+    QTRY_VERIFY(f.view->sheetHost()->hasSheets());
+    QVERIFY(Sheet::containing(QApplication::focusWidget()));
+
+    window.setCurrentWidget(other);
+    other->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), other);
+    QVERIFY(!SheetHost::isSheetOpenIn(&window));
+    QTest::keyClicks(other, QStringLiteral("Ann"));
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QCOMPARE(other->text(), QStringLiteral("Ann"));
+    QCOMPARE(QApplication::focusWidget(), other);
+    QVERIFY(f.view->sheetHost()->hasSheets());
+
+    window.setCurrentWidget(f.view.get());
+    QVERIFY(SheetHost::isSheetOpenIn(&window));
 }
 
 QTEST_MAIN(TestRoomViewKeys)

@@ -1,0 +1,328 @@
+#include "ShellFixture.h"
+#include "app/GameLayout.h"
+#include "app/ShellState.h"
+#include "connection/ConnectionState.h"
+#include "connection/CredentialManager.h"
+#include "support/ScreenTest.h"
+#include "support/ShownWindow.h"
+#include "ui/game/CompactInputView.h"
+#include "ui/game/ConnectionBanner.h"
+#include "ui/game/OutputLogView.h"
+#include "ui/game/RoomView.h"
+#include "ui/game/StatusBar.h"
+#include "ui/kit/MotionPreference.h"
+#include "ui/kit/Sheet.h"
+#include "ui/kit/SheetHost.h"
+#include "ui/signin/AuthenticationCoordinator.h"
+#include "world/CommandProcessor.h"
+#include "world/HelpIntentRouter.h"
+#include "world/WorldState.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+const QString kHost = QStringLiteral("127.0.0.1");
+const QString kShots = QStringLiteral("app");
+const QString kUnsent = QStringLiteral("unsent words");
+// The caret after "unsent", where the player left it.
+constexpr int kCaret = 6;
+
+QString welcomeBack(const QString& name)
+{
+    return QStringLiteral("Welcome back %1, please enter your password: ").arg(name);
+}
+
+QString passwordAccepted(const QString& name)
+{
+    return QStringLiteral("<script>PasswordOff('%1','Larkspire')</script>Welcome back!").arg(name);
+}
+
+// The first entry: the room and a prompt with vitals.
+const QString kTemple = QStringLiteral("<h1 class='room_title' zone='oskvale' roomid='temple' exits='S'>Temple of the "
+                                       "Dawn</h1>Pale light falls through tall windows.<div class='prompt' "
+                                       "bars='20/20 80/80 100/100'>&gt;</div>");
+const QString kPromptWell = QStringLiteral("<div class='prompt' bars='20/20 80/80 100/100'>&gt;</div>");
+// Back after a reconnection: only a prompt, whose vitals have changed meanwhile.
+const QString kPromptHurt = QStringLiteral("<div class='prompt' bars='15/20 80/80 100/100'>&gt;</div>");
+
+// A picture's name for the running row: "reconnect_back_typing_in_the_command_field".
+QString shotName(const QString& state)
+{
+    QString name = state + u'_' + QString::fromLatin1(QTest::currentDataTag());
+    return name.replace(u' ', u'_').replace(u',', u'_');
+}
+
+std::optional<QString> healthText(RoomView* room)
+{
+    for (const gamescreen::StatusItem& item : room->statusBar()->shownItems())
+        if (item.kind == gamescreen::StatusItem::Kind::health)
+            return item.text;
+    return std::nullopt;
+}
+
+// The root view over a scripted server that knows Ann (password "pw") and Bob ("pw2");
+// Ann's password is stored, so the client signs her in by itself.
+struct Session {
+    Session()
+    {
+        script(kTemple);
+        CredentialManager(CredentialManager::applicationPrefix(), shell.secrets)
+            .save(QStringLiteral("Ann"), QStringLiteral("pw"), kHost, shell.server.port());
+    }
+
+    // How each sign-in ends: `entry` is the message that enters the game.
+    void script(const QString& entry)
+    {
+        ScriptedServer& server = shell.server;
+        server.clearScript();
+        server.greetWith({ScriptedMessage::text(ShellFixture::kNameQuestion)});
+        for (const auto& [name, password] : {std::pair {QStringLiteral("Ann"), QStringLiteral("pw")},
+                                             std::pair {QStringLiteral("Bob"), QStringLiteral("pw2")}}) {
+            server.answer(name, {ScriptedMessage::text(welcomeBack(name))});
+            server.answer(password, {ScriptedMessage::text(passwordAccepted(name)), ScriptedMessage::text(entry)});
+        }
+        server.answer(QStringLiteral("read board"),
+                      {ScriptedMessage::text(QStringLiteral("<div class='echo'>read board</div>")),
+                       ScriptedMessage::text(QStringLiteral("The village notice board:<br><br>Lost: one grey cat, "
+                                                            "answers to Pudding.<br>Ask at the inn.")),
+                       ScriptedMessage::text(QStringLiteral("<div class='prompt' bars='20/20 80/80 100/100'>&gt;"
+                                                            "</div>"))});
+    }
+
+    // Shown, signed in as Ann, with a log long enough to scroll.
+    bool start()
+    {
+        if (!windowtest::showActive(&root, QSize(1100, 720)) || !root.connection())
+            return false;
+        root.connection()->setJitterSource([] { return 0.0; });
+        if (!QTest::qWaitFor([this] { return root.rootScreen() == RootScreen::game; }))
+            return false;
+        for (int i = 1; i <= 30; ++i)
+            shell.server.sendText(QStringLiteral("Line %1 of the old tale.").arg(i));
+        shell.server.sendText(kPromptWell);
+        return QTest::qWaitFor([this] { return root.world().outputLog->size() >= 31 && root.world().hp == 20; })
+            && logAtNewest();
+    }
+
+    // The log has laid out its new lines and scrolled to the newest, as it does 50 ms
+    // after they arrive.
+    bool logAtNewest()
+    {
+        const qint64 newest = root.world().outputLog->last().id;
+        return QTest::qWaitFor([this, newest] {
+            shell.scheduler.advance(OutputLogView::kScrollDelay);
+            return log()->isEntryVisible(newest);
+        });
+    }
+
+    // The socket dies; the client tries again after its first back-off.
+    bool dropAndReconnect()
+    {
+        if (!shell.server.dropConnection()
+            || !QTest::qWaitFor([this] { return root.connectionState().status() == ConnectionStatus::reconnecting; }))
+            return false;
+        shell.scheduler.advance(MUDConnection::reconnectDelay(1, 0.0));
+        return QTest::qWaitFor([this] { return shell.server.connectionCount() == 2; });
+    }
+
+    bool backInGame()
+    {
+        return QTest::qWaitFor([this] {
+            return root.rootScreen() == RootScreen::game
+                && root.connectionState().status() == ConnectionStatus::connected;
+        });
+    }
+
+    RoomView* roomView() const { return qobject_cast<RoomView*>(root.gameLayout()->roomView()); }
+    QLineEdit* field() const { return roomView()->commandField()->field(); }
+    OutputLogView* log() const { return roomView()->outputLog(); }
+
+    ShellFixture shell;
+    // The game screen's banner tells the age of a recovery by the process's clock.
+    bool clockAgrees = (shell.scheduler.fakeClock().setNow(QDateTime::currentDateTimeUtc()), true);
+    ContentView& root = shell.make();
+};
+
+} // namespace
+
+// A reconnection signs the same player in again by itself: the game screen they left
+// comes back as they left it, and only another player, or a player who signed out or
+// chose another account, starts on a fresh one.
+class TestGameAfterReconnection final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void automaticSignInKeepsTheScreen_data();
+    void automaticSignInKeepsTheScreen();
+    void anotherSessionStartsAFreshScreen_data();
+    void anotherSessionStartsAFreshScreen();
+};
+
+void TestGameAfterReconnection::initTestCase()
+{
+    screentest::useStableFonts();
+}
+
+void TestGameAfterReconnection::init()
+{
+    HelpIntentRouter::shared().setPendingIntent(std::nullopt);
+}
+
+void TestGameAfterReconnection::automaticSignInKeepsTheScreen_data()
+{
+    QTest::addColumn<bool>("readingOpen");
+    QTest::addRow("typing in the command field") << false;
+    QTest::addRow("reading the notice board") << true;
+}
+
+// Typed, dropped, back: the line with its caret, the focus, the log's place and an open
+// sheet are all still there, the screen shows the world as it is now and says "Back
+// online.", and the line goes out with Return.
+void TestGameAfterReconnection::automaticSignInKeepsTheScreen()
+{
+    QFETCH(bool, readingOpen);
+    const MotionPreference::ScopedChoice still(true);
+    Session s;
+    QVERIFY(s.start());
+    QTRY_COMPARE(healthText(s.roomView()), std::optional(QStringLiteral("HP:20/20")));
+
+    // The player scrolls back to read, then types without sending.
+    QScrollBar* bar = s.log()->scrollArea()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 100);
+    const int place = bar->maximum() / 2;
+    bar->setValue(place);
+    QTRY_VERIFY(s.field()->hasFocus());
+    QTest::keyClicks(s.field(), kUnsent);
+    for (int i = 0; i < int(kUnsent.size()) - kCaret; ++i)
+        QTest::keyClick(s.field(), Qt::Key_Left);
+    QCOMPARE(s.field()->cursorPosition(), kCaret);
+    if (readingOpen) {
+        // A tap elsewhere on the screen reads the board; its sheet takes the keyboard.
+        s.root.commandProcessor()->send(QStringLiteral("read board"));
+        QTRY_COMPARE(s.root.gameLayout()->sheetHost()->count(), 1);
+        QTRY_VERIFY(s.root.world().readingSession->has_value()
+                    && s.root.world().readingSession.get()->phase.kind == SessionPhase::Kind::content);
+        QVERIFY(s.logAtNewest());
+        bar->setValue(place);
+        QTRY_VERIFY(s.root.gameLayout()->sheetHost()->topSheet()->isAncestorOf(QApplication::focusWidget()));
+    }
+    const QPointer<GameLayout> layout = s.root.gameLayout();
+    const QPointer<Sheet> sheet = layout->sheetHost()->topSheet();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    screentest::writeScreenshot(&s.root, kShots, shotName(QStringLiteral("reconnect_before_drop")));
+
+    s.script(kPromptHurt);
+    QVERIFY(s.dropAndReconnect());
+    QVERIFY(s.backInGame());
+    screentest::writeScreenshot(&s.root, kShots, shotName(QStringLiteral("reconnect_back")));
+    QVERIFY_ACCESSIBLE(&s.root);
+    QVERIFY_INSIDE_VIEW(&s.root);
+
+    // The very screen the player left, as they left it.
+    QCOMPARE(s.field()->text(), kUnsent);
+    QCOMPARE(s.field()->cursorPosition(), kCaret);
+    QCOMPARE(s.log()->scrollValue(), place);
+    QCOMPARE(s.root.gameLayout()->sheetHost()->count(), readingOpen ? 1 : 0);
+    QVERIFY(focus);
+    QTRY_COMPARE(QApplication::focusWidget(), focus.data());
+    QCOMPARE(s.root.gameLayout()->sheetHost()->topSheet(), sheet.data());
+    QCOMPARE(s.root.gameLayout(), layout.data());
+    // It shows the world as it is now, and says so once.
+    QTRY_COMPARE(healthText(s.roomView()), std::optional(QStringLiteral("HP:15/20")));
+    ConnectionBanner* banner = s.roomView()->connectionBanner();
+    QCOMPARE(banner->text(), QStringLiteral("Back online."));
+    QVERIFY(banner->isVisible());
+    QVERIFY(s.root.rect().contains(QRect(banner->mapTo(&s.root, QPoint()), banner->size())));
+
+    // Return sends the kept line, once the sheet is put away.
+    if (readingOpen) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(layout->sheetHost()->count(), 0);
+        QTRY_COMPARE(QApplication::focusWidget(), s.field());
+    }
+    QTest::keyClick(s.field(), Qt::Key_Return);
+    QTRY_VERIFY(s.shell.server.receivedTexts().contains(kUnsent));
+    QCOMPARE(s.field()->text(), QString());
+}
+
+void TestGameAfterReconnection::anotherSessionStartsAFreshScreen_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("character");
+    QTest::addRow("sign out, the same character again") << "sign out" << "Ann";
+    QTest::addRow("sign out, another character") << "sign out" << "Bob";
+    QTest::addRow("another account instead of the automatic sign-in") << "different account" << "Bob";
+    QTest::addRow("no stored password, another character") << "forgotten password" << "Bob";
+}
+
+// Whatever ends Ann's session on purpose, or whoever else signs in after a reconnection,
+// gets a fresh game screen over a world model that has forgotten her.
+void TestGameAfterReconnection::anotherSessionStartsAFreshScreen()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, character);
+    const MotionPreference::ScopedChoice still(true);
+    Session s;
+    QVERIFY(s.start());
+    QTest::keyClicks(s.field(), kUnsent);
+    const QPointer<GameLayout> layout = s.root.gameLayout();
+
+    if (how == QLatin1String("sign out")) {
+        QTest::mouseClick(layout->findChild<QAbstractButton*>(QStringLiteral("mac_settings")), Qt::LeftButton);
+        auto* signOut = layout->sheetHost()->findChild<QAbstractButton*>(QStringLiteral("settings_signout"));
+        QVERIFY(signOut);
+        QTest::mouseClick(signOut, Qt::LeftButton);
+        QTRY_VERIFY(s.root.coordinator().phase().is(AuthPhase::fork));
+    } else if (how == QLatin1String("different account")) {
+        // The server holds the automatic sign-in at the name: time to choose.
+        s.shell.server.clearScript();
+        s.shell.server.greetWith({ScriptedMessage::text(ShellFixture::kNameQuestion)});
+        QVERIFY(s.dropAndReconnect());
+        QTRY_VERIFY(s.root.coordinator().phase().is(AuthPhase::autoLogin));
+        QTRY_VERIFY(s.root.coordinator().sentUsername());
+        QVERIFY(s.root.keptGameLayout());
+        s.script(kTemple);
+        auto* other = s.root.signInFlow()->findChild<QAbstractButton*>(QStringLiteral("autologin_switch"));
+        QVERIFY(other && other->isVisible());
+        QTest::mouseClick(other, Qt::LeftButton);
+        QTRY_VERIFY(s.root.coordinator().phase().is(AuthPhase::fork));
+    } else {
+        CredentialManager(CredentialManager::applicationPrefix(), s.shell.secrets).remove(kHost, s.shell.server.port());
+        QVERIFY(s.dropAndReconnect());
+        QTRY_VERIFY(s.root.coordinator().phase().is(AuthPhase::fork));
+    }
+    QCOMPARE(s.root.rootScreen(), RootScreen::signIn);
+    QTRY_VERIFY(s.root.connectionState().status() == ConnectionStatus::connected);
+    const QString password = character == QLatin1String("Ann") ? QStringLiteral("pw") : QStringLiteral("pw2");
+    s.root.coordinator().signIn(character, password);
+    QVERIFY(s.backInGame());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s.shell.server.sendText(kPromptWell);
+    QTRY_COMPARE(healthText(s.roomView()), std::optional(QStringLiteral("HP:20/20")));
+
+    QVERIFY(!layout);
+    QVERIFY(!s.root.keptGameLayout());
+    QCOMPARE(s.field()->text(), QString());
+    QCOMPARE(s.root.world().socialIdentity.get(),
+             std::optional(SocialIdentity {kHost, character.toLower()}));
+    // Nothing of the old tale is left in the log; the temple came with the new entry.
+    for (const OutputEntry& entry : s.root.world().outputLog.get())
+        QVERIFY2(!entry.html.contains(QLatin1String("old tale")), qPrintable(entry.html));
+    QCOMPARE(s.root.world().currentRoomTitle.get(), QStringLiteral("Temple of the Dawn"));
+    QCOMPARE(s.root.gameLayout()->sheetHost()->count(), 0);
+    // A new player's screen has no recovery of the last one's to announce.
+    QCOMPARE(s.roomView()->connectionBanner()->banner(), gamescreen::Banner::none);
+    screentest::writeScreenshot(&s.root, kShots, shotName(QStringLiteral("fresh_game")));
+    QVERIFY_ACCESSIBLE(&s.root);
+}
+
+QTEST_MAIN(TestGameAfterReconnection)
+#include "TestGameAfterReconnection.moc"
