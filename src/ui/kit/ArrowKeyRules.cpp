@@ -40,6 +40,8 @@ ArrowKeyDecision decide(const ArrowKeyPress& press, const std::function<bool(Dir
     if (press.modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier))
         return {};
     if (press.key == Qt::Key_Escape) {
+        if (press.hasCommandField && !press.commandFieldFocused)
+            return {ArrowKeyAction::FocusCommandField, std::nullopt};
         if (press.focusedText)
             return {ArrowKeyAction::ReleaseFocus, std::nullopt};
         return {};
