@@ -46,7 +46,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (hasFocus()) {
-            painter.setPen(QPen(Theme::gold(), kFocusRingWidthPx));
+            // On the gold pill a gold ring would not show.
+            painter.setPen(QPen(isChecked() ? Theme::textPrimary() : Theme::gold(), kFocusRingWidthPx));
             const qreal half = kFocusRingWidthPx / 2;
             painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half),
                                     MUDSegmentedControl::kPillCornerRadiusPx,
