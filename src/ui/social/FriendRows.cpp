@@ -145,6 +145,9 @@ void FriendRow::addRequestButtons(QHBoxLayout* layout)
     if (m_entry.state == QLatin1String("incoming")) {
         auto* accept = textButton(tr("Accept"), Theme::gold(), QStringLiteral("friend_accept_") + name, this);
         auto* decline = textButton(tr("Decline"), Theme::textTertiary(), QStringLiteral("friend_decline_") + name, this);
+        // Heard alone, each says whose request it answers.
+        accept->setAccessibleName(tr("Accept friend request from %1").arg(paneltext::capitalized(name)));
+        decline->setAccessibleName(tr("Decline friend request from %1").arg(paneltext::capitalized(name)));
         connect(accept, &QToolButton::clicked, this, [this] { Q_EMIT requestCommand(QStringLiteral("friend accept ")); });
         connect(decline, &QToolButton::clicked, this,
                 [this] { Q_EMIT requestCommand(QStringLiteral("friend decline ")); });

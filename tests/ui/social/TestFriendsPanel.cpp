@@ -129,6 +129,11 @@ private Q_SLOTS:
                  Theme::gold().rgba());
         QCOMPARE(m_panel->findChild<QAbstractButton*>(QStringLiteral("friend_decline_tam"))->palette().color(QPalette::ButtonText).rgba(),
                  Theme::textTertiary().rgba());
+        // Heard alone, each names whose request it answers.
+        QCOMPARE(m_panel->findChild<QAbstractButton*>(QStringLiteral("friend_accept_tam"))->accessibleName(),
+                 QStringLiteral("Accept friend request from Tam"));
+        QCOMPARE(m_panel->findChild<QAbstractButton*>(QStringLiteral("friend_decline_tam"))->accessibleName(),
+                 QStringLiteral("Decline friend request from Tam"));
 
         m_sent.clear();
         m_panel->findChild<QAbstractButton*>(QStringLiteral("friends_row_zed"))->click();
