@@ -350,6 +350,13 @@ void TestGameKeyboard::namesSayWhatTheyAre()
     QVERIFY(level && level->isVisible());
     QVERIFY2(spokenName(level).startsWith(QLatin1String("Level ")), qPrintable(spokenName(level)));
 
+    // Inventory rows read as their items, counts included.
+    QWidget* bread = game.layout->findChild<QWidget*>(QStringLiteral("inventory_item_2"));
+    QVERIFY(bread);
+    QVERIFY2(spokenName(bread).startsWith(QLatin1String("a loaf of bread")), qPrintable(spokenName(bread)));
+    QVERIFY2(spokenName(game.layout->findChild<QWidget*>(QStringLiteral("inventory_purse"))).startsWith(QLatin1String("Purse: ")),
+             "purse");
+
     // No phone words on anything the keyboard reaches.
     const QRegularExpression phone(QStringLiteral("\\b(double[ -])?tap\\b"), QRegularExpression::CaseInsensitiveOption);
     for (QWidget* stop : game.layout->tabStops()) {
