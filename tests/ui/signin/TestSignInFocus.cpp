@@ -1,4 +1,5 @@
 #include "ScreenFixture.h"
+#include "support/ScreenTest.h"
 #include "support/ShownWindow.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/Sheet.h"
@@ -152,6 +153,12 @@ void TestSignInFocus::theStartScreenStartsOnItsFirstChoice()
     QTRY_VERIFY(window.focused());
     QCOMPARE(window.focused()->objectName(), QStringLiteral("fork_create"));
     QCOMPARE(window.coordinator.phase().kind, AuthPhase::fork);
+    QVERIFY_ACCESSIBLE(window.flow.get());
+    QVERIFY(window.flow->rect().contains(
+        QRect(window.focused()->mapTo(window.flow.get(), QPoint(0, 0)), window.focused()->size())));
+    QVERIFY(!screentest::writeScreenshot(window.flow.get(), QStringLiteral("signin_keyboard"),
+                                         QStringLiteral("start_on_first_choice"))
+                 .isEmpty());
     // The key alone, with nothing clicked or focused by hand, makes the choice.
     if (key == Qt::Key_Enter)
         QTest::keyClick(window.flow->windowHandle(), key, Qt::KeypadModifier);
@@ -180,6 +187,10 @@ void TestSignInFocus::theFormReportsOneFocusedNode()
     window.press(Qt::Key_Tab);
     QCOMPARE(window.focused()->objectName(), QStringLiteral("login_password_reveal"));
     QCOMPARE(focusedNodes(root).size(), 1);
+    QVERIFY_ACCESSIBLE(window.flow.get());
+    QVERIFY(!screentest::writeScreenshot(window.flow.get(), QStringLiteral("signin_keyboard"),
+                                         QStringLiteral("form_reveal_focused"))
+                 .isEmpty());
 }
 
 QTEST_MAIN(TestSignInFocus)
