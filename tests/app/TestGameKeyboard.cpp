@@ -171,6 +171,11 @@ void TestGameKeyboard::tabFollowsTheScreen()
     QCOMPARE(game.focus(), walk.last());
     game.press(Qt::Key_Tab);
     QCOMPARE(game.focus(), game.command());
+    // With the keyboard nowhere (Escape in the command field), Tab starts there again.
+    game.press(Qt::Key_Escape);
+    QCOMPARE(game.focus(), nullptr);
+    game.press(Qt::Key_Tab);
+    QCOMPARE(game.focus(), game.command());
 
     // Pictures of the ring on a chip, on the rail and on the map.
     for (const QString& region : {QStringLiteral("action chips"), QStringLiteral("rail"), QStringLiteral("map")}) {

@@ -48,7 +48,8 @@ struct ArrowKeyDecision {
 // while no text field has the focus belongs in the command field, so nothing typed is
 // lost (Shift for capitals is fine; Control, Alt and Meta make shortcuts, not text).
 // Escape leads the keyboard home: from any other control or field to the command field,
-// and from the command field out of it, so the arrows walk.
+// and from the command field out of it, so the arrows walk. Tab with the keyboard nowhere
+// starts at the command field.
 namespace arrowkeys {
 
 // Left, right, down, up as west, east, south, north; with Alt, down and up climb.

@@ -222,6 +222,33 @@ private Q_SLOTS:
         QCOMPARE(int(arrowkeys::decide(press, {}).action), int(without));
     }
 
+    void tabFromNowhereStartsAtTheCommandField_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("controlFocused");
+        QTest::addColumn<bool>("hasCommandField");
+        QTest::addColumn<int>("action");
+        QTest::addRow("nothing focused") << 0 << false << true << int(Action::FocusCommandField);
+        QTest::addRow("a control focused") << 0 << true << true << int(Action::PassThrough);
+        QTest::addRow("no command field") << 0 << false << false << int(Action::PassThrough);
+        QTest::addRow("control tab") << int(Qt::ControlModifier) << false << true << int(Action::PassThrough);
+    }
+
+    void tabFromNowhereStartsAtTheCommandField()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(bool, controlFocused);
+        QFETCH(bool, hasCommandField);
+        QFETCH(int, action);
+        ArrowKeyPress press;
+        press.key = Qt::Key_Tab;
+        press.text = QStringLiteral("\t");
+        press.modifiers = Qt::KeyboardModifiers(modifiers);
+        press.controlFocused = controlFocused;
+        press.hasCommandField = hasCommandField;
+        QCOMPARE(int(arrowkeys::decide(press, {}).action), action);
+    }
+
     void blockedWalkBeeps()
     {
         QList<Direction> asked;
