@@ -8,6 +8,7 @@
 #include "ui/kit/OverlayLayer.h"
 #include "ui/kit/RoundIconButton.h"
 #include "ui/kit/SheetHost.h"
+#include "ui/kit/TabRegions.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/sheets/LinkRouter.h"
@@ -15,6 +16,7 @@
 #include "world/HelpIntentRouter.h"
 #include "world/WorldState.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -89,7 +92,8 @@ GameLayout::GameLayout(const GameContext& game, ShellState& state, const ShellVi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildTopBar());
+    m_topBar = buildTopBar();
+    layout->addWidget(m_topBar);
     layout->addWidget(m_split, 1);
 
     m_overlays = new OverlayLayer(this);
@@ -104,12 +108,38 @@ GameLayout::GameLayout(const GameContext& game, ShellState& state, const ShellVi
 // The sheets go first: they must not reach a world model whose views are half gone.
 GameLayout::~GameLayout()
 {
-    delete m_sheets;
+    delete std::exchange(m_sheets, nullptr);
 }
 
 QSize GameLayout::sizeHint() const
 {
     return {kRoomIdealWidthPx + kRailIdealWidthPx, kMinimumHeightPx + kTopBarHeightPx * 4};
+}
+
+QList<QWidget*> GameLayout::tabRegions() const
+{
+    const auto part = [this](const char* identifier) {
+        return m_roomView->findChild<QWidget*>(QLatin1String(identifier));
+    };
+    // A control belongs to the first region holding it, so the parts of the lower panel
+    // that Tab visits early come before the panel itself.
+    return {part("game_command_compact"), part("room_slot_action_chips"), part("room_slot_player_chips"),
+            part("room_slot_scene"),      part("lower_panel"),            m_roomView,
+            m_rail,                       m_miniMap,                      m_topBar};
+}
+
+QList<QWidget*> GameLayout::tabStops() const
+{
+    return tabregions::stops(this, tabRegions(), {m_sheets});
+}
+
+bool GameLayout::focusNextPrevChild(bool next)
+{
+    // An open sheet walks its own controls.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!m_sheets || (focus && m_sheets->isAncestorOf(focus)))
+        return QWidget::focusNextPrevChild(next);
+    return tabregions::moveFocus(tabStops(), focus, next) || QWidget::focusNextPrevChild(next);
 }
 
 QWidget* GameLayout::buildTopBar()

@@ -68,6 +68,17 @@ public:
 
     QSize sizeHint() const override;
 
+    // Where Tab goes, region by region as the screen reads: the command field, the
+    // chips, the scene's exits and figures, the rest of the lower panel, the rail, the
+    // map, then the top bar. New regions (a focusable log, a new bar) go in here.
+    QList<QWidget*> tabRegions() const;
+    // Every Tab stop of the layout in that order (open sheets keep their own; toasts
+    // that take the focus come last).
+    QList<QWidget*> tabStops() const;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     template <typename Session>
     using SheetFactory = std::function<SheetView<Session>(const Session& session, const GameContext& game)>;
@@ -90,6 +101,7 @@ private:
     QWidget* m_roomView = nullptr;
     RightRail* m_rail = nullptr;
     QWidget* m_miniMap = nullptr;
+    QWidget* m_topBar = nullptr;
     RoundIconButton* m_settingsButton = nullptr;
     SheetHost* m_sheets = nullptr;
     QPointer<Sheet> m_settingsSheet;

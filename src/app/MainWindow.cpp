@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ContentView.h"
+#include "ui/kit/ButtonKeys.h"
 #include "ui/kit/FocusRing.h"
 
 #include <QIcon>
@@ -9,8 +10,10 @@ MainWindow::MainWindow(ShellServices services, QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("main_window"));
-    // Every control the keyboard lands on shows it, standard ones included.
+    // Every control the keyboard lands on shows it, standard ones included, and Enter
+    // presses it as Space does.
     FocusRing::watchApplication();
+    ButtonKeys::watchApplication();
     setWindowTitle(tr("Larkspire"));
     setWindowIcon(QIcon(QStringLiteral(":/app/larkspire.svg")));
     m_content = new ContentView(std::move(services));

@@ -8,6 +8,7 @@
 #include "ui/character/PanelButton.h"
 #include "ui/character/SymbolButton.h"
 #include "ui/kit/PanelText.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -154,6 +155,13 @@ void BankActionArea::refreshSource()
     m_sourcePicker->setItems(items);
     m_sourcePicker->setFace(face);
     m_sourcePicker->setAccessibleName(tr("Coin: %1").arg(face));
+    // The steppers say which coin they count.
+    const QString fewer = coin ? tr("Fewer %1 coins").arg(coin->denom) : tr("Fewer coins");
+    const QString more = coin ? tr("More %1 coins").arg(coin->denom) : tr("More coins");
+    m_stepper->minusButton()->setAccessibleName(fewer);
+    PlainToolTip::set(m_stepper->minusButton(), fewer);
+    m_stepper->plusButton()->setAccessibleName(more);
+    PlainToolTip::set(m_stepper->plusButton(), more);
 }
 
 void BankActionArea::refreshPreview()

@@ -55,6 +55,8 @@ CompactInputView::CompactInputView(QWidget* parent)
     m_field->setObjectName(QStringLiteral("game_command_compact"));
     m_field->setAccessibleName(tr("Command"));
     m_field->setPlaceholderText(tr("cmd"));
+    // Without a description of its own a field is described by its placeholder.
+    m_field->setAccessibleDescription(tr("Type a game command and press Enter to send it"));
     m_field->setFrame(false);
     m_field->setFont(Theme::monoFont());
     m_field->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);

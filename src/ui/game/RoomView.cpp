@@ -18,6 +18,7 @@
 #include "ui/game/SceneAreaPlaceholder.h"
 #include "ui/game/StatusBar.h"
 #include "ui/kit/ArrowKeyNavigation.h"
+#include "ui/kit/ButtonKeys.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/OverlayLayer.h"
 #include "ui/scene/CelebrationSystem.h"
@@ -69,6 +70,7 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("room_view"));
     FocusRing::watchApplication();
+    ButtonKeys::watchApplication();
     if (!m_context.music)
         m_context.music = &MusicEngine::shared();
     if (!m_context.helpStore)
@@ -106,7 +108,8 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     new ArrowKeyNavigation(this, {[commands](Direction d) { return commands->canMove(d); },
                                   [commands](Direction d) { commands->move(d, CommandOrigin::player); },
                                   [input] { return input->isInputFocused(); },
-                                  [input](const QString& text) { input->typeIn(text); }});
+                                  [input](const QString& text) { input->typeIn(text); },
+                                  [input] { input->field()->setFocus(Qt::ShortcutFocusReason); }});
 
     attachCelebrations();
     bindState();

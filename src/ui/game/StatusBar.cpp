@@ -34,6 +34,21 @@ QColor toneColour(gamescreen::Tone tone)
     return Theme::textSecondary();
 }
 
+// What a screen reader says for an item whose text is only a figure or a code.
+QString spokenStatus(const StatusItem& item, const gamescreen::StatusInput& input)
+{
+    switch (item.kind) {
+    case Kind::level:
+        return input.progress ? StatusBar::tr("Level %1").arg(input.progress->level) : item.text;
+    case Kind::streak:
+        return StatusBar::tr("Streak: %1 days").arg(item.text);
+    case Kind::zone:
+        return StatusBar::tr("Zone: %1").arg(item.text);
+    default:
+        return item.text;
+    }
+}
+
 QFont statusFont()
 {
     QFont font = Theme::monoFont();
@@ -180,6 +195,7 @@ void StatusBar::refresh()
     for (const StatusItem& item : std::as_const(m_items)) {
         StatusChip* chip = m_chips.value(item.kind);
         chip->setText(item.text);
+        chip->setAccessibleName(spokenStatus(item, input));
         chip->setColour(toneColour(item.tone));
         shown.insert(item.kind);
     }

@@ -100,6 +100,7 @@ bool ArrowKeyNavigation::handleKey(QWidget* receiver, QKeyEvent* event)
     press.autoRepeat = event->isAutoRepeat();
     press.focusedText = editableText(focus);
     press.commandFieldFocused = m_actions.isCommandFieldFocused && m_actions.isCommandFieldFocused();
+    press.hasCommandField = static_cast<bool>(m_actions.focusCommandField);
     press.sheetOpen = SheetHost::isSheetOpenIn(window);
     press.text = event->text();
     press.controlFocused = focus && focus != window;
@@ -111,6 +112,9 @@ bool ArrowKeyNavigation::handleKey(QWidget* receiver, QKeyEvent* event)
     case ArrowKeyAction::ReleaseFocus:
         if (focus)
             focus->clearFocus();
+        return true;
+    case ArrowKeyAction::FocusCommandField:
+        m_actions.focusCommandField();
         return true;
     case ArrowKeyAction::Swallow:
         return true;

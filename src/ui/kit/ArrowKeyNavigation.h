@@ -15,8 +15,8 @@ class WindowReader;
 
 // Walks the character with the arrow keys in the window that shows `view` (the room
 // view). While the view is shown it watches that window's key presses and left clicks
-// application-wide: arrows become moves (see arrowkeys::decide), Escape takes the focus
-// out of a text field, a character typed while no text field has the focus goes to the
+// application-wide: arrows become moves (see arrowkeys::decide), Escape brings the
+// focus back to the command field (or, there, takes it out of the field), a character typed while no text field has the focus goes to the
 // command field, and a click outside the focused text field takes its focus away so
 // the arrows walk again. Keys of other windows and of open in-window sheets are
 // never taken.
@@ -37,6 +37,9 @@ public:
         // Focuses the command field with these characters typed into it; none leaves
         // typed characters where they were going.
         std::function<void(const QString& text)> typeIntoCommandField;
+        // Gives the command field the focus (Escape from anywhere else); none leaves
+        // Escape to release a text field only.
+        std::function<void()> focusCommandField;
     };
 
     ArrowKeyNavigation(QWidget* view, Actions actions);

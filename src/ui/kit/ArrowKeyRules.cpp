@@ -39,7 +39,13 @@ ArrowKeyDecision decide(const ArrowKeyPress& press, const std::function<bool(Dir
     // Keypad and other flags are ignored; Alt is the climbing modifier.
     if (press.modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier))
         return {};
+    // With the keyboard nowhere, Tab starts the walk at the command field.
+    if (press.key == Qt::Key_Tab && press.modifiers == Qt::NoModifier && press.hasCommandField
+        && !press.controlFocused && !press.focusedText)
+        return {ArrowKeyAction::FocusCommandField, std::nullopt};
     if (press.key == Qt::Key_Escape) {
+        if (press.hasCommandField && !press.commandFieldFocused)
+            return {ArrowKeyAction::FocusCommandField, std::nullopt};
         if (press.focusedText)
             return {ArrowKeyAction::ReleaseFocus, std::nullopt};
         return {};

@@ -16,6 +16,8 @@ struct ArrowKeyPress {
     // The text of the focused text field; none when no text field has the focus.
     std::optional<QString> focusedText;
     bool commandFieldFocused = false;
+    // The screen has a command field for Escape to come back to.
+    bool hasCommandField = false;
     // An in-window sheet is open: its own controls own the keys.
     bool sheetOpen = false;
     // The characters the key types (empty for keys that type nothing), and whether any
@@ -27,6 +29,7 @@ struct ArrowKeyPress {
 enum class ArrowKeyAction {
     PassThrough,  // the key goes on to the focused control as usual
     ReleaseFocus, // Escape in a text field: the field loses the focus, the key is used up
+    FocusCommandField, // Escape anywhere else: the command field takes the focus
     Swallow,      // an auto-repeated arrow: used up without a move
     Move,         // walk in `direction`
     Beep,         // the walk is not possible: a beep, nothing sent
@@ -44,6 +47,9 @@ struct ArrowKeyDecision {
 // turns up and down arrows into up and down. Holding a key walks once. A character typed
 // while no text field has the focus belongs in the command field, so nothing typed is
 // lost (Shift for capitals is fine; Control, Alt and Meta make shortcuts, not text).
+// Escape leads the keyboard home: from any other control or field to the command field,
+// and from the command field out of it, so the arrows walk. Tab with the keyboard nowhere
+// starts at the command field.
 namespace arrowkeys {
 
 // Left, right, down, up as west, east, south, north; with Alt, down and up climb.

@@ -4,6 +4,7 @@
 #include "ui/kit/AuthIconButton.h"
 #include "ui/kit/AuthMessageSlot.h"
 #include "ui/kit/AuthTitle.h"
+#include "ui/kit/ButtonKeys.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/SpireThread.h"
 #include "ui/kit/Theme.h"
@@ -42,6 +43,7 @@ AuthScreen::AuthScreen(const QString& title, TitleFace face, const Options& opti
     , m_face(face)
 {
     FocusRing::watchApplication();
+    ButtonKeys::watchApplication();
     applyPalette();
     // Created first, so it stays below the column.
     Scheduler& scheduler = options.scheduler ? *options.scheduler : TimerScheduler::instance();

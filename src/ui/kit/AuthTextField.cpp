@@ -4,6 +4,7 @@
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Theme.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -58,8 +59,8 @@ AuthTextField::AuthTextField(const QString& placeholder, const QString& identifi
     m_edit->setPlaceholderText(placeholder);
     m_edit->setAccessibleName(placeholder);
     styleEdit(m_edit);
-    // Focusing the box focuses the field; the ring goes round the whole box.
-    setFocusProxy(m_edit);
+    // The ring goes round the whole box. No focus proxy: a box that stands in for its
+    // field reports the focus too, and a screen reader hears two focused controls.
     FocusRing::attachAround(this, m_edit, kCornerRadius);
 
     m_row = new QHBoxLayout(this);
@@ -149,6 +150,12 @@ void AuthTextField::showRevealState()
 void AuthTextField::focusField()
 {
     m_edit->setFocus(Qt::OtherFocusReason);
+}
+
+void AuthTextField::focusInEvent(QFocusEvent* event)
+{
+    // Focusing the box focuses the field.
+    m_edit->setFocus(event->reason());
 }
 
 void AuthTextField::mousePressEvent(QMouseEvent* event)

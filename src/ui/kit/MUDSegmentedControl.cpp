@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -45,7 +46,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (hasFocus()) {
-            painter.setPen(QPen(Theme::gold(), kFocusRingWidthPx));
+            // On the gold pill a gold ring would not show.
+            painter.setPen(QPen(isChecked() ? Theme::textPrimary() : Theme::gold(), kFocusRingWidthPx));
             const qreal half = kFocusRingWidthPx / 2;
             painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half),
                                     MUDSegmentedControl::kPillCornerRadiusPx,
@@ -150,13 +152,14 @@ QString MUDSegmentedControl::segmentIdentifier(const QString& prefix, const Segm
 
 void MUDSegmentedControl::rebuildSegments()
 {
-    // Later, not now: the options may change from inside a segment's own click.
-    for (QAbstractButton* old : std::as_const(m_segments)) {
-        old->hide();
-        old->setObjectName(QString());
-        old->deleteLater();
+    // The keyboard stays on the same place when the labels change (an unread count):
+    // hiding the focused segment would send the focus elsewhere in the window.
+    const QList<QAbstractButton*> old = std::exchange(m_segments, {});
+    qsizetype focused = -1;
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        if (old.at(i)->hasFocus())
+            focused = i;
     }
-    m_segments.clear();
     for (int i = 0; i < m_options.size(); ++i) {
         auto* segment = new SegmentButton(this, i);
         segment->setText(m_options.at(i).label);
@@ -166,6 +169,14 @@ void MUDSegmentedControl::rebuildSegments()
         connect(segment, &QAbstractButton::clicked, this, [this, i] { tap(i); });
         m_segments.append(segment);
         segment->show();
+    }
+    if (focused >= 0 && !m_segments.isEmpty())
+        m_segments.at(std::min(focused, m_segments.size() - 1))->setFocus(Qt::OtherFocusReason);
+    // Later, not now: the options may change from inside a segment's own click.
+    for (QAbstractButton* segment : old) {
+        segment->hide();
+        segment->setObjectName(QString());
+        segment->deleteLater();
     }
     nameSegments();
     syncChecked();

@@ -194,7 +194,7 @@ void SceneComposer::addTitle(SceneDisplayList& list) const
     // Before the first room arrives the title is empty; the control still needs a name.
     const QString spokenTitle = title.text.isEmpty() ? tr("Room name") : title.text;
     list.hotspots.append({QStringLiteral("room_title"), title.rect, spokenTitle,
-                          tr("Double tap to show the full room name"), true, true,
+                          tr("Shows the full room name"), true, true,
                           [director] { director->toggleRoomTitle(); }, {}});
     list.title = title;
 }
@@ -340,7 +340,7 @@ void SceneComposer::addHud(SceneDisplayList& list, const Moment& moment) const
         }
         list.banner = banner;
         list.hotspots.append({QStringLiteral("scene_danger_banner"), banner.rect,
-                              tr("Under attack. Low health. Tap Flee to escape."), {}, true, false, {}, {}});
+                              tr("Under attack. Low health. Choose Flee to escape."), {}, true, false, {}, {}});
     }
     list.skyTint = state.skyTint.at(moment.nowMs);
     const double rain = state.rainLevel.at(moment.nowMs);

@@ -6,6 +6,7 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,7 +130,7 @@ DateField::DateField(const QString& identifier, const QString& accessibleName, Q
     styleCalendar(calendar);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     nameCalendarParts(calendar);
-    setFocusProxy(m_edit);
+    // No focus proxy: the box would report the field's focus as its own.
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kHorizontalPaddingPx, 0, kHorizontalPaddingPx / 2, 0);
@@ -164,6 +165,11 @@ void DateField::setDate(const QDate& date)
 void DateField::setMaximumDate(const QDate& date)
 {
     m_edit->setMaximumDate(date);
+}
+
+void DateField::focusInEvent(QFocusEvent* event)
+{
+    m_edit->setFocus(event->reason());
 }
 
 void DateField::paintEvent(QPaintEvent*)

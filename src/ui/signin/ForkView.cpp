@@ -6,6 +6,7 @@
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/SignInButton.h"
 #include "ui/kit/SpireThread.h"
+#include "ui/kit/TabRegions.h"
 #include "ui/kit/Theme.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/signin/FittedTitle.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,6 +86,19 @@ ForkView::ForkView(const SignInScreenContext& context, QWidget* parent)
     connection.observeStatusStored(this, [this](const ConnectionStatus&) { showState(); });
     connection.observeLastErrorStored(this, [this](const std::optional<QString>&) { showState(); });
     showState();
+}
+
+void ForkView::showEvent(QShowEvent* event)
+{
+    SignInPage::showEvent(event);
+    if (event->spontaneous())
+        return;
+    const QWidget* focus = window()->focusWidget();
+    if (focus && isAncestorOf(focus))
+        return;
+    // The first control in reading order: Create, or Retry while the world is unreachable.
+    if (QWidget* first = tabregions::stops(this, {}, {m_sheets}).value(0))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* ForkView::buildHeader()

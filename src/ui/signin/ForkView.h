@@ -50,6 +50,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The keyboard starts on the first choice, so Enter or Space picks it at once.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildHeader();

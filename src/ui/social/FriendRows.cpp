@@ -145,6 +145,9 @@ void FriendRow::addRequestButtons(QHBoxLayout* layout)
     if (m_entry.state == QLatin1String("incoming")) {
         auto* accept = textButton(tr("Accept"), Theme::gold(), QStringLiteral("friend_accept_") + name, this);
         auto* decline = textButton(tr("Decline"), Theme::textTertiary(), QStringLiteral("friend_decline_") + name, this);
+        // Heard alone, each says whose request it answers.
+        accept->setAccessibleName(tr("Accept friend request from %1").arg(paneltext::capitalized(name)));
+        decline->setAccessibleName(tr("Decline friend request from %1").arg(paneltext::capitalized(name)));
         connect(accept, &QToolButton::clicked, this, [this] { Q_EMIT requestCommand(QStringLiteral("friend accept ")); });
         connect(decline, &QToolButton::clicked, this,
                 [this] { Q_EMIT requestCommand(QStringLiteral("friend decline ")); });
@@ -208,7 +211,9 @@ RecentlyMetRow::RecentlyMetRow(const RecentlyMetEntry& entry, FriendAddState add
     const QString age = paneltext::relativeTimeAgo(entry.lastSeen, now);
     auto* names = new QWidget(this);
     names->setObjectName(QStringLiteral("recently_met_") + entry.name);
-    QString label = entry.name + tr(", seen ") + age;
+    // Names met are kept lower-cased; spoken, they read as names.
+    const QString spoken = paneltext::capitalized(entry.name);
+    QString label = spoken + tr(", seen ") + age;
     if (addState == FriendAddState::addFriend)
         label += tr(", add friend");
     names->setAccessibleName(label);
@@ -226,20 +231,22 @@ RecentlyMetRow::RecentlyMetRow(const RecentlyMetEntry& entry, FriendAddState add
         auto* add = socialwidgets::iconButton(
             accept ? QStringLiteral("person.crop.circle.badge.checkmark") : QStringLiteral("person.badge.plus"),
             Theme::gold(), QStringLiteral("recently_met_add_") + n,
-            accept ? tr("Accept friend request from %1").arg(n) : tr("Add %1 as a friend").arg(n), kSymbolPx, this);
+            accept ? tr("Accept friend request from %1").arg(spoken) : tr("Add %1 as a friend").arg(spoken), kSymbolPx,
+            this);
         connect(add, &QToolButton::clicked, this, &RecentlyMetRow::befriendRequested);
         layout->addWidget(add);
     } else if (addState == FriendAddState::requestPending) {
         auto* pending = new QLabel(this);
         pending->setObjectName(QStringLiteral("recently_met_pending_") + n);
-        pending->setAccessibleName(tr("Friend request pending to %1").arg(n));
+        pending->setAccessibleName(tr("Friend request pending to %1").arg(spoken));
         pending->setPixmap(SymbolIcon::pixmap(QStringLiteral("hourglass"), {kSymbolPx, kSymbolPx}, Theme::textTertiary()));
         pending->setFixedSize(kMinRowPx, kMinRowPx);
         pending->setAlignment(Qt::AlignCenter);
         layout->addWidget(pending);
     }
     auto* info = socialwidgets::iconButton(QStringLiteral("info.circle"), Theme::textSecondary(),
-                              QStringLiteral("recently_met_info_") + n, tr("Player info for %1").arg(n), kSymbolPx, this);
+                              QStringLiteral("recently_met_info_") + n, tr("Player info for %1").arg(spoken), kSymbolPx,
+                              this);
     connect(info, &QToolButton::clicked, this, &RecentlyMetRow::infoRequested);
     layout->addWidget(info);
 }

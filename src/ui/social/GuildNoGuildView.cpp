@@ -1,6 +1,7 @@
 #include "ui/social/GuildNoGuildView.h"
 
 #include "ui/kit/PanelStyle.h"
+#include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
@@ -84,12 +85,12 @@ QWidget* GuildNoGuildView::buildBanner()
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(kBannerButtonSpacingPx);
     buttons->addStretch(1);
-    auto* accept = textButton(tr("Accept"), QStringLiteral("guild_invite_accept"), Theme::gold(), card);
-    connect(accept, &QPushButton::clicked, this, &GuildNoGuildView::acceptInvitation);
-    buttons->addWidget(accept);
-    auto* decline = textButton(tr("Decline"), QStringLiteral("guild_invite_decline"), Theme::textTertiary(), card);
-    connect(decline, &QPushButton::clicked, this, &GuildNoGuildView::declineInvitation);
-    buttons->addWidget(decline);
+    m_accept = textButton(tr("Accept"), QStringLiteral("guild_invite_accept"), Theme::gold(), card);
+    connect(m_accept, &QPushButton::clicked, this, &GuildNoGuildView::acceptInvitation);
+    buttons->addWidget(m_accept);
+    m_decline = textButton(tr("Decline"), QStringLiteral("guild_invite_decline"), Theme::textTertiary(), card);
+    connect(m_decline, &QPushButton::clicked, this, &GuildNoGuildView::declineInvitation);
+    buttons->addWidget(m_decline);
     buttons->addStretch(1);
     column->addLayout(buttons);
     outerRow->addWidget(card);
@@ -160,6 +161,10 @@ void GuildNoGuildView::refresh()
     const QString guild = invitation ? m_world->guildState->value().invite.value_or(QString()) : QString();
     m_bannerText->setText(guildpanel::invitationText(guild));
     m_bannerMessage->setAccessibleName(tr("Guild invitation. %1").arg(m_bannerText->text()));
+    // Heard alone, the buttons still say which invitation they answer.
+    const QString named = paneltext::capitalized(guild);
+    m_accept->setAccessibleName(tr("Accept the invitation to join %1").arg(named));
+    m_decline->setAccessibleName(tr("Decline the invitation to join %1").arg(named));
 }
 
 void GuildNoGuildView::refreshCreateButton()

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class WorldState;
 
@@ -50,6 +51,8 @@ private:
     Send m_send;
     QWidget* m_banner = nullptr;
     QWidget* m_bannerMessage = nullptr;
+    QPushButton* m_accept = nullptr;
+    QPushButton* m_decline = nullptr;
     QLabel* m_bannerText = nullptr;
     QWidget* m_emptyAndCreate = nullptr;
     QLineEdit* m_createField = nullptr;

@@ -266,6 +266,9 @@ void TestBankPanel::stepperStaysWithinTheCoinsHeld()
     // A coin holding none: both steps leave 1.
     f.chooseMode(BankMode::withdraw);
     f.pick("bank_denom_picker", "platinum");
+    // Heard alone, the steps say which coin they count.
+    QCOMPARE(f.child("bank_step_minus")->accessibleName(), "Fewer platinum coins");
+    QCOMPARE(f.child("bank_step_plus")->accessibleName(), "More platinum coins");
     f.click("bank_step_plus");
     QCOMPARE(f.amount(), "1");
     f.click("bank_step_minus");

@@ -455,6 +455,12 @@ void TestRoomView::statusStrip()
     QCOMPARE(bar->chip(Kind::health)->colour(), Theme::gold());
     QCOMPARE(bar->healthBar()->percent(), std::optional<qint64>(60));
     QCOMPARE(bar->chip(Kind::level)->fraction(), 0.62);
+    // A figure or a code alone means nothing read aloud: the chips say what they count.
+    QCOMPARE(bar->chip(Kind::level)->text(), "L4");
+    QCOMPARE(bar->chip(Kind::level)->accessibleName(), "Level 4");
+    QCOMPARE(bar->chip(Kind::streak)->text(), "5");
+    QCOMPARE(bar->chip(Kind::streak)->accessibleName(), "Streak: 5 days");
+    QVERIFY(bar->chip(Kind::zone)->accessibleName().startsWith(QLatin1String("Zone: ")));
     f.vitals(0, 0, 0, 0);
     QVERIFY(bar->chip(Kind::health)->isHidden());
     QVERIFY(bar->healthBar()->isHidden());

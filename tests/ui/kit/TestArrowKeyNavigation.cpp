@@ -150,6 +150,37 @@ private Q_SLOTS:
         QCOMPARE(m_moves, QList<Direction>{Direction::north});
     }
 
+    // A screen that names its command field gets Escape as the way home to it.
+    void escapeComesBackToTheCommandField()
+    {
+        delete m_navigation;
+        QLineEdit* command = m_window->command;
+        m_navigation = new ArrowKeyNavigation(
+            m_window->scene, {[](Direction) { return true; }, [this](Direction d) { m_moves << d; },
+                              [command] { return command->hasFocus(); }, {},
+                              [command] { command->setFocus(Qt::ShortcutFocusReason); }});
+        m_window->chat->setFocus();
+        QTRY_VERIFY(m_window->chat->hasFocus());
+        QTest::keyClicks(m_window->chat, QStringLiteral("to Mara"));
+        press(Qt::Key_Escape);
+        QVERIFY(command->hasFocus());
+        QCOMPARE(m_window->chat->text(), QStringLiteral("to Mara"));
+        // From a button, reached with Tab.
+        for (int tab = 0; tab < 5 && !m_window->button->hasFocus(); ++tab)
+            press(Qt::Key_Tab);
+        QVERIFY(m_window->button->hasFocus());
+        press(Qt::Key_Escape);
+        QVERIFY(command->hasFocus());
+        // In the command field Escape lets go, so the arrows walk; again, it comes back.
+        press(Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        press(Qt::Key_Up);
+        QCOMPARE(m_moves, QList<Direction>{Direction::north});
+        press(Qt::Key_Escape);
+        QVERIFY(command->hasFocus());
+        QCOMPARE(m_window->escapes, 0);
+    }
+
     // K6: the empty command field lets the arrows walk; text in any field keeps them.
     void commandFieldAndTextFields()
     {

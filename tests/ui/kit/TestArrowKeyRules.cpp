@@ -170,6 +170,85 @@ private Q_SLOTS:
         QCOMPARE(int(arrowkeys::decide(press, [](Direction) { return true; }).action), action);
     }
 
+    // On a screen with a command field, Escape leads the keyboard there from anywhere,
+    // and out of it from there (so the arrows walk).
+    void escapeLeadsHome_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<std::optional<QString>>("focusedText");
+        QTest::addColumn<bool>("commandField");
+        QTest::addColumn<bool>("controlFocused");
+        QTest::addColumn<bool>("sheetOpen");
+        QTest::addColumn<int>("action");
+        const std::optional<QString> none;
+        const std::optional<QString> text = QStringLiteral("to Mara");
+        const auto row = [](const char* name, Qt::KeyboardModifiers mods, std::optional<QString> focus, bool command,
+                            bool control, bool sheet, Action action) {
+            QTest::addRow("%s", name) << int(mods) << focus << command << control << sheet << int(action);
+        };
+        row("from a rail field with text", {}, text, false, true, false, Action::FocusCommandField);
+        row("from an empty rail field", {}, QString(), false, true, false, Action::FocusCommandField);
+        row("from a button", {}, none, false, true, false, Action::FocusCommandField);
+        row("from nowhere", {}, none, false, false, false, Action::FocusCommandField);
+        row("alt from a rail field", Qt::AltModifier, text, false, true, false, Action::FocusCommandField);
+        row("in the command field", {}, text, true, true, false, Action::ReleaseFocus);
+        row("in the empty command field", {}, QString(), true, true, false, Action::ReleaseFocus);
+        row("a sheet's own", {}, text, false, true, true, Action::PassThrough);
+        row("shift escape", Qt::ShiftModifier, text, false, true, false, Action::PassThrough);
+        row("control escape", Qt::ControlModifier, none, false, true, false, Action::PassThrough);
+    }
+
+    void escapeLeadsHome()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(std::optional<QString>, focusedText);
+        QFETCH(bool, commandField);
+        QFETCH(bool, controlFocused);
+        QFETCH(bool, sheetOpen);
+        QFETCH(int, action);
+        ArrowKeyPress press;
+        press.key = Qt::Key_Escape;
+        press.modifiers = Qt::KeyboardModifiers(modifiers);
+        press.focusedText = focusedText;
+        press.commandFieldFocused = commandField;
+        press.controlFocused = controlFocused;
+        press.sheetOpen = sheetOpen;
+        press.hasCommandField = true;
+        QCOMPARE(int(arrowkeys::decide(press, {}).action), action);
+        // Without a command field to come back to, Escape only frees a text field.
+        press.hasCommandField = false;
+        const Action without = focusedText && Action(action) != Action::PassThrough ? Action::ReleaseFocus
+                                                                                      : Action::PassThrough;
+        QCOMPARE(int(arrowkeys::decide(press, {}).action), int(without));
+    }
+
+    void tabFromNowhereStartsAtTheCommandField_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("controlFocused");
+        QTest::addColumn<bool>("hasCommandField");
+        QTest::addColumn<int>("action");
+        QTest::addRow("nothing focused") << 0 << false << true << int(Action::FocusCommandField);
+        QTest::addRow("a control focused") << 0 << true << true << int(Action::PassThrough);
+        QTest::addRow("no command field") << 0 << false << false << int(Action::PassThrough);
+        QTest::addRow("control tab") << int(Qt::ControlModifier) << false << true << int(Action::PassThrough);
+    }
+
+    void tabFromNowhereStartsAtTheCommandField()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(bool, controlFocused);
+        QFETCH(bool, hasCommandField);
+        QFETCH(int, action);
+        ArrowKeyPress press;
+        press.key = Qt::Key_Tab;
+        press.text = QStringLiteral("\t");
+        press.modifiers = Qt::KeyboardModifiers(modifiers);
+        press.controlFocused = controlFocused;
+        press.hasCommandField = hasCommandField;
+        QCOMPARE(int(arrowkeys::decide(press, {}).action), action);
+    }
+
     void blockedWalkBeeps()
     {
         QList<Direction> asked;

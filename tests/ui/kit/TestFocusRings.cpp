@@ -145,7 +145,9 @@ void TestFocusRings::ringOnEveryKind()
     const QImage before = shot(&window);
 
     QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
-    QVERIFY(control->hasFocus());
+    // The control, or the field inside the sign-in box (the box itself never reports it).
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused && (focused == control || control->isAncestorOf(focused)));
     const QImage after = shot(&window);
     const QRect where(control->mapTo(&window, QPoint(0, 0)), control->size());
     // The ring runs all the way round: most of the perimeter changed, not two arcs.

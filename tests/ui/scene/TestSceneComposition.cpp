@@ -345,7 +345,7 @@ void TestSceneComposition::bannerAndWeatherLayers()
     QVERIFY(near(list.banner->rect.center().x(), 500));
     const SceneHotspot* banner = ComposeFixture::hotspot(list, "scene_danger_banner");
     QVERIFY(banner && !banner->interactive);
-    QCOMPARE(banner->accessibleName, "Under attack. Low health. Tap Flee to escape.");
+    QCOMPARE(banner->accessibleName, "Under attack. Low health. Choose Flee to escape.");
     QVERIFY(list.rain);
     QCOMPARE(list.rain->lines.size(), 56);
     QVERIFY(near(list.rainDim, 0.12));

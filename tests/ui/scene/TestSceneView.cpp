@@ -162,7 +162,7 @@ void TestSceneView::titleTogglesAndResetsOnNewText()
     QVERIFY(title);
     // A forest room names its terrain.
     QCOMPARE(title->accessibleName(), "The Old Orchard Forest");
-    QCOMPARE(title->accessibleDescription(), "Double tap to show the full room name");
+    QCOMPARE(title->accessibleDescription(), "Shows the full room name");
     QVERIFY(!f.view.director().state().roomTitleExpanded);
     QTest::mouseClick(title, Qt::LeftButton);
     QVERIFY(f.view.director().state().roomTitleExpanded);

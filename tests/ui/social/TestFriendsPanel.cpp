@@ -129,6 +129,11 @@ private Q_SLOTS:
                  Theme::gold().rgba());
         QCOMPARE(m_panel->findChild<QAbstractButton*>(QStringLiteral("friend_decline_tam"))->palette().color(QPalette::ButtonText).rgba(),
                  Theme::textTertiary().rgba());
+        // Heard alone, each names whose request it answers.
+        QCOMPARE(m_panel->findChild<QAbstractButton*>(QStringLiteral("friend_accept_tam"))->accessibleName(),
+                 QStringLiteral("Accept friend request from Tam"));
+        QCOMPARE(m_panel->findChild<QAbstractButton*>(QStringLiteral("friend_decline_tam"))->accessibleName(),
+                 QStringLiteral("Decline friend request from Tam"));
 
         m_sent.clear();
         m_panel->findChild<QAbstractButton*>(QStringLiteral("friends_row_zed"))->click();
@@ -186,7 +191,9 @@ private Q_SLOTS:
         QCOMPARE(m_panel->body(), friendspanel::Body::emptyWithRecentlyMet);
         QTRY_VERIFY(m_panel->findChild<QWidget*>(QStringLiteral("recently_met_ulla"))->isVisible());
         QCOMPARE(m_panel->findChild<QWidget*>(QStringLiteral("recently_met_ulla"))->accessibleName(),
-                 QStringLiteral("ulla, seen 2m ago, add friend"));
+                 QStringLiteral("Ulla, seen 2m ago, add friend"));
+        QCOMPARE(m_panel->findChild<QWidget*>(QStringLiteral("recently_met_info_ulla"))->accessibleName(),
+                 QStringLiteral("Player info for Ulla"));
         screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("friends_recently_met"));
         QVERIFY_ACCESSIBLE(m_screen.get());
         m_sent.clear();
@@ -334,13 +341,13 @@ private Q_SLOTS:
         QVERIFY(!has("recently_met_add_bo") && !has("recently_met_pending_bo"));
         QVERIFY(has("recently_met_pending_cy") && !has("recently_met_add_cy"));
         QCOMPARE(m_panel->findChild<QWidget*>(QStringLiteral("recently_met_pending_cy"))->accessibleName(),
-                 QStringLiteral("Friend request pending to cy"));
+                 QStringLiteral("Friend request pending to Cy"));
         QCOMPARE(m_panel->findChild<QWidget*>(QStringLiteral("recently_met_add_di"))->accessibleName(),
-                 QStringLiteral("Accept friend request from di"));
+                 QStringLiteral("Accept friend request from Di"));
         QCOMPARE(m_panel->findChild<QWidget*>(QStringLiteral("recently_met_amy"))->accessibleName(),
-                 QStringLiteral("amy, seen just now"));
+                 QStringLiteral("Amy, seen just now"));
         QCOMPARE(m_panel->findChild<QWidget*>(QStringLiteral("recently_met_ed"))->accessibleName(),
-                 QStringLiteral("ed, seen 1h ago, add friend"));
+                 QStringLiteral("Ed, seen 1h ago, add friend"));
         screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("friends_recently_met_controls"));
         m_sent.clear();
         m_panel->findChild<QAbstractButton*>(QStringLiteral("recently_met_info_ed"))->click();

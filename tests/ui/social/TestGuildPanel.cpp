@@ -120,6 +120,10 @@ private Q_SLOTS:
         }));
         screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("guild_invitation"));
         QVERIFY_ACCESSIBLE(m_screen.get());
+        QCOMPARE(m_panel->findChild<QAbstractButton*>(QStringLiteral("guild_invite_accept"))->accessibleName(),
+                 QStringLiteral("Accept the invitation to join Wolves"));
+        QCOMPARE(m_panel->findChild<QAbstractButton*>(QStringLiteral("guild_invite_decline"))->accessibleName(),
+                 QStringLiteral("Decline the invitation to join Wolves"));
         m_panel->findChild<QAbstractButton*>(QStringLiteral("guild_invite_accept"))->click();
         m_panel->findChild<QAbstractButton*>(QStringLiteral("guild_invite_decline"))->click();
         QCOMPARE(m_bench->sent, (QStringList {"guild accept", "guild", "guild decline", "guild"}));
