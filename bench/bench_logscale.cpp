@@ -1,6 +1,6 @@
 // The game log at its size cap, through the real root view signed in to the demo world on
 // the scripted server: the scrollback is filled to its 8 MiB cap with 64 KiB rows that
-// have no break opportunity (as base64 or a long URL would), one server message per turn.
+// have no break opportunity (letters and digits only), one server message per turn.
 // Printed: the longest stall of the event loop while it fills, on a reconnection (the
 // server drops the socket and the client signs in again), on resizes of the window and on
 // building a fresh log view over the full scrollback (as a new game screen does), and the
@@ -32,17 +32,18 @@ namespace {
 constexpr int kSettleMs = 1000;
 constexpr int kTimeoutMs = 600000;
 
-// A row without a single break opportunity, longer than the model keeps of one entry.
+// A row without a single break opportunity (letters and digits, as an encoded blob or a
+// token would be), longer than the model keeps of one entry.
 QString unbrokenRow(int seed)
 {
-    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
     QString row;
     const qsizetype length = WorldState::kMaxOutputEntryBytes / qsizetype(sizeof(QChar)) + 1000;
     row.reserve(length);
     quint32 state = 2166136261u ^ static_cast<quint32>(seed);
     for (qsizetype i = 0; i < length; ++i) {
         state = state * 1664525u + 1013904223u;
-        row += alphabet.at(static_cast<qsizetype>(state >> 26));
+        row += alphabet.at(static_cast<qsizetype>((state >> 16) % alphabet.size()));
     }
     return row;
 }
