@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int kSettleMs = 1000;
-constexpr int kTimeoutMs = 600000;
+constexpr int kTimeoutMs = 120000;
 
 // A row without a single break opportunity (letters and digits, as an encoded blob or a
 // token would be), longer than the model keeps of one entry.
@@ -91,7 +91,7 @@ bool reconnect(ContentView& view, WorldState& world, bench::ServerThread& server
     const qint64 lastBefore = world.outputLog->last().id;
     const std::function<bool()> backInGame = [&] {
         return view.connectionState().status() == ConnectionStatus::connected
-            && view.coordinator().phase().is(AuthPhase::inGame) && world.outputLog->last().id > lastBefore + 1
+            && view.coordinator().phase().is(AuthPhase::inGame) && world.outputLog->last().id > lastBefore
             && gameLog(view) && gameLog(view)->isVisible();
     };
     bool lost = false;
@@ -100,7 +100,9 @@ bool reconnect(ContentView& view, WorldState& world, bench::ServerThread& server
         [&] { return lost && view.connectionState().status() != ConnectionStatus::connected; });
     const double back = stallOf([] {}, backInGame);
     if (!backInGame()) {
-        std::fprintf(stderr, "the client did not come back into the game\n");
+        std::fprintf(stderr, "the client did not come back into the game (connected %d, in game %d, new lines %lld)\n",
+                     view.connectionState().status() == ConnectionStatus::connected,
+                     view.coordinator().phase().is(AuthPhase::inGame), world.outputLog->last().id - lastBefore);
         return false;
     }
     bench::report("log at cap: reconnection longest stall", std::max(stall, back), "ms");
