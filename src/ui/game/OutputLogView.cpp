@@ -58,7 +58,6 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_scroll->verticalScrollBar()->setObjectName(QStringLiteral("output_log_scroll_bar"));
     m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the log"));
     scrollbarstyle::apply(m_scroll->verticalScrollBar());
@@ -70,6 +69,11 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
         if (rect.isValid())
             m_scroll->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height());
     });
+    connect(m_canvas, &OutputLogCanvas::rowsNeedLayout, this, &OutputLogView::scheduleSettle);
+    connect(m_canvas, &OutputLogCanvas::scrollKeyPressed, this, &OutputLogView::scrollByKey);
+    connect(m_canvas, &OutputLogCanvas::focusChanged, this, &OutputLogView::showFocus);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &OutputLogView::scrolled);
+    showFocus(false);
 
     m_glide = new QVariantAnimation(this);
     m_glide->setDuration(static_cast<int>(kScrollGlide.count()));
@@ -78,7 +82,9 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
             [this](const QVariant& value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
 
     setExpanded(false);
+    // Rows are laid out once the log is on screen with its width.
     m_canvas->sync(world.outputLog);
+    settle();
     if (!world.outputLog->isEmpty())
         m_lastId = world.outputLog->last().id;
     // A burst of lines is laid out and scrolled to once, at its end.
@@ -103,6 +109,7 @@ void OutputLogView::setExpanded(bool expanded)
         if (widget->layout())
             widget->layout()->activate();
     bar->setValue(atNewest ? bar->maximum() : top);
+    keepAnchor();
     m_toggle->setIcon(SymbolIcon::icon(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"),
                                        Theme::withOpacity(Qt::white, 0.4)));
     m_toggle->setAccessibleName(expanded ? tr("Log, collapse") : tr("Log, expand"));
@@ -115,6 +122,7 @@ void OutputLogView::follow()
 {
     const QList<OutputEntry>& log = m_world.outputLog;
     m_canvas->sync(log);
+    settle();
     const std::optional<qint64> last = log.isEmpty() ? std::nullopt : std::optional<qint64>(log.last().id);
     if (last == m_lastId)
         return;
@@ -133,17 +141,26 @@ int OutputLogView::scrollValue() const
 
 void OutputLogView::scrollToEntry(qint64 id)
 {
-    const QRect row = m_canvas->rowRect(id);
-    if (row.isEmpty())
+    const QRect estimate = m_canvas->rowRect(id);
+    if (estimate.isEmpty())
         return;
-    m_scroll->widget()->adjustSize();
+    // The rows the scroll ends on are laid out first, so that it ends where they are.
     QScrollBar* bar = m_scroll->verticalScrollBar();
-    bar->setRange(0, std::max(0, m_canvas->height() - m_scroll->viewport()->height()));
+    const int viewHeight = m_scroll->viewport()->height();
+    if (m_canvas->isVisible()) {
+        m_settling = true;
+        if (m_canvas->layOutRows(estimate.bottom() + 1 - viewHeight, estimate.bottom() + 1))
+            applyAnchor();
+        m_settling = false;
+    }
+    const QRect row = m_canvas->rowRect(id);
+    bar->setRange(0, std::max(0, m_canvas->height() - viewHeight));
     const int bottomAnchored = row.bottom() + OutputLogCanvas::kInsetY + 1 - m_scroll->viewport()->height();
     const int target = std::clamp(bottomAnchored, bar->minimum(), bar->maximum());
     m_glide->stop();
     if (MotionPreference::reduced() || !isVisible() || bar->value() == target) {
         bar->setValue(target);
+        keepAnchor();
         return;
     }
     m_glide->setStartValue(bar->value());
@@ -158,4 +175,90 @@ bool OutputLogView::isEntryVisible(qint64 id) const
         return false;
     const QRect view(0, scrollValue(), m_canvas->width(), m_scroll->viewport()->height());
     return view.contains(row);
+}
+
+void OutputLogView::scheduleSettle()
+{
+    if (m_settling || m_settlePending)
+        return;
+    m_settlePending = true;
+    QMetaObject::invokeMethod(this, &OutputLogView::settle, Qt::QueuedConnection);
+}
+
+void OutputLogView::settle()
+{
+    if (m_settling)
+        return;
+    m_settling = true;
+    m_settlePending = false;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int viewHeight = m_scroll->viewport()->height();
+    // Laying out rows moves the ones below, and holding the anchor may bring others into
+    // view: a few rounds settle it, as estimates are close.
+    constexpr int kRounds = 4;
+    applyAnchor();
+    for (int round = 0; round < kRounds && m_canvas->isVisible(); ++round) {
+        if (!m_canvas->layOutRows(bar->value(), bar->value() + viewHeight))
+            break;
+        applyAnchor();
+    }
+    m_canvas->keepLayoutsNear(bar->value(), bar->value() + viewHeight);
+    m_settling = false;
+    keepAnchor();
+}
+
+void OutputLogView::applyAnchor()
+{
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int viewHeight = m_scroll->viewport()->height();
+    bar->setRange(0, std::max(0, m_canvas->height() - viewHeight));
+    if (!m_anchor)
+        return;
+    if (const std::optional<int> value = m_canvas->scrollValueFor(*m_anchor, viewHeight))
+        bar->setValue(std::clamp(*value, bar->minimum(), bar->maximum()));
+}
+
+void OutputLogView::keepAnchor()
+{
+    // A log not on screen has no view to hold; it keeps the one it had.
+    if (m_settling || !m_canvas->isVisible())
+        return;
+    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    m_anchor = m_canvas->anchorAt(bar->value(), m_scroll->viewport()->height(), bar->value() >= bar->maximum());
+}
+
+void OutputLogView::scrolled()
+{
+    // A move to the end while rows wait to be put right is most likely the range cut
+    // short under the view, not the player's: the anchor holds.
+    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (m_settling || (m_settlePending && bar->value() >= bar->maximum()))
+        return;
+    keepAnchor();
+    scheduleSettle();
+}
+
+void OutputLogView::scrollByKey(int key)
+{
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    m_glide->stop();
+    switch (key) {
+    case Qt::Key_PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case Qt::Key_PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case Qt::Key_Home: bar->setValue(bar->minimum()); break;
+    case Qt::Key_End: bar->setValue(bar->maximum()); break;
+    default: break;
+    }
+    keepAnchor();
+}
+
+void OutputLogView::showFocus(bool focused)
+{
+    // A ring around the log while it has the keyboard; the border is always there, so
+    // the rows do not move when it lights up.
+    const QColor ring = focused ? Theme::gold() : QColor(Qt::transparent);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: 1px solid %1;"
+                                           " border-radius: 3px; }"
+                                           "QScrollArea > QWidget > QWidget { background: transparent; }")
+                                .arg(ring.name(QColor::HexArgb)));
 }

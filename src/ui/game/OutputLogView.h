@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "ui/game/OutputLogCanvas.h"
 
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
-class OutputLogCanvas;
 class QScrollArea;
 class QToolButton;
 class QVariantAnimation;
@@ -15,9 +15,12 @@ class WorldState;
 
 // The game screen's scrollback: the "Log" toggle row over a scrolling area of the world
 // model's log, 76 px high, or 280 px while expanded. Rows are drawn from the rendered
-// entry cache and follow the log by entry id, so a new line costs one rendering and one
-// layout, not a rebuild. A new last entry is scrolled into view 50 ms after it arrives
-// (never on first display). Command links only emit linkActivated; the host routes them.
+// entry cache and follow the log by entry id, so a new line costs one rendering, not a
+// rebuild; only the rows in view are laid out. While rows change height (laid out for
+// the first time, or at a new width) the view stays put: on its last row when it was at
+// the bottom, else on the row at its top. A new last entry is scrolled into view 50 ms
+// after it arrives (never on first display). Command links only emit linkActivated; the
+// host routes them.
 class OutputLogView final : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +52,14 @@ Q_SIGNALS:
 
 private:
     void follow();
+    // Lays out the rows in view and holds the view on its anchor.
+    void settle();
+    void scheduleSettle();
+    void applyAnchor();
+    void keepAnchor();
+    void scrolled();
+    void scrollByKey(int key);
+    void showFocus(bool focused);
 
     WorldState& m_world;
     Scheduler& m_scheduler;
@@ -57,5 +68,8 @@ private:
     OutputLogCanvas* m_canvas = nullptr;
     QVariantAnimation* m_glide = nullptr;
     std::optional<qint64> m_lastId;
+    std::optional<OutputLogCanvas::Anchor> m_anchor;
     bool m_expanded = false;
+    bool m_settling = false;
+    bool m_settlePending = false;
 };

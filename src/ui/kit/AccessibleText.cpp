@@ -7,11 +7,11 @@
 
 namespace {
 
-// The widget's text as one read-only text: no caret, no selection, no geometry per
-// character (the text is painted, not laid out as characters a tool could point at).
+// The widget's text as one read-only text: no caret, no selection; where characters are
+// drawn as far as the widget knows.
 class TextAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    TextAccessible(QWidget* widget, const AccessibleTextSource* source)
+    TextAccessible(QWidget* widget, AccessibleTextSource* source)
         : QAccessibleWidget(widget, source->accessibleTextRole())
         , m_source(source)
     {
@@ -45,14 +45,17 @@ public:
 
     QString text(int startOffset, int endOffset) const override
     {
-        const QString all = whole();
-        const int start = std::clamp(startOffset, 0, static_cast<int>(all.size()));
-        const int end = endOffset < 0 ? static_cast<int>(all.size()) : std::clamp(endOffset, start, static_cast<int>(all.size()));
-        return all.mid(start, end - start);
+        const int length = characterCount();
+        const int start = std::clamp(startOffset, 0, length);
+        const int end = endOffset < 0 ? length : std::clamp(endOffset, start, length);
+        return isValid() ? m_source->accessibleTextPart(start, end) : QString();
     }
-    int characterCount() const override { return static_cast<int>(whole().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    int characterCount() const override { return isValid() ? m_source->accessibleTextLength() : 0; }
+    QRect characterRect(int offset) const override
+    {
+        return isValid() ? m_source->accessibleCharacterRect(offset) : QRect();
+    }
+    int offsetAtPoint(const QPoint& point) const override { return isValid() ? m_source->accessibleOffsetAt(point) : -1; }
     void scrollToSubstring(int, int) override { }
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
@@ -64,7 +67,7 @@ public:
 private:
     QString whole() const { return isValid() ? m_source->accessibleText() : QString(); }
 
-    const AccessibleTextSource* m_source;
+    AccessibleTextSource* m_source;
 };
 
 QAccessibleInterface* textAccessible(const QString&, QObject* object)
@@ -72,7 +75,7 @@ QAccessibleInterface* textAccessible(const QString&, QObject* object)
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (const auto* source = dynamic_cast<const AccessibleTextSource*>(widget))
+    if (auto* source = dynamic_cast<AccessibleTextSource*>(widget))
         return new TextAccessible(widget, source);
     return nullptr;
 }
@@ -112,6 +115,14 @@ void announceReplaced(QWidget* widget, const QString& before, const QString& aft
         return;
     }
     QAccessibleTextUpdateEvent event(widget, 0, before, after);
+    QAccessible::updateAccessibility(&event);
+}
+
+void announceRemoved(QWidget* widget, int position, const QString& text)
+{
+    if (!widget || text.isEmpty() || !QAccessible::isActive())
+        return;
+    QAccessibleTextRemoveEvent event(widget, position, text);
     QAccessible::updateAccessibility(&event);
 }
 

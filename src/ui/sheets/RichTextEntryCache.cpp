@@ -9,6 +9,9 @@ struct RichTextEntryCache::Item {
     qint64 id = 0;
     RichText text;
     std::unique_ptr<RichTextLayout> layout;
+    qsizetype plainLength = 0;
+    QList<qsizetype> lineLengths;
+    qsizetype linkCount = 0;
 };
 
 RichTextEntryCache::RichTextEntryCache(const QFont& font, Renderer renderer)
@@ -58,7 +61,21 @@ std::unique_ptr<RichTextEntryCache::Item> RichTextEntryCache::render(const Outpu
     auto item = std::make_unique<Item>();
     item->id = entry.id;
     item->text = m_renderer ? m_renderer(entry) : RichText();
-    item->layout = std::make_unique<RichTextLayout>(item->text, m_font);
+    qsizetype line = 0;
+    for (const RichTextRun& run : item->text) {
+        item->plainLength += run.text.size();
+        if (run.isLink())
+            ++item->linkCount;
+        for (const QChar c : run.text) {
+            if (c == u'\n') {
+                item->lineLengths.append(line);
+                line = 0;
+            } else {
+                ++line;
+            }
+        }
+    }
+    item->lineLengths.append(line);
     return item;
 }
 
@@ -74,7 +91,35 @@ const RichText& RichTextEntryCache::textAt(qsizetype index) const
 
 RichTextLayout& RichTextEntryCache::layoutAt(qsizetype index)
 {
-    return *m_entries.at(static_cast<std::size_t>(index))->layout;
+    Item& item = *m_entries.at(static_cast<std::size_t>(index));
+    if (!item.layout)
+        item.layout = std::make_unique<RichTextLayout>(item.text, m_font);
+    return *item.layout;
+}
+
+bool RichTextEntryCache::hasLayout(qsizetype index) const
+{
+    return m_entries.at(static_cast<std::size_t>(index))->layout != nullptr;
+}
+
+void RichTextEntryCache::dropLayout(qsizetype index)
+{
+    m_entries.at(static_cast<std::size_t>(index))->layout.reset();
+}
+
+qsizetype RichTextEntryCache::plainLength(qsizetype index) const
+{
+    return m_entries.at(static_cast<std::size_t>(index))->plainLength;
+}
+
+const QList<qsizetype>& RichTextEntryCache::lineLengths(qsizetype index) const
+{
+    return m_entries.at(static_cast<std::size_t>(index))->lineLengths;
+}
+
+qsizetype RichTextEntryCache::linkCount(qsizetype index) const
+{
+    return m_entries.at(static_cast<std::size_t>(index))->linkCount;
 }
 
 qsizetype RichTextEntryCache::indexOf(qint64 id) const
@@ -92,5 +137,5 @@ void RichTextEntryCache::setFont(const QFont& font)
         return;
     m_font = font;
     for (const std::unique_ptr<Item>& item : m_entries)
-        item->layout = std::make_unique<RichTextLayout>(item->text, m_font);
+        item->layout.reset();
 }

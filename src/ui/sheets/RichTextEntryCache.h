@@ -12,11 +12,12 @@
 
 class RichTextLayout;
 
-// The rendered scrollback: one rendering and one layout per log entry, kept by entry
-// id. Bringing it in line with the world model's log renders only the entries it has
-// not seen and drops those that left, so a flood of lines costs one rendering each and
-// a log of 500 entries is never rendered again as a whole. Drawing and scrolling are
-// the log view's.
+// The rendered scrollback: one rendering per log entry, kept by entry id, and its layout
+// made when first asked for. Bringing it in line with the world model's log renders only
+// the entries it has not seen and drops those that left, so a flood of lines costs one
+// rendering each and a log of 500 entries is never rendered again as a whole. Layouts
+// weigh far more than the text; the log view keeps them only for the rows near what it
+// shows and drops the rest. Drawing and scrolling are the log view's.
 class RichTextEntryCache final {
 public:
     using Renderer = std::function<RichText(const OutputEntry& entry)>;
@@ -37,12 +38,21 @@ public:
     qsizetype size() const { return static_cast<qsizetype>(m_entries.size()); }
     qint64 idAt(qsizetype index) const;
     const RichText& textAt(qsizetype index) const;
-    // The entry's layout (lay it out at the row width before drawing).
+    // The entry's layout, made now if it has none (lay it out at the row width before
+    // drawing).
     RichTextLayout& layoutAt(qsizetype index);
+    bool hasLayout(qsizetype index) const;
+    // Frees the entry's layout; the next layoutAt makes it again.
+    void dropLayout(qsizetype index);
+    // Facts of the rendered text that need no layout: its characters, the characters of
+    // each of its lines (split at line breaks) and its links.
+    qsizetype plainLength(qsizetype index) const;
+    const QList<qsizetype>& lineLengths(qsizetype index) const;
+    qsizetype linkCount(qsizetype index) const;
     // Index of an entry id, -1 when it is not (or no longer) in the log.
     qsizetype indexOf(qint64 id) const;
 
-    // Lays every entry out again in another face.
+    // Sets another face; layouts are made again when next asked for.
     void setFont(const QFont& font);
 
 private:

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QScrollArea>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QTest>
@@ -45,6 +46,10 @@ void record(QAccessibleEvent* event)
         auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
         item.position = inserted->changePosition();
         item.text = inserted->textInserted();
+    } else if (event->type() == QAccessible::TextRemoved) {
+        auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+        item.position = removed->changePosition();
+        item.before = removed->textRemoved();
     } else if (event->type() == QAccessible::TextUpdated) {
         auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
         item.position = updated->changePosition();
@@ -105,6 +110,9 @@ private Q_SLOTS:
 
     void logEntriesAreAnnouncedOncePerTurn();
     void logAnnouncementsFollowTheCap();
+    void rowsLeavingTheLogAreRemovedText_data();
+    void rowsLeavingTheLogAreRemovedText();
+    void logCharactersHaveTheirPlaceOnScreen();
     void descriptionIsReadAndAnnounced();
     void walkListsTheLogAndTheDescription();
     void sceneSummaryFollowsTheRoom();
@@ -172,6 +180,90 @@ void TestGameScreenReader::logAnnouncementsFollowTheCap()
     const int at = inserted.at(0).position;
     QCOMPARE(readText(canvas, at, at + int(inserted.at(0).text.size())), "The bell tolls.\n");
     QVERIFY(!readText(canvas, 0, 20).contains(QStringLiteral("Old line 0.")));
+}
+
+void TestGameScreenReader::rowsLeavingTheLogAreRemovedText_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<QString>("removed");
+    QTest::addRow("one in, one out") << 1 << false << QStringLiteral("Old line 0.\n");
+    QTest::addRow("a burst") << 3 << false << QStringLiteral("Old line 0.\nOld line 1.\nOld line 2.\n");
+    QTest::addRow("signed out") << 0 << true << QString();
+}
+
+void TestGameScreenReader::rowsLeavingTheLogAreRemovedText()
+{
+    QFETCH(int, added);
+    QFETCH(bool, reset);
+    QFETCH(QString, removed);
+    RoomViewFixture f;
+    for (int i = 0; i < 500; ++i)
+        f.world().appendOutput(OutputType::plain(), QStringLiteral("Old line %1.").arg(i));
+    f.view->show();
+    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
+    turn();
+    const QString before = readText(canvas, 0, -1);
+    for (int i = 0; i < added; ++i)
+        f.world().appendOutput(OutputType::plain(), QStringLiteral("New line %1.").arg(i));
+    if (reset)
+        f.world().resetForLogout();
+    turn();
+    const QList<Heard> gone = heardFrom(canvas, QAccessible::TextRemoved);
+    QCOMPARE(gone.size(), 1);
+    QCOMPARE(gone.at(0).position, 0);
+    QCOMPARE(gone.at(0).before, reset ? before : removed);
+    // Told in order, what was removed and then inserted gives the text there is now.
+    QString told = before;
+    told.remove(gone.at(0).position, gone.at(0).before.size());
+    for (const Heard& item : heardFrom(canvas, QAccessible::TextInserted))
+        told.insert(item.position, item.text);
+    QCOMPARE(told, readText(canvas, 0, -1));
+}
+
+void TestGameScreenReader::logCharactersHaveTheirPlaceOnScreen()
+{
+    RoomViewFixture f;
+    for (int i = 0; i < 300; ++i)
+        f.world().appendOutput(OutputType::plain(), QStringLiteral("Line %1 of the log.").arg(i));
+    f.world().appendOutput(OutputType::plain(), QStringLiteral("You could {cmd:sit}sit down{/cmd} here."));
+    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 860)));
+    OutputLogView* log = f.view->outputLog();
+    OutputLogCanvas* canvas = log->canvas();
+    f.sample.scheduler.advance(OutputLogView::kScrollDelay);
+    QTRY_VERIFY(log->isEntryVisible(f.world().outputLog->last().id));
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(canvas);
+    QVERIFY(node && node->textInterface());
+    QAccessibleTextInterface* text = node->textInterface();
+    const QRect viewOnScreen(log->scrollArea()->viewport()->mapToGlobal(QPoint(0, 0)),
+                             log->scrollArea()->viewport()->size());
+
+    // The characters of the newest row, in view: their boxes follow each other on the
+    // row's line, inside the log, and point back at themselves.
+    const QString all = text->text(0, text->characterCount());
+    const int start = int(all.lastIndexOf(QStringLiteral("You could")));
+    QVERIFY(start > 0);
+    QRect previous;
+    for (int offset = start; offset < start + 12; ++offset) {
+        const QRect box = text->characterRect(offset);
+        QVERIFY2(box.width() > 0 && box.height() > 0, qPrintable(QString::number(offset)));
+        QVERIFY2(viewOnScreen.contains(box), qPrintable(QStringLiteral("%1 not in view").arg(offset)));
+        if (previous.isValid()) {
+            QCOMPARE(box.top(), previous.top());
+            QVERIFY(box.left() >= previous.right());
+        }
+        QCOMPARE(text->offsetAtPoint(box.center()), offset);
+        previous = box;
+    }
+    // A row scrolled out of view still has its place, above the view.
+    const QRect first = text->characterRect(0);
+    QVERIFY(first.width() > 0 && first.height() > 0);
+    QVERIFY(first.bottom() < viewOnScreen.top());
+
+    // The log takes the keyboard, so that it can be reviewed.
+    QVERIFY(canvas->focusPolicy() & Qt::TabFocus);
+    canvas->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(node->state().focused);
 }
 
 void TestGameScreenReader::descriptionIsReadAndAnnounced()

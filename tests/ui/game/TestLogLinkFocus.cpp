@@ -118,14 +118,16 @@ private Q_SLOTS:
         QVERIFY_ACCESSIBLE(&window);
     }
 
-    void aLogWithoutLinksIsNoStop()
+    // The log is a Tab stop with or without links, so that it can be reviewed; a click
+    // never takes the keyboard from the command field.
+    void aLogWithoutLinksIsAStopToo()
     {
         FakeScheduler scheduler;
         TempSettings settings;
         WorldState world(scheduler, settings.settings());
         world.appendOutput(OutputType::plain(), QStringLiteral("Nothing to follow here."));
         OutputLogView log(world, scheduler);
-        QCOMPARE(log.canvas()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(log.canvas()->focusPolicy(), Qt::TabFocus);
         world.appendOutput(OutputType::plain(), QStringLiteral("{cmd:look}Look{/cmd}"));
         QCOMPARE(log.canvas()->focusPolicy(), Qt::TabFocus);
     }

@@ -3,12 +3,16 @@
 
 #include "support/ShownWindow.h"
 #include "ui/game/CompactInputView.h"
+#include "ui/game/OutputLogCanvas.h"
+#include "ui/game/OutputLogView.h"
 #include "ui/kit/SheetHost.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -22,6 +26,7 @@ private Q_SLOTS:
     void arrowsWalkUnlessTheCommandFieldHoldsText();
     void startsInTheCommandField();
     void lettersTypedOnAButtonLandInTheCommandField();
+    void tabReachesTheLogAndLettersStillLandInTheCommandField();
     void closingASheetReturnsTheFocus();
     void aHiddenScreensSheetLeavesTheKeyboardAlone();
 };
@@ -134,6 +139,30 @@ void TestRoomViewKeys::lettersTypedOnAButtonLandInTheCommandField()
     QTest::keyClick(f.view->windowHandle(), Qt::Key_Space);
     QTRY_VERIFY(f.view->state().showHelp);
     QVERIFY(f.view->commandField()->commandText().isEmpty());
+}
+
+void TestRoomViewKeys::tabReachesTheLogAndLettersStillLandInTheCommandField()
+{
+    RoomViewFixture f;
+    for (int i = 0; i < 40; ++i)
+        f.world().appendOutput(OutputType::plain(), QStringLiteral("A line without links, number %1.").arg(i));
+    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 860)));
+    QTRY_COMPARE(QApplication::focusWidget(), commandField(f));
+    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
+    for (int i = 0; i < 60 && QApplication::focusWidget() != canvas; ++i)
+        QTest::keyClick(f.view->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), canvas);
+
+    // Page Up scrolls the focused log; letters still go to the command field.
+    QScrollBar* bar = f.view->outputLog()->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTest::keyClick(f.view->windowHandle(), Qt::Key_PageUp);
+    QTRY_VERIFY(bar->value() < bar->maximum());
+    QCOMPARE(QApplication::focusWidget(), canvas);
+    for (const char c : QByteArrayLiteral("look"))
+        type(f.view.get(), c);
+    QCOMPARE(QApplication::focusWidget(), commandField(f));
+    QCOMPARE(f.view->commandField()->commandText(), "look");
 }
 
 void TestRoomViewKeys::closingASheetReturnsTheFocus()

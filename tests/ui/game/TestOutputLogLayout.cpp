@@ -1,0 +1,330 @@
+#include "core/FakeClock.h"
+#include "support/ScreenTest.h"
+#include "support/TempSettings.h"
+#include "ui/game/GameBackdrop.h"
+#include "ui/game/OutputLogCanvas.h"
+#include "ui/game/OutputLogView.h"
+#include "ui/kit/Theme.h"
+#include "ui/sheets/RichTextLayout.h"
+#include "world/WorldState.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextLayout>
+
+#include <memory>
+
+// The log over a large scrollback: only the rows near the part in view are laid out (and
+// their layouts kept), heights put right as rows are laid out leave the view where the
+// player had it, and the keyboard can scroll a focused log.
+namespace {
+
+enum class Fill { shortLines, unbrokenAtCap, wordsAtCap };
+
+// A row of `length` characters without a break opportunity, different per seed.
+QString unbroken(int seed, qsizetype length)
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString row;
+    row.reserve(length);
+    quint32 state = 2166136261u ^ static_cast<quint32>(seed);
+    for (qsizetype i = 0; i < length; ++i) {
+        state = state * 1664525u + 1013904223u;
+        row += alphabet.at(static_cast<qsizetype>((state >> 16) % alphabet.size()));
+    }
+    return row;
+}
+
+// Words of uneven lengths: wrapping leaves ragged lines, so estimated heights are short.
+QString words(int seed, qsizetype length)
+{
+    QString row;
+    row.reserve(length + 40);
+    for (int word = 0; row.size() < length; ++word)
+        row += QStringLiteral("x").repeated(3 + (word * 7 + seed) % 23) + QLatin1Char(' ');
+    return row;
+}
+
+QFont logFont()
+{
+    QFont font = Theme::monoFont();
+    font.setPixelSize(OutputLogCanvas::kFontPx);
+    return font;
+}
+
+constexpr qsizetype kEntryChars = WorldState::kMaxOutputEntryBytes / qsizetype(sizeof(QChar));
+
+void fill(WorldState& world, Fill kind)
+{
+    if (kind == Fill::shortLines) {
+        for (int i = 0; i < WorldState::kMaxOutputEntries; ++i)
+            world.appendOutput(OutputType::plain(), QStringLiteral("Line %1 of the scrollback, a short one.").arg(i));
+        return;
+    }
+    // Until the byte cap makes the oldest rows leave.
+    for (int i = 0; world.outputLog->isEmpty() || world.outputLog->first().id == 0; ++i)
+        world.appendOutput(OutputType::paged(), kind == Fill::unbrokenAtCap ? unbroken(i, kEntryChars) : words(i, kEntryChars));
+}
+
+// A log view in a window of the game's background, expanded.
+struct LogWindow {
+    FakeScheduler scheduler;
+    TempSettings settings;
+    WorldState world {scheduler, settings.settings()};
+    QWidget window;
+    std::unique_ptr<OutputLogView> log;
+
+    void build(int width = 640)
+    {
+        fillWithGameBackground(window, Theme::background());
+        log = std::make_unique<OutputLogView>(world, scheduler, &window);
+        log->setExpanded(true);
+        window.resize(width, OutputLogView::kExpandedHeightPx + 24);
+        log->resize(window.size());
+    }
+    void show()
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+    }
+    // Lets queued layout passes and paints run.
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    QScrollBar* bar() const { return log->scrollArea()->verticalScrollBar(); }
+    int viewHeight() const { return log->scrollArea()->viewport()->height(); }
+    OutputLogCanvas* canvas() const { return log->canvas(); }
+    // Rows reaching into the part in view and the layout margin around it.
+    qsizetype rowsNearView() const
+    {
+        const QRect near(0, bar()->value() - OutputLogCanvas::kLayoutMarginPx, canvas()->width(),
+                         viewHeight() + 2 * OutputLogCanvas::kLayoutMarginPx + 1);
+        qsizetype count = 0;
+        for (qsizetype i = 0; i < canvas()->rowCount(); ++i)
+            count += canvas()->rowRect(canvas()->rowId(i)).intersects(near) ? 1 : 0;
+        return count;
+    }
+    // The entry at the view's top and how far the view's top is into it.
+    std::pair<qint64, int> topRow() const
+    {
+        for (qsizetype i = 0; i < canvas()->rowCount(); ++i) {
+            const QRect row = canvas()->rowRect(canvas()->rowId(i));
+            if (row.bottom() >= bar()->value())
+                return {canvas()->rowId(i), bar()->value() - row.top()};
+        }
+        return {-1, 0};
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fill)
+
+class TestOutputLogLayout final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { screentest::useStableFonts(); }
+
+    void onlyRowsNearTheViewAreLaidOut_data()
+    {
+        QTest::addColumn<Fill>("kind");
+        QTest::addRow("500 short lines") << Fill::shortLines;
+        QTest::addRow("8 MiB of unbroken rows") << Fill::unbrokenAtCap;
+        QTest::addRow("8 MiB of rows with words") << Fill::wordsAtCap;
+    }
+    void onlyRowsNearTheViewAreLaidOut()
+    {
+        QFETCH(Fill, kind);
+        LogWindow w;
+        fill(w.world, kind);
+        w.build();
+        // Built before it is shown, the log has no width yet: nothing is laid out.
+        QCOMPARE(w.canvas()->layoutsMade(), 0);
+        w.show();
+        const qsizetype afterShow = w.canvas()->layoutsMade();
+        QVERIFY(afterShow > 0);
+        QVERIFY2(afterShow <= w.rowsNearView(), qPrintable(QStringLiteral("%1 laid out, %2 near the view")
+                                                                .arg(afterShow)
+                                                                .arg(w.rowsNearView())));
+        QVERIFY(w.canvas()->isRowLaidOut(0));
+
+        // A new width lays out the rows in view again, not the scrollback.
+        w.window.resize(480, w.window.height());
+        w.log->resize(w.window.size());
+        w.settle();
+        const qsizetype forResize = w.canvas()->layoutsMade() - afterShow;
+        QVERIFY(forResize > 0);
+        QVERIFY2(forResize <= w.rowsNearView(), qPrintable(QString::number(forResize)));
+
+        // The bottom of the log is laid out when scrolled to; the layouts kept stay few.
+        w.bar()->setValue(w.bar()->maximum());
+        w.settle();
+        QVERIFY(w.canvas()->isRowLaidOut(w.canvas()->rowCount() - 1));
+        if (kind != Fill::shortLines)
+            QVERIFY2(w.canvas()->keptLayoutCount() < 16, qPrintable(QString::number(w.canvas()->keptLayoutCount())));
+        screentest::writeScreenshot(&w.window, QStringLiteral("game"),
+                                    QStringLiteral("log_full_scrollback_%1").arg(int(kind)));
+    }
+
+    void theViewStaysPutAsHeightsArePutRight_data()
+    {
+        QTest::addColumn<bool>("atBottom");
+        QTest::addRow("at the bottom") << true;
+        QTest::addRow("in the middle") << false;
+    }
+    void theViewStaysPutAsHeightsArePutRight()
+    {
+        QFETCH(bool, atBottom);
+        LogWindow w;
+        // Ragged rows of a few hundred characters: their estimates fall short.
+        for (int i = 0; i < 200; ++i)
+            w.world.appendOutput(OutputType::plain(), QStringLiteral("%1: ").arg(i) + words(i, 300 + (i % 5) * 90));
+        w.build();
+        w.show();
+        const int middle = w.bar()->maximum() / 2;
+        w.bar()->setValue(atBottom ? w.bar()->maximum() : middle);
+        w.settle();
+        const std::pair<qint64, int> top = w.topRow();
+        QVERIFY(top.first >= 0);
+        if (atBottom)
+            QCOMPARE(w.bar()->value(), w.bar()->maximum());
+
+        // A new width: every height is an estimate until the rows in view are laid out.
+        for (const int width : {520, 700, 430}) {
+            w.window.resize(width, w.window.height());
+            w.log->resize(w.window.size());
+            w.settle();
+            if (atBottom) {
+                QCOMPARE(w.bar()->value(), w.bar()->maximum());
+                QVERIFY(w.log->isEntryVisible(w.world.outputLog->last().id));
+            } else {
+                QCOMPARE(w.topRow().first, top.first);
+                QVERIFY2(std::abs(w.topRow().second) <= 2 * w.canvas()->rowRect(top.first).height(),
+                         qPrintable(QString::number(w.topRow().second)));
+            }
+        }
+
+        // Scrolling up brings rows never laid out into view; the row the player scrolled
+        // to stays at the top while they are.
+        w.bar()->setValue(w.bar()->value() - 3 * w.viewHeight());
+        const std::pair<qint64, int> scrolledTo = w.topRow();
+        const qsizetype before = w.canvas()->layoutsMade();
+        w.settle();
+        QVERIFY(w.canvas()->layoutsMade() > before);
+        QCOMPARE(w.topRow(), scrolledTo);
+    }
+
+    void aLongUnbrokenRowIsBrokenLineByLine()
+    {
+        const QFont font = logFont();
+        const QString text = unbroken(7, kEntryChars);
+        RichTextLayout row(RichText {RichTextRun {text, {}, {}}}, font);
+        const qreal width = 400.0;
+        row.layout(width);
+        // The lines are those of breaking anywhere (the run has no other break), and they
+        // were broken where the width ends rather than after looking for the end of the
+        // run, but for the run's last few.
+        QTextLayout anywhere(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        anywhere.setTextOption(option);
+        anywhere.beginLayout();
+        QList<int> expected;
+        for (QTextLine line = anywhere.createLine(); line.isValid(); line = anywhere.createLine()) {
+            line.setLineWidth(width);
+            expected << line.textStart();
+        }
+        anywhere.endLayout();
+        QList<int> starts;
+        for (int i = 0; i < row.lineCount(); ++i)
+            starts << row.lineStart(i);
+        QCOMPARE(starts, expected);
+        QVERIFY2(row.linesBrokenInRuns() > row.lineCount() * 9 / 10,
+                 qPrintable(QStringLiteral("%1 of %2").arg(row.linesBrokenInRuns()).arg(row.lineCount())));
+    }
+
+    void rowsBreakAsWordWrappingDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("width");
+        const QString run = unbroken(3, 3000);
+        QTest::addRow("words") << words(1, 3000) << 300.0;
+        QTest::addRow("a run among words") << QStringLiteral("see: ") + run + QStringLiteral(" and then ") + words(2, 600) << 431.0;
+        QTest::addRow("a run just longer than the limit")
+            << words(4, 200) + unbroken(5, RichTextLayout::kLongRunChars + 3) + QLatin1Char(' ') + words(6, 200) << 250.0;
+        QTest::addRow("a line wider than the run") << words(4, 100) + unbroken(5, 400) + QLatin1Char(' ') + words(6, 900) << 3900.0;
+        QTest::addRow("dashes") << QStringLiteral("-").repeated(2500) + QStringLiteral(" end") << 333.0;
+        QTest::addRow("an address") << QStringLiteral("https://example.org/") + run + QStringLiteral("/index.html?q=") + run << 512.0;
+        QTest::addRow("line breaks") << run.left(900) + QLatin1Char('\n') + words(8, 500) + QLatin1Char('\n') + run << 280.0;
+    }
+    void rowsBreakAsWordWrappingDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(qreal, width);
+        const QFont font = logFont();
+        RichTextLayout row(RichText {RichTextRun {text, {}, {}}}, font);
+        row.layout(width);
+        QTextLayout plain(QString(text).replace(u'\n', QChar::LineSeparator), font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        plain.setTextOption(option);
+        plain.beginLayout();
+        QList<int> expected;
+        for (QTextLine line = plain.createLine(); line.isValid(); line = plain.createLine()) {
+            line.setLineWidth(width);
+            expected << line.textStart();
+        }
+        plain.endLayout();
+        QList<int> starts;
+        for (int i = 0; i < row.lineCount(); ++i)
+            starts << row.lineStart(i);
+        QCOMPARE(starts.size(), expected.size());
+        QCOMPARE(starts, expected);
+    }
+
+    void scrollKeysMoveAFocusedLog_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("page up") << int(Qt::Key_PageUp) << QStringLiteral("one page up");
+        QTest::addRow("page down") << int(Qt::Key_PageDown) << QStringLiteral("one page down");
+        QTest::addRow("home") << int(Qt::Key_Home) << QStringLiteral("top");
+        QTest::addRow("end") << int(Qt::Key_End) << QStringLiteral("bottom");
+    }
+    void scrollKeysMoveAFocusedLog()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        LogWindow w;
+        fill(w.world, Fill::shortLines);
+        w.build();
+        w.show();
+        QApplication::setActiveWindow(&w.window);
+        const int start = w.bar()->maximum() / 2;
+        w.bar()->setValue(start);
+        w.settle();
+        // A log without links still takes the keyboard, with a ring to show it.
+        w.canvas()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w.canvas()->hasFocus());
+        QVERIFY(!w.canvas()->focusedLink());
+        QTest::keyClick(w.canvas(), Qt::Key(key));
+        w.settle();
+        const int page = w.bar()->pageStep();
+        const QMap<QString, int> values {{QStringLiteral("one page up"), start - page},
+                                         {QStringLiteral("one page down"), start + page},
+                                         {QStringLiteral("top"), 0},
+                                         {QStringLiteral("bottom"), w.bar()->maximum()}};
+        QCOMPARE(w.bar()->value(), values.value(expected));
+        if (key == Qt::Key_End)
+            screentest::writeScreenshot(&w.window, QStringLiteral("game"), QStringLiteral("log_focused_without_links"));
+        QVERIFY_ACCESSIBLE(&w.window);
+    }
+};
+
+QTEST_MAIN(TestOutputLogLayout)
+#include "TestOutputLogLayout.moc"
