@@ -274,6 +274,12 @@ void TestServerMenuView::moreTextScrollsToTheEndAndKeepsTheInput()
     QCOMPARE(s.field()->text(), QStringLiteral("7"));
     QCOMPARE(s.field()->placeholderText(), QStringLiteral("Enter choice (1-14, Q)..."));
     s.picture(QStringLiteral("long_menu_scrolled"));
+    // The end shows the last rows, not an empty panel.
+    QWidget* last = s.view->rows().constLast();
+    QVERIFY(QRect(last->mapTo(s.view->scrollArea()->viewport(), QPoint()), last->size())
+                .intersects(s.view->scrollArea()->viewport()->rect()));
+    QCOMPARE(s.view->scrollArea()->widget()->height(),
+             last->geometry().bottom() + 1 + ServerMenuView::kPaddingPx);
 
     // Once the player scrolls, the panel stays where they left it.
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
