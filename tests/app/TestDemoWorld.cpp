@@ -53,7 +53,10 @@ struct DemoSession {
             return false;
         coordinator->chooseSignIn();
         coordinator->signIn(name, QStringLiteral("any old password"));
-        return QTest::qWaitFor([this] { return coordinator->phase().is(AuthPhase::inGame); }, kWaitMs);
+        // The game is entered with the first game message; the frames and the room come
+        // in the messages after it, so signing in ends with the room's title.
+        return QTest::qWaitFor([this] { return coordinator->phase().is(AuthPhase::inGame); }, kWaitMs)
+            && QTest::qWaitFor([this] { return !world->currentRoomTitle->isEmpty(); }, kWaitMs);
     }
 
     bool logged(const QString& start) const
@@ -63,10 +66,15 @@ struct DemoSession {
         });
     }
 
-    static constexpr int kWaitMs = 10000;
+    // The session runs on real sockets and timers: on a machine busy with a parallel
+    // build and test run, an answer can take far longer than Qt's 5 s default wait.
+    static constexpr int kWaitMs = 60000;
 };
 
 } // namespace
+
+#define DEMO_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, DemoSession::kWaitMs)
+#define DEMO_TRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, DemoSession::kWaitMs)
 
 // The demo world of scripts/demo.sh, played through a session wired as the application
 // wires it: any name and password sign in, and its answers carry the frames the client
@@ -94,7 +102,7 @@ void TestDemoWorld::signInAndPlay()
     CommandProcessor& processor = *session.wired.commandProcessor;
     const auto walk = [&](const QString& command, const QString& title) {
         processor.send(command);
-        QTRY_COMPARE(world.currentRoomTitle.get(), title);
+        DEMO_TRY_COMPARE(world.currentRoomTitle.get(), title);
     };
     walk(QStringLiteral("south"), QStringLiteral("Oskvale Village Square"));
     QCOMPARE(world.otherPlayers->size(), 1);
@@ -109,10 +117,10 @@ void TestDemoWorld::signInAndPlay()
     QCOMPARE(world.currentLocalRoom.get()->title, QStringLiteral("Temple of the Dawn"));
 
     processor.send(QStringLiteral("score"));
-    QTRY_VERIFY(world.characterScore.get());
+    DEMO_TRY_VERIFY(world.characterScore.get());
     QCOMPARE(world.characterScore.get()->level, 4);
     processor.send(QStringLiteral("inventory"));
-    QTRY_VERIFY(world.characterInventory.get());
+    DEMO_TRY_VERIFY(world.characterInventory.get());
     QCOMPARE(world.characterInventory.get()->items.size(), 6);
     QCOMPARE(world.characterInventory.get()->materialItems().size(), 2);
 
@@ -124,16 +132,17 @@ void TestDemoWorld::signInAndPlay()
         }
         return false;
     };
-    QTRY_VERIFY(said());
+    DEMO_TRY_VERIFY(said());
 
     const auto logged = [&session](const QString& start) { return session.logged(start); };
-    QTRY_VERIFY(logged(QStringLiteral("You are carrying:")));
+    DEMO_TRY_VERIFY(logged(QStringLiteral("You are carrying:")));
     processor.send(QStringLiteral("dance"));
-    QTRY_VERIFY(logged(QStringLiteral("Huh?")));
+    DEMO_TRY_VERIFY(logged(QStringLiteral("Huh?")));
 }
 
 void TestDemoWorld::everyPanelGetsItsAnswer()
 {
+    const qint64 started = QDateTime::currentSecsSinceEpoch();
     DemoSession session;
     QVERIFY(session.signIn(QStringLiteral("Ann")));
     WorldState& w = *session.world;
@@ -191,8 +200,9 @@ void TestDemoWorld::everyPanelGetsItsAnswer()
         processor.send(QString::fromLatin1(step.command));
         QVERIFY2(QTest::qWaitFor(step.answered, DemoSession::kWaitMs), step.command);
     }
-    // The mail is fresh, not years old.
-    QVERIFY(w.mailbox->first().ts > QDateTime::currentSecsSinceEpoch() - 60);
+    // The mail is fresh, not years old: stamped while this test ran, however long it took.
+    QVERIFY(w.mailbox->first().ts >= started);
+    QVERIFY(w.mailbox->first().ts <= QDateTime::currentSecsSinceEpoch());
     // Nothing the panels sent was turned away.
     QVERIFY(!session.logged(QStringLiteral("Huh?")));
 }
@@ -204,9 +214,9 @@ void TestDemoWorld::theShopTakesCoinsUntilThePurseIsEmpty()
     WorldState& w = *session.world;
     CommandProcessor& processor = *session.wired.commandProcessor;
     processor.send(QStringLiteral("south"));
-    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Village Square"));
+    DEMO_TRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Village Square"));
     processor.send(QStringLiteral("east"));
-    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Market"));
+    DEMO_TRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Market"));
     const RoomNPC& baker = w.roomActions.get()->npcs.first();
     QVERIFY(baker.wares && baker.sellables && !baker.sellables->isEmpty());
 
@@ -214,18 +224,18 @@ void TestDemoWorld::theShopTakesCoinsUntilThePurseIsEmpty()
     QStringList purses;
     for (int i = 0; i < 6; ++i) {
         processor.send(QStringLiteral("buy 1 bread"));
-        QTRY_VERIFY(w.characterProgress.get()->money != (purses.isEmpty() ? QStringLiteral("12 copper") : purses.last()));
+        DEMO_TRY_VERIFY(w.characterProgress.get()->money != (purses.isEmpty() ? QStringLiteral("12 copper") : purses.last()));
         purses << *w.characterProgress.get()->money;
     }
     QCOMPARE(purses.last(), QStringLiteral("nothing"));
     processor.send(QStringLiteral("buy 1 pie"));
-    QTRY_VERIFY(w.pendingActionFailure.get());
+    DEMO_TRY_VERIFY(w.pendingActionFailure.get());
     QVERIFY2(w.pendingActionFailure.get()->message.contains(QLatin1String("afford")),
              qPrintable(w.pendingActionFailure.get()->message));
     w.pendingActionFailure = std::nullopt;
 
     processor.send(QStringLiteral("sell waterskin"));
-    QTRY_COMPARE(w.characterProgress.get()->money, std::optional<QString>(QStringLiteral("15 copper")));
+    DEMO_TRY_COMPARE(w.characterProgress.get()->money, std::optional<QString>(QStringLiteral("15 copper")));
 }
 
 void TestDemoWorld::aShortFightEndsInALevelUp()
@@ -236,17 +246,17 @@ void TestDemoWorld::aShortFightEndsInALevelUp()
     CommandProcessor& processor = *session.wired.commandProcessor;
     for (const char* way : {"south", "west"})
         processor.send(QString::fromLatin1(way));
-    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("The Drowsy Otter Inn"));
-    QTRY_VERIFY(w.roomActions.get() && w.roomActions.get()->npcs.size() == 2);
+    DEMO_TRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("The Drowsy Otter Inn"));
+    DEMO_TRY_VERIFY(w.roomActions.get() && w.roomActions.get()->npcs.size() == 2);
 
     processor.send(QStringLiteral("kill rat"));
     QTRY_VERIFY_WITH_TIMEOUT(w.combatState->isInCombat, DemoSession::kWaitMs);
-    QCOMPARE(w.combatState->targetKeyword, std::optional<QString>(QStringLiteral("rat")));
+    DEMO_TRY_COMPARE(w.combatState->targetKeyword, std::optional<QString>(QStringLiteral("rat")));
     // The blows come over a few seconds, the last one kills.
     QTRY_VERIFY_WITH_TIMEOUT(w.lastNPCKill.get(), DemoSession::kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(w.pendingLevelUp.get(), DemoSession::kWaitMs);
     QCOMPARE(w.pendingLevelUp.get()->level, 5);
-    QTRY_COMPARE(w.characterProgress.get()->level, 5);
+    DEMO_TRY_COMPARE(w.characterProgress.get()->level, 5);
     QVERIFY(!w.combatState->isInCombat);
 
     // The next rat is only worth some experience.
