@@ -6,6 +6,7 @@
 #include "world/WorldState.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSettings>
 
 RoomGeneratedContent::RoomGeneratedContent(
@@ -61,8 +62,17 @@ QList<AmbientNPC> RoomGeneratedContent::ambientNPCs() const
                 rolesByKeyword.insert(key, npc.roles.value_or(QStringList {}));
         }
     }
+    // Only characters with a figure on screen: a line for one past the drawn figures
+    // would never show.
+    const QList<SceneNPC>& scene = m_world.sceneNPCs.get();
+    const std::optional<QString>& focus = m_world.combatState->targetKeyword;
+    QSet<QString> drawn;
+    for (const NPCStack& stack : SceneLayout::stackNPCs(scene, focus, SceneLayout::kMaxShownFigures))
+        drawn.insert(stack.id());
     QList<AmbientNPC> npcs;
-    for (const SceneNPC& figure : AmbientChatterService::eligibleNPCs(m_world.sceneNPCs)) {
+    for (const SceneNPC& figure : AmbientChatterService::eligibleNPCs(scene)) {
+        if (!drawn.contains(SceneLayout::shownFigureId(scene, focus, figure.id)))
+            continue;
         npcs.append({figure.id, figure.keyword, figure.title, rolesByKeyword.value(text::lowercased(figure.keyword)),
             m_world.npcDescription(figure.keyword)});
     }

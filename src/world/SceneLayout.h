@@ -24,6 +24,10 @@ public:
 
     enum SizeClass { small = 0, medium = 1, ordinary = 2, large = 3 };
 
+    // The most figures (single characters or stacks) the scene draws; characters past
+    // them stand in no figure.
+    static constexpr int kMaxShownFigures = 6;
+
     // A number in [0, 1) that depends only on the text (FNV-1a of its UTF-8 bytes).
     static double stableFraction(const QString& text);
     // How large a creature is drawn, from the last listed word of its title, then of

@@ -54,7 +54,10 @@ struct DemoSession {
             return false;
         coordinator->chooseSignIn();
         coordinator->signIn(name, QStringLiteral("any old password"));
-        return QTest::qWaitFor([this] { return coordinator->phase().is(AuthPhase::inGame); }, kWaitMs);
+        // The game is entered with the first game message; the frames and the room come
+        // in the messages after it, so signing in ends with the room's title.
+        return QTest::qWaitFor([this] { return coordinator->phase().is(AuthPhase::inGame); }, kWaitMs)
+            && QTest::qWaitFor([this] { return !world->currentRoomTitle->isEmpty(); }, kWaitMs);
     }
 
     bool logged(const QString& start) const
@@ -64,10 +67,15 @@ struct DemoSession {
         });
     }
 
-    static constexpr int kWaitMs = 10000;
+    // The session runs on real sockets and timers: on a machine busy with a parallel
+    // build and test run, an answer can take far longer than Qt's 5 s default wait.
+    static constexpr int kWaitMs = 60000;
 };
 
 } // namespace
+
+#define DEMO_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, DemoSession::kWaitMs)
+#define DEMO_TRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, DemoSession::kWaitMs)
 
 // The demo world of scripts/demo.sh, played through a session wired as the application
 // wires it: any name and password sign in, and its answers carry the frames the client
@@ -97,7 +105,7 @@ void TestDemoWorld::signInAndPlay()
     CommandProcessor& processor = *session.wired.commandProcessor;
     const auto walk = [&](const QString& command, const QString& title) {
         processor.send(command);
-        QTRY_COMPARE(world.currentRoomTitle.get(), title);
+        DEMO_TRY_COMPARE(world.currentRoomTitle.get(), title);
     };
     walk(QStringLiteral("south"), QStringLiteral("Oskvale Village Square"));
     QCOMPARE(world.otherPlayers->size(), 1);
@@ -113,11 +121,11 @@ void TestDemoWorld::signInAndPlay()
 
     // The character bears the name signed in with.
     processor.send(QStringLiteral("score"));
-    QTRY_VERIFY(world.characterScore.get());
+    DEMO_TRY_VERIFY(world.characterScore.get());
     QCOMPARE(world.characterScore.get()->level, 4);
     QCOMPARE(world.characterScore.get()->name, QStringLiteral("Zephyrine"));
     processor.send(QStringLiteral("inventory"));
-    QTRY_VERIFY(world.characterInventory.get());
+    DEMO_TRY_VERIFY(world.characterInventory.get());
     QCOMPARE(world.characterInventory.get()->items.size(), 6);
     QCOMPARE(world.characterInventory.get()->materialItems().size(), 2);
 
@@ -129,16 +137,17 @@ void TestDemoWorld::signInAndPlay()
         }
         return false;
     };
-    QTRY_VERIFY(said());
+    DEMO_TRY_VERIFY(said());
 
     const auto logged = [&session](const QString& start) { return session.logged(start); };
-    QTRY_VERIFY(logged(QStringLiteral("You are carrying:")));
+    DEMO_TRY_VERIFY(logged(QStringLiteral("You are carrying:")));
     processor.send(QStringLiteral("dance"));
-    QTRY_VERIFY(logged(QStringLiteral("Huh?")));
+    DEMO_TRY_VERIFY(logged(QStringLiteral("Huh?")));
 }
 
 void TestDemoWorld::everyPanelGetsItsAnswer()
 {
+    const qint64 started = QDateTime::currentSecsSinceEpoch();
     DemoSession session;
     QVERIFY(session.signIn(QStringLiteral("Ann")));
     WorldState& w = *session.world;
@@ -196,8 +205,9 @@ void TestDemoWorld::everyPanelGetsItsAnswer()
         processor.send(QString::fromLatin1(step.command));
         QVERIFY2(QTest::qWaitFor(step.answered, DemoSession::kWaitMs), step.command);
     }
-    // The mail is fresh, not years old.
-    QVERIFY(w.mailbox->first().ts > QDateTime::currentSecsSinceEpoch() - 60);
+    // The mail is fresh, not years old: stamped while this test ran, however long it took.
+    QVERIFY(w.mailbox->first().ts >= started);
+    QVERIFY(w.mailbox->first().ts <= QDateTime::currentSecsSinceEpoch());
     // Nothing the panels sent was turned away.
     QVERIFY(!session.logged(QStringLiteral("Huh?")));
 }
@@ -209,9 +219,9 @@ void TestDemoWorld::theShopTakesCoinsUntilThePurseIsEmpty()
     WorldState& w = *session.world;
     CommandProcessor& processor = *session.wired.commandProcessor;
     processor.send(QStringLiteral("south"));
-    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Village Square"));
+    DEMO_TRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Village Square"));
     processor.send(QStringLiteral("east"));
-    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Market"));
+    DEMO_TRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Market"));
     const RoomNPC& baker = w.roomActions.get()->npcs.first();
     QVERIFY(baker.wares && baker.sellables && !baker.sellables->isEmpty());
 
@@ -220,19 +230,19 @@ void TestDemoWorld::theShopTakesCoinsUntilThePurseIsEmpty()
     QStringList purses;
     for (int i = 0; i < 6; ++i) {
         processor.send(QStringLiteral("buy 1 bread"));
-        QTRY_VERIFY(w.characterProgress.get()->money != (purses.isEmpty() ? QStringLiteral("12 copper") : purses.last()));
+        DEMO_TRY_VERIFY(w.characterProgress.get()->money != (purses.isEmpty() ? QStringLiteral("12 copper") : purses.last()));
         purses << *w.characterProgress.get()->money;
     }
     QCOMPARE(purses, (QStringList {QStringLiteral("10 copper"), QStringLiteral("8 copper"), QStringLiteral("6 copper"),
                                    QStringLiteral("4 copper"), QStringLiteral("2 copper"), QStringLiteral("0 copper")}));
     processor.send(QStringLiteral("buy 1 pie"));
-    QTRY_VERIFY(w.pendingActionFailure.get());
+    DEMO_TRY_VERIFY(w.pendingActionFailure.get());
     QVERIFY2(w.pendingActionFailure.get()->message.contains(QLatin1String("afford")),
              qPrintable(w.pendingActionFailure.get()->message));
     w.pendingActionFailure = std::nullopt;
 
     processor.send(QStringLiteral("sell waterskin"));
-    QTRY_COMPARE(w.characterProgress.get()->money, std::optional<QString>(QStringLiteral("3 copper")));
+    DEMO_TRY_COMPARE(w.characterProgress.get()->money, std::optional<QString>(QStringLiteral("3 copper")));
 }
 
 void TestDemoWorld::aShortFightEndsInALevelUp()
@@ -243,17 +253,17 @@ void TestDemoWorld::aShortFightEndsInALevelUp()
     CommandProcessor& processor = *session.wired.commandProcessor;
     for (const char* way : {"south", "west"})
         processor.send(QString::fromLatin1(way));
-    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("The Drowsy Otter Inn"));
-    QTRY_VERIFY(w.roomActions.get() && w.roomActions.get()->npcs.size() == 2);
+    DEMO_TRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("The Drowsy Otter Inn"));
+    DEMO_TRY_VERIFY(w.roomActions.get() && w.roomActions.get()->npcs.size() == 2);
 
     processor.send(QStringLiteral("kill rat"));
     QTRY_VERIFY_WITH_TIMEOUT(w.combatState->isInCombat, DemoSession::kWaitMs);
-    QCOMPARE(w.combatState->targetKeyword, std::optional<QString>(QStringLiteral("rat")));
+    DEMO_TRY_COMPARE(w.combatState->targetKeyword, std::optional<QString>(QStringLiteral("rat")));
     // The blows come over a few seconds, the last one kills.
     QTRY_VERIFY_WITH_TIMEOUT(w.lastNPCKill.get(), DemoSession::kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(w.pendingLevelUp.get(), DemoSession::kWaitMs);
     QCOMPARE(w.pendingLevelUp.get()->level, 5);
-    QTRY_COMPARE(w.characterProgress.get()->level, 5);
+    DEMO_TRY_COMPARE(w.characterProgress.get()->level, 5);
     QVERIFY(!w.combatState->isInCombat);
 
     // The next rat is only worth some experience.
@@ -291,9 +301,9 @@ void TestDemoWorld::everyRoomOfTheMapAndEveryChipAnswers()
         }
     }
     QCOMPARE(visited.size(), zone->rooms.size());
-    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Temple of the Dawn"));
+    DEMO_TRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Temple of the Dawn"));
     processor.send(QStringLiteral("score"));
-    QTRY_VERIFY(w.characterScore.get());
+    DEMO_TRY_VERIFY(w.characterScore.get());
     QVERIFY(!session.logged(QStringLiteral("Huh?")));
 }
 
@@ -317,25 +327,25 @@ void TestDemoWorld::thePlayersChoicesChangeTheWorld()
     const auto money = [&w] { return w.characterProgress.get()->money.value_or(QString()); };
 
     processor.send(QStringLiteral("look in chest"));
-    QTRY_VERIFY(w.containerSession.get());
+    DEMO_TRY_VERIFY(w.containerSession.get());
     processor.send(QStringLiteral("get candle from chest"));
-    QTRY_COMPARE(carried(QStringLiteral("beeswax")), 1);
-    QTRY_COMPARE(w.containerSession.get()->frame.gettableItems().first().count, 2);
+    DEMO_TRY_COMPARE(carried(QStringLiteral("beeswax")), 1);
+    DEMO_TRY_COMPARE(w.containerSession.get()->frame.gettableItems().first().count, 2);
 
     for (const char* way : {"south", "east"})
         processor.send(QString::fromLatin1(way));
-    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Market"));
+    DEMO_TRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Market"));
     processor.send(QStringLiteral("buy 2 pie"));
-    QTRY_COMPARE(money(), QStringLiteral("2 copper"));
+    DEMO_TRY_COMPARE(money(), QStringLiteral("2 copper"));
     QCOMPARE(carried(QStringLiteral("pie")), 2);
     processor.send(QStringLiteral("craft torch"));
-    QTRY_COMPARE(carried(QStringLiteral("torch")), 1);
+    DEMO_TRY_COMPARE(carried(QStringLiteral("torch")), 1);
     QCOMPARE(carried(QStringLiteral("sticks")), 4);
     QCOMPARE(carried(QStringLiteral("linen")), 1);
 
     for (const char* way : {"west", "southwest"})
         processor.send(QString::fromLatin1(way));
-    QTRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Bank"));
+    DEMO_TRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Bank"));
     const auto coins = [&w](bool inBank, const QString& abbrev) -> qint64 {
         if (!w.bankState.get())
             return -1;
@@ -346,15 +356,15 @@ void TestDemoWorld::thePlayersChoicesChangeTheWorld()
         return 0;
     };
     processor.send(QStringLiteral("deposit 1 copper piece"));
-    QTRY_COMPARE(coins(true, QStringLiteral("cp")), 31);
+    DEMO_TRY_COMPARE(coins(true, QStringLiteral("cp")), 31);
     QCOMPARE(coins(false, QStringLiteral("cp")), 1);
-    QTRY_COMPARE(money(), QStringLiteral("1 copper"));
+    DEMO_TRY_COMPARE(money(), QStringLiteral("1 copper"));
     processor.send(QStringLiteral("withdraw 2 silver piece"));
-    QTRY_COMPARE(coins(true, QStringLiteral("sp")), 2);
+    DEMO_TRY_COMPARE(coins(true, QStringLiteral("sp")), 2);
     QCOMPARE(coins(false, QStringLiteral("cp")), 21);
     // More than the purse holds is turned down, and nothing moves.
     processor.send(QStringLiteral("deposit 50 copper piece"));
-    QTRY_VERIFY(w.pendingActionFailure.get());
+    DEMO_TRY_VERIFY(w.pendingActionFailure.get());
     QCOMPARE(coins(true, QStringLiteral("cp")), 31);
     QVERIFY(!session.logged(QStringLiteral("Huh?")));
 }

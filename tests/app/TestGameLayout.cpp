@@ -34,6 +34,7 @@
 #include "world/SampleWorld.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -143,6 +144,7 @@ private Q_SLOTS:
     void railPanes();
     void railTitleCountsUnreadMailAndTells();
     void mailToWriteShowsTheSocialPane();
+    void guildRosterShowsAtTheDefaultSize_data();
     void guildRosterShowsAtTheDefaultSize();
     void helpIntents_data();
     void helpIntents();
@@ -254,17 +256,32 @@ void TestGameLayout::mailToWriteShowsTheSocialPane()
     QCOMPARE(layout.rail()->shownPane(), layout.rail()->socialPane());
 }
 
+void TestGameLayout::guildRosterShowsAtTheDefaultSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("railWidth");
+    const QString longName = QStringLiteral("the old and most honourable guild of iron wolves"); // 48 characters
+    for (const int width : {GameLayout::kRailMinimumWidthPx, GameLayout::kRailIdealWidthPx}) {
+        QTest::addRow("short name, rail %d", width) << QStringLiteral("iron wolves") << width;
+        QTest::addRow("48-character name, rail %d", width) << longName << width;
+    }
+}
+
 // At the window's default size the guild section shows the roster header and the first
-// member without any scrolling, beside a chat log that has plenty to show.
+// member without any scrolling, beside a chat log that has plenty to show, however long
+// the guild's name and however narrow the rail.
 void TestGameLayout::guildRosterShowsAtTheDefaultSize()
 {
+    QFETCH(QString, name);
+    QFETCH(int, railWidth);
     Game game;
     GameLayout& layout = game.make();
     layout.resize(MainWindow::kDefaultWidthPx, MainWindow::kDefaultHeightPx);
+    layout.split()->setSizes({MainWindow::kDefaultWidthPx - railWidth, railWidth});
     WorldState& world = game.sample.world;
     world.socialIdentity = SocialIdentity {QStringLiteral("game.example"), QStringLiteral("mira")};
     GuildState guild;
-    guild.name = QStringLiteral("iron wolves");
+    guild.name = name;
     guild.rank = QStringLiteral("leader");
     guild.members = {GuildMember {QStringLiteral("mira"), QStringLiteral("leader"), true},
                      GuildMember {QStringLiteral("aldric"), QStringLiteral("officer"), true},
@@ -307,7 +324,18 @@ void TestGameLayout::guildRosterShowsAtTheDefaultSize()
     std::sort(members.begin(), members.end(), [roster](const QWidget* a, const QWidget* b) {
         return a->mapTo(roster, QPoint()).y() < b->mapTo(roster, QPoint()).y();
     });
-    screentest::writeScreenshot(&layout, QStringLiteral("app"), QStringLiteral("guild_default_window"));
+    QCOMPARE(layout.rail()->width(), railWidth);
+    // Nothing lies over the first member: the chat log starts below it.
+    QWidget* chatLog = layout.findChild<QWidget*>(QStringLiteral("guild_chat_log"));
+    QVERIFY(chatLog);
+    QVERIFY(members.constFirst()->mapTo(&layout, QPoint(0, members.constFirst()->height())).y()
+            <= chatLog->mapTo(&layout, QPoint()).y());
+    // A long name is cut to two lines on screen; its accessible name is whole.
+    auto* nameLabel = layout.findChild<QLabel*>(QStringLiteral("guild_name"));
+    QVERIFY(nameLabel);
+    QCOMPARE(nameLabel->accessibleName().toLower(), name);
+    screentest::writeScreenshot(&layout, QStringLiteral("app"),
+                                QStringLiteral("guild_default_window_%1_%2").arg(name.size()).arg(railWidth));
     for (QWidget* shown : {toggle, members.constFirst()}) {
         const QRect rect(shown->mapTo(roster->viewport(), QPoint()), shown->size());
         QVERIFY2(roster->viewport()->rect().contains(rect),

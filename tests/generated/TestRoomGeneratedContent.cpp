@@ -2,8 +2,10 @@
 #include "generated/RoomGeneratedContent.h"
 #include "support/FakeHttpService.h"
 #include "support/TempSettings.h"
+#include "world/SceneLayout.h"
 #include "world/WorldState.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -179,6 +181,62 @@ private Q_SLOTS:
         QVERIFY(bubble);
         QCOMPARE(bubble->targetId, target);
         QCOMPARE(bubble->text, QStringLiteral("Grr."));
+    }
+
+    // The scene draws six figures; a character past them would mutter where no one sees
+    // it, so only drawn characters (a stack's members with it) are offered.
+    void ambientSpeakersAreDrawn_data()
+    {
+        QTest::addColumn<QStringList>("keywords");
+        QTest::addColumn<QStringList>("mute");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QStringList>("offered");
+        const QStringList eight {"ann", "bo", "cy", "di", "ed", "flo", "gus", "hal"};
+        QTest::addRow("room of eight") << eight << QStringList {} << QString()
+                                       << QStringList {"ann", "bo", "cy", "di", "ed", "flo"};
+        QTest::addRow("the fought one is drawn in the last place")
+            << eight << QStringList {} << "hal" << QStringList {"ann", "bo", "cy", "di", "ed", "hal"};
+        QTest::addRow("a stack is one figure for all its members")
+            << QStringList {"ann", "rat#1", "bo", "rat#2", "rat#3", "cy", "di", "ed", "flo"} << QStringList {} << QString()
+            << QStringList {"ann", "rat#1", "bo", "rat#2", "rat#3", "cy", "di", "ed"};
+        QTest::addRow("a mute figure still takes its place")
+            << eight << QStringList {"bo"} << QString() << QStringList {"ann", "cy", "di", "ed", "flo"};
+        QTest::addRow("six or fewer are all drawn") << eight.first(3) << QStringList {} << QString() << eight.first(3);
+    }
+    void ambientSpeakersAreDrawn()
+    {
+        QFETCH(QStringList, keywords);
+        QFETCH(QStringList, mute);
+        QFETCH(QString, focus);
+        QFETCH(QStringList, offered);
+        Fixture f;
+        f.world.currentRoomTitle = QStringLiteral("Hall");
+        QList<SceneNPC> figures;
+        for (const QString& name : keywords) {
+            // "rat#2": the second of several rats, one title.
+            SceneNPC npc = figure(name, name.section(QLatin1Char('#'), 0, 0), !mute.contains(name));
+            figures << npc;
+        }
+        f.world.sceneNPCs = figures;
+        if (!focus.isEmpty()) {
+            CombatState state = f.world.combatState;
+            state.targetKeyword = focus;
+            f.world.combatState = state;
+        }
+        QStringList ids;
+        for (const AmbientNPC& npc : f.content.ambientNPCs())
+            ids << npc.id;
+        QCOMPARE(ids, offered);
+
+        // Whoever is picked, the line lands on a figure the scene draws.
+        QSet<QString> drawn;
+        for (const NPCStack& stack : SceneLayout::stackNPCs(figures, f.world.combatState->targetKeyword,
+                                                            SceneLayout::kMaxShownFigures))
+            drawn.insert(stack.id());
+        for (const QString& id : std::as_const(ids)) {
+            f.content.deliverAmbientLine(id, QStringLiteral("Hm."));
+            QVERIFY2(drawn.contains(f.world.lastChatBubble.get()->targetId), qPrintable(id));
+        }
     }
 
     void ambientSetting()

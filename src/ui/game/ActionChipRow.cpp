@@ -6,6 +6,7 @@
 #include "ui/kit/KeyedRow.h"
 #include "ui/kit/Theme.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kFadePx = 20;
+constexpr qreal kScrollHandleOpacity = 0.35;
 
 // The scrolling chips melt into the panel at an edge beyond which more chips wait, so
 // a chip cut by the edge reads as "more this way".
@@ -76,8 +78,20 @@ ActionChipRow::ActionChipRow(QWidget* parent)
     m_scroll->setAccessibleName(tr("Actions"));
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A slim bar appears under chips that overflow the row, so the mouse reaches every one.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollBar* sideways = m_scroll->horizontalScrollBar();
+    sideways->setObjectName(QStringLiteral("suggestion_scroll_bar"));
+    sideways->setAccessibleName(tr("Scroll actions"));
+    sideways->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px %1px; }"
+                       "QScrollBar::handle:horizontal { background: %2; border-radius: 2px; min-width: 32px; }"
+                       "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+                       "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
+            .arg(kEdgePaddingPx)
+            .arg(Theme::withOpacity(Theme::textPrimary(), kScrollHandleOpacity).name(QColor::HexArgb)));
+    m_scroll->setFixedHeight(CapsuleButton::kMinHeightPx);
     m_scroll->setWidgetResizable(true);
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -103,7 +117,9 @@ ActionChipRow::ActionChipRow(QWidget* parent)
     };
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, follow);
+    connect(sideways, &QScrollBar::rangeChanged, this, &ActionChipRow::fitScrollBar);
     m_scroll->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
     m_followEdges = follow;
 }
 
@@ -111,7 +127,23 @@ bool ActionChipRow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_scroll && event->type() == QEvent::Resize && m_followEdges)
         m_followEdges();
+    // The wheel's usual turn moves the row sideways: there is nothing to scroll up or down.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel
+        && m_scroll->horizontalScrollBar()->maximum() > 0) {
+        QCoreApplication::sendEvent(m_scroll->horizontalScrollBar(), event);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void ActionChipRow::fitScrollBar()
+{
+    const QScrollBar* bar = m_scroll->horizontalScrollBar();
+    const int height = CapsuleButton::kMinHeightPx + (bar->maximum() > 0 ? bar->sizeHint().height() : 0);
+    if (m_scroll->height() == height && m_scroll->minimumHeight() == height)
+        return;
+    m_scroll->setFixedHeight(height);
+    updateGeometry();
 }
 
 ActionChipRow::~ActionChipRow() = default;
@@ -184,5 +216,5 @@ QSize ActionChipRow::sizeHint() const
     int width = m_strip->sizeHint().width();
     if (m_pinned)
         width += m_pinnedSlot->sizeHint().width() + kSpacingPx;
-    return {width, CapsuleButton::kMinHeightPx};
+    return {width, m_scroll->minimumHeight()};
 }

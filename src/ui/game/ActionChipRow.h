@@ -15,7 +15,8 @@ class QHBoxLayout;
 class QScrollArea;
 
 // The row of action chips under the room: the Recall chip pinned at the leading edge,
-// the other chips in a row that scrolls sideways without scroll bars. A tap reports
+// the other chips in a row that scrolls sideways (with a slim bar beneath only while
+// they overflow; the wheel scrolls it too). A tap reports
 // the chip; the host decides what it does (ActionChips::handleTap). Chips are kept by
 // their identity and updated in place: a press, the focus and the scroll position
 // survive a new list; only a chip that comes or goes is added or taken out.
@@ -47,6 +48,8 @@ Q_SIGNALS:
 
 private:
     CapsuleButton* makeChip();
+    // The row grows by the scroll bar while the chips overflow and shrinks back after.
+    void fitScrollBar();
     void apply(CapsuleButton* button, const ActionSuggestion& chip);
 
     QList<ActionSuggestion> m_suggestions;

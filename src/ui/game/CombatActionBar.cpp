@@ -11,7 +11,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -47,6 +51,10 @@ CombatActionBar::CombatActionBar(WorldState* world, std::function<void(const QSt
     };
     m_targetScroll = addStrip(m_targets, CombatTargetChip::kMinHeightPx);
     m_buttonScroll = addStrip(m_buttons, CapsuleButton::kMinHeightPx);
+    connect(m_buttonScroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (QWidget* kept = std::exchange(m_keepInView, nullptr); kept && !kept->isHidden())
+            m_buttonScroll->ensureWidgetVisible(kept, 0, 0);
+    });
 
     connect(m_model, &CombatBarModel::changed, this, &CombatActionBar::refresh);
     refresh();
@@ -73,9 +81,44 @@ void CombatActionBar::paintEvent(QPaintEvent*)
 
 void CombatActionBar::refresh()
 {
-    refreshTargets();
-    refreshButtons();
-    updateGeometry();
+    const bool keepPlaces = isHeld();
+    const bool targetsDone = refreshTargets(keepPlaces);
+    const bool buttonsDone = refreshButtons(keepPlaces);
+    m_refreshOnRelease = !targetsDone || !buttonsDone;
+    if (!m_refreshOnRelease)
+        updateGeometry();
+}
+
+bool CombatActionBar::isHeld() const
+{
+    const auto held = [](const QList<QWidget*>& controls) {
+        return std::ranges::any_of(controls, [](QWidget* control) {
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            return button && button->isDown();
+        });
+    };
+    return held(m_buttons->widgets()) || held(m_targets->widgets());
+}
+
+void CombatActionBar::watchHold(QAbstractButton* control)
+{
+    connect(control, &QAbstractButton::released, this, &CombatActionBar::released);
+}
+
+void CombatActionBar::released()
+{
+    if (!m_refreshOnRelease)
+        return;
+    // The control just released stays in view once the waiting controls come in.
+    m_keepInView = qobject_cast<QWidget*>(sender());
+    // After the click that the release makes has been handled, from where it was pressed.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_refreshOnRelease && !isHeld())
+                refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 QScrollArea* CombatActionBar::makeScroll(QWidget* strip)
@@ -93,7 +136,7 @@ QScrollArea* CombatActionBar::makeScroll(QWidget* strip)
     return scroll;
 }
 
-void CombatActionBar::refreshTargets()
+bool CombatActionBar::refreshTargets(bool keepPlaces)
 {
     const bool shows = m_model->showsTargetChips();
     const QList<SceneNPC> npcs = shows ? m_model->attackable() : QList<SceneNPC> {};
@@ -101,18 +144,34 @@ void CombatActionBar::refreshTargets()
     QStringList keys;
     for (const SceneNPC& npc : npcs)
         keys << npc.id;
+    const bool moves = shows != !m_targetScroll->isHidden() || keys != m_targets->keys();
+    if (keepPlaces && moves) {
+        // The chips shown follow their figures where they still stand; nothing comes or goes.
+        const QList<QWidget*> chips = m_targets->widgets();
+        const QStringList shown = m_targets->keys();
+        for (qsizetype i = 0; chips.size() == shown.size() && i < chips.size(); ++i) {
+            const qsizetype at = keys.indexOf(shown.at(i));
+            if (at >= 0)
+                static_cast<CombatTargetChip*>(chips.at(i))->setTarget(npcs.at(at), current && current->id == keys.at(at));
+        }
+        return false;
+    }
     const QList<QWidget*> chips = m_targets->sync(keys, [this, &npcs, &current](int i) {
         auto* chip = new CombatTargetChip(npcs.at(i), current && current->id == npcs.at(i).id);
+        watchHold(chip);
         // The figure's id is its key: a chip always selects the figure it stands for.
         connect(chip, &QAbstractButton::clicked, this, [this, id = npcs.at(i).id] {
             m_model->selectTarget(id);
-            refreshTargets(); // a click toggled the chip; the model says what is selected
+            // A click toggled the chip; the model says what is selected.
+            if (!refreshTargets(isHeld()))
+                m_refreshOnRelease = true;
         });
         return chip;
     });
     for (int i = 0; i < chips.size(); ++i)
         static_cast<CombatTargetChip*>(chips.at(i))->setTarget(npcs.at(i), current && current->id == npcs.at(i).id);
     m_targetScroll->setVisible(shows);
+    return true;
 }
 
 QList<CombatActionBar::Control> CombatActionBar::controls() const
@@ -145,13 +204,30 @@ QList<CombatActionBar::Control> CombatActionBar::controls() const
     return list;
 }
 
-void CombatActionBar::refreshButtons()
+bool CombatActionBar::refreshButtons(bool keepPlaces)
 {
-    const QList<Control> wanted = controls();
+    QList<Control> wanted = controls();
     QStringList keys;
     for (const Control& control : wanted)
         keys << control.identifier;
-    const QList<QWidget*> buttons = m_buttons->sync(keys, [this](int) { return makeButton(); });
+    QList<QWidget*> buttons;
+    const bool moves = keys != m_buttons->keys();
+    if (keepPlaces && moves) {
+        // The kept buttons follow the model in place; the others wait for the release.
+        QList<Control> kept;
+        const QStringList shown = m_buttons->keys();
+        const QList<QWidget*> widgets = m_buttons->widgets();
+        for (qsizetype i = 0; shown.size() == widgets.size() && i < shown.size(); ++i) {
+            const qsizetype at = keys.indexOf(shown.at(i));
+            if (at < 0)
+                continue;
+            kept << wanted.at(at);
+            buttons << widgets.at(i);
+        }
+        wanted = kept;
+    } else {
+        buttons = m_buttons->sync(keys, [this](int) { return makeButton(); });
+    }
     for (int i = 0; i < buttons.size(); ++i) {
         const Control& control = wanted.at(i);
         auto* button = static_cast<CapsuleButton*>(buttons.at(i));
@@ -171,11 +247,13 @@ void CombatActionBar::refreshButtons()
         look.opacity = control.guarded ? kGuardedOpacity : 1.0;
         button->setLook(look);
     }
+    return !(keepPlaces && moves);
 }
 
 CapsuleButton* CombatActionBar::makeButton()
 {
     auto* button = new CapsuleButton(QString(), QString());
+    watchHold(button);
     // What a press does is read from the button's identifier and the model when it lands,
     // so a kept button always does what it shows.
     connect(button, &QAbstractButton::clicked, this, [this, button] { activate(button->objectName(), button); });

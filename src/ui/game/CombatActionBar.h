@@ -4,11 +4,13 @@
 #include "world/CombatMove.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 class CapsuleButton;
+class QAbstractButton;
 class CombatBarModel;
 class KeyedRow;
 class QMenu;
@@ -21,7 +23,8 @@ class WorldState;
 // controls stay while the model's set of controls stays and change their state, title
 // and look in place, so a press survives a combat line, and so do the keyboard focus
 // and the rows' scroll positions; only a control that appears or goes is added or taken
-// out.
+// out. While a control is held down nothing is added or taken out at all (the held one
+// would move from under the pointer); that waits for the release.
 class CombatActionBar final : public QWidget {
     Q_OBJECT
 public:
@@ -59,8 +62,13 @@ private:
     };
 
     void refresh();
-    void refreshTargets();
-    void refreshButtons();
+    // Both return false when a control would appear or go while one is held: then only
+    // the kept controls follow the model.
+    bool refreshTargets(bool keepPlaces);
+    bool refreshButtons(bool keepPlaces);
+    bool isHeld() const;
+    void watchHold(QAbstractButton* control);
+    void released();
     QList<Control> controls() const;
     CapsuleButton* makeButton();
     void activate(const QString& identifier, CapsuleButton* button);
@@ -72,4 +80,6 @@ private:
     QScrollArea* m_buttonScroll = nullptr;
     std::unique_ptr<KeyedRow> m_targets;
     std::unique_ptr<KeyedRow> m_buttons;
+    bool m_refreshOnRelease = false;
+    QPointer<QWidget> m_keepInView;
 };

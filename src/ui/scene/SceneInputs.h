@@ -3,6 +3,7 @@
 #include "connection/Direction.h"
 #include "ui/scene/SceneDisplayList.h"
 #include "world/OnboardingCoach.h"
+#include "world/SceneLayout.h"
 #include "world/SceneFigures.h"
 
 #include <QString>
@@ -28,7 +29,7 @@ struct SceneInputs {
     std::function<QString(const ScenePC&, const QList<ScenePC>& among)> peerTargetToken;
 
     OnboardingHighlight coachHighlight = OnboardingHighlight::none;
-    int maxVisibleNPCs = 6; // also the most other players drawn
+    int maxVisibleNPCs = SceneLayout::kMaxShownFigures; // also the most other players drawn
     int maxVisibleObjects = 8;
     int corpseArrivalMaxWait = 3; // ticks of the housekeeping timer
 };

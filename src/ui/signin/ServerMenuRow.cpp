@@ -108,8 +108,16 @@ QSize ServerMenuRow::sizeHint() const
 
 QSize ServerMenuRow::minimumSizeHint() const
 {
+    // One line high, as a wrapping label asks: the scroll area sizes its content by the
+    // height for its real width, and a minimum taken at the narrowest width would stretch
+    // that content far below its last row.
     const int narrowest = 2 * kPaddingPx + kIconFramePx + kSpacingPx + kMinLabelPx;
-    return {narrowest, heightForWidth(narrowest)};
+    return {narrowest, oneLineHeight()};
+}
+
+int ServerMenuRow::oneLineHeight() const
+{
+    return 2 * kPaddingPx + std::max(kIconFramePx, fontMetrics().lineSpacing());
 }
 
 int ServerMenuRow::heightForWidth(int width) const

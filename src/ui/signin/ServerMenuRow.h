@@ -38,6 +38,7 @@ private:
     void showItem(const ServerMenu::Item& item);
     int labelWidth(int rowWidth) const;
     int naturalLabelWidth() const;
+    int oneLineHeight() const;
     QStringList linesAt(int rowWidth) const;
 
     ServerMenu::Item m_item;

@@ -143,7 +143,13 @@ QString appendedServerText(const QString& gathered, const QString& raw)
 {
     if (gathered.isEmpty())
         return newestLines(raw, kMaxGatheredBytes);
-    return newestLines(gathered + QLatin1Char('\n') + raw, kMaxGatheredBytes);
+    // A break already between them is enough: a second one would show as a blank row.
+    static const QRegularExpression breakAtEnd(QStringLiteral("(?:\\n|\\r|<br") + kSpace
+                                               + QStringLiteral("*/?>)[ \\t]*\\z"));
+    static const QRegularExpression breakAtStart(QStringLiteral("\\A[ \\t]*(?:\\n|\\r|<br") + kSpace
+                                                 + QStringLiteral("*/?>)"));
+    const bool joined = breakAtEnd.match(gathered).hasMatch() || breakAtStart.match(raw).hasMatch();
+    return newestLines(joined ? gathered + raw : gathered + QLatin1Char('\n') + raw, kMaxGatheredBytes);
 }
 
 QString appendedHelpText(const QString& gathered, const QString& help)

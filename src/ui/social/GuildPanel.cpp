@@ -8,6 +8,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemePalette.h"
 #include "ui/kit/ThemedMenu.h"
+#include "ui/kit/WrappedLines.h"
 #include "ui/social/GuildChatLog.h"
 #include "ui/social/GuildInviteBar.h"
 #include "ui/social/GuildMemberRow.h"
@@ -44,6 +45,8 @@ constexpr int kShieldPx = 20;
 constexpr qreal kCapsuleOpacity = 0.6;
 constexpr int kChatLogMinimumPx = 44;
 constexpr int kRosterStretch = 100;
+constexpr int kGuildNameMaxLines = 2;
+constexpr int kRulePx = 1;
 
 QString capsuleStyle(const QString& name, const QColor& text, const QString& padding)
 {
@@ -119,7 +122,7 @@ QWidget* GuildPanel::buildGuildPage()
     column->addWidget(m_rosterScroll, kRosterStretch);
 
     auto* rule = new QWidget(page);
-    rule->setFixedHeight(1);
+    rule->setFixedHeight(kRulePx);
     panelstyle::fillBackground(rule, Theme::hairline());
     column->addWidget(rule);
     m_chatLog = new GuildChatLog(*m_world, m_scheduler.clock(), page);
@@ -240,7 +243,9 @@ void GuildPanel::redrawHeader()
     if (!m_world)
         return;
     const std::optional<GuildState>& guild = m_world->guildState;
-    m_guildName->setText(guild ? paneltext::capitalized(guild->name) : QString());
+    m_guildNameText = guild ? paneltext::capitalized(guild->name) : QString();
+    m_guildName->setAccessibleName(m_guildNameText);
+    fitGuildName();
     const bool hasRank = guild && guild->rank;
     m_rankBadge->setVisible(hasRank);
     m_rankBadge->setText(hasRank ? paneltext::capitalized(*guild->rank) : QString());
@@ -343,15 +348,48 @@ void GuildPanel::addMemberRows(QVBoxLayout* column)
 void GuildPanel::fitRoster()
 {
     // As tall as the content, at most 300 px; only a longer roster scrolls inside that.
-    m_rosterContent->adjustSize();
-    const int wanted = m_rosterContent->layout()->totalSizeHint().height();
+    // Measured at the width the roster shows it: a long guild name wraps onto more lines
+    // in a narrow rail than at the content's preferred width.
+    const int frame = 2 * m_rosterScroll->frameWidth();
+    int width = std::max(1, this->width() - frame);
+    m_rosterContent->resize(width, m_rosterContent->height());
+    m_rosterContent->layout()->activate();
+    fitGuildName();
+    int wanted = contentHeightAt(width);
     const bool fits = wanted <= kRosterMaxHeightPx;
+    if (!fits) {
+        width = std::max(1, width - m_rosterScroll->verticalScrollBar()->sizeHint().width());
+        wanted = contentHeightAt(width);
+    }
+    m_rosterContent->resize(width, wanted);
     m_rosterScroll->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    const int tallest = fits ? wanted : kRosterMaxHeightPx;
+    const int tallest = fits ? wanted + frame : kRosterMaxHeightPx;
     // However short the panel, the guild's header, the roster header and the first member
     // stay in view without scrolling; the chat log below takes what is left.
-    m_rosterScroll->setMinimumHeight(std::min(tallest, firstMemberBottom()));
+    const int rosterMinimum = std::min(tallest, firstMemberBottom());
+    m_rosterScroll->setMinimumHeight(rosterMinimum);
     m_rosterScroll->setMaximumHeight(tallest);
+    // In a rail too short for both, the chat log gives up its own minimum rather than
+    // lie over the first member.
+    const int chatField = m_chat->parentWidget()->sizeHint().height();
+    const int left = height() - rosterMinimum - kRulePx - chatField;
+    m_chatLog->setMinimumHeight(std::clamp(left, 0, kChatLogMinimumPx));
+}
+
+void GuildPanel::fitGuildName()
+{
+    // A long name wraps onto two lines at most and ends in an ellipsis there, so the first
+    // member still shows beneath it in a short rail; the whole name is its accessible name.
+    const int width = std::max(1, m_guildName->contentsRect().width());
+    const QString shown = wrappedLines(m_guildNameText, m_guildName->font(), width, kGuildNameMaxLines).join(QLatin1Char('\n'));
+    if (shown != m_guildName->text())
+        m_guildName->setText(shown);
+}
+
+int GuildPanel::contentHeightAt(int width) const
+{
+    const QLayout* layout = m_rosterContent->layout();
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
 }
 
 int GuildPanel::firstMemberBottom() const

@@ -87,6 +87,9 @@ private:
     void fitRoster();
     // Where the first member row ends in the roster (the roster header's end without one).
     int firstMemberBottom() const;
+    // The roster content's height at this width, wrapped lines and all.
+    int contentHeightAt(int width) const;
+    void fitGuildName();
     void addPendingRows(QVBoxLayout* column);
     void addMemberRows(QVBoxLayout* column);
     void refreshChatField();
@@ -113,6 +116,7 @@ private:
     QScrollArea* m_rosterScroll = nullptr;
     QWidget* m_rosterContent = nullptr;
     QLabel* m_guildName = nullptr;
+    QString m_guildNameText;
     QLabel* m_rankBadge = nullptr;
     QToolButton* m_actions = nullptr;
     GuildInviteBar* m_inviteBar = nullptr;

@@ -9,6 +9,7 @@
 #include "world/WorldState.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -102,6 +103,8 @@ QStringList menuTexts(QMenu* menu)
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::function<void(Fixture&)>)
+
 class TestCombatActionBar final : public QObject {
     Q_OBJECT
 
@@ -113,6 +116,8 @@ private Q_SLOTS:
     void levelUpAndPositionRules();
     void castAndAllyMenus();
     void pressSurvivesUpdatesThroughTheWindow();
+    void heldPressSurvivesAControlAppearingBeforeIt_data();
+    void heldPressSurvivesAControlAppearingBeforeIt();
     void screenshots();
 };
 
@@ -328,6 +333,78 @@ void TestCombatActionBar::pressSurvivesUpdatesThroughTheWindow()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!f.control("combat_levelup"));
     QCOMPARE(window.focusWidget(), flee.data());
+    QVERIFY_ACCESSIBLE(&window);
+}
+
+void TestCombatActionBar::heldPressSurvivesAControlAppearingBeforeIt_data()
+{
+    QTest::addColumn<QString>("appearing");
+    QTest::addColumn<std::function<void(Fixture&)>>("change");
+    QTest::addRow("level up") << "combat_levelup" << std::function<void(Fixture&)>([](Fixture& f) { f.setProgress(100, 100); });
+    QTest::addRow("ally skill when a player enters")
+        << "combat_skill_rescue" << std::function<void(Fixture&)>([](Fixture& f) {
+               ScenePC mira;
+               mira.playerId = QStringLiteral("p1");
+               mira.name = QStringLiteral("Mira");
+               f.world.otherPlayers = QList<ScenePC> {mira};
+           });
+    QTest::addRow("cast") << "combat_cast" << std::function<void(Fixture&)>([](Fixture& f) {
+        f.world.playerProfession = 0; // a mage of a level with spells
+        f.world.playerLevel = 10;
+    });
+    QTest::addRow("target chips when a second figure joins")
+        << "combat_target_rat" << std::function<void(Fixture&)>([](Fixture& f) {
+               f.world.sceneNPCs = QList<SceneNPC> {npc("1", "goblin", "a goblin", 60), npc("2", "rat", "a giant rat", 25)};
+           });
+}
+
+// The player holds Flee in the narrow bar scrolled to it; the world adds a control
+// before it (or the target chips above it) and the release lands where the press did:
+// Flee did not move from under the pointer, so the click counts.
+void TestCombatActionBar::heldPressSurvivesAControlAppearingBeforeIt()
+{
+    QFETCH(QString, appearing);
+    QFETCH(std::function<void(Fixture&)>, change);
+    Fixture f;
+    f.world.sceneNPCs = QList<SceneNPC> {npc("1", "goblin", "a goblin", 60)};
+    f.setSkills({skill("bash"), skill("kick"), skill("rescue")});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(1);
+    layout->addWidget(&f.bar);
+    const auto detach = qScopeGuard([&f] { f.bar.setParent(nullptr); });
+    window.resize(280, 160); // the rail's narrowest width: the row scrolls
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!f.control(appearing));
+
+    const QPointer<QWidget> flee = f.control("combat_flee");
+    QVERIFY(flee);
+    auto* row = qobject_cast<QScrollArea*>(flee->parentWidget()->parentWidget()->parentWidget());
+    QVERIFY(row);
+    QScrollBar* scroll = row->horizontalScrollBar();
+    QTRY_VERIFY(scroll->maximum() > 0);
+    scroll->setValue(scroll->maximum());
+    const QPoint at = flee->mapTo(&window, flee->rect().center());
+    const QPoint onScreen = flee->mapToGlobal(flee->rect().center());
+
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
+    QVERIFY(static_cast<QAbstractButton*>(flee.data())->isDown());
+    change(f);
+    f.combatEvent();
+    QCoreApplication::processEvents(); // layouts and scroll bars follow, as before a paint
+    QCOMPARE(flee->mapToGlobal(flee->rect().center()), onScreen);
+    QVERIFY(QRect(flee->mapTo(row->viewport(), QPoint()), flee->size()).intersects(row->viewport()->rect()));
+    QVERIFY(window.childAt(at) == flee || flee->isAncestorOf(window.childAt(at)));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(f.sent, QStringList {QStringLiteral("flee")});
+
+    // Once released, the control that waited appears, and Flee stays in view.
+    QTRY_VERIFY(f.control(appearing));
+    QCOMPARE(f.control("combat_flee"), flee.data());
+    QTRY_VERIFY(row->viewport()->rect().contains(QRect(flee->mapTo(row->viewport(), QPoint()), flee->size())));
+    QVERIFY(!screentest::writeScreenshot(&window, "game_combat", "after_held_press_" + appearing).isEmpty());
     QVERIFY_ACCESSIBLE(&window);
 }
 

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void rowsFollowOncePerTurnAndStay();
     void pastedLineBreaksAreSentAsSpaces();
     void longLabelsWrap();
+    void laterMessagesKeepTheMenuInView_data();
+    void laterMessagesKeepTheMenuInView();
 };
 
 void TestServerMenuView::parse_data()
@@ -272,6 +274,12 @@ void TestServerMenuView::moreTextScrollsToTheEndAndKeepsTheInput()
     QCOMPARE(s.field()->text(), QStringLiteral("7"));
     QCOMPARE(s.field()->placeholderText(), QStringLiteral("Enter choice (1-14, Q)..."));
     s.picture(QStringLiteral("long_menu_scrolled"));
+    // The end shows the last rows, not an empty panel.
+    QWidget* last = s.view->rows().constLast();
+    QVERIFY(QRect(last->mapTo(s.view->scrollArea()->viewport(), QPoint()), last->size())
+                .intersects(s.view->scrollArea()->viewport()->rect()));
+    QCOMPARE(s.view->scrollArea()->widget()->height(),
+             last->geometry().bottom() + 1 + ServerMenuView::kPaddingPx);
 
     // Once the player scrolls, the panel stays where they left it.
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
@@ -384,6 +392,65 @@ void TestServerMenuView::longLabelsWrap()
     // Every row fits the panel: nothing runs off to the right.
     QVERIFY(longRow->geometry().right() < s.view->scrollArea()->viewport()->width());
     s.picture(QStringLiteral("long_label_narrow"));
+    QVERIFY_ACCESSIBLE(s.view.get());
+}
+
+void TestServerMenuView::laterMessagesKeepTheMenuInView_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("label");
+    const QString longLabel = QStringLiteral(
+        "through the old harbour gate, where the ferry from the northern isles waits for travellers");
+    for (const int width : {360, 720}) {
+        QTest::addRow("plain %d", width) << width << QString();
+        QTest::addRow("long labels %d", width) << width << longLabel;
+    }
+}
+
+// A six-option menu, then more server text: the panel stays on the menu. The content
+// ends at its last row (nothing black to scroll into), and with short labels the first
+// option and the answer field stay in view after every message.
+void TestServerMenuView::laterMessagesKeepTheMenuInView()
+{
+    QFETCH(int, width);
+    QFETCH(QString, label);
+    QString menu = QStringLiteral("The ferry bell rings over the harbour.");
+    const QStringList options {"1) Enter the game", "2) Read the rules", "3) Change your password",
+                               "4) Read the news", "5) Delete this character", "X) Exit"};
+    for (const QString& option : options)
+        menu += QStringLiteral("<br>") + option + (label.isEmpty() ? QString() : QStringLiteral(" ") + label);
+    Screen s(Setup::creationMenu, menu);
+    s.view->resize(width, 640);
+    s.settle();
+    QCOMPARE(s.view->rows().size(), 6);
+
+    QScrollArea* scroll = s.view->scrollArea();
+    const auto inside = [](QWidget* widget, QWidget* area) {
+        const QRect rect(widget->mapTo(area, QPoint()), widget->size());
+        return area->rect().contains(rect);
+    };
+    int step = 0;
+    for (const QString& later : {QStringLiteral("Make your choice: "), QStringLiteral("That is not a choice.<br>"),
+                                 QStringLiteral("<br>Make your choice: ")}) {
+        const QString before = s.view->html();
+        s.coordinator.intercept(later);
+        s.settle();
+        QVERIFY(s.view->html() != before);
+        QCOMPARE(s.view->rows().size(), 6);
+        QWidget* content = scroll->widget();
+        QWidget* last = s.view->rows().constLast();
+        const int lastBottom = last->geometry().bottom() + 1;
+        QVERIFY2(content->height() <= std::max(scroll->viewport()->height(), lastBottom + ServerMenuView::kPaddingPx),
+                 qPrintable(QStringLiteral("content %1 high, its last row ends at %2")
+                                .arg(content->height())
+                                .arg(lastBottom)));
+        // Whatever the scroll position, some of the menu shows.
+        QVERIFY(inside(last, scroll->viewport()));
+        QVERIFY(inside(s.view->input(), s.view.get()));
+        if (label.isEmpty())
+            QVERIFY(inside(s.row(QStringLiteral("1")), scroll->viewport()));
+        s.picture(QStringLiteral("later_message_%1_%2_%3").arg(label.isEmpty() ? "plain" : "long").arg(width).arg(++step));
+    }
     QVERIFY_ACCESSIBLE(s.view.get());
 }
 

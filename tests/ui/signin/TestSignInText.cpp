@@ -17,6 +17,8 @@ private Q_SLOTS:
     void newestLines_data();
     void newestLines();
     void appendedServerTextStartsALine();
+    void appendedServerTextAddsNoBlankLine_data();
+    void appendedServerTextAddsNoBlankLine();
 };
 
 void TestSignInText::looksLikeServerMenu_data()
@@ -158,6 +160,45 @@ void TestSignInText::appendedServerTextStartsALine()
     QVERIFY(help.size() * qsizetype(sizeof(QChar)) <= signin::kMaxGatheredBytes);
     QVERIFY(help.endsWith(QStringLiteral("\nHelp line 4000\n")));
     QVERIFY(help.startsWith(QStringLiteral("Help line ")));
+}
+
+void TestSignInText::appendedServerTextAddsNoBlankLine_data()
+{
+    QTest::addColumn<QString>("gathered");
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("joined");
+
+    QTest::addRow("neither breaks") << "X) Exit" << "Make your choice: " << "X) Exit\nMake your choice: ";
+    QTest::addRow("break tag at the end") << "1) Enter the game<br>" << "Make your choice: "
+                                          << "1) Enter the game<br>Make your choice: ";
+    QTest::addRow("self-closing tag and spaces at the end")
+        << "1) Enter the game<br />  " << "Make your choice: " << "1) Enter the game<br />  Make your choice: ";
+    QTest::addRow("line feed at the end") << "1) Enter the game\n" << "Make your choice: "
+                                          << "1) Enter the game\nMake your choice: ";
+    QTest::addRow("carriage return and line feed at the end")
+        << "1) Enter the game\r\n" << "Make your choice: " << "1) Enter the game\r\nMake your choice: ";
+    QTest::addRow("break tag at the start") << "1) Enter the game" << "<br>Make your choice: "
+                                            << "1) Enter the game<br>Make your choice: ";
+    QTest::addRow("line feed after spaces at the start")
+        << "1) Enter the game" << " \t\nMake" << "1) Enter the game \t\nMake";
+    QTest::addRow("line feed at the start") << "1) Enter the game" << "\nMake your choice: "
+                                            << "1) Enter the game\nMake your choice: ";
+    QTest::addRow("breaks on both sides") << "1) Enter the game<br>" << "<br/>Make your choice: "
+                                          << "1) Enter the game<br><br/>Make your choice: ";
+    // A break inside the text, or a tag that only starts like one, is no break at the edge.
+    QTest::addRow("break inside only") << "a<br>b" << "c<br>d" << "a<br>b\nc<br>d";
+    QTest::addRow("bold tag at the start") << "1) Enter" << "<b>Make</b>" << "1) Enter\n<b>Make</b>";
+    QTest::addRow("break tag lookalike") << "1) Enter<brr>" << "Make" << "1) Enter<brr>\nMake";
+}
+
+// Each message starts a line of its own, but the join adds no second break where the
+// server already ended or began one ("…Enter the game<br>" then "Make your choice: ").
+void TestSignInText::appendedServerTextAddsNoBlankLine()
+{
+    QFETCH(QString, gathered);
+    QFETCH(QString, raw);
+    QFETCH(QString, joined);
+    QCOMPARE(signin::appendedServerText(gathered, raw), joined);
 }
 
 QTEST_GUILESS_MAIN(TestSignInText)

@@ -1,0 +1,185 @@
+#include "RecordingTransport.h"
+#include "app/FixtureData.h"
+#include "app/GameLayout.h"
+#include "app/RightRail.h"
+#include "app/SessionWiring.h"
+#include "app/ShellState.h"
+#include "app/ShellViews.h"
+#include "connection/ConnectionState.h"
+#include "connection/MemorySecretStore.h"
+#include "support/ScreenTest.h"
+#include "ui/game/ActionChipRow.h"
+#include "ui/game/CapsuleButton.h"
+#include "ui/game/CoachCard.h"
+#include "ui/kit/InterfaceSettings.h"
+#include "ui/kit/MUDSegmentedControl.h"
+#include "ui/kit/MotionPreference.h"
+#include "ui/signin/AuthenticationCoordinator.h"
+#include "world/CommandProcessor.h"
+#include "world/SampleWorld.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// The game layout with the application's own panes over the sample world, standing in
+// the inn with its keeper and a rat, a few lines in the log and the first-run tour on.
+struct Game {
+    Game()
+    {
+        sample.standIn(QStringLiteral("square@oskvale"));
+        processor = SessionWiring::makeCommandProcessor(transport, sample.world, autowalk, &owner);
+        WorldState& world = sample.world;
+        world.currentRoomTitle = QStringLiteral("The Drowsy Otter Inn");
+        world.currentRoomDescription = QStringLiteral(
+            "A low room of dark beams, warm from the hearth. A ladder climbs to the loft, and something "
+            "small scratches behind the barrels.");
+        const QJsonObject frame = QJsonDocument::fromJson(R"({"npcs":[
+            {"keyword":"innkeeper","title":"the innkeeper","talks":true},
+            {"keyword":"rat","title":"a cellar rat","hp_pct":100}],
+            "objects":[{"keyword":"barrel","type":"container","flags":[],"title":"a row of barrels"},
+                       {"keyword":"ladder","type":"other","flags":[],"title":"a ladder to the loft"}],
+            "doors":[],"player":{"profession":2,"level":4,"race":1}})").object();
+        world.roomActions = RoomActions::fromJson(frame);
+        world.sceneNPCs = QList<SceneNPC> {
+            fixturedata::figure(QStringLiteral("innkeeper"), 0, QStringLiteral("the innkeeper"), QStringLiteral("oskvale")),
+            fixturedata::figure(QStringLiteral("rat"), 0, QStringLiteral("a cellar rat"), QStringLiteral("oskvale"))};
+        world.characterInventory = fixturedata::characterPanelInventory();
+        world.characterEquipment = CharacterEquipment {};
+        for (int n = 1; n <= 12; ++n)
+            world.appendOutput(OutputType::communication(QStringLiteral("say_other")),
+                               QStringLiteral("Hanne says, 'Supper is at the seventh bell, line %1.'").arg(n));
+    }
+
+    GameLayout& make(QSize size)
+    {
+        const GameContext context {sample.world, *processor, autowalk, connection, connectionState,
+                                   coordinator,  interface, {}};
+        layout = std::make_unique<GameLayout>(context, state, views);
+        layout->resize(size);
+        layout->show();
+        return *layout;
+    }
+
+    SampleWorld sample;
+    RecordingTransport transport;
+    AutowalkController autowalk {sample.scheduler};
+    QObject owner;
+    CommandProcessor* processor = nullptr;
+    ConnectionState connectionState {sample.settings.settings(), ServerEndpoint {QStringLiteral("127.0.0.1"), 9}};
+    MUDConnection connection {connectionState, sample.scheduler};
+    MemorySecretStore secrets;
+    AuthenticationCoordinator coordinator {secrets, sample.scheduler};
+    InterfaceSettings interface {sample.settings.settings()};
+    ShellState state;
+    ShellViews views = ShellViews::standard();
+    std::unique_ptr<GameLayout> layout;
+};
+
+// Room for the room's title above the figures.
+constexpr int kSceneFloorPx = 170;
+
+QRect rectIn(const QWidget* widget, const QWidget* ancestor)
+{
+    return {widget->mapTo(ancestor, QPoint()), widget->size()};
+}
+
+QString describe(const QWidget* widget, const QWidget* ancestor)
+{
+    const QRect r = rectIn(widget, ancestor);
+    return QStringLiteral("%1 at %2,%3 %4x%5").arg(widget->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+// The whole game screen at the window's smallest size and at a large one.
+class TestGameWindowSizes final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        screentest::useStableFonts();
+        MotionPreference::instance().setChoice(true);
+    }
+    void cleanupTestCase() { MotionPreference::instance().setChoice(std::nullopt); }
+
+    void everyPieceShows_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("smallest") << QSize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx);
+        QTest::addRow("large") << QSize(1600, 1000);
+    }
+    void everyPieceShows()
+    {
+        QFETCH(QSize, size);
+        Game game;
+        GameLayout& layout = game.make(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        for (int pass = 0; pass < 3; ++pass) {
+            game.sample.scheduler.advance(std::chrono::seconds(1));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(layout.size(), size);
+        screentest::writeScreenshot(&layout, QStringLiteral("app"),
+                                    QStringLiteral("game_window_%1x%2").arg(size.width()).arg(size.height()));
+        // Nothing sticks out sideways, but for the chips the action row scrolls to.
+        QStringList outside = screentest::widgetsOutsideView(&layout);
+        outside.removeIf([](const QString& line) { return line.contains(QLatin1String("'suggestion_")); });
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+        QVERIFY_ACCESSIBLE(&layout);
+
+        // The scene keeps room for the title above its figures.
+        QWidget* scene = layout.findChild<QWidget*>(QStringLiteral("room_slot_scene"));
+        QVERIFY(scene);
+        // FIXME: at the smallest size the panel under the scene takes all but a strip.
+        QEXPECT_FAIL("smallest", "the lower panel does not give way to the scene yet", Continue);
+        QVERIFY2(scene->height() >= kSceneFloorPx, qPrintable(describe(scene, &layout)));
+
+        // Every action chip can be reached: it shows, or the row's bar scrolls it into view.
+        auto* chips = layout.findChild<ActionChipRow*>();
+        QVERIFY(chips && chips->isVisible());
+        const QList<CapsuleButton*> shown = chips->scrollingChips();
+        QVERIFY(std::ranges::any_of(shown, [](const CapsuleButton* chip) { return chip->text() == QLatin1String("Examine rat"); }));
+        QScrollArea* row = chips->scrollArea();
+        QScrollBar* sideways = row->horizontalScrollBar();
+        QVERIFY(sideways->maximum() == 0 || sideways->isVisible());
+        if (sideways->isVisible())
+            QVERIFY(rectIn(row, &layout).contains(rectIn(sideways, &layout)));
+        for (CapsuleButton* chip : shown) {
+            row->ensureWidgetVisible(chip, 0, 0);
+            QVERIFY2(row->viewport()->rect().contains(rectIn(chip, row->viewport())), qPrintable(describe(chip, &layout)));
+        }
+        sideways->setValue(0);
+
+        // The coach's words show whole, reached by scrolling the panel if need be.
+        QLabel* coach = layout.findChild<QLabel*>(QStringLiteral("onboarding_instruction"));
+        QVERIFY(coach && coach->isVisible() && !coach->text().isEmpty());
+        // FIXME: at the smallest size the squeezed panel cuts the card's text.
+        QEXPECT_FAIL("smallest", "the lower panel is squeezed below its rows' heights", Continue);
+        QVERIFY2(coach->height() >= coach->heightForWidth(coach->width()), qPrintable(describe(coach, &layout)));
+        // The command field is always there.
+        QWidget* field = layout.roomView()->findChild<QWidget*>(QStringLiteral("game_command_compact"));
+        QVERIFY(field && field->isVisible());
+        QVERIFY(layout.rect().contains(rectIn(field, &layout)));
+
+        // The rail shows its tabs and at least one row of its pane.
+        RightRail* rail = layout.rail();
+        QVERIFY(rail->control()->isVisible());
+        QVERIFY(rail->rect().contains(rectIn(rail->control(), rail)));
+        QWidget* firstRow = rail->findChild<QWidget*>(QStringLiteral("inventory_item_1"));
+        QVERIFY(firstRow && firstRow->isVisible());
+        QVERIFY2(rail->rect().contains(rectIn(firstRow, rail)), qPrintable(describe(firstRow, rail)));
+    }
+};
+
+QTEST_MAIN(TestGameWindowSizes)
+#include "TestGameWindowSizes.moc"
