@@ -18,8 +18,9 @@ endfunction()
 # Tests named in KEYRING (file names without extension) run through
 # larkspire_run_with_keyring; tests named in XVFB, which need real windows (activation,
 # keyboard focus), run through larkspire_run_with_xvfb; tests named in both get both.
+# Tests named in ORCA get both and the Orca screen reader (larkspire_run_with_orca).
 function(larkspire_tests area)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB;ORCA" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
   foreach(test_source IN LISTS tests)
     get_filename_component(test_name "${test_source}" NAME_WE)
@@ -27,7 +28,9 @@ function(larkspire_tests area)
     add_executable(${target} "${test_source}")
     target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_DEPS})
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-    if(test_name IN_LIST ARG_KEYRING AND test_name IN_LIST ARG_XVFB)
+    if(test_name IN_LIST ARG_ORCA)
+      larkspire_run_with_orca(${target})
+    elseif(test_name IN_LIST ARG_KEYRING AND test_name IN_LIST ARG_XVFB)
       larkspire_run_with_keyring_and_xvfb(${target})
     elseif(test_name IN_LIST ARG_KEYRING)
       larkspire_run_with_keyring(${target})
@@ -67,5 +70,17 @@ function(larkspire_run_with_keyring_and_xvfb target)
   add_test(NAME ${target}
            COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-keyring.sh"
                    "${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh" $<TARGET_FILE:${target}>)
+  set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
+
+# Registers the test executable `target` to run with the Orca screen reader listening:
+# a private session bus with its keyring, a private X server, and on them the desktop's
+# accessibility bus and Orca (tests/support/with-orca.sh). Skipped without Orca, except
+# under CI (CI=true), where that fails.
+function(larkspire_run_with_orca target)
+  add_test(NAME ${target}
+           COMMAND "${PROJECT_SOURCE_DIR}/tests/support/with-keyring.sh"
+                   "${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh"
+                   "${PROJECT_SOURCE_DIR}/tests/support/with-orca.sh" $<TARGET_FILE:${target}>)
   set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()

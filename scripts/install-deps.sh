@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-websockets-dev qt6-svg-dev qt6-multimedia-dev libqt6svg6
   libsecret-1-dev libgl-dev
   xvfb xauth libxcb1-dev dbus dbus-x11 gnome-keyring at-spi2-core fonts-dejavu-core
+  orca
 )
 missing=()
 for p in "${packages[@]}"; do
