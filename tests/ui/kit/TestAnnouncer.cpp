@@ -3,6 +3,7 @@
 #include "ui/kit/Announcer.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QTest>
@@ -186,5 +187,12 @@ void TestAnnouncer::oldUtterancesGo()
     QVERIFY(!bar->child(Announcer::kKeptUtterances));
 }
 
-QTEST_MAIN(TestAnnouncer)
+int main(int argc, char** argv)
+{
+    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QApplication application(argc, argv);
+    TestAnnouncer test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestAnnouncer.moc"
