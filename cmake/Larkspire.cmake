@@ -18,12 +18,14 @@ endfunction()
 # Tests that need a real part of a desktop run inside a private one, started by a wrapper
 # of tests/support/: those named in KEYRING (file names without extension) under a private
 # session bus and keyring (with-keyring.sh), those in XVFB, which need real windows
-# (activation, keyboard focus), on a private X server (with-xvfb.sh), and those in PULSE,
+# (activation, keyboard focus), on a private X server (with-xvfb.sh), those in PULSE,
 # which play real sound, against a private PulseAudio server with a null sink
-# (with-pulseaudio.sh). A test in several lists gets each. A wrapper whose programs are
-# missing reports the test as skipped on a developer's machine and fails it in CI.
+# (with-pulseaudio.sh), and those in ORCA with the desktop's accessibility bus and the
+# Orca screen reader listening (with-orca.sh; list them in KEYRING and XVFB too). A test
+# in several lists gets each. A wrapper whose programs are missing reports the test as
+# skipped on a developer's machine and fails it in CI.
 function(larkspire_tests area)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB;PULSE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB;PULSE;ORCA" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
   foreach(test_source IN LISTS tests)
     get_filename_component(test_name "${test_source}" NAME_WE)
@@ -32,7 +34,7 @@ function(larkspire_tests area)
     target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_DEPS})
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     set(wrappers "")
-    foreach(part KEYRING XVFB PULSE)
+    foreach(part KEYRING XVFB PULSE ORCA)
       if(test_name IN_LIST ARG_${part})
         list(APPEND wrappers "${LARKSPIRE_WRAPPER_${part}}")
       endif()
@@ -51,3 +53,4 @@ endfunction()
 set(LARKSPIRE_WRAPPER_KEYRING "${PROJECT_SOURCE_DIR}/tests/support/with-keyring.sh")
 set(LARKSPIRE_WRAPPER_XVFB "${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh")
 set(LARKSPIRE_WRAPPER_PULSE "${PROJECT_SOURCE_DIR}/tests/support/with-pulseaudio.sh")
+set(LARKSPIRE_WRAPPER_ORCA "${PROJECT_SOURCE_DIR}/tests/support/with-orca.sh")

@@ -8,10 +8,12 @@
 #include <optional>
 
 // The demo world of scripts/demo.sh (tools/demo/demo.script) on the scripted server,
-// listening on a free loopback port. The error, or nothing when it serves.
-inline std::optional<QString> serveDemoWorld(ScriptedServer& server)
+// listening on a free loopback port (or the world of `script`, a file in the same
+// format). The error, or nothing when it serves.
+inline std::optional<QString> serveDemoWorld(ScriptedServer& server, QString script = {})
 {
-    const QString script = qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tools/demo/demo.script");
+    if (script.isEmpty())
+        script = qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tools/demo/demo.script");
     if (std::optional<QString> error = serverscript::apply(script, server))
         return error;
     if (!server.listen())

@@ -29,10 +29,11 @@ inline std::optional<const char*> missingDesktop()
     return std::nullopt;
 }
 
-// Serves the demo world and stores Ann's password for it; the error, or nothing.
-inline std::optional<QString> serveAndRemember(ScriptedServer& server)
+// Serves the demo world (or the world of `script`) and stores Ann's password for it;
+// the error, or nothing.
+inline std::optional<QString> serveAndRemember(ScriptedServer& server, const QString& script = {})
 {
-    if (std::optional<QString> error = serveDemoWorld(server))
+    if (std::optional<QString> error = serveDemoWorld(server, script))
         return error;
     KeyringSecretStore keyring;
     CredentialManager credentials(CredentialManager::applicationPrefix(), keyring);

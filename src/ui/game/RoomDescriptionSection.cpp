@@ -88,7 +88,6 @@ RoomDescriptionSection::RoomDescriptionSection(WorldState& world, QWidget* paren
 {
     setObjectName(QStringLiteral("room_description"));
     setAccessibleName(tr("Room description"));
-    accessibletext::enable();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -121,6 +120,8 @@ RoomDescriptionSection::RoomDescriptionSection(WorldState& world, QWidget* paren
 
     bind(world.currentRoomDescription, this, [this](const QString& html) { follow(html); });
     setExpanded(false);
+    // Collapsed or not, tools read the whole description as the section's own text.
+    accessibletext::enable(this);
 }
 
 void RoomDescriptionSection::follow(const QString& html)

@@ -10,6 +10,7 @@
 #include "ui/game/CelebrationWiring.h"
 #include "ui/game/CompactInputView.h"
 #include "ui/game/ConnectionBanner.h"
+#include "ui/game/GameAnnouncements.h"
 #include "ui/game/GameScreenRules.h"
 #include "ui/game/ObjectiveChipButton.h"
 #include "ui/game/OutputLogView.h"
@@ -17,6 +18,7 @@
 #include "ui/game/RoomViewWiring.h"
 #include "ui/game/SceneAreaPlaceholder.h"
 #include "ui/game/StatusBar.h"
+#include "ui/kit/Announcer.h"
 #include "ui/kit/ArrowKeyNavigation.h"
 #include "ui/kit/ButtonKeys.h"
 #include "ui/kit/FocusRing.h"
@@ -101,6 +103,9 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     column->addWidget(new Hairline(this));
     m_lowerPanel = buildLowerPanel();
     column->addWidget(m_lowerPanel);
+    // Outside the layout and of no size: it only speaks.
+    m_announcer = new Announcer(m_context.scheduler, this);
+    new GameAnnouncements(m_context.world, *m_announcer, m_announcer);
 
     m_sheets = m_context.sheets;
     CommandProcessor* commands = &context.commands;

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class Announcer;
 class AutowalkBanner;
 class AutowalkController;
 class CelebrationSystem;
@@ -110,6 +111,8 @@ public:
     OutputLogView* outputLog() const { return m_log; }
     CompactInputView* commandField() const { return m_input; }
     ObjectiveChipButton* objectiveChip() const { return m_objective; }
+    // What screen readers are told while the player types: new log lines, the room.
+    Announcer* announcer() const { return m_announcer; }
     // The view's one celebration system (the scene spawns into it with this view as the
     // celebration space) and its wiring to the overlay and the XP pill.
     CelebrationSystem& celebrations() const { return *m_celebrations; }
@@ -168,6 +171,7 @@ private:
     ConnectionBanner* m_banner = nullptr;
     ObjectiveChipButton* m_objective = nullptr;
     OutputLogView* m_log = nullptr;
+    Announcer* m_announcer = nullptr;
     CompactInputView* m_input = nullptr;
     QString m_roomTitle;
     QString m_roomKey;

@@ -93,6 +93,16 @@ void enable()
     Q_UNUSED(s_installed);
 }
 
+void enable(QWidget* widget)
+{
+    enable();
+    if (!widget || !QAccessible::isActive())
+        return;
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+    if (made && !made->textInterface())
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
 void announceInserted(QWidget* widget, int position, const QString& text)
 {
     if (!widget || text.isEmpty() || !QAccessible::isActive())

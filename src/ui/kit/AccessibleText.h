@@ -34,6 +34,10 @@ namespace accessibletext {
 // Installs, once per process, the factory that gives every AccessibleTextSource widget
 // its text interface.
 void enable();
+// The same, called at the end of a source widget's constructor: an interface a platform
+// bridge made for the widget while it was still being built (QWidget's constructor tells
+// the bridge of the new parent) lacks the text, and is made again.
+void enable(QWidget* widget);
 
 // Tells listening tools that `text` now stands at `position` of the widget's text, and
 // how the text changed from `before` (empty: a plain insertion).

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "connection/Direction.h"
+#include "world/OutputEntry.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class Announcer;
+class WorldState;
+
+// Tells screen readers what the game says while the player types elsewhere: every burst
+// of new scrollback lines, and after a move the room's name with its exits and its
+// description once. It reads the world model, not the log's widgets, and adds nothing
+// to the log.
+class GameAnnouncements final : public QObject {
+    Q_OBJECT
+public:
+    GameAnnouncements(WorldState& world, Announcer& announcer, QObject* parent = nullptr);
+
+    // "Oskvale Village Square. Exits: north, east." as said after a move.
+    static QString roomHeader(const QString& title, const QList<Direction>& exits);
+
+private:
+    void followLog(const QList<OutputEntry>& log);
+    void followTitle(const QString& title);
+    void followRoomId(const std::optional<QString>& id);
+    void followDescription(const QString& html);
+    void announceRoom();
+    bool listening() const;
+
+    WorldState& m_world;
+    QPointer<Announcer> m_announcer;
+    std::optional<qint64> m_lastSeenId;
+    QString m_title;
+    std::optional<QString> m_roomId;
+    QString m_description;
+};

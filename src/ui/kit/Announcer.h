@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/Clock.h"
+
+#include <QAccessible>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <chrono>
+
+// Speaks news to screen readers wherever the keyboard focus is: a zero-sized status bar
+// that holds one notification per utterance and shows each new one. Screen readers
+// present a notification coming into view without moving their focus, and inside a
+// status bar without calling it a notification. Pieces given within the gathering delay
+// are said together, in order, as few utterances as the length limit allows; sighted
+// players see nothing of it.
+class Announcer final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kGatherDelay {200};
+    // An utterance ends at the piece that would carry it past this (a longer piece is cut).
+    static constexpr qsizetype kMaxUtteranceChars = 1200;
+    // What one gathering keeps: a flood beyond it loses its oldest pieces.
+    static constexpr qsizetype kMaxPendingChars = 24 * 1024;
+    // Notifications kept for tools that read them late; older ones go.
+    static constexpr int kKeptUtterances = 16;
+
+    explicit Announcer(Scheduler& scheduler, QWidget* parent = nullptr);
+    ~Announcer() override;
+
+    // Adds a piece to the next utterance. A piece with a key replaces the pending piece
+    // of that key and takes its place at the end (what the player stands in now).
+    void announce(const QString& text, const QString& key = {});
+    // Whether a piece with the key waits for the next utterance.
+    bool isPending(const QString& key) const;
+
+    // The utterances the notifications now hold, oldest first.
+    QStringList utterances() const;
+
+    // Tools reach the notifications through these.
+    int utteranceCount() const { return static_cast<int>(m_utterances.size()); }
+    QAccessibleInterface* utteranceAccessible(int index) const;
+    int indexOfUtterance(const QAccessibleInterface* child) const;
+
+Q_SIGNALS:
+    // One utterance was handed to listening tools.
+    void spoke(const QString& utterance);
+
+private:
+    struct Piece {
+        QString text;
+        QString key;
+    };
+
+    void flush();
+    void speak(const QString& utterance);
+
+    Scheduler& m_scheduler;
+    TaskHandle m_flushTask;
+    QList<Piece> m_pending;
+    qsizetype m_pendingChars = 0;
+    struct Utterance {
+        QAccessible::Id id = 0;
+        QString text;
+    };
+    QList<Utterance> m_utterances;
+};

@@ -1,0 +1,48 @@
+#!/usr/bin/python3
+# Prints what assistive tools read of one element of a running application, as they
+# read it over the desktop's accessibility bus: its role, whether it is showing, and the
+# whole text of its text interface ("<no text interface>" without one).
+#
+#   atspi-text.py <application name> <accessible name>
+import sys
+
+import pyatspi
+
+
+def find(node, name, depth=0):
+    if node is None or depth > 40:
+        return None
+    try:
+        if node.name == name:
+            return node
+        for i in range(node.childCount):
+            found = find(node.getChildAtIndex(i), name, depth + 1)
+            if found is not None:
+                return found
+    except Exception:
+        return None
+    return None
+
+
+def main():
+    app_name, element_name = sys.argv[1], sys.argv[2]
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is None or app.name != app_name:
+            continue
+        element = find(app, element_name)
+        if element is None:
+            continue
+        showing = element.getState().contains(pyatspi.STATE_SHOWING)
+        print("role=%s showing=%s" % (element.getRoleName(), showing))
+        try:
+            text = element.queryText()
+            print("text=" + text.getText(0, -1).replace("\n", " "))
+        except NotImplementedError:
+            print("text=<no text interface>")
+        return 0
+    print("no element %r in %r" % (element_name, app_name))
+    return 1
+
+
+sys.exit(main())

@@ -1,0 +1,202 @@
+#include "ui/game/RoomViewFixture.h"
+
+#include "connection/HTMLResponseParser.h"
+#include "support/ScreenTest.h"
+#include "support/ShownWindow.h"
+#include "ui/game/GameAnnouncements.h"
+#include "ui/kit/Announcer.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QSignalSpy>
+#include <QTest>
+
+// What a screen reader is told while the player types in the command field: the game's
+// new lines gathered into few utterances, a move's room name and exits once, the new
+// room's description once, and nothing of the history the screen opened with. The
+// view is driven as the game server drives it: server messages through the parser
+// into the world model; time passes on the fake scheduler. It runs where the client's
+// bridge to the desktop's accessibility bus is on (a private X server and session bus),
+// as it is while a screen reader listens.
+namespace {
+
+const QString kPrompt = QStringLiteral("<div class='prompt' bars='90/120 80/80 30/45'>&gt;</div>");
+const QString kSquareTitle = QStringLiteral(
+    "<h1 class='room_title' zone='oskvale' roomid='square' map='10,9' exits='N E W SW'>Oskvale Village Square</h1>");
+const QString kTempleTitle = QStringLiteral(
+    "<h1 class='room_title' zone='oskvale' roomid='temple' map='10,8' exits='S'>Temple of the Dawn</h1>");
+const QString kSquareText = QStringLiteral("Cobbles ring a <b>mossy</b> fountain.");
+const QString kTempleText = QStringLiteral("Pale light falls onto a worn stone floor.");
+
+QString echo(const QString& command)
+{
+    return QStringLiteral("<div class='echo'>%1</div>").arg(command);
+}
+
+void ignore(QAccessibleEvent*) { }
+
+} // namespace
+
+class TestGameAnnouncements final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        screentest::useStableFonts();
+        if (!windowtest::hasRealWindows())
+            QSKIP("needs a window system and a session bus (runs under Xvfb and dbus)");
+        // The accessibility bus starts on demand; the bridge switches on once it is up.
+        if (QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface())
+            bus->startService(QStringLiteral("org.a11y.Bus"));
+        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000))
+            QSKIP("the desktop accessibility bus did not come up");
+        QAccessible::installUpdateHandler(ignore);
+        QAccessible::setActive(true);
+    }
+    void cleanupTestCase()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::setActive(false);
+    }
+
+    void theGameIsSpoken_data();
+    void theGameIsSpoken();
+    void aBurstIsAFewUtterancesInOrder();
+    void theScreensHistoryIsNotNews();
+    void theAnnouncerIsUnseen();
+};
+
+void TestGameAnnouncements::theGameIsSpoken_data()
+{
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("spoken");
+
+    QTest::newRow("look in the same room")
+        << QStringList {echo(QStringLiteral("look")), kSquareTitle + kSquareText, kPrompt}
+        << QStringList {QStringLiteral("look. Cobbles ring a mossy fountain.")};
+    QTest::newRow("a move names the room and its exits once")
+        << QStringList {echo(QStringLiteral("north")), kTempleTitle + kTempleText, kPrompt}
+        << QStringList {QStringLiteral("north. Temple of the Dawn. Exits: south. ") + kTempleText};
+    QTest::newRow("walking two rooms in one breath tells where the player stands")
+        << QStringList {echo(QStringLiteral("north")), kTempleTitle + kTempleText, echo(QStringLiteral("south")),
+                        kSquareTitle + kSquareText, kPrompt}
+        << QStringList {QStringLiteral("north. south. Oskvale Village Square. Exits: north, east, west, southwest. "
+                                       "Cobbles ring a mossy fountain.")};
+    QTest::newRow("mark-up and line breaks are not read out")
+        << QStringList {QStringLiteral("<div class='say_other'>Mara says, '<b>Hi</b><br>there'</div>"),
+                        QStringLiteral("A <span class='cy'>cat</span> purrs &amp; stretches"), kPrompt}
+        << QStringList {QStringLiteral("Mara says, 'Hi there' A cat purrs & stretches.")};
+    QTest::newRow("an echo is said as the log shows it, mark-up and all")
+        << QStringList {echo(QStringLiteral("say &lt;b&gt;hi")), kPrompt}
+        << QStringList {QStringLiteral("say &lt;b&gt;hi.")};
+    QTest::newRow("a prompt alone says nothing") << QStringList {kPrompt} << QStringList {};
+}
+
+void TestGameAnnouncements::theGameIsSpoken()
+{
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, spoken);
+    RoomViewFixture f;
+    Announcer* announcer = f.view->announcer();
+    QVERIFY(announcer);
+    QSignalSpy said(announcer, &Announcer::spoke);
+
+    HTMLResponseParser parser;
+    for (const QString& message : messages)
+        f.world().handle(parser.parse(message));
+    QCOMPARE(said.size(), 0); // gathered, not yet said
+    f.sample.scheduler.advance(Announcer::kGatherDelay);
+    QCOMPARE(announcer->utterances(), spoken);
+    f.sample.scheduler.advance(std::chrono::seconds(5));
+    QCOMPARE(said.size(), spoken.size());
+    // The log itself is as the model made it: nothing of the room's header is added.
+    for (const OutputEntry& entry : f.world().outputLog.get())
+        QVERIFY(!entry.html.contains(QStringLiteral("Exits:")));
+}
+
+void TestGameAnnouncements::aBurstIsAFewUtterancesInOrder()
+{
+    RoomViewFixture f;
+    Announcer* announcer = f.view->announcer();
+    HTMLResponseParser parser;
+    f.world().handle(parser.parse(echo(QStringLiteral("tally"))));
+    QStringList lines;
+    for (int n = 1; n <= 50; ++n) {
+        lines << QStringLiteral("Tally line %1 of 50: a sack of barley and a crate of turnips.").arg(n);
+        f.world().handle(parser.parse(lines.constLast()));
+    }
+    f.sample.scheduler.advance(Announcer::kGatherDelay);
+    const QStringList spoken = announcer->utterances();
+    QVERIFY2(spoken.size() >= 2 && spoken.size() <= 4, qPrintable(QString::number(spoken.size())));
+    for (const QString& utterance : spoken)
+        QVERIFY(utterance.size() <= Announcer::kMaxUtteranceChars);
+    // Every line once, in order, none cut between utterances.
+    QCOMPARE(spoken.join(QLatin1Char(' ')), QStringLiteral("tally. ") + lines.join(QLatin1Char(' ')));
+    for (const QString& utterance : spoken)
+        QVERIFY(utterance.endsWith(QStringLiteral("turnips.")));
+
+    // A line after the gathering is its own utterance.
+    f.world().handle(parser.parse(QStringLiteral("The scribe yawns.")));
+    f.sample.scheduler.advance(Announcer::kGatherDelay);
+    QCOMPARE(announcer->utterances().constLast(), QStringLiteral("The scribe yawns."));
+
+    // A sign-out empties the log; the next character's lines are news again.
+    f.world().resetForLogout();
+    f.world().handle(parser.parse(QStringLiteral("Welcome back.")));
+    f.sample.scheduler.advance(Announcer::kGatherDelay);
+    QCOMPARE(announcer->utterances().constLast(), QStringLiteral("Welcome back."));
+}
+
+void TestGameAnnouncements::theScreensHistoryIsNotNews()
+{
+    RoomViewFixture f;
+    f.world().appendOutput(OutputType::plain(), QStringLiteral("Yesterday's news."));
+    f.world().currentRoomDescription = kTempleText;
+    Announcer announcer(f.sample.scheduler);
+    GameAnnouncements announcements(f.world(), announcer);
+    f.world().appendOutput(OutputType::plain(), QStringLiteral("Today's news."));
+    f.sample.scheduler.advance(Announcer::kGatherDelay);
+    QCOMPARE(announcer.utterances(), QStringList {QStringLiteral("Today's news.")});
+}
+
+void TestGameAnnouncements::theAnnouncerIsUnseen()
+{
+    RoomViewFixture f;
+    f.view->show();
+    HTMLResponseParser parser;
+    f.world().handle(parser.parse(echo(QStringLiteral("north"))));
+    f.world().handle(parser.parse(kTempleTitle + kTempleText));
+    f.sample.scheduler.advance(Announcer::kGatherDelay);
+    QCOMPARE(f.view->announcer()->utteranceCount(), 1);
+    // It takes no room and no clicks; the screen is as it was.
+    QVERIFY(f.view->announcer()->size().isEmpty());
+    QVERIFY(f.view->announcer()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(!screentest::writeScreenshot(f.view.get(), QStringLiteral("game_announcements"), QStringLiteral("temple"))
+                 .isEmpty());
+    QVERIFY_INSIDE_VIEW(f.view.get());
+    QVERIFY_ACCESSIBLE(f.view.get());
+    // Tools find the utterance as a notification inside a status bar.
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(f.view->announcer());
+    QVERIFY(bar);
+    QCOMPARE(bar->role(), QAccessible::StatusBar);
+    QCOMPARE(bar->childCount(), 1);
+    QAccessibleInterface* note = bar->child(0);
+    QVERIFY(note);
+    QCOMPARE(note->role(), QAccessible::Notification);
+    QVERIFY(note->text(QAccessible::Name).startsWith(QStringLiteral("north. Temple of the Dawn. Exits: south.")));
+    QCOMPARE(note->parent(), bar);
+    QCOMPARE(bar->indexOfChild(note), 0);
+}
+
+int main(int argc, char** argv)
+{
+    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QApplication application(argc, argv);
+    TestGameAnnouncements test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "TestGameAnnouncements.moc"
