@@ -205,8 +205,9 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     // A sheet the player opens from a control takes the keys at its first control, and
     // the tools reach only its controls.
     const qsizetype from = client.mark();
+    // Settings is the last stop of the screen's order, one Shift+Tab back from the field.
     for (int tabs = 0; tabs < 40 && client.focus() != QLatin1String("mac_settings"); ++tabs)
-        client.press(XKeyboard::kTab);
+        client.press(XKeyboard::kBackTab);
     QCOMPARE(client.focus(), QStringLiteral("mac_settings"));
     client.press(XKeyboard::kSpace);
     QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=settings "), from), kStepTimeoutMs);

@@ -204,7 +204,9 @@ void TestGameAfterReconnection::automaticSignInKeepsTheScreen()
         QTest::keyClick(s.field(), Qt::Key_Left);
     QCOMPARE(s.field()->cursorPosition(), kCaret);
     if (readingOpen) {
-        // A tap elsewhere on the screen reads the board; its sheet takes the keyboard.
+        // A tap elsewhere on the screen reads the board; its sheet takes the keyboard (the
+        // player's last input was not typing, so the keys may move).
+        QTest::mouseClick(s.log()->scrollArea()->viewport(), Qt::LeftButton);
         s.root.commandProcessor()->send(QStringLiteral("read board"));
         QTRY_COMPARE(s.root.gameLayout()->sheetHost()->count(), 1);
         QTRY_VERIFY(s.root.world().readingSession->has_value()

@@ -14,11 +14,13 @@
 // The keyboard of the X server the end-to-end tests run the real client on: it gives a
 // window the input focus and types into it through the XTEST extension, so the keys
 // arrive as a player's keys do (modifier state included). Printable ASCII, Tab, Return,
-// Space and Escape.
+// Space, Escape and Shift+Tab.
 class XKeyboard final {
 public:
     static constexpr std::uint32_t kReturn = 0xff0d;
     static constexpr std::uint32_t kTab = 0xff09;
+    // Shift+Tab: the shifted symbol of the Tab key.
+    static constexpr std::uint32_t kBackTab = 0xfe20;
     static constexpr std::uint32_t kSpace = 0x20;
     static constexpr std::uint32_t kEscape = 0xff1b;
 

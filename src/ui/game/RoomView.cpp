@@ -444,7 +444,16 @@ SheetHost* RoomView::sheetHost()
         m_sheets = ancestor->findChild<SheetHost*>(QString(), Qt::FindDirectChildrenOnly);
     if (!m_sheets)
         m_sheets = new SheetHost(this, m_context.scheduler);
+    // A sheet that opens while the player types leaves the focus where it is, so nothing
+    // tells a screen reader of it but this.
+    connect(m_sheets, &SheetHost::sheetAnnounced, this, &RoomView::announceSheet, Qt::UniqueConnection);
     return m_sheets;
+}
+
+void RoomView::announceSheet(const QString& title)
+{
+    if (m_announcer && !title.isEmpty())
+        m_announcer->announce(title);
 }
 
 void RoomView::openLink(const QString& link)

@@ -119,6 +119,8 @@ public:
     CelebrationWiring* celebrationWiring() const { return m_celebrationWiring; }
     // Where the view's sheets open: the given host, the layout's, or its own.
     SheetHost* sheetHost();
+    // Says a sheet's title to screen readers: one that opened without taking the focus.
+    void announceSheet(const QString& title);
     // The scene's minimum by the view's size; where the view is too short for it and
     // the lower panel, the scene takes less.
     int sceneMinimumHeight() const;

@@ -44,6 +44,8 @@ ArrowKeyDecision decide(const ArrowKeyPress& press, const std::function<bool(Dir
         && !press.controlFocused && !press.focusedText)
         return {ArrowKeyAction::FocusCommandField, std::nullopt};
     if (press.key == Qt::Key_Escape) {
+        if (press.escapeAnsweredInside)
+            return {};
         if (press.hasCommandField && !press.commandFieldFocused)
             return {ArrowKeyAction::FocusCommandField, std::nullopt};
         if (press.focusedText)

@@ -9,6 +9,10 @@
 #include <optional>
 
 // One key press as the arrow-key rules see it.
+// A widget holding something that Escape closes (a card over a map) sets this property
+// true meanwhile: Escape pressed inside it is left to it rather than leading home.
+inline constexpr char kAnswersEscapeProperty[] = "answersEscape";
+
 struct ArrowKeyPress {
     int key = 0;
     Qt::KeyboardModifiers modifiers;
@@ -20,6 +24,8 @@ struct ArrowKeyPress {
     bool hasCommandField = false;
     // An in-window sheet is open: its own controls own the keys.
     bool sheetOpen = false;
+    // The focused control sits in something Escape closes first (a card): Escape is its.
+    bool escapeAnsweredInside = false;
     // The characters the key types (empty for keys that type nothing), and whether any
     // control holds the focus (a focused button takes Space for itself).
     QString text;

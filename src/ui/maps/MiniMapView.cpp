@@ -1,5 +1,7 @@
 #include "ui/maps/MiniMapView.h"
 
+#include "ui/kit/ArrowKeyRules.h"
+
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/PlainToolTip.h"
@@ -313,6 +315,8 @@ void MiniMapView::placeOverlays()
 void MiniMapView::setCard(const std::optional<PlacedRoom>& before)
 {
     const std::optional<PlacedRoom> after = m_model.cardRoom();
+    // While the card is open, Escape inside the map closes it before leading anywhere.
+    setProperty(kAnswersEscapeProperty, after.has_value());
     if (sameRoom(before, after)) {
         if (after)
             m_shownCard = after;

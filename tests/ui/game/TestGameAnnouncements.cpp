@@ -67,6 +67,7 @@ private Q_SLOTS:
     void aBurstIsAFewUtterancesInOrder();
     void theScreensHistoryIsNotNews();
     void theAnnouncerIsUnseen();
+    void aSheetThatLeavesTheFocusIsNamed();
 };
 
 void TestGameAnnouncements::theGameIsSpoken_data()
@@ -189,6 +190,21 @@ void TestGameAnnouncements::theAnnouncerIsUnseen()
     QVERIFY(note->text(QAccessible::Name).startsWith(QStringLiteral("north. Temple of the Dawn. Exits: south.")));
     QCOMPARE(note->parent(), bar);
     QCOMPARE(bar->indexOfChild(note), 0);
+}
+
+// A sheet that opens while the player types keeps the focus out of it: its title is said
+// through the room view's announcer instead, once, and an untitled one says nothing.
+void TestGameAnnouncements::aSheetThatLeavesTheFocusIsNamed()
+{
+    RoomViewFixture f;
+    f.view->show();
+    SheetHost* host = f.view->sheetHost();
+    QVERIFY(host);
+    QVERIFY(f.view->sheetHost() == host); // asked again: still one connection
+    Q_EMIT host->sheetAnnounced(QStringLiteral("Quest log"));
+    Q_EMIT host->sheetAnnounced(QString());
+    f.sample.scheduler.advance(Announcer::kGatherDelay);
+    QCOMPARE(f.view->announcer()->utterances(), QStringList {QStringLiteral("Quest log.")});
 }
 
 int main(int argc, char** argv)

@@ -222,6 +222,20 @@ private Q_SLOTS:
         QCOMPARE(int(arrowkeys::decide(press, {}).action), int(without));
     }
 
+    // A card open around the focused control closes on Escape before the keys go home;
+    // the arrows still walk.
+    void escapeGoesFirstToWhatItCloses()
+    {
+        ArrowKeyPress press;
+        press.key = Qt::Key_Escape;
+        press.controlFocused = true;
+        press.hasCommandField = true;
+        press.escapeAnsweredInside = true;
+        QCOMPARE(int(arrowkeys::decide(press, {}).action), int(Action::PassThrough));
+        press.key = Qt::Key_Up;
+        QCOMPARE(int(arrowkeys::decide(press, [](Direction) { return true; }).action), int(Action::Move));
+    }
+
     void tabFromNowhereStartsAtTheCommandField_data()
     {
         QTest::addColumn<int>("modifiers");
