@@ -18,7 +18,8 @@ class WorldState;
 // entry cache and follow the log by entry id, so a new line costs one rendering, not a
 // rebuild; only the rows in view are laid out. While rows change height (laid out for
 // the first time, or at a new width) the view stays put: on its last row when it was at
-// the bottom, else on the row at its top. A new last entry is scrolled into view 50 ms
+// the bottom, else on the row at its top. Where the host is short of height it may
+// allow the collapsed log less, down to kLeastHeightPx (a few lines: it scrolls). A new last entry is scrolled into view 50 ms
 // after it arrives (never on first display). Command links only emit linkActivated; the
 // host routes them.
 class OutputLogView final : public QWidget {
@@ -26,6 +27,7 @@ class OutputLogView final : public QWidget {
 public:
     static constexpr int kCollapsedHeightPx = 76;
     static constexpr int kExpandedHeightPx = 280;
+    static constexpr int kLeastHeightPx = 32;
     static constexpr std::chrono::milliseconds kScrollDelay {50};
     // The glide to a new line; none under reduced motion.
     static constexpr std::chrono::milliseconds kScrollGlide {100};
@@ -35,6 +37,11 @@ public:
 
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);
+    // The most the collapsed scroll area may take; it never goes below kLeastHeightPx.
+    void setCollapsedAllowance(int px);
+    // The scroll area's height now, and the one it would have with no allowance.
+    int scrollHeight() const;
+    int naturalScrollHeight() const { return m_expanded ? kExpandedHeightPx : kCollapsedHeightPx; }
 
     OutputLogCanvas* canvas() const { return m_canvas; }
     QScrollArea* scrollArea() const { return m_scroll; }
@@ -60,6 +67,7 @@ private:
     void scrolled();
     void scrollByKey(int key);
     void showFocus(bool focused);
+    int allowedScrollHeight() const;
 
     WorldState& m_world;
     Scheduler& m_scheduler;
@@ -70,6 +78,7 @@ private:
     std::optional<qint64> m_lastId;
     std::optional<OutputLogCanvas::Anchor> m_anchor;
     bool m_expanded = false;
+    int m_collapsedAllowance = kCollapsedHeightPx;
     bool m_settling = false;
     bool m_settlePending = false;
 };
