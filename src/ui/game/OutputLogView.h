@@ -18,10 +18,10 @@ class WorldState;
 // entry cache and follow the log by entry id, so a new line costs one rendering, not a
 // rebuild; only the rows in view are laid out. While rows change height (laid out for
 // the first time, or at a new width) the view stays put: on its last row when it was at
-// the bottom, else on the row at its top. Where the host is short of height it may
-// allow the collapsed log less, down to kLeastHeightPx (a few lines: it scrolls). A new last entry is scrolled into view 50 ms
+// the bottom, else on the row at its top. A new last entry is scrolled into view 50 ms
 // after it arrives (never on first display). Command links only emit linkActivated; the
-// host routes them.
+// host routes them. A host short of height may allow the collapsed log less, down to
+// kLeastHeightPx (a few lines: it scrolls).
 class OutputLogView final : public QWidget {
     Q_OBJECT
 public:
@@ -39,9 +39,8 @@ public:
     void setExpanded(bool expanded);
     // The most the collapsed scroll area may take; it never goes below kLeastHeightPx.
     void setCollapsedAllowance(int px);
-    // The scroll area's height now, and the one it would have with no allowance.
+    // The scroll area's height now.
     int scrollHeight() const;
-    int naturalScrollHeight() const { return m_expanded ? kExpandedHeightPx : kCollapsedHeightPx; }
 
     OutputLogCanvas* canvas() const { return m_canvas; }
     QScrollArea* scrollArea() const { return m_scroll; }
