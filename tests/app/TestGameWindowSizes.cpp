@@ -186,8 +186,8 @@ private Q_SLOTS:
         QVERIFY2(rail->rect().contains(rectIn(firstRow, rail)), qPrintable(describe(firstRow, rail)));
     }
 
-    // The log's give is undone when the window grows again, and an expanded log keeps
-    // the height the player asked for.
+    // The log's give is undone when the window grows again; expanded in a short window
+    // it still grows, and the command field stays on screen.
     void logGivesWayOnlyWhileShort()
     {
         Game game;
@@ -200,12 +200,19 @@ private Q_SLOTS:
         QTRY_COMPARE(log->scrollArea()->height(), OutputLogView::kCollapsedHeightPx);
         layout.resize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx);
         QTRY_VERIFY(log->scrollArea()->height() < OutputLogView::kCollapsedHeightPx);
+        const int collapsed = log->scrollArea()->height();
+        QWidget* field = layout.roomView()->findChild<QWidget*>(QStringLiteral("game_command_compact"));
+        QVERIFY(field);
+        log->toggle()->click();
+        QTRY_VERIFY(log->scrollArea()->height() >= OutputLogView::kCollapsedHeightPx);
+        QTRY_VERIFY2(layout.rect().contains(rectIn(field, &layout)), qPrintable(describe(field, &layout)));
+        screentest::writeScreenshot(&layout, QStringLiteral("app"), QStringLiteral("game_window_smallest_log_expanded"));
+        QVERIFY_ACCESSIBLE(&layout);
+        log->toggle()->click();
+        QTRY_COMPARE(log->scrollArea()->height(), collapsed);
+        layout.resize(1600, 1000);
         log->toggle()->click();
         QTRY_COMPARE(log->scrollArea()->height(), OutputLogView::kExpandedHeightPx);
-        log->toggle()->click();
-        QTRY_VERIFY(log->scrollArea()->height() < OutputLogView::kCollapsedHeightPx);
-        QWidget* field = layout.roomView()->findChild<QWidget*>(QStringLiteral("game_command_compact"));
-        QVERIFY(field && layout.rect().contains(rectIn(field, &layout)));
     }
 };
 

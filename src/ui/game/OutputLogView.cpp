@@ -120,9 +120,9 @@ void OutputLogView::setExpanded(bool expanded)
         Q_EMIT expandedChanged(expanded);
 }
 
-void OutputLogView::setCollapsedAllowance(int px)
+void OutputLogView::setHeightAllowance(int px)
 {
-    m_collapsedAllowance = px;
+    m_heightAllowance = px;
     const int height = allowedScrollHeight();
     if (height == m_scroll->height() && height == m_scroll->minimumHeight())
         return;
@@ -145,10 +145,10 @@ int OutputLogView::scrollHeight() const
 
 int OutputLogView::allowedScrollHeight() const
 {
-    // The expanded log is the player's own choice: it keeps its height.
+    // Expanded, the log stays taller than collapsed at its fullest.
     if (m_expanded)
-        return kExpandedHeightPx;
-    return std::clamp(m_collapsedAllowance, kLeastHeightPx, kCollapsedHeightPx);
+        return std::clamp(m_heightAllowance, kCollapsedHeightPx, kExpandedHeightPx);
+    return std::clamp(m_heightAllowance, kLeastHeightPx, kCollapsedHeightPx);
 }
 
 void OutputLogView::follow()

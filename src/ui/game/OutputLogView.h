@@ -20,8 +20,8 @@ class WorldState;
 // the first time, or at a new width) the view stays put: on its last row when it was at
 // the bottom, else on the row at its top. A new last entry is scrolled into view 50 ms
 // after it arrives (never on first display). Command links only emit linkActivated; the
-// host routes them. A host short of height may allow the collapsed log less, down to
-// kLeastHeightPx (a few lines: it scrolls).
+// host routes them. A host short of height may allow the log less: collapsed down to
+// kLeastHeightPx (a few lines: it scrolls), expanded down to the collapsed height.
 class OutputLogView final : public QWidget {
     Q_OBJECT
 public:
@@ -37,8 +37,8 @@ public:
 
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);
-    // The most the collapsed scroll area may take; it never goes below kLeastHeightPx.
-    void setCollapsedAllowance(int px);
+    // The most the scroll area may take, within the floor of its state.
+    void setHeightAllowance(int px);
     // The scroll area's height now.
     int scrollHeight() const;
 
@@ -77,7 +77,7 @@ private:
     std::optional<qint64> m_lastId;
     std::optional<OutputLogCanvas::Anchor> m_anchor;
     bool m_expanded = false;
-    int m_collapsedAllowance = kCollapsedHeightPx;
+    int m_heightAllowance = kExpandedHeightPx;
     bool m_settling = false;
     bool m_settlePending = false;
 };

@@ -459,7 +459,7 @@ void RoomView::applySceneMinimum()
     const int view = height() - 1;
     const int floor = std::min(gamescreen::kSceneFloorPx, sceneMinimumHeight());
     const int withoutLog = lowerPanelHeight() - m_log->scrollHeight();
-    m_log->setCollapsedAllowance(view - floor - withoutLog);
+    m_log->setHeightAllowance(view - floor - withoutLog);
     const int room = view - lowerPanelHeight();
     m_sceneContainer->setMinimumHeight(std::clamp(room, 0, sceneMinimumHeight()));
 }
