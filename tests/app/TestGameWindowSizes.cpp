@@ -11,6 +11,7 @@
 #include "ui/game/ActionChipRow.h"
 #include "ui/game/CapsuleButton.h"
 #include "ui/game/CoachCard.h"
+#include "ui/game/OutputLogView.h"
 #include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/MotionPreference.h"
@@ -25,6 +26,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QTest>
 
 #include <algorithm>
@@ -140,8 +142,6 @@ private Q_SLOTS:
         // The scene keeps room for the title above its figures.
         QWidget* scene = layout.findChild<QWidget*>(QStringLiteral("room_slot_scene"));
         QVERIFY(scene);
-        // FIXME: at the smallest size the panel under the scene takes all but a strip.
-        QEXPECT_FAIL("smallest", "the lower panel does not give way to the scene yet", Continue);
         QVERIFY2(scene->height() >= kSceneFloorPx, qPrintable(describe(scene, &layout)));
 
         // Every action chip can be reached: it shows, or the row's bar scrolls it into view.
@@ -160,12 +160,18 @@ private Q_SLOTS:
         }
         sideways->setValue(0);
 
-        // The coach's words show whole, reached by scrolling the panel if need be.
+        // The coach's words show whole.
         QLabel* coach = layout.findChild<QLabel*>(QStringLiteral("onboarding_instruction"));
         QVERIFY(coach && coach->isVisible() && !coach->text().isEmpty());
-        // FIXME: at the smallest size the squeezed panel cuts the card's text.
-        QEXPECT_FAIL("smallest", "the lower panel is squeezed below its rows' heights", Continue);
         QVERIFY2(coach->height() >= coach->heightForWidth(coach->width()), qPrintable(describe(coach, &layout)));
+        // The log gives way to them, but keeps a few lines and still follows a new one.
+        auto* log = layout.findChild<OutputLogView*>();
+        QVERIFY(log && log->isVisible());
+        QVERIFY2(log->scrollArea()->height() >= OutputLogView::kLeastHeightPx, qPrintable(describe(log, &layout)));
+        game.sample.world.appendOutput(OutputType::plain(), QStringLiteral("The fire <b>cracks</b>.\nA log settles."));
+        QCoreApplication::processEvents();
+        game.sample.scheduler.advance(std::chrono::seconds(1));
+        QTRY_VERIFY(log->isEntryVisible(game.sample.world.outputLog->last().id));
         // The command field is always there.
         QWidget* field = layout.roomView()->findChild<QWidget*>(QStringLiteral("game_command_compact"));
         QVERIFY(field && field->isVisible());
@@ -178,6 +184,35 @@ private Q_SLOTS:
         QWidget* firstRow = rail->findChild<QWidget*>(QStringLiteral("inventory_item_1"));
         QVERIFY(firstRow && firstRow->isVisible());
         QVERIFY2(rail->rect().contains(rectIn(firstRow, rail)), qPrintable(describe(firstRow, rail)));
+    }
+
+    // The log's give is undone when the window grows again; expanded in a short window
+    // it still grows, and the command field stays on screen.
+    void logGivesWayOnlyWhileShort()
+    {
+        Game game;
+        GameLayout& layout = game.make(QSize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx));
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        auto* log = layout.findChild<OutputLogView*>();
+        QVERIFY(log);
+        QTRY_VERIFY(log->scrollArea()->height() < OutputLogView::kCollapsedHeightPx);
+        layout.resize(1600, 1000);
+        QTRY_COMPARE(log->scrollArea()->height(), OutputLogView::kCollapsedHeightPx);
+        layout.resize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx);
+        QTRY_VERIFY(log->scrollArea()->height() < OutputLogView::kCollapsedHeightPx);
+        const int collapsed = log->scrollArea()->height();
+        QWidget* field = layout.roomView()->findChild<QWidget*>(QStringLiteral("game_command_compact"));
+        QVERIFY(field);
+        log->toggle()->click();
+        QTRY_VERIFY(log->scrollArea()->height() >= OutputLogView::kCollapsedHeightPx);
+        QTRY_VERIFY2(layout.rect().contains(rectIn(field, &layout)), qPrintable(describe(field, &layout)));
+        screentest::writeScreenshot(&layout, QStringLiteral("app"), QStringLiteral("game_window_smallest_log_expanded"));
+        QVERIFY_ACCESSIBLE(&layout);
+        log->toggle()->click();
+        QTRY_COMPARE(log->scrollArea()->height(), collapsed);
+        layout.resize(1600, 1000);
+        log->toggle()->click();
+        QTRY_COMPARE(log->scrollArea()->height(), OutputLogView::kExpandedHeightPx);
     }
 };
 

@@ -19,6 +19,9 @@ namespace gamescreen {
 // The scene's minimum height over the room view's own area: 0.6 of the height, never
 // more than the width, halved while the log is expanded.
 int sceneMinimumHeight(const QSize& area, bool logExpanded);
+// What the scene keeps, where it can, of a short view before the rows under it: room for
+// the room's title above its figures.
+constexpr int kSceneFloorPx = 170;
 
 struct ObjectiveChip {
     QString symbol;

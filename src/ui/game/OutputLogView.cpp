@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QFont toggleFont()
@@ -102,7 +104,7 @@ void OutputLogView::setExpanded(bool expanded)
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const int top = bar->value();
     const bool atNewest = bar->maximum() > 0 && top >= bar->maximum();
-    m_scroll->setFixedHeight(expanded ? kExpandedHeightPx : kCollapsedHeightPx);
+    m_scroll->setFixedHeight(allowedScrollHeight());
     // The new height applies now, so the position can be kept: the newest line stays in
     // view when it was, any other place keeps its top.
     for (QWidget* widget = m_scroll; widget; widget = widget->parentWidget())
@@ -116,6 +118,37 @@ void OutputLogView::setExpanded(bool expanded)
     m_toggle->setToolTip(expanded ? tr("Shrink the log") : tr("Enlarge the log"));
     if (changed)
         Q_EMIT expandedChanged(expanded);
+}
+
+void OutputLogView::setHeightAllowance(int px)
+{
+    m_heightAllowance = px;
+    const int height = allowedScrollHeight();
+    if (height == m_scroll->height() && height == m_scroll->minimumHeight())
+        return;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const bool atNewest = bar->value() >= bar->maximum();
+    m_scroll->setFixedHeight(height);
+    // The newest line stays in view when it was, once the new height applies.
+    if (atNewest)
+        QMetaObject::invokeMethod(this, [this] {
+            QScrollBar* bar = m_scroll->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            keepAnchor();
+        }, Qt::QueuedConnection);
+}
+
+int OutputLogView::scrollHeight() const
+{
+    return m_scroll->minimumHeight();
+}
+
+int OutputLogView::allowedScrollHeight() const
+{
+    // Expanded, the log stays taller than collapsed at its fullest.
+    if (m_expanded)
+        return std::clamp(m_heightAllowance, kCollapsedHeightPx, kExpandedHeightPx);
+    return std::clamp(m_heightAllowance, kLeastHeightPx, kCollapsedHeightPx);
 }
 
 void OutputLogView::follow()

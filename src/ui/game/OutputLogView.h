@@ -20,12 +20,14 @@ class WorldState;
 // the first time, or at a new width) the view stays put: on its last row when it was at
 // the bottom, else on the row at its top. A new last entry is scrolled into view 50 ms
 // after it arrives (never on first display). Command links only emit linkActivated; the
-// host routes them.
+// host routes them. A host short of height may allow the log less: collapsed down to
+// kLeastHeightPx (a few lines: it scrolls), expanded down to the collapsed height.
 class OutputLogView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kCollapsedHeightPx = 76;
     static constexpr int kExpandedHeightPx = 280;
+    static constexpr int kLeastHeightPx = 32;
     static constexpr std::chrono::milliseconds kScrollDelay {50};
     // The glide to a new line; none under reduced motion.
     static constexpr std::chrono::milliseconds kScrollGlide {100};
@@ -35,6 +37,10 @@ public:
 
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);
+    // The most the scroll area may take, within the floor of its state.
+    void setHeightAllowance(int px);
+    // The scroll area's height now.
+    int scrollHeight() const;
 
     OutputLogCanvas* canvas() const { return m_canvas; }
     QScrollArea* scrollArea() const { return m_scroll; }
@@ -60,6 +66,7 @@ private:
     void scrolled();
     void scrollByKey(int key);
     void showFocus(bool focused);
+    int allowedScrollHeight() const;
 
     WorldState& m_world;
     Scheduler& m_scheduler;
@@ -70,6 +77,7 @@ private:
     std::optional<qint64> m_lastId;
     std::optional<OutputLogCanvas::Anchor> m_anchor;
     bool m_expanded = false;
+    int m_heightAllowance = kExpandedHeightPx;
     bool m_settling = false;
     bool m_settlePending = false;
 };

@@ -164,8 +164,9 @@ QWidget* RoomView::buildLowerPanel()
 {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("lower_panel"));
-    // The panel is as tall as its rows; the scene takes whatever is left.
-    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The panel is as tall as its rows at its width (a wrapped row is never cut); the
+    // scene takes whatever is left.
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -466,12 +467,21 @@ void RoomView::openLink(const QString& link)
 
 void RoomView::applySceneMinimum()
 {
-    // The lower panel is never cut: where the view is too short for both, the scene
-    // gives up what the panel needs.
-    const int panel = m_lowerPanel->hasHeightForWidth() ? m_lowerPanel->heightForWidth(width())
-                                                        : m_lowerPanel->sizeHint().height();
-    const int room = height() - panel - 1;
+    // Where the view is short, the log yields first (down to a few lines), so the scene
+    // keeps room for its title over the figures; past that the lower panel is never cut
+    // and the scene gives up what the panel needs.
+    const int view = height() - 1;
+    const int floor = std::min(gamescreen::kSceneFloorPx, sceneMinimumHeight());
+    const int withoutLog = lowerPanelHeight() - m_log->scrollHeight();
+    m_log->setHeightAllowance(view - floor - withoutLog);
+    const int room = view - lowerPanelHeight();
     m_sceneContainer->setMinimumHeight(std::clamp(room, 0, sceneMinimumHeight()));
+}
+
+int RoomView::lowerPanelHeight() const
+{
+    return m_lowerPanel->hasHeightForWidth() ? m_lowerPanel->heightForWidth(width())
+                                             : m_lowerPanel->sizeHint().height();
 }
 
 bool RoomView::event(QEvent* event)

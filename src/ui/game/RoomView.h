@@ -157,6 +157,7 @@ private:
     void playRoomMusic();
     void refreshPanelRows();
     void applySceneMinimum();
+    int lowerPanelHeight() const;
     void openLink(const QString& link);
 
     RoomViewContext m_context;
