@@ -12,6 +12,7 @@
 //   bench_flood [--no-combat] [--lines N] [--idle-only] [--flood-only] [--slow-events MS]
 //   (QT_QPA_PLATFORM=offscreen works)
 #include "BenchHarness.h"
+#include "DemoSession.h"
 
 #include "app/ContentView.h"
 #include "app/ShellServices.h"
@@ -42,6 +43,12 @@
 
 namespace {
 
+using bench::residentMiB;
+using bench::runFor;
+using bench::runUntil;
+using bench::ServerThread;
+using bench::StallProbe;
+
 constexpr int kSettleMs = 2000;
 constexpr int kAfterMs = 5000;
 constexpr int kTimeoutMs = 600000;
@@ -52,47 +59,6 @@ double processCpuSeconds()
     timespec spent {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
     return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
-}
-
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0.0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    if (fields.size() < 2)
-        return 0.0;
-    return static_cast<double>(fields.at(1).toLongLong()) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// Runs the event loop until `done` holds (looked at every millisecond) or the time is
-// up; false on time-out.
-bool runUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    bool met = false;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            met = true;
-            loop.quit();
-        }
-    });
-    poll.start(1);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return met;
-}
-
-// Runs the event loop, idle as the client would be, for a while.
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // One line of the flood: chat, a link, a combat line, a plain line, in turn.
@@ -115,87 +81,6 @@ const QString kRatRoom = QStringLiteral(
     "\"objects\":[{\"keyword\":\"fountain\",\"type\":\"other\",\"flags\":[],\"title\":\"a mossy fountain\"}],"
     "\"doors\":[],\"player\":{\"profession\":2,\"level\":4,\"race\":1}}</data>"
     "Cobbles ring a mossy fountain. A rat bares its teeth.");
-
-// The scripted server, living on its own thread.
-class ServerThread {
-public:
-    ServerThread()
-    {
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-    }
-    ~ServerThread()
-    {
-        run([this] { m_server.reset(); });
-        m_thread.quit();
-        m_thread.wait();
-    }
-    std::optional<QString> serve(const QString& script)
-    {
-        std::optional<QString> error;
-        run([&] {
-            m_server = std::make_unique<ScriptedServer>();
-            error = serverscript::apply(script, *m_server);
-            if (!error && !m_server->listen())
-                error = QStringLiteral("cannot listen on a loopback port");
-            m_port = m_server->port();
-        });
-        return error;
-    }
-    quint16 port() const { return m_port; }
-    // Queues the texts on the server's thread; returns at once.
-    void send(QStringList texts)
-    {
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, texts = std::move(texts)] {
-                for (const QString& text : texts)
-                    m_server->sendText(text);
-            },
-            Qt::QueuedConnection);
-    }
-
-private:
-    void run(const std::function<void()>& fn) { QMetaObject::invokeMethod(&m_context, fn, Qt::BlockingQueuedConnection); }
-
-    QThread m_thread;
-    QObject m_context;
-    std::unique_ptr<ScriptedServer> m_server;
-    quint16 m_port = 0;
-};
-
-// The longest gap between two turns of the event loop while it runs.
-class StallProbe final : public QObject {
-public:
-    StallProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    double stop()
-    {
-        m_timer.stop();
-        return static_cast<double>(m_longest) / 1e6;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // The share of one core over a window of the real event loop.
 double coreShare(int windowMs)
