@@ -47,12 +47,14 @@ std::optional<QString> writeWorld(const QString& path)
 
 // One thing the player types, and what Orca must say of the game's answer: the words
 // said exactly once, the command's echo exactly once, and in how few utterances the
-// answer comes (those holding `counted`).
+// answer comes (those holding `counted`). The command's word may be in the answer
+// too (`inAnswer` times, as "south" in a list of exits), besides its echo.
 struct Step {
     QString command;
     QStringList sayOnce;
     QString counted;
     int mostUtterances = 1;
+    qsizetype inAnswer = 0;
 };
 
 // Types as a player does, a key at a time: the keys reach Orca through the client and
@@ -159,9 +161,9 @@ void TestScreenReader::speaksTheGameWhileThePlayerTypes()
          QStringLiteral("Pale light"), 1},
         {QStringLiteral("tally"), tally, QStringLiteral("Tally line"), 3},
         {QStringLiteral("south"),
-         {QStringLiteral("Oskvale Village Square. Exits: north, east, west, southwest."),
+         {QStringLiteral("Oskvale Village Square. Exits: north, east, south, west, northeast, southwest."),
           QStringLiteral("Cobbles ring a mossy fountain.")},
-         QStringLiteral("Oskvale Village Square"), 1},
+         QStringLiteral("Oskvale Village Square"), 1, 2},
     };
     // What the game says as the screen opens is said before the first command.
     QVERIFY(typeLine(keyboard, QStringLiteral("say mark 0")));
@@ -179,7 +181,7 @@ void TestScreenReader::speaksTheGameWhileThePlayerTypes()
 
         for (const QString& words : step.sayOnce)
             QVERIFY2(said.join(QLatin1Char('\n')).count(words) == 1, qPrintable(step.command + ": " + words));
-        QVERIFY2(wordCount(said, step.command) == 1, qPrintable(step.command + ": " + said.join(QLatin1Char('|'))));
+        QVERIFY2(wordCount(said, step.command) == 1 + step.inAnswer, qPrintable(step.command + ": " + said.join(QLatin1Char('|'))));
         const qsizetype utterances = std::count_if(said.cbegin(), said.cend(),
                                                    [&step](const QString& s) { return s.contains(step.counted); });
         QVERIFY2(utterances >= 1 && utterances <= step.mostUtterances,
@@ -197,7 +199,7 @@ void TestScreenReader::speaksTheGameWhileThePlayerTypes()
     QVERIFY2(read.contains(QStringLiteral("showing=True")), qPrintable(read));
     QVERIFY2(read.contains(QStringLiteral("text=Cobbles ring a mossy fountain. Lanes lead off in every direction")),
              qPrintable(read));
-    QVERIFY2(read.contains(QStringLiteral("The bank's barred door is to the southwest.")), qPrintable(read));
+    QVERIFY2(read.contains(QStringLiteral("and the bank's barred door to the southwest.")), qPrintable(read));
 }
 
 QTEST_MAIN(TestScreenReader)

@@ -195,7 +195,9 @@ void ActionChipRow::apply(CapsuleButton* button, const ActionSuggestion& chip)
         button->setText(chip.label);
         button->updateGeometry();
     }
-    button->setAccessibleName(chip.label);
+    // Qt tells screen readers of every name set, changed or not.
+    if (button->accessibleName() != chip.label)
+        button->setAccessibleName(chip.label);
     if (button->symbol() != chip.icon)
         button->setSymbol(chip.icon);
     button->setLook(ActionChips::look(chip));

@@ -159,7 +159,9 @@ void RoomDescriptionSection::setExpanded(bool expanded)
     const bool changed = expanded != m_expanded;
     m_expanded = expanded;
     static_cast<DescriptionToggle*>(m_toggle)->show(expanded ? tr("Description") : m_preview, expanded);
-    m_toggle->setAccessibleName(expanded ? tr("Hide room description") : tr("Show room description"));
+    const QString toggleName = expanded ? tr("Hide room description") : tr("Show room description");
+    if (m_toggle->accessibleName() != toggleName)
+        m_toggle->setAccessibleName(toggleName);
     m_area->setVisible(expanded);
     if (expanded)
         fitArea();

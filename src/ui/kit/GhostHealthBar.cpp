@@ -87,8 +87,13 @@ bool GhostHealthBar::isAnimating() const
 
 void GhostHealthBar::describe()
 {
-    setAccessibleName(tr("Health"));
-    setAccessibleDescription(m_percent ? tr("%1 percent").arg(shownPercent(m_percent)) : tr("Unknown"));
+    // Each name or description set reaches a screen reader as a change, even the same one.
+    const QString name = tr("Health");
+    const QString description = m_percent ? tr("%1 percent").arg(shownPercent(m_percent)) : tr("Unknown");
+    if (accessibleName() != name)
+        setAccessibleName(name);
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 QSize GhostHealthBar::sizeHint() const

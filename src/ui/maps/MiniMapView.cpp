@@ -196,7 +196,8 @@ void MiniMapView::refresh()
     const QString zone = m_world ? MiniMapModel::zoneName(m_world->currentLocalRoom.get(), m_world->zones.get())
                                  : QString();
     m_zoneChip->setText(zone);
-    m_zoneChip->setAccessibleName(zone);
+    if (m_zoneChip->accessibleName() != zone)
+        m_zoneChip->setAccessibleName(zone);
     m_zoneChip->setVisible(!empty && !zone.isEmpty());
     m_legend->setVisible(!empty);
     for (QWidget* button : {static_cast<QWidget*>(m_zoomIn), static_cast<QWidget*>(m_zoomOut),
@@ -239,10 +240,16 @@ void MiniMapView::syncTargets()
     for (qsizetype i = 0; i < rooms.size(); ++i) {
         MapHitTarget* target = m_cellTargets.at(i);
         const PlacedRoom& room = rooms.at(i);
+        const QString label = MiniMapModel::cellLabel(room);
+        const QString description = room.isCurrent ? badge : QString();
         target->setObjectName(MiniMapModel::cellIdentifier(room));
-        target->setAccessibleName(MiniMapModel::cellLabel(room));
-        target->setAccessibleDescription(room.isCurrent ? badge : QString());
-        target->setText(MiniMapModel::cellLabel(room));
+        // Only real changes: every name a screen reader hears of costs it a query, and a
+        // step into a new room would otherwise bury what the game says under the map's.
+        if (target->accessibleName() != label)
+            target->setAccessibleName(label);
+        if (target->accessibleDescription() != description)
+            target->setAccessibleDescription(description);
+        target->setText(label);
         target->show();
         if (!focused.isEmpty() && target->objectName() == focused)
             target->setFocus();

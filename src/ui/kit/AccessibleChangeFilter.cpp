@@ -1,0 +1,116 @@
+#include "ui/kit/AccessibleChangeFilter.h"
+
+#include <QAccessible>
+#include <QHash>
+#include <QVariant>
+
+#include <utility>
+
+namespace {
+
+struct Reported {
+    QString name;
+    QString description;
+    QVariant value;
+    std::pair<int, int> selection;
+    bool hasName = false;
+    bool hasDescription = false;
+    bool hasValue = false;
+    bool hasSelection = false;
+};
+
+// The first selected range, or none; what a screen reader presents of a selection change.
+std::pair<int, int> firstSelection(QAccessibleTextInterface* text)
+{
+    int start = -1;
+    int end = -1;
+    if (text->selectionCount() > 0)
+        text->selection(0, &start, &end);
+    return {start, end};
+}
+
+QHash<QAccessible::Id, Reported>& reported()
+{
+    static QHash<QAccessible::Id, Reported> s_reported;
+    return s_reported;
+}
+
+void filterUpdate(QAccessibleEvent* event);
+
+QAccessible::UpdateHandler s_next = nullptr;
+
+void forward(QAccessibleEvent* event)
+{
+    if (s_next) {
+        s_next(event);
+        return;
+    }
+    // Qt takes one handler; with none, the event goes on to the platform's bridge.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(filterUpdate);
+}
+
+// True when the event repeats what was last reported for this interface.
+template <typename T>
+bool repeats(T& last, bool& known, const T& now)
+{
+    const bool same = known && last == now;
+    last = now;
+    known = true;
+    return same;
+}
+
+void filterUpdate(QAccessibleEvent* event)
+{
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (!iface) {
+        forward(event);
+        return;
+    }
+    const QAccessible::Id id = QAccessible::uniqueId(iface);
+    if (event->type() == QAccessible::ObjectDestroyed || !iface->isValid()) {
+        reported().remove(id);
+        forward(event);
+        return;
+    }
+    bool same = false;
+    switch (event->type()) {
+    case QAccessible::NameChanged: {
+        Reported& entry = reported()[id];
+        same = repeats(entry.name, entry.hasName, iface->text(QAccessible::Name));
+        break;
+    }
+    case QAccessible::DescriptionChanged: {
+        Reported& entry = reported()[id];
+        same = repeats(entry.description, entry.hasDescription, iface->text(QAccessible::Description));
+        break;
+    }
+    case QAccessible::ValueChanged:
+        if (QAccessibleValueInterface* value = iface->valueInterface()) {
+            Reported& entry = reported()[id];
+            same = repeats(entry.value, entry.hasValue, value->currentValue());
+        }
+        break;
+    case QAccessible::TextSelectionChanged:
+        // A field cleared after Enter reports its empty selection again; a screen reader
+        // treats any selection news as urgent and drops the queued news behind it.
+        if (QAccessibleTextInterface* text = iface->textInterface()) {
+            Reported& entry = reported()[id];
+            same = repeats(entry.selection, entry.hasSelection, firstSelection(text));
+        }
+        break;
+    default:
+        break;
+    }
+    if (!same)
+        forward(event);
+}
+
+} // namespace
+
+void AccessibleChangeFilter::install(QAccessible::UpdateHandler next)
+{
+    s_next = next;
+    QAccessible::installUpdateHandler(filterUpdate);
+}

@@ -1,0 +1,131 @@
+#include "support/ShownWindow.h"
+#include "ui/kit/AccessibleChangeFilter.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+// Screen readers hear of a name, description, value or selection only when it changed:
+// a widget told the same thing again (as a view rebuilt for every room does) says
+// nothing, and a real change still goes out. It runs with the client's bridge to the
+// desktop's accessibility bus on (a private X server and session bus), as while a
+// screen reader listens.
+namespace {
+
+QList<QAccessible::Event>& passed()
+{
+    static QList<QAccessible::Event> s_passed;
+    return s_passed;
+}
+
+void record(QAccessibleEvent* event)
+{
+    passed().append(event->type());
+}
+
+qsizetype count(QAccessible::Event type)
+{
+    return passed().count(type);
+}
+
+} // namespace
+
+class TestAccessibleChangeFilter final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void sameNameOrDescriptionSaysNothing();
+    void buttonTextUnderAnExplicitNameSaysNothing();
+    void sameValueSaysNothing();
+    void clearedFieldWithoutSelectionSaysNothing();
+};
+
+void TestAccessibleChangeFilter::initTestCase()
+{
+    if (!windowtest::hasRealWindows())
+        QSKIP("needs a window system and a session bus (runs under Xvfb and dbus)");
+    // The accessibility bus starts on demand; the bridge switches on once it is up.
+    if (QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface())
+        bus->startService(QStringLiteral("org.a11y.Bus"));
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000))
+        QSKIP("the desktop accessibility bus did not come up");
+    AccessibleChangeFilter::install(record);
+}
+
+void TestAccessibleChangeFilter::init()
+{
+    passed().clear();
+}
+
+void TestAccessibleChangeFilter::cleanupTestCase()
+{
+    QAccessible::installUpdateHandler(nullptr);
+}
+
+void TestAccessibleChangeFilter::sameNameOrDescriptionSaysNothing()
+{
+    QPushButton button;
+    button.setAccessibleName(QStringLiteral("Temple of the Dawn"));
+    button.setAccessibleName(QStringLiteral("Temple of the Dawn"));
+    QCOMPARE(count(QAccessible::NameChanged), 1);
+    button.setAccessibleName(QStringLiteral("You are here: Temple of the Dawn"));
+    QCOMPARE(count(QAccessible::NameChanged), 2);
+    button.setAccessibleDescription(QStringLiteral("1 other player"));
+    button.setAccessibleDescription(QStringLiteral("1 other player"));
+    button.setAccessibleDescription(QString());
+    QCOMPARE(count(QAccessible::DescriptionChanged), 2);
+}
+
+void TestAccessibleChangeFilter::buttonTextUnderAnExplicitNameSaysNothing()
+{
+    QPushButton button;
+    button.setAccessibleName(QStringLiteral("Oskvale Market"));
+    // The text changes, the name a screen reader reads does not.
+    button.setText(QStringLiteral("Oskvale <b>Market</b>"));
+    QCOMPARE(count(QAccessible::NameChanged), 1);
+}
+
+void TestAccessibleChangeFilter::sameValueSaysNothing()
+{
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 100);
+    bar.setValue(40);
+    bar.setValue(70);
+    QCOMPARE(count(QAccessible::ValueChanged), 2);
+    // A range change that keeps the value still reports it from Qt: here, nothing.
+    bar.setRange(0, 200);
+    QCOMPARE(count(QAccessible::ValueChanged), 2);
+}
+
+void TestAccessibleChangeFilter::clearedFieldWithoutSelectionSaysNothing()
+{
+    QLineEdit field;
+    field.setText(QStringLiteral("south"));
+    field.clear();
+    field.setText(QStringLiteral("look"));
+    field.clear();
+    const qsizetype unselected = count(QAccessible::TextSelectionChanged);
+    QVERIFY(unselected <= 1);
+    field.setText(QStringLiteral("north"));
+    field.selectAll();
+    QCOMPARE(count(QAccessible::TextSelectionChanged), unselected + 1);
+    field.deselect();
+    QCOMPARE(count(QAccessible::TextSelectionChanged), unselected + 2);
+}
+
+int main(int argc, char** argv)
+{
+    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QApplication application(argc, argv);
+    TestAccessibleChangeFilter test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "TestAccessibleChangeFilter.moc"
