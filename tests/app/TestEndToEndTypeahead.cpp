@@ -3,6 +3,7 @@
 #include "XKeyboard.h"
 #include "support/ScreenTest.h"
 #include "support/ServerScript.h"
+#include "support/SkipOrFail.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -127,9 +128,9 @@ private Q_SLOTS:
 void TestEndToEndTypeahead::initTestCase()
 {
     if (const std::optional<const char*> missing = realclient::missingDesktop())
-        QSKIP(*missing);
+        LARKSPIRE_SKIP_OR_FAIL(*missing);
     if (!XKeyboard().isReady())
-        QSKIP("needs the XTEST extension of the X server");
+        LARKSPIRE_SKIP_OR_FAIL("needs the XTEST extension of the X server");
 }
 
 void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()

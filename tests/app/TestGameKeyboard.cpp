@@ -4,6 +4,7 @@
 #include "app/ShellState.h"
 #include "support/ScreenTest.h"
 #include "support/ShownWindow.h"
+#include "support/SkipOrFail.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SheetHost.h"
 #include "world/WorldState.h"
@@ -114,7 +115,7 @@ private Q_SLOTS:
         screentest::useStableFonts();
         MotionPreference::instance().setChoice(true);
         if (!windowtest::hasRealWindows())
-            QSKIP("needs a window system (runs under Xvfb)");
+            LARKSPIRE_SKIP_OR_FAIL("needs a window system (runs under Xvfb)");
     }
 
     void tabFollowsTheScreen();

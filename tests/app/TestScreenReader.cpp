@@ -3,6 +3,7 @@
 #include "RealClient.h"
 #include "XDisplay.h"
 #include "XKeyboard.h"
+#include "support/SkipOrFail.h"
 
 #include <QFile>
 #include <QProcess>
@@ -99,14 +100,12 @@ private Q_SLOTS:
 void TestScreenReader::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("LARKSPIRE_ORCA_DEBUG_FILE")) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL("needs the Orca screen reader of tests/support/with-orca.sh");
-        QSKIP("needs the Orca screen reader of tests/support/with-orca.sh");
+        LARKSPIRE_SKIP_OR_FAIL("needs the Orca screen reader of tests/support/with-orca.sh");
     }
     if (const std::optional<const char*> missing = realclient::missingDesktop())
-        QSKIP(*missing);
+        LARKSPIRE_SKIP_OR_FAIL(*missing);
     if (!XKeyboard().isReady())
-        QSKIP("needs the XTEST extension of the X server");
+        LARKSPIRE_SKIP_OR_FAIL("needs the XTEST extension of the X server");
 }
 
 void TestScreenReader::speaksTheGameWhileThePlayerTypes()

@@ -1,3 +1,4 @@
+#include "support/SkipOrFail.h"
 #include "support/ShownWindow.h"
 #include "ui/kit/AccessibleChangeFilter.h"
 
@@ -50,12 +51,12 @@ private Q_SLOTS:
 void TestAccessibleChangeFilter::initTestCase()
 {
     if (!windowtest::hasRealWindows())
-        QSKIP("needs a window system and a session bus (runs under Xvfb and dbus)");
+        LARKSPIRE_SKIP_OR_FAIL("needs a window system and a session bus (runs under Xvfb and dbus)");
     // The accessibility bus starts on demand; the bridge switches on once it is up.
     if (QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface())
         bus->startService(QStringLiteral("org.a11y.Bus"));
     if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000))
-        QSKIP("the desktop accessibility bus did not come up");
+        LARKSPIRE_SKIP_OR_FAIL("the desktop accessibility bus did not come up");
     AccessibleChangeFilter::install(record);
 }
 

@@ -1,4 +1,5 @@
 #include "core/FakeClock.h"
+#include "support/SkipOrFail.h"
 #include "support/ShownWindow.h"
 #include "ui/kit/Announcer.h"
 
@@ -56,12 +57,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (!windowtest::hasRealWindows())
-            QSKIP("needs a window system and a session bus (runs under Xvfb and dbus)");
+            LARKSPIRE_SKIP_OR_FAIL("needs a window system and a session bus (runs under Xvfb and dbus)");
         // The accessibility bus starts on demand; the bridge switches on once it is up.
         if (QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface())
             bus->startService(QStringLiteral("org.a11y.Bus"));
         if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000))
-            QSKIP("the desktop accessibility bus did not come up");
+            LARKSPIRE_SKIP_OR_FAIL("the desktop accessibility bus did not come up");
         QAccessible::installUpdateHandler(record);
         QAccessible::setActive(true);
     }

@@ -1,5 +1,6 @@
 #include "core/FakeClock.h"
 #include "support/ShownWindow.h"
+#include "support/SkipOrFail.h"
 #include "ui/kit/ButtonKeys.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/MotionPreference.h"
@@ -75,7 +76,7 @@ private Q_SLOTS:
         MotionPreference::instance().setChoice(true);
         ButtonKeys::watchApplication();
         if (!windowtest::hasRealWindows())
-            QSKIP("needs a window system (runs under Xvfb)");
+            LARKSPIRE_SKIP_OR_FAIL("needs a window system (runs under Xvfb)");
     }
 
     void init()

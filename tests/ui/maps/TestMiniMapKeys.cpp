@@ -2,6 +2,7 @@
 
 #include "support/ScreenTest.h"
 #include "support/ShownWindow.h"
+#include "support/SkipOrFail.h"
 #include "ui/kit/MotionPreference.h"
 #include "world/AutowalkController.h"
 #include "world/SampleWorld.h"
@@ -43,7 +44,7 @@ private:
 void TestMiniMapKeys::init()
 {
     if (!windowtest::hasRealWindows())
-        QSKIP("needs a window system (runs under Xvfb)");
+        LARKSPIRE_SKIP_OR_FAIL("needs a window system (runs under Xvfb)");
     m_sample = std::make_unique<SampleWorld>();
     m_autowalk = std::make_unique<AutowalkController>(m_sample->scheduler);
     m_autowalk->attach(&m_sample->world, [](Direction) {});
