@@ -43,6 +43,11 @@ function(larkspire_tests area)
     if(wrappers)
       set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
     endif()
+    if(test_name IN_LIST ARG_ORCA)
+      # The screen reader drops events when it falls behind; a machine busy with other
+      # tests would make it lose what the test listens for.
+      set_tests_properties(${target} PROPERTIES RUN_SERIAL TRUE)
+    endif()
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LARKSPIRE_SOURCE_DIR=${PROJECT_SOURCE_DIR};LARKSPIRE_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots"
       TIMEOUT 300)
