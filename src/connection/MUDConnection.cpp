@@ -38,7 +38,7 @@ MUDConnection::MUDConnection(ConnectionState& connectionState, Scheduler& schedu
     m_nextTurn.setInterval(0);
     QObject::connect(&m_nextTurn, &QTimer::timeout, this, [this] {
         m_turnClock.invalidate();
-        if (m_inbox.empty())
+        if (m_inbox.empty() || m_inboxHeld)
             return;
         startTurn();
         drainInbox();
@@ -305,10 +305,17 @@ void MUDConnection::startTurn()
     continueNextTurn();
 }
 
+void MUDConnection::setInboxHeld(bool held)
+{
+    m_inboxHeld = held;
+    if (!held && !m_inbox.empty())
+        continueNextTurn();
+}
+
 void MUDConnection::drainInbox()
 {
     // A handler may run a nested event loop; the outer drain goes on afterwards.
-    if (m_draining)
+    if (m_draining || m_inboxHeld)
         return;
     const QPointer<MUDConnection> self(this);
     m_draining = true;

@@ -93,6 +93,9 @@ public:
     void setJitterSource(JitterSource source) { m_jitter = std::move(source); }
     // Tests shorten it (zero: one message per turn).
     void setMessageBudget(std::chrono::nanoseconds budget) { m_messageBudget = budget; }
+    // Tests hold the inbox to let messages pile up as behind a slow turn; releasing it
+    // goes on in order.
+    void setInboxHeld(bool held);
     // Messages received and not yet handled.
     qsizetype pendingMessages() const { return static_cast<qsizetype>(m_inbox.size()); }
     // Their size, counted as kMaxInboxBytes counts.
@@ -182,6 +185,7 @@ private:
     // Fires the next turn's share of the inbox (a zero timer; see continueNextTurn).
     QTimer m_nextTurn;
     bool m_draining = false;
+    bool m_inboxHeld = false;
     bool m_handledThisTurn = false;
     bool m_isReconnecting = false;
     quint64 m_socketGeneration = 0;

@@ -227,28 +227,22 @@ void TestConnectionFailures::aFloodPastTheInboxBound()
     QVERIFY(s.connectAndGreet());
     LogCapture log;
 
-    // Each message is 2 MiB as the inbox counts it; the first is being handled while the
-    // rest arrive, so at most eight fit.
+    // Each message is 2 MiB as the inbox counts it; while handling is held, eight fit.
     constexpr int kMessages = 14;
     const qsizetype characters = 1024 * 1024;
     qint64 largestInbox = 0;
-    bool holding = false;
     s.connection->setOnRawHTML([&](const QString& raw) {
         s.shown << raw.left(3);
-        if (raw.startsWith(QLatin1String("m01")) && !holding) {
-            holding = true;
-            // Handling stalls here while the socket keeps delivering.
-            (void)QTest::qWaitFor([&] {
-                largestInbox = std::max(largestInbox, s.connection->pendingBytes());
-                return s.state->status() != ConnectionStatus::connected;
-            }, 20'000);
-        }
         largestInbox = std::max(largestInbox, s.connection->pendingBytes());
     });
+    s.connection->setInboxHeld(true);
     for (int i = 1; i <= kMessages; ++i) {
         const QString label = QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
         QVERIFY(s.server.sendText(label + QString(characters - label.size(), QLatin1Char('y'))));
     }
+    QTRY_VERIFY_WITH_TIMEOUT(s.state->status() != ConnectionStatus::connected, 60'000);
+    largestInbox = std::max(largestInbox, s.connection->pendingBytes());
+    s.connection->setInboxHeld(false);
     QTRY_COMPARE(s.state->status(), ConnectionStatus::reconnecting);
     QCOMPARE(Session::connLines(log),
              QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::overloadedText()});
