@@ -1,6 +1,7 @@
 #include "ui/game/RoomViewFixture.h"
 
 #include "connection/HTMLResponseParser.h"
+#include "support/AccessibilityBridge.h"
 #include "support/SkipOrFail.h"
 #include "support/ScreenTest.h"
 #include "support/ShownWindow.h"
@@ -47,20 +48,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         screentest::useStableFonts();
-        if (!windowtest::hasRealWindows())
-            LARKSPIRE_SKIP_OR_FAIL("needs a window system and a session bus (runs under Xvfb and dbus)");
-        // The accessibility bus starts on demand; the bridge switches on once it is up.
-        if (QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface())
-            bus->startService(QStringLiteral("org.a11y.Bus"));
-        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000))
-            LARKSPIRE_SKIP_OR_FAIL("the desktop accessibility bus did not come up");
-        QAccessible::installUpdateHandler(ignore);
-        QAccessible::setActive(true);
+        if (const std::optional<const char*> missing = accessibilitybridge::start(ignore))
+            LARKSPIRE_SKIP_OR_FAIL(*missing);
     }
     void cleanupTestCase()
     {
-        QAccessible::installUpdateHandler(nullptr);
-        QAccessible::setActive(false);
+        accessibilitybridge::stop();
     }
 
     void theGameIsSpoken_data();

@@ -1,3 +1,4 @@
+#include "support/AccessibilityBridge.h"
 #include "support/SkipOrFail.h"
 #include "ui/game/RoomViewFixture.h"
 
@@ -91,21 +92,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         screentest::useStableFonts();
-        if (!windowtest::hasRealWindows())
-            LARKSPIRE_SKIP_OR_FAIL("needs a window system and a session bus (runs under Xvfb and dbus)");
-        // The accessibility bus starts on demand; the bridge switches on once it is up.
-        if (QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface())
-            bus->startService(QStringLiteral("org.a11y.Bus"));
-        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000))
-            LARKSPIRE_SKIP_OR_FAIL("the desktop accessibility bus did not come up");
-        QAccessible::installUpdateHandler(record);
-        QAccessible::setActive(true);
+        if (const std::optional<const char*> missing = accessibilitybridge::start(record))
+            LARKSPIRE_SKIP_OR_FAIL(*missing);
     }
     void init() { heard().clear(); }
     void cleanupTestCase()
     {
-        QAccessible::installUpdateHandler(nullptr);
-        QAccessible::setActive(false);
+        accessibilitybridge::stop();
     }
 
     void logEntriesAreAnnouncedOncePerTurn();

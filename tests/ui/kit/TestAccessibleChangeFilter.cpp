@@ -1,3 +1,4 @@
+#include "support/AccessibilityBridge.h"
 #include "support/SkipOrFail.h"
 #include "support/ShownWindow.h"
 #include "ui/kit/AccessibleChangeFilter.h"
@@ -50,13 +51,8 @@ private Q_SLOTS:
 
 void TestAccessibleChangeFilter::initTestCase()
 {
-    if (!windowtest::hasRealWindows())
-        LARKSPIRE_SKIP_OR_FAIL("needs a window system and a session bus (runs under Xvfb and dbus)");
-    // The accessibility bus starts on demand; the bridge switches on once it is up.
-    if (QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface())
-        bus->startService(QStringLiteral("org.a11y.Bus"));
-    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000))
-        LARKSPIRE_SKIP_OR_FAIL("the desktop accessibility bus did not come up");
+    if (const std::optional<const char*> missing = accessibilitybridge::start(nullptr))
+        LARKSPIRE_SKIP_OR_FAIL(*missing);
     AccessibleChangeFilter::install(record);
 }
 
@@ -67,7 +63,7 @@ void TestAccessibleChangeFilter::init()
 
 void TestAccessibleChangeFilter::cleanupTestCase()
 {
-    QAccessible::installUpdateHandler(nullptr);
+    accessibilitybridge::stop();
 }
 
 void TestAccessibleChangeFilter::sameNameOrDescriptionSaysNothing()

@@ -1,4 +1,5 @@
 #include "core/FakeClock.h"
+#include "support/AccessibilityBridge.h"
 #include "support/SkipOrFail.h"
 #include "support/ShownWindow.h"
 #include "ui/kit/Announcer.h"
@@ -56,21 +57,13 @@ class TestAnnouncer final : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!windowtest::hasRealWindows())
-            LARKSPIRE_SKIP_OR_FAIL("needs a window system and a session bus (runs under Xvfb and dbus)");
-        // The accessibility bus starts on demand; the bridge switches on once it is up.
-        if (QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface())
-            bus->startService(QStringLiteral("org.a11y.Bus"));
-        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000))
-            LARKSPIRE_SKIP_OR_FAIL("the desktop accessibility bus did not come up");
-        QAccessible::installUpdateHandler(record);
-        QAccessible::setActive(true);
+        if (const std::optional<const char*> missing = accessibilitybridge::start(record))
+            LARKSPIRE_SKIP_OR_FAIL(*missing);
     }
     void init() { shown().clear(); }
     void cleanupTestCase()
     {
-        QAccessible::installUpdateHandler(nullptr);
-        QAccessible::setActive(false);
+        accessibilitybridge::stop();
     }
 
     void piecesBecomeUtterances_data();
