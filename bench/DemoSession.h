@@ -4,8 +4,13 @@
 // process: the scripted server on a thread of its own, the event-loop helpers, a probe of
 // the longest stall and the process's resident memory.
 
+#include "app/ShellServices.h"
+#include "audio/FakeAudioBackend.h"
+#include "connection/LaunchFlags.h"
+#include "connection/MemorySecretStore.h"
 #include "support/ScriptedServer.h"
 #include "support/ServerScript.h"
+#include "support/TempSettings.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -151,6 +156,30 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+};
+
+// What the real root view needs to play against the scripted server on `port`: settings
+// and secrets of its own, no sound, no desktop notifications, nothing printed.
+struct DemoShell {
+    explicit DemoShell(quint16 port)
+        : flags(QStringList {QStringLiteral("larkspire"), QStringLiteral("--uitest-host"), QStringLiteral("127.0.0.1"),
+                             QStringLiteral("--uitest-port"), QString::number(port)})
+        , services(ShellServices::application())
+    {
+        services.settings = &settings.settings();
+        services.secrets = &secrets;
+        services.flags = &flags;
+        services.audioBackend = [] { return std::make_unique<FakeAudioBackend>(); };
+        services.notifier = {};
+        services.printLine = [](const QString&) {};
+    }
+    DemoShell(const DemoShell&) = delete;
+    DemoShell& operator=(const DemoShell&) = delete;
+
+    TempSettings settings;
+    MemorySecretStore secrets;
+    const LaunchFlags flags;
+    ShellServices services;
 };
 
 } // namespace bench

@@ -139,19 +139,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(*error));
         return 1;
     }
-    TempSettings settings;
-    MemorySecretStore secrets;
-    const LaunchFlags flags(QStringList {QStringLiteral("larkspire"), QStringLiteral("--uitest-host"),
-                                         QStringLiteral("127.0.0.1"), QStringLiteral("--uitest-port"),
-                                         QString::number(server.port())});
-    ShellServices services = ShellServices::application();
-    services.settings = &settings.settings();
-    services.secrets = &secrets;
-    services.flags = &flags;
-    services.audioBackend = [] { return std::make_unique<FakeAudioBackend>(); };
-    services.notifier = {};
-    services.printLine = [](const QString&) {};
-    ContentView view(services);
+    bench::DemoShell shell(server.port());
+    ContentView view(shell.services);
     view.resize(1280, 800);
     view.show();
 
