@@ -1,5 +1,7 @@
 #include "ui/kit/FocusRing.h"
 
+#include "ui/kit/InputOrigin.h"
+
 #include "ui/kit/Theme.h"
 
 #include <QAbstractScrollArea>
@@ -7,30 +9,16 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
 
 constexpr const char* kRingProperty = "larkspireFocusRing";
 constexpr int kMargin = FocusRing::kGapPx + static_cast<int>(FocusRing::kWidthPx) + 1;
-
-bool isTextField(const QWidget* widget)
-{
-    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
-        return !line->isReadOnly();
-    if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
-        return !edit->isReadOnly();
-    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget))
-        return !edit->isReadOnly();
-    return false;
-}
 
 bool isStandardButton(const QWidget* widget)
 {
@@ -49,10 +37,10 @@ protected:
         if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
             return false;
         auto* target = static_cast<QWidget*>(watched);
-        if (FocusRing::of(target) || !(isTextField(target) || isStandardButton(target)))
+        if (FocusRing::of(target) || !(inputorigin::isTextField(target) || isStandardButton(target)))
             return false;
         FocusRing* ring = FocusRing::attach(target,
-                                            isTextField(target) ? FocusRing::kFieldCornerRadius
+                                            inputorigin::isTextField(target) ? FocusRing::kFieldCornerRadius
                                                                 : FocusRing::kButtonCornerRadius,
                                             Theme::gold());
         // The ring missed this focus event; it takes the next ones itself.
@@ -100,7 +88,7 @@ FocusRing::FocusRing(QWidget* target, QWidget* source, qreal cornerRadius, const
     , m_source(source)
     , m_cornerRadius(cornerRadius)
     , m_colour(colour)
-    , m_anyFocus(isTextField(source))
+    , m_anyFocus(inputorigin::isTextField(source))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
