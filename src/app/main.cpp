@@ -1,13 +1,23 @@
 // The larkspire executable: the clean-up the launch flags ask for, then the one window.
 
 #include "app/ClientMain.h"
+#include "core/ProcessEnd.h"
+#include "core/Settings.h"
 #include "ui/kit/AccessibleChangeFilter.h"
 
 #include <QApplication>
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    AccessibleChangeFilter::install();
-    return runClient(app, LARKSPIRE_VERSION);
+    int status = EXIT_FAILURE;
+    {
+        QApplication app(argc, argv);
+        AccessibleChangeFilter::install();
+        status = runClient(app, LARKSPIRE_VERSION);
+    }
+    // The window and the application are gone; what is left to save is the settings.
+    settings::userSettings().sync();
+    endProcess(status);
 }

@@ -3,6 +3,7 @@
 #include "audio/SystemAudioBackend.h"
 #include "core/FakeClock.h"
 #include "support/SkipOrFail.h"
+#include "support/SoundServerTestMain.h"
 #include "support/TempSettings.h"
 
 #include <QElapsedTimer>
@@ -407,5 +408,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAudioOutput)
+LARKSPIRE_SOUND_SERVER_TEST_MAIN(TestAudioOutput)
 #include "TestAudioOutput.moc"

@@ -3,6 +3,7 @@
 #include "audio/SystemAudioBackend.h"
 #include "core/Clock.h"
 #include "support/SkipOrFail.h"
+#include "support/SoundServerTestMain.h"
 
 #include <QElapsedTimer>
 #include <QMediaDevices>
@@ -190,5 +191,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAudioSmoke)
+LARKSPIRE_SOUND_SERVER_TEST_MAIN(TestAudioSmoke)
 #include "TestAudioSmoke.moc"
