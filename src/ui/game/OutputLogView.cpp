@@ -2,6 +2,7 @@
 
 #include "core/UpdateBatch.h"
 #include "ui/game/OutputLogCanvas.h"
+#include "ui/kit/AccessibleChangeFilter.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/ScrollBarStyle.h"
 #include "ui/kit/SymbolIcon.h"
@@ -15,6 +16,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+// A screen reader hears where the glide ends, not each of its steps.
+static_assert(OutputLogView::kScrollGlide < AccessibleChangeFilter::kValueSettle);
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include "ui/kit/AccessibleChangeFilter.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QHash>
+#include <QList>
 #include <QVariant>
 
 #include <utility>
@@ -36,6 +38,50 @@ QHash<QAccessible::Id, Reported>& reported()
 }
 
 void filterUpdate(QAccessibleEvent* event);
+void forward(QAccessibleEvent* event);
+
+// Objects whose value changed since the last report. A log gliding to its newest line
+// moves its scroll bar every frame; a screen reader needs only where it ends, and every
+// extra event brings its queue nearer the point where it throws news away.
+QList<QAccessible::Id>& pendingValues()
+{
+    static QList<QAccessible::Id> s_pending;
+    return s_pending;
+}
+
+Scheduler* s_scheduler = nullptr;
+QObject* s_context = nullptr;
+TaskHandle s_valueReport;
+
+void reportValues()
+{
+    s_valueReport = {};
+    const QList<QAccessible::Id> pending = std::exchange(pendingValues(), {});
+    for (const QAccessible::Id id : pending) {
+        QAccessibleInterface* iface = QAccessible::accessibleInterface(id);
+        if (!iface || !iface->isValid() || !reported().contains(id))
+            continue;
+        QAccessibleValueInterface* value = iface->valueInterface();
+        if (!value)
+            continue;
+        Reported& entry = reported()[id];
+        const QVariant now = value->currentValue();
+        if (entry.hasValue && entry.value == now)
+            continue;
+        entry.value = now;
+        entry.hasValue = true;
+        QAccessibleValueChangeEvent event(iface, now);
+        forward(&event);
+    }
+}
+
+void holdValue(QAccessible::Id id)
+{
+    if (!pendingValues().contains(id))
+        pendingValues().append(id);
+    if (!s_valueReport.isValid())
+        s_valueReport = s_scheduler->schedule(AccessibleChangeFilter::kValueSettle, s_context, reportValues);
+}
 
 QAccessible::UpdateHandler s_next = nullptr;
 
@@ -87,9 +133,11 @@ void filterUpdate(QAccessibleEvent* event)
         break;
     }
     case QAccessible::ValueChanged:
-        if (QAccessibleValueInterface* value = iface->valueInterface()) {
-            Reported& entry = reported()[id];
-            same = repeats(entry.value, entry.hasValue, value->currentValue());
+        if (iface->valueInterface()) {
+            // Reported, if it still differs, when the value has had time to settle.
+            reported()[id];
+            holdValue(id);
+            return;
         }
         break;
     case QAccessible::TextSelectionChanged:
@@ -109,8 +157,14 @@ void filterUpdate(QAccessibleEvent* event)
 
 } // namespace
 
-void AccessibleChangeFilter::install(QAccessible::UpdateHandler next)
+void AccessibleChangeFilter::install(QAccessible::UpdateHandler next, Scheduler& scheduler)
 {
+    if (s_scheduler)
+        cancelTask(*s_scheduler, s_valueReport);
+    pendingValues().clear();
     s_next = next;
+    s_scheduler = &scheduler;
+    if (!s_context)
+        s_context = new QObject(QCoreApplication::instance());
     QAccessible::installUpdateHandler(filterUpdate);
 }

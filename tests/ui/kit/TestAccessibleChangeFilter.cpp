@@ -1,3 +1,4 @@
+#include "core/FakeClock.h"
 #include "support/AccessibilityBridge.h"
 #include "support/SkipOrFail.h"
 #include "support/ShownWindow.h"
@@ -12,6 +13,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <memory>
+
 // Screen readers hear of a name, description, value or selection only when it changed:
 // a widget told the same thing again (as a view rebuilt for every room does) says
 // nothing, and a real change still goes out. It runs with the client's bridge to the
@@ -25,9 +28,30 @@ QList<QAccessible::Event>& passed()
     return s_passed;
 }
 
+// The values that value changes reported, in order.
+QVariantList& values()
+{
+    static QVariantList s_values;
+    return s_values;
+}
+
 void record(QAccessibleEvent* event)
 {
     passed().append(event->type());
+    if (event->type() == QAccessible::ValueChanged)
+        values().append(static_cast<QAccessibleValueChangeEvent*>(event)->value());
+}
+
+FakeScheduler& scheduler()
+{
+    static FakeScheduler s_scheduler;
+    return s_scheduler;
+}
+
+// Lets held values settle.
+void settle()
+{
+    scheduler().advance(AccessibleChangeFilter::kValueSettle);
 }
 
 qsizetype count(QAccessible::Event type)
@@ -45,7 +69,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void sameNameOrDescriptionSaysNothing();
     void buttonTextUnderAnExplicitNameSaysNothing();
-    void sameValueSaysNothing();
+    void aValueIsToldWhereItSettles();
     void clearedFieldWithoutSelectionSaysNothing();
 };
 
@@ -53,12 +77,13 @@ void TestAccessibleChangeFilter::initTestCase()
 {
     if (const std::optional<const char*> missing = accessibilitybridge::start(nullptr))
         LARKSPIRE_SKIP_OR_FAIL(*missing);
-    AccessibleChangeFilter::install(record);
+    AccessibleChangeFilter::install(record, scheduler());
 }
 
 void TestAccessibleChangeFilter::init()
 {
     passed().clear();
+    values().clear();
 }
 
 void TestAccessibleChangeFilter::cleanupTestCase()
@@ -89,16 +114,46 @@ void TestAccessibleChangeFilter::buttonTextUnderAnExplicitNameSaysNothing()
     QCOMPARE(count(QAccessible::NameChanged), 1);
 }
 
-void TestAccessibleChangeFilter::sameValueSaysNothing()
+void TestAccessibleChangeFilter::aValueIsToldWhereItSettles()
 {
     QScrollBar bar(Qt::Vertical);
     bar.setRange(0, 100);
+    // A log gliding to its newest line moves its scroll bar every frame.
     bar.setValue(40);
+    scheduler().advance(std::chrono::milliseconds(16));
+    bar.setValue(55);
+    scheduler().advance(std::chrono::milliseconds(16));
     bar.setValue(70);
-    QCOMPARE(count(QAccessible::ValueChanged), 2);
+    QCOMPARE(count(QAccessible::ValueChanged), 0);
+    settle();
+    QCOMPARE(values(), QVariantList {70});
+
     // A range change that keeps the value still reports it from Qt: here, nothing.
     bar.setRange(0, 200);
-    QCOMPARE(count(QAccessible::ValueChanged), 2);
+    settle();
+    // Moved and back before it settled: nothing changed.
+    bar.setValue(90);
+    bar.setValue(70);
+    settle();
+    QCOMPARE(values(), QVariantList {70});
+
+    // A value that keeps moving is still told, once per settling time.
+    for (int step = 1; step <= 20; ++step) {
+        bar.setValue(70 + step * 5);
+        scheduler().advance(std::chrono::milliseconds(16));
+    }
+    settle();
+    QVERIFY2(values().size() >= 3 && values().size() <= 5, qPrintable(QString::number(values().size())));
+    QCOMPARE(values().last(), QVariant(170));
+
+    // Gone before it settled: nothing to tell, nothing touched.
+    const qsizetype told = values().size();
+    auto gone = std::make_unique<QScrollBar>(Qt::Horizontal);
+    gone->setRange(0, 10);
+    gone->setValue(5);
+    gone.reset();
+    settle();
+    QCOMPARE(values().size(), told);
 }
 
 void TestAccessibleChangeFilter::clearedFieldWithoutSelectionSaysNothing()
