@@ -285,6 +285,7 @@ void TestDemoWorld::everyRoomOfTheMapAndEveryChipAnswers()
     const QStringList tour {"south", "northeast", "southwest", "east", "east", "west", "west", "west", "up", "down",
                             "east", "southwest", "northeast", "south", "west", "east", "north", "north"};
     QSet<QString> visited {QStringLiteral("temple")};
+    QStringList unknown;
     for (const QString& way : tour) {
         const QString before = w.currentLocalRoom.get() ? w.currentLocalRoom.get()->id : QString();
         processor.send(way);
@@ -292,6 +293,19 @@ void TestDemoWorld::everyRoomOfTheMapAndEveryChipAnswers()
                                   DemoSession::kWaitMs);
         visited.insert(w.currentLocalRoom.get()->id);
         QVERIFY(w.roomActions.get());
+        // A tap on a figure or a thing examines it from the zone the client ships: it must
+        // know everyone and everything the demo puts in the room.
+        const QString room = w.currentLocalRoom.get()->id;
+        QStringList keywords;
+        for (const RoomNPC& npc : w.roomActions.get()->npcs)
+            keywords << npc.keyword;
+        for (const RoomObject& object : w.roomActions.get()->objects)
+            keywords << object.keyword;
+        for (const QString& keyword : std::as_const(keywords)) {
+            const std::optional<QString> description = w.localDescription(keyword);
+            if (!description || description->isEmpty())
+                unknown << room + QLatin1Char('/') + keyword;
+        }
         for (const ActionSuggestion& chip :
              RoomSuggestions::build(w.roomActions.get(), std::nullopt, w.characterProgress.get(), {})) {
             // Intents ("$…") open panels in the client; a fight has a test of its own.
@@ -301,6 +315,8 @@ void TestDemoWorld::everyRoomOfTheMapAndEveryChipAnswers()
         }
     }
     QCOMPARE(visited.size(), zone->rooms.size());
+    unknown.removeDuplicates();
+    QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(u' ')));
     DEMO_TRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Temple of the Dawn"));
     processor.send(QStringLiteral("score"));
     DEMO_TRY_VERIFY(w.characterScore.get());
@@ -338,10 +354,33 @@ void TestDemoWorld::thePlayersChoicesChangeTheWorld()
     processor.send(QStringLiteral("buy 2 pie"));
     DEMO_TRY_COMPARE(money(), QStringLiteral("2 copper"));
     QCOMPARE(carried(QStringLiteral("pie")), 2);
+    // The bench offers what the pack can still make.
+    const auto offered = [&w] {
+        QStringList makes;
+        if (w.craftState.get()) {
+            for (const CraftRecipe& recipe : w.craftState.get()->recipes) {
+                if (recipe.canCraft)
+                    makes << recipe.id;
+            }
+        }
+        return makes;
+    };
+    processor.send(QStringLiteral("crafting"));
+    DEMO_TRY_COMPARE(offered(), (QStringList {"torch", "walking_staff"}));
     processor.send(QStringLiteral("craft torch"));
     DEMO_TRY_COMPARE(carried(QStringLiteral("torch")), 1);
     QCOMPARE(carried(QStringLiteral("sticks")), 4);
     QCOMPARE(carried(QStringLiteral("linen")), 1);
+    processor.send(QStringLiteral("craft walking_staff"));
+    DEMO_TRY_COMPARE(carried(QStringLiteral("staff")), 1);
+    processor.send(QStringLiteral("crafting"));
+    DEMO_TRY_COMPARE(offered(), QStringList {"torch"});
+    processor.send(QStringLiteral("craft torch"));
+    DEMO_TRY_COMPARE(carried(QStringLiteral("torch")), 2);
+    processor.send(QStringLiteral("crafting"));
+    DEMO_TRY_COMPARE(offered(), QStringList());
+    processor.send(QStringLiteral("craft torch"));
+    DEMO_TRY_VERIFY(session.logged(QStringLiteral("You do not have what that needs.")));
 
     for (const char* way : {"west", "southwest"})
         processor.send(QString::fromLatin1(way));
