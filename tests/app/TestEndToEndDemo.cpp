@@ -123,6 +123,9 @@ void TestEndToEndDemo::everyPanelShowsItsContent()
         // Take: one candle leaves the chest.
         {{QStringLiteral("click container_take_candle")}, QStringLiteral("container"),
          QStringLiteral("beeswax candle ×2"), QStringLiteral("container_taken")},
+        // The priest's figure, tapped, is examined from the zone the client ships.
+        {{QStringLiteral("key escape"), QStringLiteral("tap scene_npc_priest")}, QStringLiteral("examine"),
+         QStringLiteral("cedar smoke"), QStringLiteral("examine_priest")},
         // The priest's talk bubble, tapped where it is drawn, opens a conversation that
         // the demo's service answers.
         {{QStringLiteral("key escape"), QStringLiteral("tap npc_talk_priest"), QStringLiteral("await ^panel=npc_chat_sheet "),
