@@ -1,0 +1,48 @@
+// How soon a sound effect is heard: from the game playing "hit" to its first loud sample
+// on the sink, from quiet (the play starts the stream) and while the output streams.
+// The target is 100 ms. Runs against a private sound server with a null sink:
+//   tests/support/with-pulseaudio.sh build/bench/bench_audio [--runs N]
+#include "BenchHarness.h"
+
+#include "support/HeardEffect.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <variant>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString sink = qEnvironmentVariable("LARKSPIRE_TEST_SINK");
+    if (sink.isEmpty()) {
+        std::fprintf(stderr, "run it through tests/support/with-pulseaudio.sh\n");
+        return EXIT_FAILURE;
+    }
+    int runs = 10;
+    const QStringList arguments = QCoreApplication::arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--runs")); at >= 0 && at + 1 < arguments.size())
+        runs = std::clamp(arguments.at(at + 1).toInt(), 1, 1000);
+
+    for (const bool streaming : {false, true}) {
+        std::vector<double> latencies;
+        for (int run = 0; run < runs; ++run) {
+            const std::variant<heardeffect::Heard, QString> result = heardeffect::hear(sink, streaming, 5000);
+            if (const QString* error = std::get_if<QString>(&result)) {
+                std::fprintf(stderr, "%s\n", qPrintable(*error));
+                return EXIT_FAILURE;
+            }
+            latencies.push_back(std::get<heardeffect::Heard>(result).latencyMs);
+        }
+        const char* const from = streaming ? "while_streaming" : "from_quiet";
+        for (const auto& [name, p] : {std::pair {"min", 0.0}, std::pair {"median", 50.0}, std::pair {"max", 100.0}}) {
+            const QByteArray figure = QStringLiteral("effect_heard_%1_%2").arg(QLatin1String(from), QLatin1String(name)).toUtf8();
+            bench::report(figure.constData(), bench::percentile(latencies, p), "ms");
+        }
+    }
+    return EXIT_SUCCESS;
+}
