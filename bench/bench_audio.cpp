@@ -4,6 +4,7 @@
 //   tests/support/with-pulseaudio.sh build/bench/bench_audio [--runs N]
 #include "BenchHarness.h"
 
+#include "core/ProcessEnd.h"
 #include "support/HeardEffect.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,9 @@
 #include <variant>
 #include <vector>
 
-int main(int argc, char** argv)
+namespace {
+
+int run(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QString sink = qEnvironmentVariable("LARKSPIRE_TEST_SINK");
@@ -45,4 +48,12 @@ int main(int argc, char** argv)
         }
     }
     return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Ends as the client does, past the sound system's exit-time teardown.
+    endProcess(run(argc, argv));
 }
