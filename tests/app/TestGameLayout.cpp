@@ -1,4 +1,4 @@
-#include "RecordingTransport.h"
+#include "GameLayoutRig.h"
 #include "app/GameLayout.h"
 #include "app/MainWindow.h"
 #include "app/PanePlaceholder.h"
@@ -55,13 +55,10 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The game layout over the sample world, with a processor whose lines are recorded, a
-// connection that never connects, and stand-ins for the panes.
-struct Game {
+// The game layout with stand-ins for the panes.
+struct Game : GameLayoutRig {
     Game()
     {
-        sample.standIn(QStringLiteral("square@oskvale"));
-        processor = SessionWiring::makeCommandProcessor(transport, sample.world, autowalk, &owner);
         views.socialToasts = [this](const GameContext&, OverlayLayer&, std::function<void(const QString&)> whisper) {
             onWhisper = std::move(whisper);
         };
@@ -74,12 +71,8 @@ struct Game {
 
     GameLayout& make()
     {
-        const GameContext context {sample.world, *processor, autowalk, connection, connectionState,
-                                   coordinator,  interface, {}};
-        layout = std::make_unique<GameLayout>(context, state, views);
+        GameLayoutRig::make(QSize(1100, 720));
         layout->setBrowserOpener([this](const QUrl& url) { opened << url.toString(); });
-        layout->resize(1100, 720);
-        layout->show();
         return *layout;
     }
 
@@ -98,22 +91,9 @@ struct Game {
         return pane ? pane->title() : QString();
     }
 
-    SampleWorld sample;
-    RecordingTransport transport;
-    AutowalkController autowalk {sample.scheduler};
-    QObject owner;
-    CommandProcessor* processor = nullptr;
-    ConnectionState connectionState {sample.settings.settings(), ServerEndpoint {QStringLiteral("127.0.0.1"), 9}};
-    MUDConnection connection {connectionState, sample.scheduler};
-    MemorySecretStore secrets;
-    AuthenticationCoordinator coordinator {secrets, sample.scheduler};
-    InterfaceSettings interface {sample.settings.settings()};
-    ShellState state;
-    ShellViews views = ShellViews::standard();
     QStringList opened;
     // What the social toasts were given to open a conversation with.
     std::function<void(const QString&)> onWhisper;
-    std::unique_ptr<GameLayout> layout;
 };
 
 FingerSession finger(const QUuid& id, const QString& name)

@@ -1,4 +1,4 @@
-#include "RecordingTransport.h"
+#include "GameLayoutRig.h"
 #include "app/FixtureData.h"
 #include "app/GameLayout.h"
 #include "app/RightRail.h"
@@ -35,11 +35,9 @@ namespace {
 
 // The game layout with the application's own panes over the sample world, standing in
 // the inn with its keeper and a rat, a few lines in the log and the first-run tour on.
-struct Game {
+struct Game : GameLayoutRig {
     Game()
     {
-        sample.standIn(QStringLiteral("square@oskvale"));
-        processor = SessionWiring::makeCommandProcessor(transport, sample.world, autowalk, &owner);
         WorldState& world = sample.world;
         world.currentRoomTitle = QStringLiteral("The Drowsy Otter Inn");
         world.currentRoomDescription = QStringLiteral(
@@ -61,30 +59,6 @@ struct Game {
             world.appendOutput(OutputType::communication(QStringLiteral("say_other")),
                                QStringLiteral("Hanne says, 'Supper is at the seventh bell, line %1.'").arg(n));
     }
-
-    GameLayout& make(QSize size)
-    {
-        const GameContext context {sample.world, *processor, autowalk, connection, connectionState,
-                                   coordinator,  interface, {}};
-        layout = std::make_unique<GameLayout>(context, state, views);
-        layout->resize(size);
-        layout->show();
-        return *layout;
-    }
-
-    SampleWorld sample;
-    RecordingTransport transport;
-    AutowalkController autowalk {sample.scheduler};
-    QObject owner;
-    CommandProcessor* processor = nullptr;
-    ConnectionState connectionState {sample.settings.settings(), ServerEndpoint {QStringLiteral("127.0.0.1"), 9}};
-    MUDConnection connection {connectionState, sample.scheduler};
-    MemorySecretStore secrets;
-    AuthenticationCoordinator coordinator {secrets, sample.scheduler};
-    InterfaceSettings interface {sample.settings.settings()};
-    ShellState state;
-    ShellViews views = ShellViews::standard();
-    std::unique_ptr<GameLayout> layout;
 };
 
 // Room for the room's title above the figures.
