@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
@@ -15,7 +16,20 @@ public:
     {
     }
 
-    bool open() { return m_file.open(QIODevice::ReadOnly); }
+    bool open()
+    {
+        m_sinceGrowth.start();
+        return m_file.open(QIODevice::ReadOnly);
+    }
+
+    // True once Orca has written nothing to its debug file for `ms`: it has worked
+    // through what it was told (its log notes every event it takes), so a key pressed now
+    // does not meet it in the middle of something.
+    bool quietFor(qint64 ms)
+    {
+        read();
+        return m_sinceGrowth.elapsed() >= ms;
+    }
 
     // Everything said so far; reads what has arrived.
     const QStringList& all()
@@ -47,7 +61,10 @@ public:
 private:
     void read()
     {
-        m_buffer += m_file.readAll();
+        const QByteArray arrived = m_file.readAll();
+        if (!arrived.isEmpty())
+            m_sinceGrowth.restart();
+        m_buffer += arrived;
         qsizetype newline = -1;
         while ((newline = m_buffer.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(m_buffer.left(newline));
@@ -62,6 +79,7 @@ private:
     }
 
     QFile m_file;
+    QElapsedTimer m_sinceGrowth;
     QByteArray m_buffer;
     QStringList m_said;
 };

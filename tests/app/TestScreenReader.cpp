@@ -21,6 +21,8 @@ constexpr int kBurstLines = 50;
 // How long Orca may still speak of an answer after its expected words.
 constexpr int kSettleMs = 2500;
 constexpr int kKeyGapMs = 120;
+// Orca has nothing left to do once its debug file stops growing for this long.
+constexpr int kOrcaQuietMs = 1500;
 const QString kPrompt = QStringLiteral("<div class='prompt' bars='90/120 80/80 30/45'>&gt;</div>");
 
 QString tallyLine(int n)
@@ -164,6 +166,12 @@ void TestScreenReader::speaksTheGameWhileThePlayerTypes()
           QStringLiteral("Cobbles ring a mossy fountain.")},
          QStringLiteral("Oskvale Village Square"), 1, 2},
     };
+    // Orca works through the flood of a new window and, once it takes the window's
+    // activation, swaps its listeners with the accessibility registry. A key typed in the
+    // middle of that swap waits in the registry for Orca while Orca waits on the registry,
+    // and Orca comes out of it deaf to the client (seen on a machine busy building). So
+    // the player starts typing once Orca has gone quiet.
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs * 2);
     // What the game says as the screen opens is said before the first command.
     QVERIFY(typeLine(keyboard, QStringLiteral("say mark 0")));
     QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(0, QStringLiteral("You say, 'mark 0'")) > 0, "mark 0", kStepTimeoutMs);
