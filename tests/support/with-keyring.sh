@@ -15,7 +15,7 @@ if [ "$#" -lt 1 ]; then
 fi
 
 if [ -z "${LARKSPIRE_KEYRING_INNER:-}" ]; then
-    need_programs "the keyring test needs dbus and gnome-keyring" dbus-run-session gnome-keyring-daemon
+    need_programs "the keyring test needs dbus and gnome-keyring" dbus-run-session dbus-update-activation-environment gnome-keyring-daemon
     LARKSPIRE_KEYRING_INNER=1 exec dbus-run-session -- "$0" "$@"
 fi
 
@@ -27,6 +27,11 @@ export XDG_RUNTIME_DIR="$scratch/runtime"
 export XDG_DATA_HOME="$HOME/.local/share"
 export XDG_CONFIG_HOME="$HOME/.config"
 export XDG_CACHE_HOME="$HOME/.cache"
+# What the private bus starts on demand (the desktop's accessibility bus and its registry)
+# lives in the same scratch home and runtime folder. The bus itself started before them,
+# with the caller's: tests running side by side then shared one accessibility bus socket
+# and waited out each other's timeouts.
+dbus-update-activation-environment HOME XDG_RUNTIME_DIR XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
 
 daemon_pid=""
 cleanup() {
