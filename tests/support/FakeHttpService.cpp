@@ -2,9 +2,33 @@
 
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace {
 
 constexpr QByteArrayView kHeaderEnd = "\r\n\r\n";
+
+// A loopback port bound for the rest of the process and never listened on: a connection
+// to it is refused, and no other socket is given it. A port merely closed again could be
+// taken by a test running alongside, whose service would then answer this one's calls.
+quint16 reservedRefusingPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    // The socket stays open (and the port taken) until the process ends.
+    return ntohs(address.sin_port);
+}
 
 } // namespace
 
@@ -31,14 +55,11 @@ QUrl FakeHttpService::baseUrl() const
 
 QUrl FakeHttpService::refusingBaseUrl()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
+    static const quint16 s_port = reservedRefusingPort();
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(QStringLiteral("127.0.0.1"));
-    url.setPort(port);
+    url.setPort(s_port);
     url.setPath(QStringLiteral("/api/v1"));
     return url;
 }
