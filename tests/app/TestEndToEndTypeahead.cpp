@@ -89,6 +89,19 @@ struct Client {
         keyboard.press(key);
         QTest::qWait(kKeyGapMs);
     }
+    // Presses `key` (Tab or Shift+Tab) a stop at a time, each time waiting for the focus
+    // to move, until a widget whose name starts with `prefix` has it (at most `most`
+    // stops); the name reached. A busy machine is slower than the keys.
+    QString tabUntil(std::uint32_t key, const QString& prefix, int most)
+    {
+        for (int stop = 0; stop < most && !focus().startsWith(prefix); ++stop) {
+            const qsizetype moves = focusSince(0).size();
+            keyboard.press(key);
+            if (!QTest::qWaitFor([&] { return focusSince(0).size() > moves; }, kStepTimeoutMs))
+                break;
+        }
+        return focus();
+    }
     void ask(const QByteArray& command)
     {
         process.write(command + '\n');
@@ -207,9 +220,7 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     // the tools reach only its controls.
     const qsizetype from = client.mark();
     // Settings is the last stop of the screen's order, one Shift+Tab back from the field.
-    for (int tabs = 0; tabs < 40 && client.focus() != QLatin1String("mac_settings"); ++tabs)
-        client.press(XKeyboard::kBackTab);
-    QCOMPARE(client.focus(), QStringLiteral("mac_settings"));
+    QCOMPARE(client.tabUntil(XKeyboard::kBackTab, QStringLiteral("mac_settings"), 40), QStringLiteral("mac_settings"));
     client.press(XKeyboard::kSpace);
     QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=settings "), from), kStepTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(client.focus() != QLatin1String("mac_settings"), kStepTimeoutMs);
@@ -228,9 +239,7 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     // The mini-map's card: a room reached with Tab opens it with Return and closes it
     // with Escape, the keys staying on the room; a command typed while it is open leaves,
     // and its answer does not pull the keys into the map.
-    for (int tabs = 0; tabs < 80 && !client.focus().startsWith(QLatin1String("minimap_room_")); ++tabs)
-        client.press(XKeyboard::kTab);
-    const QString room = client.focus();
+    const QString room = client.tabUntil(XKeyboard::kTab, QStringLiteral("minimap_room_"), 120);
     QVERIFY2(room.startsWith(QLatin1String("minimap_room_")), qPrintable(room));
     const auto cardOpen = [&client](bool open) {
         const qsizetype at = client.mark();
