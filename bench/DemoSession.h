@@ -4,10 +4,12 @@
 // process: the scripted server on a thread of its own, the event-loop helpers, a probe of
 // the longest stall and the process's resident memory.
 
+#include "app/ContentView.h"
 #include "app/ShellServices.h"
 #include "audio/FakeAudioBackend.h"
 #include "connection/LaunchFlags.h"
 #include "connection/MemorySecretStore.h"
+#include "ui/signin/AuthenticationCoordinator.h"
 #include "support/ScriptedServer.h"
 #include "support/ServerScript.h"
 #include "support/TempSettings.h"
@@ -18,6 +20,8 @@
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -181,5 +185,23 @@ struct DemoShell {
     const LaunchFlags flags;
     ShellServices services;
 };
+
+// Signs the shown root view in to the demo world (any name signs in) and waits until
+// `inGame` holds; false, with the reason on standard error, when it does not.
+inline bool signInToDemo(ContentView& view, const std::function<bool()>& inGame)
+{
+    AuthenticationCoordinator& coordinator = view.coordinator();
+    if (!runUntil([&] { return view.connectionState().status() == ConnectionStatus::connected; }, 30000)) {
+        std::fprintf(stderr, "no connection to the scripted server\n");
+        return false;
+    }
+    coordinator.chooseSignIn();
+    coordinator.signIn(QStringLiteral("Zephyrine"), QStringLiteral("any old password"));
+    if (!runUntil([&] { return coordinator.phase().is(AuthPhase::inGame) && inGame(); }, 30000)) {
+        std::fprintf(stderr, "the game was not reached\n");
+        return false;
+    }
+    return true;
+}
 
 } // namespace bench

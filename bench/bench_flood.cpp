@@ -24,7 +24,6 @@
 #include "support/ServerScript.h"
 #include "support/TempSettings.h"
 #include "ui/scene/SceneView.h"
-#include "ui/signin/AuthenticationCoordinator.h"
 #include "world/ServerText.h"
 #include "world/WorldState.h"
 
@@ -201,18 +200,9 @@ int main(int argc, char** argv)
     view.resize(1280, 800);
     view.show();
 
-    AuthenticationCoordinator& coordinator = view.coordinator();
-    if (!runUntil([&] { return view.connectionState().status() == ConnectionStatus::connected; }, 30000)) {
-        std::fprintf(stderr, "no connection to the scripted server\n");
-        return 1;
-    }
-    coordinator.chooseSignIn();
-    coordinator.signIn(QStringLiteral("Zephyrine"), QStringLiteral("any old password"));
     WorldState& world = view.world();
-    if (!runUntil([&] { return coordinator.phase().is(AuthPhase::inGame) && !world.currentRoomTitle->isEmpty(); }, 30000)) {
-        std::fprintf(stderr, "the game was not reached\n");
+    if (!bench::signInToDemo(view, [&world] { return !world.currentRoomTitle->isEmpty(); }))
         return 1;
-    }
     // A rat to fight, so that the combat lines have a target and the combat bar shows.
     server.send({kRatRoom});
     runUntil([&] { return world.currentRoomTitle.get() == QLatin1String("Oskvale Village Square"); }, 30000);
