@@ -17,6 +17,7 @@
 #include "connection/MemorySecretStore.h"
 #include "core/Clock.h"
 #include "support/TempSettings.h"
+#include "support/UnbrokenText.h"
 #include "ui/game/OutputLogView.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "world/WorldState.h"
@@ -32,20 +33,10 @@ namespace {
 constexpr int kSettleMs = 1000;
 constexpr int kTimeoutMs = 120000;
 
-// A row without a single break opportunity (letters and digits, as an encoded blob or a
-// token would be), longer than the model keeps of one entry.
+// A row without a single break opportunity, longer than the model keeps of one entry.
 QString unbrokenRow(int seed)
 {
-    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-    QString row;
-    const qsizetype length = WorldState::kMaxOutputEntryBytes / qsizetype(sizeof(QChar)) + 1000;
-    row.reserve(length);
-    quint32 state = 2166136261u ^ static_cast<quint32>(seed);
-    for (qsizetype i = 0; i < length; ++i) {
-        state = state * 1664525u + 1013904223u;
-        row += alphabet.at(static_cast<qsizetype>((state >> 16) % alphabet.size()));
-    }
-    return row;
+    return unbrokenText(seed, WorldState::kMaxOutputEntryBytes / qsizetype(sizeof(QChar)) + 1000);
 }
 
 OutputLogView* gameLog(ContentView& view)
@@ -144,18 +135,9 @@ int main(int argc, char** argv)
     view.resize(1280, 800);
     view.show();
 
-    AuthenticationCoordinator& coordinator = view.coordinator();
-    if (!bench::runUntil([&] { return view.connectionState().status() == ConnectionStatus::connected; }, 30000)) {
-        std::fprintf(stderr, "no connection to the scripted server\n");
+    if (!bench::signInToDemo(view, [&view] { return gameLog(view) != nullptr; }))
         return 1;
-    }
-    coordinator.chooseSignIn();
-    coordinator.signIn(QStringLiteral("Zephyrine"), QStringLiteral("any old password"));
     WorldState& world = view.world();
-    if (!bench::runUntil([&] { return coordinator.phase().is(AuthPhase::inGame) && gameLog(view); }, 30000)) {
-        std::fprintf(stderr, "the game was not reached\n");
-        return 1;
-    }
     // The expanded log shows the most rows.
     gameLog(view)->toggle()->click();
     bench::runFor(2 * kSettleMs);

@@ -1,6 +1,7 @@
 #include "core/FakeClock.h"
 #include "support/ScreenTest.h"
 #include "support/TempSettings.h"
+#include "support/UnbrokenText.h"
 #include "ui/game/GameBackdrop.h"
 #include "ui/game/OutputLogCanvas.h"
 #include "ui/game/OutputLogView.h"
@@ -22,20 +23,6 @@
 namespace {
 
 enum class Fill { shortLines, unbrokenAtCap, wordsAtCap };
-
-// A row of `length` characters without a break opportunity, different per seed.
-QString unbroken(int seed, qsizetype length)
-{
-    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-    QString row;
-    row.reserve(length);
-    quint32 state = 2166136261u ^ static_cast<quint32>(seed);
-    for (qsizetype i = 0; i < length; ++i) {
-        state = state * 1664525u + 1013904223u;
-        row += alphabet.at(static_cast<qsizetype>((state >> 16) % alphabet.size()));
-    }
-    return row;
-}
 
 // Words of uneven lengths: wrapping leaves ragged lines, so estimated heights are short.
 QString words(int seed, qsizetype length)
@@ -65,7 +52,7 @@ void fill(WorldState& world, Fill kind)
     }
     // Until the byte cap makes the oldest rows leave.
     for (int i = 0; world.outputLog->isEmpty() || world.outputLog->first().id == 0; ++i)
-        world.appendOutput(OutputType::paged(), kind == Fill::unbrokenAtCap ? unbroken(i, kEntryChars) : words(i, kEntryChars));
+        world.appendOutput(OutputType::paged(), kind == Fill::unbrokenAtCap ? unbrokenText(i, kEntryChars) : words(i, kEntryChars));
 }
 
 // A log view in a window of the game's background, expanded.
@@ -222,7 +209,7 @@ private Q_SLOTS:
     void aLongUnbrokenRowIsBrokenLineByLine()
     {
         const QFont font = logFont();
-        const QString text = unbroken(7, kEntryChars);
+        const QString text = unbrokenText(7, kEntryChars);
         RichTextLayout row(RichText {RichTextRun {text, {}, {}}}, font);
         const qreal width = 400.0;
         row.layout(width);
@@ -252,12 +239,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qreal>("width");
-        const QString run = unbroken(3, 3000);
+        const QString run = unbrokenText(3, 3000);
         QTest::addRow("words") << words(1, 3000) << 300.0;
         QTest::addRow("a run among words") << QStringLiteral("see: ") + run + QStringLiteral(" and then ") + words(2, 600) << 431.0;
         QTest::addRow("a run just longer than the limit")
-            << words(4, 200) + unbroken(5, RichTextLayout::kLongRunChars + 3) + QLatin1Char(' ') + words(6, 200) << 250.0;
-        QTest::addRow("a line wider than the run") << words(4, 100) + unbroken(5, 400) + QLatin1Char(' ') + words(6, 900) << 3900.0;
+            << words(4, 200) + unbrokenText(5, RichTextLayout::kLongRunChars + 3) + QLatin1Char(' ') + words(6, 200) << 250.0;
+        QTest::addRow("a line wider than the run") << words(4, 100) + unbrokenText(5, 400) + QLatin1Char(' ') + words(6, 900) << 3900.0;
         QTest::addRow("dashes") << QStringLiteral("-").repeated(2500) + QStringLiteral(" end") << 333.0;
         QTest::addRow("an address") << QStringLiteral("https://example.org/") + run + QStringLiteral("/index.html?q=") + run << 512.0;
         QTest::addRow("line breaks") << run.left(900) + QLatin1Char('\n') + words(8, 500) + QLatin1Char('\n') + run << 280.0;
