@@ -29,6 +29,17 @@ inline std::optional<const char*> missingDesktop()
     return std::nullopt;
 }
 
+// Ends the client if it still runs: asked to quit first, then made to.
+inline void stop(QProcess& client)
+{
+    if (client.state() == QProcess::NotRunning)
+        return;
+    client.terminate();
+    if (!client.waitForFinished(5000))
+        client.kill();
+    client.waitForFinished();
+}
+
 // Serves the demo world (or the world of `script`) and stores Ann's password for it;
 // the error, or nothing.
 inline std::optional<QString> serveAndRemember(ScriptedServer& server, const QString& script = {})

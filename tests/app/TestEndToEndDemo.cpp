@@ -80,12 +80,7 @@ void TestEndToEndDemo::everyPanelShowsItsContent()
             qWarning().noquote() << "The client's log:\n" << client.readAllStandardError();
             qWarning().noquote() << "The server received:" << server.receivedTexts().join(QStringLiteral(" | "));
         }
-        if (client.state() != QProcess::NotRunning) {
-            client.terminate();
-            if (!client.waitForFinished(5000))
-                client.kill();
-            client.waitForFinished();
-        }
+        realclient::stop(client);
     });
     const auto see = [&probe](const QString& pattern) { return probe.sawSince(QRegularExpression(pattern)); };
     const auto act = [&client, &probe](const QString& action) {

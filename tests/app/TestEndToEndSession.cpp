@@ -46,12 +46,7 @@ void TestEndToEndSession::playsAShortSession()
     const auto finishClient = qScopeGuard([&client] {
         if (QTest::currentTestFailed())
             qWarning().noquote() << "The client's log:\n" << client.readAllStandardError();
-        if (client.state() != QProcess::NotRunning) {
-            client.terminate();
-            if (!client.waitForFinished(5000))
-                client.kill();
-            client.waitForFinished();
-        }
+        realclient::stop(client);
     });
     ProbeReader probe(client);
     const auto see = [&probe](const QString& pattern) {

@@ -134,12 +134,7 @@ void TestScreenReader::speaksTheGameWhileThePlayerTypes()
             qWarning().noquote() << "The screen probe saw:\n" << probe.all();
             qWarning().noquote() << "The client's log:\n" << client.readAllStandardError();
         }
-        if (client.state() != QProcess::NotRunning) {
-            client.terminate();
-            if (!client.waitForFinished(5000))
-                client.kill();
-            client.waitForFinished();
-        }
+        realclient::stop(client);
     });
 
     // In the game, the keyboard in the command field as a window manager gives it.
