@@ -44,8 +44,12 @@ QStringList describe(const QList<PlannedNudge>& nudges)
     return lines;
 }
 
+// The session starts a turn or two after the first frame and the server greets it with
+// its name question; entering before that greeting is handled would let it take the
+// player back to the start screen.
 void enterGame(ContentView& root)
 {
+    QTRY_VERIFY(root.coordinator().phase().is(AuthPhase::fork));
     root.coordinator().setPhase(AuthPhaseState::of(AuthPhase::inGame));
 }
 
