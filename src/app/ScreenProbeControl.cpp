@@ -199,6 +199,18 @@ void ScreenProbeControl::run(const QString& line)
             button->click();
         else
             clickAtCentre(target);
+    } else if (verb == QLatin1String("where")) {
+        QWidget* target = nullptr;
+        for (QWidget* widget : m_window->findChildren<QWidget*>(rest)) {
+            if (isShown(widget))
+                target = widget;
+        }
+        if (!target) {
+            print(QStringLiteral("unknown ") + rest);
+            return;
+        }
+        const QPoint centre = target->mapToGlobal(target->rect().center());
+        print(QStringLiteral("where %1 %2 %3").arg(rest).arg(centre.x()).arg(centre.y()));
     } else if (verb == QLatin1String("press") || verb == QLatin1String("release")) {
         // "press <name> <arrow>" holds the key down on that widget until "release".
         const QStringList words = rest.split(QLatin1Char(' '));

@@ -16,6 +16,8 @@ class QWidget;
 //   click <name>   the visible widget with that object name is clicked (the topmost one)
 //   tap <name>     a click where that widget's centre is: what lies on top there takes it
 //   key escape     Escape is pressed where the keyboard focus is
+//   where <name>   "screen-probe: where <name> <x> <y>": the screen point at the centre of
+//                  the visible widget with that name, for a test to click with the pointer
 //   press <name> <left|right|up|down>, release <name> <…>: that arrow key goes down on
 //                  the widget and stays down until it is released
 //   picture <name> once the sheet in front has come to rest, the window's picture goes to

@@ -5,11 +5,14 @@
 #include "support/ServerScript.h"
 #include "support/SkipOrFail.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -20,6 +23,74 @@ constexpr int kKeyGapMs = 100;
 const QString kArea = QStringLiteral("typeahead_end_to_end");
 const QString kField = QStringLiteral("game_command_compact");
 const QString kPrompt = QStringLiteral("<div class='prompt' bars='90/120 80/80 30/45'>&gt;</div>");
+// How long the stand-in screen reader holds each key, as a screen reader thinks it over.
+constexpr int kReaderDelayMs = 40;
+const QString kBridgeSwitch = QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+
+// A stand-in for a screen reader: the desktop's accessibility bus on the test's private
+// session bus and a listener on it that takes every key press first
+// (tests/support/atspi-keys.py). The client's bridge, switched on, then hands each key
+// through the accessibility registry: held back, and delivered later as a copy.
+class ScreenReaderStandIn final {
+public:
+    ScreenReaderStandIn() = default;
+    ScreenReaderStandIn(const ScreenReaderStandIn&) = delete;
+    ScreenReaderStandIn& operator=(const ScreenReaderStandIn&) = delete;
+    ~ScreenReaderStandIn()
+    {
+        if (m_listener.state() != QProcess::NotRunning) {
+            m_listener.kill();
+            m_listener.waitForFinished();
+        }
+    }
+
+    // Why it could not start, or nothing once it listens.
+    std::optional<QByteArray> start()
+    {
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        if (!bus)
+            return QByteArray("needs the private session bus of tests/support/with-keyring.sh");
+        bus->startService(QStringLiteral("org.a11y.Bus"));
+        if (!QTest::qWaitFor([bus] { return bus->isServiceRegistered(QStringLiteral("org.a11y.Bus")).value(); },
+                             kStepTimeoutMs))
+            return QByteArray("the desktop accessibility bus did not come up (at-spi2-core)");
+        m_listener.start(QStringLiteral("/usr/bin/python3"),
+                         {qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tests/support/atspi-keys.py"),
+                          QString::number(kReaderDelayMs)});
+        if (!m_listener.waitForStarted())
+            return QByteArray("python3 did not start");
+        if (!QTest::qWaitFor([this] { return lines().contains(QStringLiteral("listening")); }, kStepTimeoutMs))
+            return "the key listener did not start (python3-pyatspi): " + m_listener.readAllStandardError();
+        return std::nullopt;
+    }
+
+    // The keys it was asked about so far, by name ("q", "Return").
+    QStringList keys()
+    {
+        QStringList names;
+        for (const QString& line : lines()) {
+            if (line.startsWith(QLatin1String("key ")))
+                names << line.mid(4);
+        }
+        return names;
+    }
+
+private:
+    const QStringList& lines()
+    {
+        m_output += m_listener.readAllStandardOutput();
+        qsizetype newline = -1;
+        while ((newline = m_output.indexOf('\n')) >= 0) {
+            m_lines << QString::fromUtf8(m_output.left(newline));
+            m_output.remove(0, newline + 1);
+        }
+        return m_lines;
+    }
+
+    QProcess m_listener;
+    QByteArray m_output;
+    QStringList m_lines;
+};
 
 // The real client on the private X server, read through its screen probe, with the
 // keyboard typing into its window.
@@ -107,6 +178,39 @@ struct Client {
         process.write(command + '\n');
         process.waitForBytesWritten();
     }
+    // The screen point at the centre of the widget `name`, by the probe.
+    std::optional<QPoint> where(const QString& name)
+    {
+        const qsizetype from = mark();
+        ask("where " + name.toUtf8());
+        const QRegularExpression answer(QStringLiteral("^where %1 (-?\\d+) (-?\\d+)$").arg(QRegularExpression::escape(name)));
+        std::optional<QPoint> point;
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                read();
+                for (qsizetype i = from; i < lines.size() && !point; ++i) {
+                    if (const QRegularExpressionMatch match = answer.match(lines.at(i)); match.hasMatch())
+                        point = QPoint(match.captured(1).toInt(), match.captured(2).toInt());
+                }
+                return point.has_value();
+            },
+            kStepTimeoutMs);
+        return answered ? point : std::nullopt;
+    }
+    // The names of the controls assistive tools reach, by the probe.
+    QStringList exposedControls()
+    {
+        const qsizetype from = mark();
+        ask("exposed");
+        if (!QTest::qWaitFor([&] { return saw(QStringLiteral("^exposed "), from); }, kStepTimeoutMs))
+            return {};
+        for (qsizetype i = from; i < lines.size(); ++i) {
+            const qsizetype at = lines.at(i).indexOf(QLatin1String(" controls="));
+            if (lines.at(i).startsWith(QLatin1String("exposed ")) && at >= 0)
+                return lines.at(i).mid(at + 10).split(QLatin1Char(','));
+        }
+        return {};
+    }
     void shoot(const QString& state)
     {
         QTest::qWait(500); // the card's entrance settles
@@ -127,14 +231,16 @@ std::optional<QString> serve(ScriptedServer& server)
 
 } // namespace
 
-// The real client played with real key presses at a quick typist's pace: a command that
-// brings up a sheet does not swallow the next command typed while its answer arrives, and
-// a sheet the player opens from a control takes the keys, starting at its first control,
-// and hides the game from assistive tools.
+// The real client played with real key presses at a quick typist's pace, with the bridge
+// to assistive tools off and on (a screen reader taking each key first): a command that
+// brings up a sheet does not swallow the next command typed while its answer arrives, nor
+// does a sheet brought up by a click on a chip; a sheet the player opens from a control
+// takes the keys, starting at its first control, and hides the game from assistive tools.
 class TestEndToEndTypeahead final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void typingGoesOnWhileSheetsOpen_data();
     void typingGoesOnWhileSheetsOpen();
 };
 
@@ -146,19 +252,39 @@ void TestEndToEndTypeahead::initTestCase()
         LARKSPIRE_SKIP_OR_FAIL("needs the XTEST extension of the X server");
 }
 
+void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen_data()
+{
+    QTest::addColumn<bool>("bridge");
+    QTest::addRow("bridge off") << false;
+    QTest::addRow("bridge on") << true;
+}
+
 void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
 {
+    QFETCH(bool, bridge);
+    // The pictures of each run.
+    const QString suffix = bridge ? QStringLiteral("_bridge_on") : QString();
+    ScreenReaderStandIn reader;
+    QProcessEnvironment probing;
+    probing.insert(QStringLiteral("LARKSPIRE_SCREEN_PROBE"), QStringLiteral("1"));
+    if (bridge) {
+        if (const std::optional<QByteArray> why = reader.start())
+            LARKSPIRE_SKIP_OR_FAIL(why->constData());
+        probing.insert(kBridgeSwitch, QStringLiteral("1"));
+    } else {
+        // Set at all, the variable switches the bridge on.
+        qunsetenv(qPrintable(kBridgeSwitch));
+    }
     ScriptedServer server;
     const std::optional<QString> error = serve(server);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
     QTemporaryDir config;
     Client client;
-    QProcessEnvironment probing;
-    probing.insert(QStringLiteral("LARKSPIRE_SCREEN_PROBE"), QStringLiteral("1"));
     realclient::start(client.process, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
     QVERIFY(client.process.waitForStarted());
     const auto finishClient = qScopeGuard([&client, &server] {
         if (QTest::currentTestFailed()) {
+            client.read();
             qWarning().noquote() << "The screen probe saw:\n" << client.lines.join(QLatin1Char('\n'));
             qWarning().noquote() << "The server received:" << server.receivedTexts().join(QStringLiteral(" | "));
         }
@@ -199,7 +325,7 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
                                   kStepTimeoutMs);
         QTRY_VERIFY2_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=%1 ").arg(QLatin1String(step.panel)), from),
                                   step.panel, kStepTimeoutMs);
-        client.shoot(QString::fromLatin1(step.picture));
+        client.shoot(QString::fromLatin1(step.picture) + suffix);
         // Nothing of the sheet took the focus, nor was pressed: it is still in front.
         const QStringList focus = client.focusSince(from);
         QVERIFY2(focus.isEmpty() || focus == QStringList(focus.size(), kField), qPrintable(focus.join(QLatin1Char(','))));
@@ -216,6 +342,46 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
         QCOMPARE(client.focus(), kField);
     }
 
+    if (bridge) {
+        // The keys really went through the screen reader first.
+        const QStringList keys = reader.keys();
+        QVERIFY2(keys.contains(QStringLiteral("q")) && keys.contains(QStringLiteral("Return")), qPrintable(keys.join(u' ')));
+    }
+
+    // A click on a chip whose command brings up a sheet, then at once the next command:
+    // the sheet takes the keys for its Done button, but the letters go on into the field
+    // and the command leaves; nothing of the sheet is pressed (it stays open).
+    {
+        const QStringList controls = client.exposedControls();
+        const auto chip = std::find_if(controls.cbegin(), controls.cend(),
+                                       [](const QString& name) { return name.startsWith(QLatin1String("suggestion_examine ")); });
+        QVERIFY2(chip != controls.cend(), qPrintable(controls.join(u',')));
+        const QString examine = chip->mid(11);
+        const std::optional<QPoint> at = client.where(*chip);
+        QVERIFY2(at, qPrintable(*chip));
+        const qsizetype from = client.mark();
+        const qsizetype sentBefore = server.receivedTexts().size();
+        client.keyboard.click(at->x(), at->y());
+        QVERIFY(client.type(QStringLiteral("say typed after examine click")));
+        client.press(XKeyboard::kReturn);
+        QTRY_VERIFY_WITH_TIMEOUT(server.receivedTexts().contains(QStringLiteral("say typed after examine click")),
+                                 kStepTimeoutMs);
+        QCOMPARE(server.receivedTexts().mid(sentBefore),
+                 (QStringList {examine, QStringLiteral("say typed after examine click")}));
+        QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^room=.*log=You say, 'typed after examine click'"), from),
+                                 kStepTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=examine "), from), kStepTimeoutMs);
+        client.shoot(QStringLiteral("examine_click_then_typing") + suffix);
+        QCOMPARE(client.focus(), kField);
+        const qsizetype beforeWalk = client.mark();
+        client.ask("exposed");
+        QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^exposed panel=examine "), beforeWalk), kStepTimeoutMs);
+        const qsizetype beforeEscape = client.mark();
+        client.press(XKeyboard::kEscape);
+        QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=(?!examine )"), beforeEscape), kStepTimeoutMs);
+        QCOMPARE(client.focus(), kField);
+    }
+
     // A sheet the player opens from a control takes the keys at its first control, and
     // the tools reach only its controls.
     const qsizetype from = client.mark();
@@ -226,7 +392,7 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     QTRY_VERIFY_WITH_TIMEOUT(client.focus() != QLatin1String("mac_settings"), kStepTimeoutMs);
     QVERIFY2(client.focus() != QLatin1String("settings_view"), "the scroll area took the focus");
     QVERIFY2(!client.focus().isEmpty() && client.focus() != QLatin1String("settings"), qPrintable(client.focus()));
-    client.shoot(QStringLiteral("settings_from_the_keyboard"));
+    client.shoot(QStringLiteral("settings_from_the_keyboard") + suffix);
     const qsizetype beforeWalk = client.mark();
     client.ask("exposed");
     QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^exposed panel=settings outside=0 "), beforeWalk), kStepTimeoutMs);
@@ -258,7 +424,7 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     QCOMPARE(client.focus(), room);
     client.press(XKeyboard::kReturn);
     QVERIFY(cardOpen(true));
-    client.shoot(QStringLiteral("map_card_open"));
+    client.shoot(QStringLiteral("map_card_open") + suffix);
     const qsizetype beforeLook = client.mark();
     QVERIFY(client.type(QStringLiteral("look")));
     client.press(XKeyboard::kReturn);

@@ -14,7 +14,7 @@
 // The keyboard of the X server the end-to-end tests run the real client on: it gives a
 // window the input focus and types into it through the XTEST extension, so the keys
 // arrive as a player's keys do (modifier state included). Printable ASCII, Tab, Return,
-// Space, Escape and Shift+Tab.
+// Space, Escape and Shift+Tab; and a left click with the pointer.
 class XKeyboard final {
 public:
     static constexpr std::uint32_t kReturn = 0xff0d;
@@ -63,6 +63,17 @@ public:
         return true;
     }
 
+    // Clicks the left button with the pointer at the screen point (`x`, `y`), as a
+    // player's mouse does.
+    void click(int x, int y)
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        fake(kMotionNotify, 0, screen ? screen->root : XCB_NONE, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+        fake(kButtonPress, kLeftButton);
+        fake(kButtonRelease, kLeftButton);
+        sync();
+    }
+
     // Types printable ASCII text key by key; false at the first character it cannot type.
     bool type(const QString& text)
     {
@@ -76,6 +87,10 @@ public:
 private:
     static constexpr std::uint8_t kKeyPress = 2;
     static constexpr std::uint8_t kKeyRelease = 3;
+    static constexpr std::uint8_t kButtonPress = 4;
+    static constexpr std::uint8_t kButtonRelease = 5;
+    static constexpr std::uint8_t kMotionNotify = 6;
+    static constexpr std::uint8_t kLeftButton = 1;
     static constexpr std::uint8_t kFakeInput = 2;
     static constexpr std::uint32_t kShiftL = 0xffe1;
 
@@ -104,14 +119,18 @@ private:
 
     inline static xcb_extension_t s_xtest {"XTEST", 0};
 
-    void fake(std::uint8_t type, xcb_keycode_t code)
+    // A key or button (`detail`) going down or up, or the pointer moving to (`x`, `y`) on
+    // `root` (detail 0: an absolute move).
+    void fake(std::uint8_t type, std::uint8_t detail, xcb_window_t root = XCB_NONE, std::int16_t x = 0, std::int16_t y = 0)
     {
         static const xcb_protocol_request_t request {2, &s_xtest, kFakeInput, 1};
         FakeInputRequest out {};
         out.type = type;
-        out.detail = code;
+        out.detail = detail;
         out.time = XCB_CURRENT_TIME;
-        out.root = XCB_NONE;
+        out.root = root;
+        out.rootX = x;
+        out.rootY = y;
         iovec parts[4] {};
         parts[2].iov_base = &out;
         parts[2].iov_len = sizeof(out);

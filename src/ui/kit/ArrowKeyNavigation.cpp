@@ -1,5 +1,6 @@
 #include "ui/kit/ArrowKeyNavigation.h"
 
+#include "ui/kit/InputOrigin.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/WindowReader.h"
 
@@ -132,6 +133,9 @@ bool ArrowKeyNavigation::handleKey(QWidget* receiver, QKeyEvent* event)
         if (!m_actions.typeIntoCommandField)
             return false;
         m_actions.typeIntoCommandField(press.text);
+        // The key went into the command field: a sheet the server opens now finds the
+        // player typing there.
+        inputorigin::noteTypedInto(QApplication::focusWidget());
         return true;
     }
     return false;

@@ -6,8 +6,23 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QWindow>
 
 namespace {
+
+// The widget a key that reaches `window` goes on to: its focused widget, or the
+// window's own widget when nothing there has the focus.
+QWidget* keyReceiverOf(const QWindow* window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window()->windowHandle() == window)
+        return focus;
+    for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+        if (topLevel->windowHandle() == window)
+            return topLevel;
+    }
+    return nullptr;
+}
 
 // Watches every input event of the application before it is delivered.
 class Watcher final : public QObject {
@@ -16,23 +31,38 @@ public:
 
     bool lastKeyWentTo(const QWidget* field) const { return m_byKey && m_target && m_target == field; }
 
+    void typedInto(QWidget* field)
+    {
+        m_target = field;
+        m_byKey = true;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
         const bool key = type == QEvent::KeyPress;
-        if ((key || type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) && event->spontaneous()
-            && watched->isWidgetType())
-            note(static_cast<QWidget*>(watched), static_cast<QInputEvent*>(event), key);
+        if (key && watched->isWindowType()) {
+            // A key of the window system reaches the window before its focused widget.
+            // An assistive-technology bridge (Qt's AT-SPI adaptor) holds each key back,
+            // asks the screen reader, and then posts the window a copy that is no longer
+            // spontaneous: that copy is the player's key all the same. Code sends its keys
+            // to widgets, never to the window.
+            if (QWidget* receiver = keyReceiverOf(static_cast<QWindow*>(watched)))
+                note(receiver, static_cast<QInputEvent*>(event), true, true);
+        } else if ((key || type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) && event->spontaneous()
+                   && watched->isWidgetType()) {
+            note(static_cast<QWidget*>(watched), static_cast<QInputEvent*>(event), key, false);
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void note(QWidget* receiver, const QInputEvent* event, bool key)
+    void note(QWidget* receiver, const QInputEvent* event, bool key, bool atWindow)
     {
         // An event the first receiver ignores travels on to its parents: only the first
-        // receiver is where the input went.
-        if (event->timestamp() == m_timestamp && key == m_byKey && m_target
+        // receiver is where the input went. A key seen at the window already named it.
+        if (!atWindow && event->timestamp() == m_timestamp && key == m_byKey && m_target
             && (m_target == receiver || receiver->isAncestorOf(m_target)))
             return;
         m_target = receiver;
@@ -62,6 +92,12 @@ void watch()
 bool lastKeyWentTo(const QWidget* field)
 {
     return s_watcher && field && s_watcher->lastKeyWentTo(field);
+}
+
+void noteTypedInto(QWidget* field)
+{
+    if (s_watcher && field)
+        s_watcher->typedInto(field);
 }
 
 bool isTextField(const QWidget* widget)

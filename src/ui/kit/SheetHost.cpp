@@ -195,6 +195,12 @@ void SheetHost::restoreFocus()
         return;
     }
     const auto usable = [](const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); };
+    if (m_typingField && m_typingField->hasFocus()) {
+        // The player typed on below the sheets (even into a card's control that had the
+        // keys before): the keys stay where the typing is.
+        m_focusBefore = nullptr;
+        return;
+    }
     if (usable(m_focusBefore))
         m_focusBefore->setFocus(Qt::OtherFocusReason);
     else if (usable(m_fallbackFocus) && m_fallbackFocus->window() == window())
@@ -289,6 +295,39 @@ bool SheetHost::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_covered && event->type() == QEvent::Resize)
         setGeometry(m_covered->rect());
     return QWidget::eventFilter(watched, event);
+}
+
+void SheetHost::keyPressEvent(QKeyEvent* event)
+{
+    if (typeIntoFallback(event))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool SheetHost::typeIntoFallback(const QKeyEvent* event)
+{
+    Sheet* top = topSheet();
+    QWidget* field = m_fallbackFocus;
+    QWidget* focus = QApplication::focusWidget();
+    if (!top || !field || !coversShownScreen(this) || !focus || !top->isAncestorOf(focus) || field == m_typingField
+        || field->window() != window() || !field->isVisible() || !field->isEnabled() || !inputorigin::isTextField(field))
+        return false;
+    // Only text: no shortcut, no lone space (a space is the control's own key).
+    const QString text = event->text();
+    if (text.trimmed().isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    for (const QChar c : text) {
+        if (!c.isPrint())
+            return false;
+    }
+    keepTypingIn(field);
+    field->setFocus(Qt::OtherFocusReason);
+    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), text, event->isAutoRepeat(),
+                    static_cast<quint16>(event->count()));
+    QCoreApplication::sendEvent(field, &typed);
+    inputorigin::noteTypedInto(field);
+    return true;
 }
 
 void SheetHost::resizeEvent(QResizeEvent*)

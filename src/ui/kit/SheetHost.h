@@ -37,6 +37,10 @@ class SheetLayer;
 //   the field closes the top sheet, and Tab moves into the card. Anything else (the
 //   player's click, Enter or Space on a control, or no typing) gives the card the focus.
 //   sheetAnnounced() then tells what a screen reader should say, as no focus moves.
+// - A character the focused control of the top card has no use for (a letter on its
+//   Done button: the player started typing before the card came up, or before a screen
+//   reader handed the keys on) goes into the fallback field instead, and from then on
+//   the keys stay there as above. Space, Return and Escape still act on the card.
 // - Every sheet reports closed() exactly once, with its reason; a host destroyed with
 //   sheets open reports HostDestroyed.
 // - isSheetOpenIn(window) tells window-level key handlers (arrow keys) to stand back.
@@ -58,7 +62,8 @@ public:
     void dismissTop();
     void dismissAll();
 
-    // Where the focus goes when the last sheet closes and the focus was nowhere before.
+    // Where the focus goes when the last sheet closes and the focus was nowhere before,
+    // and where characters typed on a card's control go (the command field).
     void setFallbackFocus(QWidget* widget) { m_fallbackFocus = widget; }
 
     // Where the sheet's card rests in this host, ignoring any entrance motion.
@@ -81,6 +86,8 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Keys the top card's controls leave unused travel up to the host.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -89,6 +96,7 @@ private:
     void restack();
     void restoreFocus();
     bool playerIsTyping(const QWidget* focus) const;
+    bool typeIntoFallback(const QKeyEvent* event);
     void keepTypingIn(QWidget* field);
     void refocusTop();
     SheetLayer* layerOf(const Sheet* sheet) const;

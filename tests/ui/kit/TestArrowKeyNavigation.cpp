@@ -1,6 +1,7 @@
 #include "SheetFixture.h"
 
 #include "core/FakeClock.h"
+#include "support/HeldBackKeys.h"
 #include "support/ShownWindow.h"
 #include "ui/kit/ArrowKeyNavigation.h"
 #include "ui/kit/MotionPreference.h"
@@ -13,6 +14,8 @@
 #include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -199,6 +202,47 @@ private Q_SLOTS:
         press(Qt::Key_Down);
         QCOMPARE(m_moves.size(), 1);
         QVERIFY(m_window->chat->hasFocus());
+    }
+
+    // A character typed while a control has the focus goes to the command field; a
+    // sheet the server opens next finds the player typing there and leaves the keys in
+    // the field, also when a screen reader hands the keys on late.
+    void typingFromAControlKeepsTheKeys_data()
+    {
+        QTest::addColumn<bool>("heldBack");
+        QTest::addRow("typed") << false;
+        QTest::addRow("held by a screen reader") << true;
+    }
+
+    void typingFromAControlKeepsTheKeys()
+    {
+        QFETCH(bool, heldBack);
+        delete m_navigation;
+        QLineEdit* command = m_window->command;
+        m_navigation = new ArrowKeyNavigation(m_window->scene, {[](Direction) { return true; },
+                                                                [this](Direction d) { m_moves << d; },
+                                                                [command] { return command->hasFocus(); },
+                                                                [command](const QString& text) {
+                                                                    command->setFocus(Qt::OtherFocusReason);
+                                                                    command->insert(text);
+                                                                }});
+        std::optional<HeldBackKeys> held;
+        if (heldBack)
+            held.emplace();
+        m_window->button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window->windowHandle(), 's');
+        if (held)
+            held->handOn();
+        QCOMPARE(command->text(), "s");
+        QVERIFY(command->hasFocus());
+        m_host->present(sheetfixture::makeContent(QStringLiteral("examine"), 1), {});
+        QVERIFY(command->hasFocus());
+        for (const char c : {'a', 'y', ' ', 'h', 'i'})
+            QTest::keyClick(m_window->windowHandle(), c);
+        if (held)
+            held->handOn();
+        QCOMPARE(command->text(), "say hi");
+        QCOMPARE(m_host->count(), 1);
     }
 
     void openSheetTakesNoArrows()

@@ -1,6 +1,7 @@
 #include "SheetFixture.h"
 
 #include "core/FakeClock.h"
+#include "support/HeldBackKeys.h"
 #include "support/ShownWindow.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/RoundIconButton.h"
@@ -14,10 +15,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 // How the player came to the moment a sheet opens on its own (the server's answer).
-enum class Before { TypedInTheField, FieldFocusedByCode, ClickedAButton, SpaceOnAButton };
+enum class Before { TypedInTheField, TypedThroughAScreenReader, FieldFocusedByCode, ClickedAButton, SpaceOnAButton };
 
 } // namespace
 Q_DECLARE_METATYPE(Before)
@@ -47,7 +50,11 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), m_below);
     }
 
-    void cleanup() { delete m_window; }
+    void cleanup()
+    {
+        m_heldBack.reset();
+        delete m_window;
+    }
 
     void focusMovesInAndComesBack()
     {
@@ -165,6 +172,7 @@ private Q_SLOTS:
         QTest::addColumn<Before>("before");
         QTest::addColumn<bool>("keysStayBelow");
         QTest::addRow("typed in the field") << Before::TypedInTheField << true;
+        QTest::addRow("typed through a screen reader") << Before::TypedThroughAScreenReader << true;
         QTest::addRow("field focused by code") << Before::FieldFocusedByCode << false;
         QTest::addRow("clicked a button") << Before::ClickedAButton << false;
         QTest::addRow("space on a button") << Before::SpaceOnAButton << false;
@@ -178,6 +186,16 @@ private Q_SLOTS:
         case Before::TypedInTheField:
             type(QStringLiteral("quests"));
             QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+            break;
+        case Before::TypedThroughAScreenReader:
+            // The keys come late and not spontaneous, as Qt's bridge hands them on; the
+            // first key of the next command is still held when the sheet opens.
+            m_heldBack.emplace();
+            type(QStringLiteral("quests"));
+            press(Qt::Key_Return);
+            QTest::keyClick(m_window->windowHandle(), 's');
+            QCOMPARE(m_heldBack->held(), 2);
+            QCOMPARE(m_below->text(), "quests");
             break;
         case Before::FieldFocusedByCode:
             m_below->setFocus();
@@ -197,6 +215,10 @@ private Q_SLOTS:
         int pressed = 0;
         Sheet* sheet = m_host->present(contentWithButton(&pressed), titled(QStringLiteral("quests")));
         QApplication::processEvents();
+        if (m_heldBack) {
+            m_heldBack->handOn();
+            QCOMPARE(m_below->text(), "questss");
+        }
         if (!keysStayBelow) {
             QCOMPARE(Sheet::containing(QApplication::focusWidget()), sheet);
             QCOMPARE(announced.count(), 0);
@@ -210,15 +232,65 @@ private Q_SLOTS:
         m_below->clear();
         // What follows goes on into the field; Return and Space press nothing in the card.
         type(QStringLiteral("say typed while quests opened"));
-        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        press(Qt::Key_Return);
         QCOMPARE(m_below->text(), "say typed while quests opened");
         QCOMPARE(pressed, 0);
         QCOMPARE(m_host->count(), 1);
         QCOMPARE(QApplication::focusWidget(), m_below);
         // Tab goes into the card, which is then an ordinary sheet.
-        QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+        press(Qt::Key_Tab);
         QCOMPARE(Sheet::containing(QApplication::focusWidget()), sheet);
-        QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+        press(Qt::Key_Escape);
+        QCOMPARE(m_host->count(), 0);
+        QCOMPARE(QApplication::focusWidget(), m_below);
+    }
+
+    // A card that took the keys (it opened after a click) has no use for letters: the
+    // player typing on goes on in the field below, the card stays open and nothing of it
+    // is pressed. Keys a screen reader still held when the card opened go there too. A
+    // space or Return as the first key is the card's own.
+    void lettersForTheCardGoBelow_data()
+    {
+        QTest::addColumn<bool>("heldBack");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("below");
+        QTest::addColumn<int>("pressed");
+        QTest::addRow("typed") << false << "say hi" << "say hi" << 0;
+        QTest::addRow("held by a screen reader") << true << "say hi" << "say hi" << 0;
+        QTest::addRow("space first") << false << " hi" << "hi" << 1;
+    }
+
+    void lettersForTheCardGoBelow()
+    {
+        QFETCH(bool, heldBack);
+        QFETCH(QString, typed);
+        QFETCH(QString, below);
+        QFETCH(int, pressed);
+        m_host->setFallbackFocus(m_below);
+        // A chip of the game that a click focuses.
+        m_button->setFocusPolicy(Qt::StrongFocus);
+        QTest::mouseClick(m_button, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), m_button);
+        if (heldBack) {
+            m_heldBack.emplace();
+            QTest::keyClick(m_window->windowHandle(), typed.at(0).toLatin1());
+            typed.remove(0, 1);
+        }
+        int presses = 0;
+        Sheet* sheet = m_host->present(contentWithButton(&presses), titled(QStringLiteral("examine")));
+        QCOMPARE(QApplication::focusWidget(), m_window->findChild<QWidget*>(QStringLiteral("quests_done")));
+        type(typed);
+        QCOMPARE(presses, pressed);
+        QCOMPARE(m_below->text(), below);
+        if (pressed > 0)
+            return;
+        QCOMPARE(QApplication::focusWidget(), m_below);
+        QCOMPARE(m_host->topSheet(), sheet);
+        press(Qt::Key_Return);
+        QCOMPARE(presses, 0);
+        // The keys stay below as for a sheet that opened while the player typed, also
+        // once it closes.
+        press(Qt::Key_Escape);
         QCOMPARE(m_host->count(), 0);
         QCOMPARE(QApplication::focusWidget(), m_below);
     }
@@ -263,10 +335,25 @@ private Q_SLOTS:
     }
 
 private:
+    // Typed a key at a time; keys held back by a screen reader are handed on after each.
     void type(const QString& text)
     {
         for (const QChar c : text)
-            QTest::keyClick(m_window->windowHandle(), c.toLatin1());
+            press(c.toLatin1());
+    }
+
+    void press(int key)
+    {
+        QTest::keyClick(m_window->windowHandle(), static_cast<char>(key));
+        if (m_heldBack)
+            m_heldBack->handOn();
+    }
+
+    void press(Qt::Key key)
+    {
+        QTest::keyClick(m_window->windowHandle(), key);
+        if (m_heldBack)
+            m_heldBack->handOn();
     }
 
     static QWidget* contentWithButton(int* pressed)
@@ -295,6 +382,7 @@ private:
     QLineEdit* m_below = nullptr;
     QPushButton* m_button = nullptr;
     SheetHost* m_host = nullptr;
+    std::optional<HeldBackKeys> m_heldBack;
 };
 
 QTEST_MAIN(TestSheetFocus)
