@@ -84,9 +84,12 @@ void holdValue(QAccessible::Id id)
 }
 
 QAccessible::UpdateHandler s_next = nullptr;
+std::optional<qint64> s_lastPassedMs;
 
 void forward(QAccessibleEvent* event)
 {
+    if (AccessibleChangeFilter::reachesTools(event->type()))
+        s_lastPassedMs = s_scheduler->clock().monotonicMs();
     if (s_next) {
         s_next(event);
         return;
@@ -157,14 +160,48 @@ void filterUpdate(QAccessibleEvent* event)
 
 } // namespace
 
+std::optional<qint64> AccessibleChangeFilter::lastPassedMs()
+{
+    return s_lastPassedMs;
+}
+
+bool AccessibleChangeFilter::reachesTools(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::LocationChanged:
+    case QAccessible::ParentChanged:
+    case QAccessible::HelpChanged:
+    case QAccessible::DefaultActionChanged:
+    case QAccessible::AcceleratorChanged:
+    case QAccessible::ActionChanged:
+    case QAccessible::TableModelChanged:
+        return false;
+    default:
+        return true;
+    }
+}
+
 void AccessibleChangeFilter::install(QAccessible::UpdateHandler next, Scheduler& scheduler)
 {
     if (s_scheduler)
         cancelTask(*s_scheduler, s_valueReport);
     pendingValues().clear();
+    s_lastPassedMs.reset();
     s_next = next;
     s_scheduler = &scheduler;
     if (!s_context)
         s_context = new QObject(QCoreApplication::instance());
     QAccessible::installUpdateHandler(filterUpdate);
+}
+
+void AccessibleChangeFilter::uninstall()
+{
+    if (s_scheduler)
+        cancelTask(*s_scheduler, s_valueReport);
+    pendingValues().clear();
+    reported().clear();
+    s_lastPassedMs.reset();
+    s_next = nullptr;
+    s_scheduler = nullptr;
+    QAccessible::installUpdateHandler(nullptr);
 }
