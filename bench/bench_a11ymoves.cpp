@@ -83,7 +83,8 @@ void countAndSend(QAccessibleEvent* event)
         const bool news = event->type() == QAccessible::ObjectShow && iface && iface->role() == QAccessible::Notification;
         QString kind = kindName(event->type());
         if (iface && iface->object())
-            kind += QLatin1Char(' ') + QString::fromLatin1(iface->object()->metaObject()->className());
+            kind += QLatin1Char(' ') + QString::fromLatin1(iface->object()->metaObject()->className()) + QLatin1Char(' ')
+                + iface->object()->objectName();
         else if (iface)
             kind += QStringLiteral(" role ") + QString::number(iface->role());
         ++s_tally.events;
