@@ -41,6 +41,23 @@ public:
         return std::ranges::any_of(m_lines, [&pattern](const QString& line) { return pattern.match(line).hasMatch(); });
     }
 
+    // The newest line printed so far that starts with `prefix`, without it; none: empty.
+    QString latest(const QString& prefix)
+    {
+        read();
+        for (qsizetype i = m_lines.size() - 1; i >= 0; --i) {
+            if (m_lines.at(i).startsWith(prefix))
+                return m_lines.at(i).mid(prefix.size());
+        }
+        return {};
+    }
+    // How many lines printed so far start with `prefix`.
+    qsizetype countOf(const QString& prefix)
+    {
+        read();
+        return std::ranges::count_if(m_lines, [&prefix](const QString& line) { return line.startsWith(prefix); });
+    }
+
     // The next call with the same pattern looks for a new line.
     void newStep() { m_matchedPattern.clear(); }
 

@@ -1,3 +1,4 @@
+#include "DemoWorld.h"
 #include "OrcaSpeech.h"
 #include "ProbeReader.h"
 #include "RealClient.h"
@@ -6,12 +7,15 @@
 #include "support/SkipOrFail.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <optional>
 
 namespace {
@@ -21,6 +25,8 @@ constexpr int kBurstLines = 50;
 // How long Orca may still speak of an answer after its expected words.
 constexpr int kSettleMs = 2500;
 constexpr int kKeyGapMs = 120;
+// Two moves this far apart, Return to Return.
+constexpr int kQuickMovesMs = 250;
 // Orca has nothing left to do once its debug file stops growing for this long.
 constexpr int kOrcaQuietMs = 1500;
 const QString kPrompt = QStringLiteral("<div class='prompt' bars='90/120 80/80 30/45'>&gt;</div>");
@@ -86,6 +92,127 @@ qsizetype wordCount(const QStringList& said, const QString& word)
     return found;
 }
 
+
+// What Orca must say on arriving in each room of the demo world: its name and exits.
+const QHash<QString, QString> kArrivals {
+    {QStringLiteral("temple"), QStringLiteral("Temple of the Dawn. Exits: south.")},
+    {QStringLiteral("square"),
+     QStringLiteral("Oskvale Village Square. Exits: north, east, south, west, northeast, southwest.")},
+    {QStringLiteral("market"), QStringLiteral("Oskvale Market. Exits: east, west.")},
+    {QStringLiteral("east_lane"), QStringLiteral("East Lane. Exits: east, west.")},
+    {QStringLiteral("inn"), QStringLiteral("The Drowsy Otter Inn. Exits: east, up.")},
+    {QStringLiteral("inn_loft"), QStringLiteral("The Loft above the Inn. Exits: down.")},
+    {QStringLiteral("shrine"), QStringLiteral("Shrine of the Still Water. Exits: southwest.")},
+    {QStringLiteral("bank"), QStringLiteral("Oskvale Bank. Exits: northeast.")},
+    {QStringLiteral("south_road"), QStringLiteral("South Road. Exits: north, south, west.")},
+    {QStringLiteral("orchard"), QStringLiteral("The Old Orchard. Exits: east.")},
+};
+
+// One step of a walk: the way out (as typed) and the room it leads to.
+struct Leg {
+    QString way;
+    QString to;
+};
+
+// From the temple through every room and back.
+const QList<Leg> kTour {
+    {QStringLiteral("s"), QStringLiteral("square")},     {QStringLiteral("e"), QStringLiteral("market")},
+    {QStringLiteral("e"), QStringLiteral("east_lane")},  {QStringLiteral("w"), QStringLiteral("market")},
+    {QStringLiteral("w"), QStringLiteral("square")},     {QStringLiteral("w"), QStringLiteral("inn")},
+    {QStringLiteral("u"), QStringLiteral("inn_loft")},   {QStringLiteral("d"), QStringLiteral("inn")},
+    {QStringLiteral("e"), QStringLiteral("square")},     {QStringLiteral("ne"), QStringLiteral("shrine")},
+    {QStringLiteral("sw"), QStringLiteral("square")},    {QStringLiteral("sw"), QStringLiteral("bank")},
+    {QStringLiteral("ne"), QStringLiteral("square")},    {QStringLiteral("s"), QStringLiteral("south_road")},
+    {QStringLiteral("w"), QStringLiteral("orchard")},    {QStringLiteral("e"), QStringLiteral("south_road")},
+    {QStringLiteral("n"), QStringLiteral("square")},     {QStringLiteral("n"), QStringLiteral("temple")},
+};
+
+QString fullWay(const QString& way)
+{
+    static const QHash<QString, QString> kWords {
+        {QStringLiteral("n"), QStringLiteral("north")},   {QStringLiteral("s"), QStringLiteral("south")},
+        {QStringLiteral("e"), QStringLiteral("east")},    {QStringLiteral("w"), QStringLiteral("west")},
+        {QStringLiteral("u"), QStringLiteral("up")},      {QStringLiteral("d"), QStringLiteral("down")},
+        {QStringLiteral("ne"), QStringLiteral("northeast")}, {QStringLiteral("sw"), QStringLiteral("southwest")},
+    };
+    return kWords.value(way);
+}
+
+constexpr int kArrivalTimeoutMs = 15000;
+// Orca is through with what it was told once its debug file has not grown for this long.
+constexpr int kCaughtUpMs = 700;
+constexpr int kTabListenMs = 250;
+constexpr int kFocusMoveMs = 1500;
+constexpr int kMostTabs = 80;
+const QString kCommandField = QStringLiteral("game_command_compact");
+
+// The player at the keyboard of the real client, with Orca listening: moves the focus
+// as a player does (Tab, Shift+Tab, Escape), reading where it went from the probe, and
+// waits for what Orca says.
+struct Player {
+    ProbeReader& probe;
+    XKeyboard& keyboard;
+    OrcaSpeech& orca;
+    QString where = QStringLiteral("temple");
+
+    QString focus() { return probe.latest(QStringLiteral("focus=")); }
+
+    // Tab (or Shift+Tab) until `name` has the focus; false when it never comes.
+    bool tabTo(const QString& name, bool backwards = false)
+    {
+        for (int tabs = 0; tabs <= kMostTabs; ++tabs) {
+            if (focus() == name)
+                return true;
+            const qsizetype before = probe.countOf(QStringLiteral("focus="));
+            keyboard.press(backwards ? XKeyboard::kBackTab : XKeyboard::kTab);
+            if (!QTest::qWaitFor([&] { return probe.countOf(QStringLiteral("focus=")) > before; }, kFocusMoveMs))
+                continue; // nothing took the key: try again
+            // A player listens to each stop before the next Tab; keys faster than Orca
+            // speaks pile up in its queue until it throws news away.
+            (void)QTest::qWaitFor([&] { return orca.quietFor(kTabListenMs); }, kFocusMoveMs);
+        }
+        return focus() == name;
+    }
+    // The keyboard back in the command field, as Escape brings it from anywhere.
+    bool toCommandField()
+    {
+        if (focus() == kCommandField)
+            return true;
+        keyboard.press(XKeyboard::kEscape);
+        return QTest::qWaitFor([&] { return focus() == kCommandField; }, kFocusMoveMs) || tabTo(kCommandField);
+    }
+    // Waits until Orca has said, since `mark`, the name and exits of `room`.
+    bool heardArrival(qsizetype mark, const QString& room)
+    {
+        const bool heard = QTest::qWaitFor([&] { return orca.occurrences(mark, kArrivals.value(room)) > 0; },
+                                           kArrivalTimeoutMs);
+        if (heard)
+            where = room;
+        return heard;
+    }
+    QString saidSince(qsizetype mark) { return orca.since(mark).join(QStringLiteral(" | ")); }
+    // Orca has said what the keys so far brought (it goes quiet once through them).
+    bool caughtUp() { return QTest::qWaitFor([&] { return orca.quietFor(kCaughtUpMs); }, kArrivalTimeoutMs); }
+};
+
+// The arrow key that walks a way, and whether Alt goes with it; none for the diagonals.
+std::optional<std::pair<std::uint32_t, bool>> arrowFor(const QString& way)
+{
+    if (way == QLatin1String("n"))
+        return std::pair {XKeyboard::kUp, false};
+    if (way == QLatin1String("s"))
+        return std::pair {XKeyboard::kDown, false};
+    if (way == QLatin1String("e"))
+        return std::pair {XKeyboard::kRight, false};
+    if (way == QLatin1String("w"))
+        return std::pair {XKeyboard::kLeft, false};
+    if (way == QLatin1String("u"))
+        return std::pair {XKeyboard::kUp, true};
+    if (way == QLatin1String("d"))
+        return std::pair {XKeyboard::kDown, true};
+    return std::nullopt;
+}
+
 } // namespace
 
 // The real client in the demo world with the Orca screen reader listening, as a blind
@@ -97,6 +224,7 @@ class TestScreenReader final : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void speaksTheGameWhileThePlayerTypes();
+    void speaksEveryArrival();
 };
 
 void TestScreenReader::initTestCase()
@@ -202,6 +330,132 @@ void TestScreenReader::speaksTheGameWhileThePlayerTypes()
     QVERIFY2(read.contains(QStringLiteral("text=Cobbles ring a mossy fountain. Lanes lead off in every direction")),
              qPrintable(read));
     QVERIFY2(read.contains(QStringLiteral("and the bank's barred door to the southwest.")), qPrintable(read));
+}
+
+// Every arrival is spoken, whatever moved the player: signed in through the form, then
+// every room by typed moves, by arrow keys, by an exit of the scene pressed with the
+// focus on it, by the map's Walk here and by the Recall chip's walk; two moves a
+// quarter of a second apart; and the room after a reconnection. Each time Orca's
+// speech holds the room's name and exits.
+void TestScreenReader::speaksEveryArrival()
+{
+    QTemporaryDir scratch;
+    ScriptedServer server;
+    const std::optional<QString> error = serveDemoWorld(server);
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+
+    OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
+    QVERIFY(orca.open());
+    QProcess client;
+    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), scratch.filePath(QStringLiteral("config")),
+                            server.port(), QStringLiteral("screen_reader_arrivals"));
+    QVERIFY(client.waitForStarted());
+    ProbeReader probe(client);
+    XDisplay display;
+    XKeyboard keyboard;
+    Player player {probe, keyboard, orca};
+    const auto finishClient = qScopeGuard([&client, &probe, &orca, &server] {
+        if (QTest::currentTestFailed()) {
+            qWarning().noquote() << "The server received:" << server.receivedTexts().join(QStringLiteral(" | "));
+            qWarning().noquote() << "Orca said:\n" << orca.all().mid(orca.all().size() - 200).join(QLatin1Char('\n'));
+            qWarning().noquote() << "The screen probe saw:\n" << probe.all().right(20000);
+            qWarning().noquote() << "The client's log:\n" << client.readAllStandardError().right(20000);
+        }
+        realclient::stop(client);
+    });
+
+    // No password stored: the start screen, then the sign-in form, typed.
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = display.findWindow(QStringLiteral("Larkspire"))).has_value(), kStepTimeoutMs);
+    keyboard.focus(*window);
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs * 2);
+    QVERIFY2(player.tabTo(QStringLiteral("fork_signin")), qPrintable(player.focus()));
+    QVERIFY(keyboard.press(XKeyboard::kSpace));
+    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == QLatin1String("login_username"), kStepTimeoutMs);
+    QVERIFY(typeLine(keyboard, QStringLiteral("Wren")));
+    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == QLatin1String("login_password"), kStepTimeoutMs);
+    qsizetype mark = orca.mark();
+    QVERIFY(typeLine(keyboard, QStringLiteral("pw")));
+    QVERIFY2(player.heardArrival(mark, QStringLiteral("temple")), qPrintable("after sign-in: " + player.saidSince(mark)));
+    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == kCommandField, kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs * 2);
+
+    // Typed, a key at a time.
+    for (const Leg& leg : kTour) {
+        mark = orca.mark();
+        QVERIFY(typeLine(keyboard, leg.way));
+        QVERIFY2(player.heardArrival(mark, leg.to), qPrintable("typed " + leg.way + ": " + player.saidSince(mark)));
+    }
+
+    // Arrow keys from the empty command field (Alt climbs); the diagonals have none.
+    QVERIFY(player.toCommandField());
+    for (const Leg& leg : kTour) {
+        const std::optional<std::pair<std::uint32_t, bool>> arrow = arrowFor(leg.way);
+        if (!arrow)
+            continue;
+        mark = orca.mark();
+        QVERIFY(arrow->second ? keyboard.pressWithAlt(arrow->first) : keyboard.press(arrow->first));
+        QVERIFY2(player.heardArrival(mark, leg.to), qPrintable("arrow " + leg.way + ": " + player.saidSince(mark)));
+    }
+    // Back to the temple the way the arrows could not walk.
+    QVERIFY(player.where == QLatin1String("temple"));
+
+    // The scene's exit, reached with Tab and pressed with Return while it has the focus.
+    for (const Leg& leg : kTour) {
+        QVERIFY(player.toCommandField());
+        const QString exit = QStringLiteral("dir_") + fullWay(leg.way);
+        QVERIFY2(player.tabTo(exit), qPrintable(exit + " never had the focus; it went to " + player.focus()));
+        // A player hears where the focus landed before pressing it.
+        QVERIFY(player.caughtUp());
+        mark = orca.mark();
+        QVERIFY(keyboard.press(XKeyboard::kReturn));
+        QVERIFY2(player.heardArrival(mark, leg.to), qPrintable("exit " + exit + ": " + player.saidSince(mark)));
+    }
+
+    // The map: a room chosen with Return, then its Walk here pressed with Return. The
+    // map shows the rooms a few steps around the player, so each walk is a short one.
+    const QStringList destinations {QStringLiteral("shrine"),  QStringLiteral("bank"),      QStringLiteral("south_road"),
+                                    QStringLiteral("orchard"), QStringLiteral("market"),    QStringLiteral("east_lane"),
+                                    QStringLiteral("square"),  QStringLiteral("temple"),    QStringLiteral("inn"),
+                                    QStringLiteral("inn_loft")};
+    for (const QString& room : destinations) {
+        QVERIFY(player.toCommandField());
+        const QString cell = QStringLiteral("minimap_room_oskvale:") + room;
+        QVERIFY2(player.tabTo(cell, true), qPrintable(cell + " never had the focus; it went to " + player.focus()));
+        QVERIFY(keyboard.press(XKeyboard::kReturn));
+        QVERIFY2(player.tabTo(QStringLiteral("minimap_walk_here")), qPrintable(player.focus()));
+        QVERIFY(player.caughtUp());
+        mark = orca.mark();
+        QVERIFY(keyboard.press(XKeyboard::kReturn));
+        QVERIFY2(player.heardArrival(mark, room), qPrintable("walk here to " + room + ": " + player.saidSince(mark)));
+        QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs);
+    }
+
+    // The Recall chip walks from the loft back to the temple.
+    QVERIFY(player.toCommandField());
+    QVERIFY2(player.tabTo(QStringLiteral("suggestion_$recall")), qPrintable(player.focus()));
+    QVERIFY(player.caughtUp());
+    mark = orca.mark();
+    QVERIFY(keyboard.press(XKeyboard::kReturn));
+    QVERIFY2(player.heardArrival(mark, QStringLiteral("temple")), qPrintable("recall: " + player.saidSince(mark)));
+
+    // The connection drops; the client signs in again by itself and says where the
+    // player stands, though it is the room they were in.
+    QVERIFY(player.toCommandField());
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs);
+    mark = orca.mark();
+    QVERIFY(server.dropConnection());
+    QVERIFY2(player.heardArrival(mark, QStringLiteral("temple")), qPrintable("reconnection: " + player.saidSince(mark)));
+    QTRY_VERIFY_WITH_TIMEOUT(server.connectionCount() == 2, kStepTimeoutMs);
+
+    // Two moves a quarter of a second apart: where the player ends is said.
+    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == kCommandField || player.toCommandField(), kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs);
+    mark = orca.mark();
+    QVERIFY(typeLine(keyboard, QStringLiteral("s")));
+    QTest::qWait(kQuickMovesMs - kKeyGapMs);
+    QVERIFY(typeLine(keyboard, QStringLiteral("e")));
+    QVERIFY2(player.heardArrival(mark, QStringLiteral("market")), qPrintable("two moves: " + player.saidSince(mark)));
 }
 
 QTEST_MAIN(TestScreenReader)

@@ -14,7 +14,8 @@
 // The keyboard of the X server the end-to-end tests run the real client on: it gives a
 // window the input focus and types into it through the XTEST extension, so the keys
 // arrive as a player's keys do (modifier state included). Printable ASCII, Tab, Return,
-// Space, Escape and Shift+Tab; and a left click with the pointer.
+// Space, Escape, Shift+Tab and the arrow keys, with Alt held when asked; and a left click
+// with the pointer.
 class XKeyboard final {
 public:
     static constexpr std::uint32_t kReturn = 0xff0d;
@@ -23,6 +24,10 @@ public:
     static constexpr std::uint32_t kBackTab = 0xfe20;
     static constexpr std::uint32_t kSpace = 0x20;
     static constexpr std::uint32_t kEscape = 0xff1b;
+    static constexpr std::uint32_t kLeft = 0xff51;
+    static constexpr std::uint32_t kUp = 0xff52;
+    static constexpr std::uint32_t kRight = 0xff53;
+    static constexpr std::uint32_t kDown = 0xff54;
 
     XKeyboard()
         : m_connection(xcb_connect(nullptr, nullptr))
@@ -74,6 +79,19 @@ public:
         sync();
     }
 
+    // The key of `keysym` with Alt held down around it.
+    bool pressWithAlt(std::uint32_t keysym)
+    {
+        const std::optional<Key> alt = keyFor(kAltL);
+        if (!alt)
+            return false;
+        fake(kKeyPress, alt->code);
+        const bool pressed = press(keysym);
+        fake(kKeyRelease, alt->code);
+        sync();
+        return pressed;
+    }
+
     // Types printable ASCII text key by key; false at the first character it cannot type.
     bool type(const QString& text)
     {
@@ -93,6 +111,7 @@ private:
     static constexpr std::uint8_t kLeftButton = 1;
     static constexpr std::uint8_t kFakeInput = 2;
     static constexpr std::uint32_t kShiftL = 0xffe1;
+    static constexpr std::uint32_t kAltL = 0xffe9;
 
     struct Key {
         xcb_keycode_t code = 0;

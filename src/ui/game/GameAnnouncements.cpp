@@ -5,6 +5,7 @@
 #include "world/WorldState.h"
 
 #include <QAccessible>
+#include <QEvent>
 
 namespace {
 
@@ -49,6 +50,16 @@ GameAnnouncements::GameAnnouncements(WorldState& world, Announcer& announcer, QO
                                          [this](const std::optional<Room>& room) { followRoomId(roomIdOf(room)); });
     world.currentRoomDescription.observeStored(this, [this](const QString& html) { followDescription(html); });
     world.outputLog.observeStored(this, [this](const QList<OutputEntry>& log) { followLog(log); });
+    // The announcer is shown and hidden with the game screen it sits in.
+    announcer.installEventFilter(this);
+}
+
+bool GameAnnouncements::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window restored from the task bar shows its widgets again too, but nothing changed.
+    if (watched == m_announcer && event->type() == QEvent::Show && !event->spontaneous())
+        announceRoom();
+    return QObject::eventFilter(watched, event);
 }
 
 QString GameAnnouncements::roomHeader(const QString& title, const QList<Direction>& exits)

@@ -15,8 +15,10 @@ class WorldState;
 
 // Tells screen readers what the game says while the player types elsewhere: every burst
 // of new scrollback lines, and after a move the room's name with its exits and its
-// description once. It reads the world model, not the log's widgets, and adds nothing
-// to the log.
+// description once. The room's name and exits are said again whenever the game screen
+// comes into view (the first room after signing in, the room after a reconnection),
+// since the player who could not see the screen change learns where they stand. It
+// reads the world model, not the log's widgets, and adds nothing to the log.
 class GameAnnouncements final : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +26,9 @@ public:
 
     // "Oskvale Village Square. Exits: north, east." as said after a move.
     static QString roomHeader(const QString& title, const QList<Direction>& exits);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followLog(const QList<OutputEntry>& log);

@@ -1,5 +1,7 @@
 #include "ui/game/RoomView.h"
 
+#include "core/UpdateBatch.h"
+
 #include "audio/MusicEngine.h"
 #include "connection/ConnectionState.h"
 #include "connection/LaunchFlags.h"
@@ -322,7 +324,10 @@ void RoomView::bindWorld()
         Q_EMIT suggestionsInvalidated();
         Q_EMIT generatedSuggestionsWanted();
     });
-    const auto rows = [this](const auto&) { refreshPanelRows(); };
+    // A new room clears the description before its own arrives in the same burst: the
+    // rows are laid out once the burst is applied, so no row blinks out and back (and
+    // tools are not told it went and came).
+    const auto rows = [this](const auto&) { UpdateBatch::request(this, 0, [this] { refreshPanelRows(); }); };
     world.currentRoomDescription.observeStored(this, rows);
     world.characterQuests.observeStored(this, rows);
     world.dailyObjective.observeStored(this, rows);

@@ -1,5 +1,6 @@
 #include "ui/game/SceneArea.h"
 
+#include "core/UpdateBatch.h"
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/Tween.h"
@@ -66,7 +67,10 @@ SceneArea::SceneArea(WorldState& world, SceneFactory factory, Scheduler& schedul
     if (m_factory)
         m_scene = m_factory(this);
     m_progress->jumpTo(1);
-    const auto follow = [this](const auto&) { followRoom(); };
+    // The new room's title, exits, figures and things arrive in one burst: the scene is
+    // made once it is whole, so that it comes into view (and before assistive tools)
+    // as the room is, not changing control by control.
+    const auto follow = [this](const auto&) { UpdateBatch::request(this, 0, [this] { followRoom(); }); };
     world.currentRoomTitle.observeStored(this, follow);
     world.currentLocalRoom.observeStored(this, follow);
     world.currentZoneId.observeStored(this, follow);

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QVariant>
+#include <QWidget>
 
 #include <utility>
 
@@ -19,6 +22,10 @@ struct Reported {
     bool hasDescription = false;
     bool hasValue = false;
     bool hasSelection = false;
+    // Tools may have met it: it was on screen when something of it was told.
+    bool known = false;
+    QPointer<QObject> object;
+    bool hasObject = false;
 };
 
 // The first selected range, or none; what a screen reader presents of a selection change.
@@ -37,6 +44,33 @@ QHash<QAccessible::Id, Reported>& reported()
     return s_reported;
 }
 
+// Widgets come and go with every room: what is kept of the gone ones is swept out
+// whenever the table has doubled since the last sweep.
+constexpr qsizetype kFirstSweep = 1024;
+qsizetype s_sweepAt = kFirstSweep;
+
+void sweepGone()
+{
+    if (reported().size() < s_sweepAt)
+        return;
+    for (auto it = reported().begin(); it != reported().end();) {
+        const bool gone = it->hasObject ? it->object.isNull() : !QAccessible::accessibleInterface(it.key());
+        it = gone ? reported().erase(it) : std::next(it);
+    }
+    s_sweepAt = std::max(kFirstSweep, 2 * reported().size());
+}
+
+Reported& entryFor(QAccessible::Id id, QAccessibleInterface* iface)
+{
+    sweepGone();
+    Reported& entry = reported()[id];
+    if (!entry.hasObject && iface->object()) {
+        entry.object = iface->object();
+        entry.hasObject = true;
+    }
+    return entry;
+}
+
 void filterUpdate(QAccessibleEvent* event);
 void forward(QAccessibleEvent* event);
 
@@ -52,6 +86,21 @@ QList<QAccessible::Id>& pendingValues()
 Scheduler* s_scheduler = nullptr;
 QObject* s_context = nullptr;
 TaskHandle s_valueReport;
+
+// Shown this turn, told at its end. A room's new scene, chip or card shows every control
+// in it, each with its own event before the one of the whole; tools look inside what
+// came into view, so only the outermost is told.
+struct HeldShow {
+    QAccessible::Id id = 0;
+    QPointer<QWidget> widget;
+    bool isWidget = false;
+};
+QList<HeldShow>& heldShows()
+{
+    static QList<HeldShow> s_held;
+    return s_held;
+}
+TaskHandle s_showReport;
 
 void reportValues()
 {
@@ -84,9 +133,66 @@ void holdValue(QAccessible::Id id)
 }
 
 QAccessible::UpdateHandler s_next = nullptr;
+std::optional<qint64> s_lastPassedMs;
+
+void reportShows()
+{
+    s_showReport = {};
+    const QList<HeldShow> held = std::exchange(heldShows(), {});
+    QSet<const QWidget*> showing;
+    for (const HeldShow& show : held) {
+        if (show.widget)
+            showing.insert(show.widget);
+    }
+    const auto insideAnother = [&showing](const QWidget* widget) {
+        for (const QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
+            if (showing.contains(above))
+                return true;
+        }
+        return false;
+    };
+    for (const HeldShow& show : held) {
+        QAccessibleInterface* iface = QAccessible::accessibleInterface(show.id);
+        if (!iface || !iface->isValid())
+            continue;
+        if (show.isWidget && (!show.widget || !show.widget->isVisible() || insideAnother(show.widget)))
+            continue;
+        QAccessibleEvent shown(iface, QAccessible::ObjectShow);
+        forward(&shown);
+    }
+}
+
+void holdShow(QAccessible::Id id, QWidget* widget)
+{
+    heldShows().append({id, widget, widget != nullptr});
+    if (!s_showReport.isValid())
+        s_showReport = s_scheduler->schedule(std::chrono::milliseconds(0), s_context, reportShows);
+}
+
+// What a hidden control is told before it first comes into view, no tool has met: it
+// reads the control as it is when it shows.
+bool aboutUnmetHidden(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+    case QAccessible::StateChanged:
+    case QAccessible::ValueChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void forward(QAccessibleEvent* event)
 {
+    if (AccessibleChangeFilter::reachesTools(event->type()))
+        s_lastPassedMs = s_scheduler->clock().monotonicMs();
     if (s_next) {
         s_next(event);
         return;
@@ -118,6 +224,28 @@ void filterUpdate(QAccessibleEvent* event)
     if (event->type() == QAccessible::ObjectDestroyed || !iface->isValid()) {
         reported().remove(id);
         forward(event);
+        return;
+    }
+    if (auto* widget = qobject_cast<QWidget*>(iface->object())) {
+        Reported& entry = entryFor(id, iface);
+        entry.known = entry.known || widget->isVisible();
+        switch (event->type()) {
+        case QAccessible::ObjectShow:
+            entry.known = true;
+            holdShow(id, widget);
+            return;
+        case QAccessible::ObjectHide:
+            // A control hidden with what holds it: the holder's own hide tells it.
+            if (widget->parentWidget() && !widget->parentWidget()->isVisible())
+                return;
+            break;
+        default:
+            if (!entry.known && aboutUnmetHidden(event->type()))
+                return;
+            break;
+        }
+    } else if (event->type() == QAccessible::ObjectShow) {
+        holdShow(id, nullptr);
         return;
     }
     bool same = false;
@@ -157,14 +285,54 @@ void filterUpdate(QAccessibleEvent* event)
 
 } // namespace
 
+std::optional<qint64> AccessibleChangeFilter::lastPassedMs()
+{
+    return s_lastPassedMs;
+}
+
+bool AccessibleChangeFilter::reachesTools(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::LocationChanged:
+    case QAccessible::ParentChanged:
+    case QAccessible::HelpChanged:
+    case QAccessible::DefaultActionChanged:
+    case QAccessible::AcceleratorChanged:
+    case QAccessible::ActionChanged:
+    case QAccessible::TableModelChanged:
+        return false;
+    default:
+        return true;
+    }
+}
+
 void AccessibleChangeFilter::install(QAccessible::UpdateHandler next, Scheduler& scheduler)
 {
-    if (s_scheduler)
+    if (s_scheduler) {
         cancelTask(*s_scheduler, s_valueReport);
+        cancelTask(*s_scheduler, s_showReport);
+    }
     pendingValues().clear();
+    heldShows().clear();
+    s_lastPassedMs.reset();
     s_next = next;
     s_scheduler = &scheduler;
     if (!s_context)
         s_context = new QObject(QCoreApplication::instance());
     QAccessible::installUpdateHandler(filterUpdate);
+}
+
+void AccessibleChangeFilter::uninstall()
+{
+    if (s_scheduler) {
+        cancelTask(*s_scheduler, s_valueReport);
+        cancelTask(*s_scheduler, s_showReport);
+    }
+    pendingValues().clear();
+    heldShows().clear();
+    reported().clear();
+    s_lastPassedMs.reset();
+    s_next = nullptr;
+    s_scheduler = nullptr;
+    QAccessible::installUpdateHandler(nullptr);
 }

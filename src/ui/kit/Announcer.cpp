@@ -1,5 +1,7 @@
 #include "ui/kit/Announcer.h"
 
+#include "ui/kit/AccessibleChangeFilter.h"
+
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWindow>
@@ -140,10 +142,7 @@ void Announcer::announce(const QString& text, const QString& key)
         m_pending.removeFirst();
     }
     if (!m_flushTask.isValid())
-        m_flushTask = m_scheduler.schedule(kGatherDelay, this, [this] {
-            m_flushTask = {};
-            flush();
-        });
+        m_flushTask = m_scheduler.schedule(kGatherDelay, this, [this] { flushWhenQuiet(); });
 }
 
 bool Announcer::isPending(const QString& key) const
@@ -176,6 +175,24 @@ int Announcer::indexOfUtterance(const QAccessibleInterface* child) const
             return static_cast<int>(i);
     }
     return -1;
+}
+
+void Announcer::flushWhenQuiet()
+{
+    m_flushTask = {};
+    const qint64 now = m_scheduler.clock().monotonicMs();
+    if (!m_dueSinceMs)
+        m_dueSinceMs = now;
+    const std::optional<qint64> last = AccessibleChangeFilter::lastPassedMs();
+    const qint64 quietFor = last ? now - *last : kQuietBefore.count();
+    const qint64 heldFor = now - *m_dueSinceMs;
+    if (quietFor < kQuietBefore.count() && heldFor < kMostHeld.count()) {
+        const qint64 wait = std::min(kQuietBefore.count() - quietFor, kMostHeld.count() - heldFor);
+        m_flushTask = m_scheduler.schedule(std::chrono::milliseconds(wait), this, [this] { flushWhenQuiet(); });
+        return;
+    }
+    m_dueSinceMs.reset();
+    flush();
 }
 
 void Announcer::flush()

@@ -9,17 +9,25 @@
 #include <QWidget>
 
 #include <chrono>
+#include <optional>
 
 // Speaks news to screen readers wherever the keyboard focus is: a zero-sized status bar
 // that holds one notification per utterance and shows each new one. Screen readers
 // present a notification coming into view without moving their focus, and inside a
 // status bar without calling it a notification. Pieces given within the gathering delay
 // are said together, in order, as few utterances as the length limit allows; sighted
-// players see nothing of it.
+// players see nothing of it. The news waits for the rest of the screen's accessibility
+// events to settle (as the change filter sees them): a reader still busy with them
+// throws queued news away when the focus moves, and the news told last and alone is
+// what it reads.
 class Announcer final : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kGatherDelay {200};
+    // The news goes once no other event went to assistive tools for this long…
+    static constexpr std::chrono::milliseconds kQuietBefore {250};
+    // …or at the latest this long after it was due, whatever else goes on.
+    static constexpr std::chrono::milliseconds kMostHeld {1500};
     // An utterance ends at the piece that would carry it past this (a longer piece is cut).
     static constexpr qsizetype kMaxUtteranceChars = 1200;
     // What one gathering keeps: a flood beyond it loses its oldest pieces.
@@ -54,11 +62,14 @@ private:
         QString key;
     };
 
+    void flushWhenQuiet();
     void flush();
     void speak(const QString& utterance);
 
     Scheduler& m_scheduler;
     TaskHandle m_flushTask;
+    // When the pending news was first due, while it waits for quiet.
+    std::optional<qint64> m_dueSinceMs;
     QList<Piece> m_pending;
     qsizetype m_pendingChars = 0;
     struct Utterance {

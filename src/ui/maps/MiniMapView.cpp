@@ -44,6 +44,8 @@ constexpr qreal kWheelNotch = 120.0;
 constexpr QSize kPreferredSize {300, 240};
 constexpr int kMinimumWidthPx = 160;
 const QString kWalkHereIdentifier = QStringLiteral("minimap_walk_here");
+// The room a cell's target stands for.
+constexpr const char* kRoomIdProperty = "minimapRoomId";
 
 QPointF lerp(const QPointF& from, const QPointF& to, qreal progress)
 {
@@ -214,28 +216,46 @@ qsizetype MiniMapView::otherPlayerCount() const
     return m_world ? m_world->otherPlayers->size() : 0;
 }
 
-// One target per room, reused across rebuilds; the keyboard focus follows its room.
+// One target per room, kept by the room across rebuilds (a room newly on the map, or
+// the rooms in another order, leaves the others' targets and names as they were: every
+// name a screen reader hears of costs it a query); the keyboard focus follows its room.
 void MiniMapView::syncTargets()
 {
     const QString focused = focusedIdentifier();
     const QList<PlacedRoom>& rooms = m_model.layout().rooms;
-    while (m_cellTargets.size() > rooms.size()) {
-        // Later, not now: a rebuild may run inside the click of the target it drops.
-        MapHitTarget* spare = m_cellTargets.takeLast();
+    QHash<QString, MapHitTarget*> byRoom;
+    for (MapHitTarget* target : std::as_const(m_cellTargets))
+        byRoom.insert(target->property(kRoomIdProperty).toString(), target);
+    QList<MapHitTarget*> targets;
+    targets.reserve(rooms.size());
+    for (const PlacedRoom& room : rooms) {
+        MapHitTarget* target = byRoom.take(room.id());
+        if (!target) {
+            target = new MapHitTarget(this);
+            target->setProperty(kRoomIdProperty, room.id());
+            connect(target, &QAbstractButton::clicked, this, [this, target] {
+                const QString id = target->property(kRoomIdProperty).toString();
+                for (const PlacedRoom& placed : m_model.layout().rooms) {
+                    if (placed.id() == id) {
+                        toggleSelection(placed);
+                        return;
+                    }
+                }
+            });
+            target->stackUnder(m_walkTarget);
+            // Tab reaches the rooms in the map's order.
+            if (!targets.isEmpty())
+                QWidget::setTabOrder(targets.constLast(), target);
+        }
+        targets.append(target);
+    }
+    // Later, not now: a rebuild may run inside the click of the target it drops.
+    for (MapHitTarget* spare : std::as_const(byRoom)) {
         spare->hide();
         spare->setObjectName(QString());
         spare->deleteLater();
     }
-    while (m_cellTargets.size() < rooms.size()) {
-        const qsizetype index = m_cellTargets.size();
-        auto* target = new MapHitTarget(this);
-        connect(target, &QAbstractButton::clicked, this, [this, index] {
-            if (index < m_model.layout().rooms.size())
-                toggleSelection(m_model.layout().rooms.at(index));
-        });
-        target->stackUnder(m_walkTarget);
-        m_cellTargets.append(target);
-    }
+    m_cellTargets = targets;
     const QString badge = MiniMapModel::badgeLabel(otherPlayerCount());
     for (qsizetype i = 0; i < rooms.size(); ++i) {
         MapHitTarget* target = m_cellTargets.at(i);

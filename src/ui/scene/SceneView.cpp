@@ -165,6 +165,10 @@ QString SceneView::spokenSummary() const
 
 void SceneView::refresh()
 {
+    // A scene taken off the screen (the room left) composes nothing until it is back:
+    // its controls would tell tools of a room the player no longer sees.
+    if (m_offScreen)
+        return;
     const SceneComposer::Moment moment {m_director->sceneNow(), m_director->nowMs()};
     SceneDisplayList next = m_composer.compose(QSizeF(size()), moment);
     // Most frames only a few figures breathe and a torch flickers: only their places
@@ -193,22 +197,26 @@ void SceneView::syncHotspots()
     for (const SceneHotspot& hotspot : m_frame.hotspots) {
         present.insert(hotspot.identifier);
         QWidget* control = m_hotspots.value(hotspot.identifier);
-        if (!control) {
+        const bool made = !control;
+        if (made) {
             control = hotspot.interactive ? new SceneHotspotControl(this) : announcement(this);
             control->setObjectName(hotspot.identifier);
             control->installEventFilter(this);
             m_hotspots.insert(hotspot.identifier, control);
-            control->show();
             added = true;
         }
+        // A new control takes its name and state before it shows, so that tools meet it
+        // whole instead of hearing of each of its changes.
         if (auto* button = qobject_cast<SceneHotspotControl*>(control)) {
             button->apply(hotspot);
-            continue;
+        } else {
+            if (const QRect rect = hotspot.rect.toAlignedRect(); rect != control->geometry())
+                control->setGeometry(rect);
+            if (control->accessibleName() != hotspot.accessibleName)
+                control->setAccessibleName(hotspot.accessibleName);
         }
-        if (const QRect rect = hotspot.rect.toAlignedRect(); rect != control->geometry())
-            control->setGeometry(rect);
-        if (control->accessibleName() != hotspot.accessibleName)
-            control->setAccessibleName(hotspot.accessibleName);
+        if (made)
+            control->show();
     }
     for (auto it = m_hotspots.begin(); it != m_hotspots.end();) {
         if (present.contains(it.key())) {
@@ -292,6 +300,7 @@ void SceneView::resizeEvent(QResizeEvent* event)
 void SceneView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    m_offScreen = false;
     m_timeline->setShown(true);
     m_director->appear();
     refresh();
@@ -300,6 +309,7 @@ void SceneView::showEvent(QShowEvent* event)
 void SceneView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    m_offScreen = !event->spontaneous();
     m_timeline->setShown(false);
     m_drag.cancel();
 }

@@ -108,4 +108,6 @@ private:
     QPointer<QWidget> m_celebrationSpace;
     QString m_summary;
     bool m_followsApplicationState = true;
+    // Hidden by its owner (not by a minimised window): it composes nothing.
+    bool m_offScreen = false;
 };

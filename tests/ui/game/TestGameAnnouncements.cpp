@@ -62,6 +62,7 @@ private Q_SLOTS:
     void theScreensHistoryIsNotNews();
     void theAnnouncerIsUnseen();
     void aSheetThatLeavesTheFocusIsNamed();
+    void theRoomIsSaidWhenTheScreenAppears();
 };
 
 void TestGameAnnouncements::theGameIsSpoken_data()
@@ -192,13 +193,51 @@ void TestGameAnnouncements::aSheetThatLeavesTheFocusIsNamed()
 {
     RoomViewFixture f;
     f.view->show();
+    // What the screen says as it appears is said first.
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    const qsizetype before = f.view->announcer()->utteranceCount();
     SheetHost* host = f.view->sheetHost();
     QVERIFY(host);
     QVERIFY(f.view->sheetHost() == host); // asked again: still one connection
     Q_EMIT host->sheetAnnounced(QStringLiteral("Quest log"));
     Q_EMIT host->sheetAnnounced(QString());
     f.sample.scheduler.advance(Announcer::kGatherDelay);
-    QCOMPARE(f.view->announcer()->utterances(), QStringList {QStringLiteral("Quest log.")});
+    QCOMPARE(f.view->announcer()->utterances().mid(before), QStringList {QStringLiteral("Quest log.")});
+}
+
+// The player who cannot see the screen change hears where they stand each time the game
+// screen comes into view (the first room after signing in, the room after a
+// reconnection, which may be the room they left).
+void TestGameAnnouncements::theRoomIsSaidWhenTheScreenAppears()
+{
+    RoomViewFixture f;
+    Announcer* announcer = f.view->announcer();
+    const QString here = GameAnnouncements::roomHeader(f.world().currentRoomTitle, f.world().currentExits);
+    QVERIFY(here.contains(QStringLiteral("Exits:")));
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCOMPARE(announcer->utteranceCount(), 0); // made, not yet shown
+
+    f.view->show();
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCOMPARE(announcer->utterances(), QStringList {here});
+
+    // Hidden while the client signs in again, and back: the same room is said again.
+    f.view->hide();
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCOMPARE(announcer->utteranceCount(), 1);
+    f.view->show();
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCOMPARE(announcer->utterances(), (QStringList {here, here}));
+
+    // A room that arrives after the screen appeared is said when it comes, once.
+    f.view->hide();
+    f.world().currentRoomTitle = QString();
+    f.view->show();
+    HTMLResponseParser parser;
+    f.world().handle(parser.parse(kTempleTitle + kTempleText));
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCOMPARE(announcer->utterances().mid(2),
+             QStringList {QStringLiteral("Temple of the Dawn. Exits: south. ") + kTempleText});
 }
 
 int main(int argc, char** argv)

@@ -307,6 +307,9 @@ void TestGameScreenReader::sceneSummaryFollowsTheRoom()
     QVERIFY(temple);
     QVERIFY(!scene->accessibleName().contains(temple->title));
     f.sample.standIn(QStringLiteral("temple@oskvale"));
+    // The temple has a scene of its own, named for it; the square's left the screen.
+    scene = f.view->wiring()->scene();
+    QVERIFY(scene && scene->isVisible());
     QVERIFY2(scene->accessibleName().startsWith(temple->title), qPrintable(scene->accessibleName()));
     QVERIFY(!heardFrom(scene, QAccessible::NameChanged).isEmpty());
     QVERIFY(screentest::accessibleTree(f.view.get()).join(u'\n').contains(temple->title));

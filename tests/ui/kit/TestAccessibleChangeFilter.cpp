@@ -71,6 +71,7 @@ private Q_SLOTS:
     void buttonTextUnderAnExplicitNameSaysNothing();
     void aValueIsToldWhereItSettles();
     void clearedFieldWithoutSelectionSaysNothing();
+    void aControlComingIntoViewIsToldWhole();
 };
 
 void TestAccessibleChangeFilter::initTestCase()
@@ -94,6 +95,7 @@ void TestAccessibleChangeFilter::cleanupTestCase()
 void TestAccessibleChangeFilter::sameNameOrDescriptionSaysNothing()
 {
     QPushButton button;
+    button.show();
     button.setAccessibleName(QStringLiteral("Temple of the Dawn"));
     button.setAccessibleName(QStringLiteral("Temple of the Dawn"));
     QCOMPARE(count(QAccessible::NameChanged), 1);
@@ -108,6 +110,7 @@ void TestAccessibleChangeFilter::sameNameOrDescriptionSaysNothing()
 void TestAccessibleChangeFilter::buttonTextUnderAnExplicitNameSaysNothing()
 {
     QPushButton button;
+    button.show();
     button.setAccessibleName(QStringLiteral("Oskvale Market"));
     // The text changes, the name a screen reader reads does not.
     button.setText(QStringLiteral("Oskvale <b>Market</b>"));
@@ -117,6 +120,7 @@ void TestAccessibleChangeFilter::buttonTextUnderAnExplicitNameSaysNothing()
 void TestAccessibleChangeFilter::aValueIsToldWhereItSettles()
 {
     QScrollBar bar(Qt::Vertical);
+    bar.show();
     bar.setRange(0, 100);
     // A log gliding to its newest line moves its scroll bar every frame.
     bar.setValue(40);
@@ -149,6 +153,7 @@ void TestAccessibleChangeFilter::aValueIsToldWhereItSettles()
     // Gone before it settled: nothing to tell, nothing touched.
     const qsizetype told = values().size();
     auto gone = std::make_unique<QScrollBar>(Qt::Horizontal);
+    gone->show();
     gone->setRange(0, 10);
     gone->setValue(5);
     gone.reset();
@@ -159,6 +164,7 @@ void TestAccessibleChangeFilter::aValueIsToldWhereItSettles()
 void TestAccessibleChangeFilter::clearedFieldWithoutSelectionSaysNothing()
 {
     QLineEdit field;
+    field.show();
     field.setText(QStringLiteral("south"));
     field.clear();
     field.setText(QStringLiteral("look"));
@@ -170,6 +176,46 @@ void TestAccessibleChangeFilter::clearedFieldWithoutSelectionSaysNothing()
     QCOMPARE(count(QAccessible::TextSelectionChanged), unselected + 1);
     field.deselect();
     QCOMPARE(count(QAccessible::TextSelectionChanged), unselected + 2);
+}
+
+// A room's new controls are named and set up before they show, and come into view with
+// what holds them: tools hear of the whole coming into view, once, and meet each control
+// as it is then; a control hidden with its holder goes with the holder's news.
+void TestAccessibleChangeFilter::aControlComingIntoViewIsToldWhole()
+{
+    QWidget holder;
+    holder.resize(200, 100);
+    auto* exit = new QPushButton(&holder);
+    exit->setAccessibleName(QStringLiteral("Go east"));
+    exit->setAccessibleDescription(QStringLiteral("No exit in this direction"));
+    exit->setEnabled(false);
+    QCOMPARE(passed().size(), 0);
+
+    holder.show();
+    QCOMPARE(count(QAccessible::ObjectShow), 0); // told at the end of the turn
+    scheduler().advance(std::chrono::milliseconds(0));
+    QCOMPARE(passed(), QList<QAccessible::Event> {QAccessible::ObjectShow});
+
+    // In view, the control's changes are news.
+    exit->setEnabled(true);
+    exit->setAccessibleName(QStringLiteral("Go west"));
+    QCOMPARE(count(QAccessible::NameChanged), 1);
+    QCOMPARE(count(QAccessible::StateChanged), 1);
+
+    // One that comes later into a holder in view is told itself.
+    auto* late = new QPushButton(&holder);
+    late->setAccessibleName(QStringLiteral("Examine altar"));
+    late->show();
+    scheduler().advance(std::chrono::milliseconds(0));
+    QCOMPARE(count(QAccessible::ObjectShow), 2);
+    QCOMPARE(count(QAccessible::NameChanged), 1);
+
+    // Hidden with its holder: the holder's news says it.
+    holder.hide();
+    QCOMPARE(count(QAccessible::ObjectHide), 1);
+    // Met before, a control keeps being told of, in view or not.
+    exit->setAccessibleName(QStringLiteral("Go north"));
+    QCOMPARE(count(QAccessible::NameChanged), 2);
 }
 
 int main(int argc, char** argv)

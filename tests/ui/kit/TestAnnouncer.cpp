@@ -2,10 +2,12 @@
 #include "support/AccessibilityBridge.h"
 #include "support/SkipOrFail.h"
 #include "support/ShownWindow.h"
+#include "ui/kit/AccessibleChangeFilter.h"
 #include "ui/kit/Announcer.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPushButton>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QTest>
@@ -29,8 +31,16 @@ QList<Shown>& shown()
     return s_shown;
 }
 
+// Every kind of event the bridge was handed, in order.
+QList<QAccessible::Event>& kinds()
+{
+    static QList<QAccessible::Event> s_kinds;
+    return s_kinds;
+}
+
 void record(QAccessibleEvent* event)
 {
+    kinds().append(event->type());
     if (event->type() != QAccessible::ObjectShow)
         return;
     QAccessibleInterface* node = event->accessibleInterface();
@@ -60,7 +70,11 @@ private Q_SLOTS:
         if (const std::optional<const char*> missing = accessibilitybridge::start(record))
             LARKSPIRE_SKIP_OR_FAIL(*missing);
     }
-    void init() { shown().clear(); }
+    void init()
+    {
+        shown().clear();
+        kinds().clear();
+    }
     void cleanupTestCase()
     {
         accessibilitybridge::stop();
@@ -71,6 +85,8 @@ private Q_SLOTS:
     void longBurstsSplitBetweenPieces();
     void aFloodKeepsItsNewestPieces();
     void oldUtterancesGo();
+    void newsWaitsForTheScreenToSettle_data();
+    void newsWaitsForTheScreenToSettle();
 };
 
 void TestAnnouncer::piecesBecomeUtterances_data()
@@ -179,6 +195,51 @@ void TestAnnouncer::oldUtterancesGo()
         QCOMPARE(bar->child(i)->parent(), bar);
     }
     QVERIFY(!bar->child(Announcer::kKeptUtterances));
+}
+
+void TestAnnouncer::newsWaitsForTheScreenToSettle_data()
+{
+    QTest::addColumn<int>("busyMs");
+    QTest::addColumn<int>("saidAtMs");
+    // A screen that keeps changing (the room's controls, its map) while the news is due:
+    // the news waits until the other events have stopped for a while, so that a screen
+    // reader has worked through them and takes the news on its own.
+    QTest::addRow("a quiet screen: after the gathering") << 0 << int(Announcer::kGatherDelay.count());
+    QTest::addRow("a short burst: once it has settled") << 400 << int(350 + Announcer::kQuietBefore.count());
+    QTest::addRow("a screen that never settles: at the latest")
+        << 5000 << int((Announcer::kGatherDelay + Announcer::kMostHeld).count());
+}
+
+void TestAnnouncer::newsWaitsForTheScreenToSettle()
+{
+    QFETCH(int, busyMs);
+    QFETCH(int, saidAtMs);
+    constexpr int kStepMs = 50;
+    FakeScheduler scheduler;
+    AccessibleChangeFilter::install(record, scheduler);
+    const auto unfiltered = qScopeGuard([] {
+        AccessibleChangeFilter::uninstall();
+        QAccessible::installUpdateHandler(record);
+    });
+    QPushButton busy(QStringLiteral("Exit"));
+    busy.show();
+    Announcer announcer(scheduler);
+    announcer.announce(QStringLiteral("Oskvale Market. Exits: east, west."));
+    int said = -1;
+    for (int at = 0; at <= 6000 && said < 0; at += 10) {
+        if (at < busyMs && at % kStepMs == 0)
+            busy.setAccessibleName(QStringLiteral("Go east %1").arg(at));
+        if (announcer.utteranceCount() > 0)
+            said = at;
+        scheduler.advance(std::chrono::milliseconds(10));
+    }
+    // The last change comes at the last step before busyMs.
+    QVERIFY2(said >= saidAtMs && said <= saidAtMs + kStepMs, qPrintable(QString::number(said)));
+    scheduler.advance(std::chrono::milliseconds(0));
+    QCOMPARE(shown().constLast().role, QAccessible::Notification);
+    // Once the screen settles, the notification is the last thing the bridge was told.
+    if (busyMs < saidAtMs)
+        QCOMPARE(kinds().constLast(), QAccessible::ObjectShow);
 }
 
 int main(int argc, char** argv)
