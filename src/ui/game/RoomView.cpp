@@ -114,7 +114,7 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
                                   [commands](Direction d) { commands->move(d, CommandOrigin::player); },
                                   [input] { return input->isInputFocused(); },
                                   [input](const QString& text) { input->typeIn(text); },
-                                  [input] { input->field()->setFocus(Qt::ShortcutFocusReason); }});
+                                  [input] { input->returnFocus(); }});
 
     attachCelebrations();
     bindState();
