@@ -453,8 +453,9 @@ SheetHost* RoomView::sheetHost()
 
 void RoomView::announceSheet(const QString& title)
 {
+    // A sheet's words that arrive soon after it opened replace what it said first.
     if (m_announcer && !title.isEmpty())
-        m_announcer->announce(title);
+        m_announcer->announce(title, QStringLiteral("sheet"));
 }
 
 void RoomView::openLink(const QString& link)
