@@ -1,5 +1,7 @@
 #include "ui/maps/MiniMapView.h"
 
+#include "ui/kit/Announce.h"
+
 #include "ui/kit/ArrowKeyRules.h"
 
 #include "ui/kit/MotionCurve.h"
@@ -233,7 +235,8 @@ void MiniMapView::syncTargets()
             if (index < m_model.layout().rooms.size())
                 toggleSelection(m_model.layout().rooms.at(index));
         });
-        target->stackUnder(m_walkTarget);
+        // After the rooms already there (their order is the Tab order), before help.
+        target->stackUnder(m_help);
         m_cellTargets.append(target);
     }
     const QString badge = MiniMapModel::badgeLabel(otherPlayerCount());
@@ -255,9 +258,27 @@ void MiniMapView::syncTargets()
             target->setFocus();
     }
     const std::optional<PlacedRoom> card = m_model.cardRoom();
-    if (card)
+    if (card) {
         m_cardRoomIdentifier = MiniMapModel::cellIdentifier(*card);
+        const QString walkLabel = MiniMapModel::walkHereLabel(*card);
+        if (m_walkTarget->accessibleName() != walkLabel)
+            m_walkTarget->setAccessibleName(walkLabel);
+        placeWalkTargetInTabOrder();
+    }
     showWalkTarget(card && !card->isCurrent);
+}
+
+// Tab reaches "Walk here" right after the room whose card shows it (the order of the
+// map's children is the order Tab walks them).
+void MiniMapView::placeWalkTargetInTabOrder()
+{
+    for (qsizetype i = 0; i < m_cellTargets.size(); ++i) {
+        if (m_cellTargets.at(i)->objectName() != m_cardRoomIdentifier)
+            continue;
+        m_walkTarget->stackUnder(i + 1 < m_cellTargets.size() ? static_cast<QWidget*>(m_cellTargets.at(i + 1))
+                                                              : static_cast<QWidget*>(m_help));
+        return;
+    }
 }
 
 void MiniMapView::showWalkTarget(bool shown)
@@ -388,6 +409,8 @@ void MiniMapView::toggleSelection(const PlacedRoom& room)
     syncTargets();
     placeTargets();
     update();
+    // The card shows beside the focus without taking it.
+    announce::say(this, MiniMapModel::cardAnnouncement(m_model.cardRoom()), QStringLiteral("map_card"));
 }
 
 void MiniMapView::closeCard()
@@ -400,6 +423,7 @@ void MiniMapView::closeCard()
     setCard(before);
     syncTargets();
     update();
+    announce::say(this, MiniMapModel::cardAnnouncement(std::nullopt), QStringLiteral("map_card"));
     if (focusInside) {
         for (MapHitTarget* target : std::as_const(m_cellTargets)) {
             if (target->objectName() == m_cardRoomIdentifier)
