@@ -14,6 +14,7 @@
 #include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/PanelStyle.h"
+#include "ui/kit/StackAccessibility.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
 #include "ui/signin/AuthenticationCoordinator.h"
@@ -83,6 +84,7 @@ ContentView::ContentView(ShellServices services, ShellViews views, QWidget* pare
     m_nudges = std::make_unique<BackgroundNudges>(std::move(nudgeParts));
     m_lastPhase = m_coordinator->phase();
 
+    stackaccessibility::enable();
     m_stack = new QStackedWidget(this);
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);

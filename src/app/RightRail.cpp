@@ -24,6 +24,7 @@ RightRail::RightRail(const GameContext& game, ShellState& state, const ShellView
 
     m_control = new MUDSegmentedControl(this);
     m_control->setIdPrefix(QStringLiteral("mac_rail"));
+    m_control->setPresentsTabs(true);
     m_panes = new QStackedWidget(this);
     m_characterPane = m_views.characterPane(m_game);
     m_panes->addWidget(m_characterPane);

@@ -187,14 +187,16 @@ QWidget* SettingsView::buildAccountSection()
     auto* section = new SettingsSection(tr("Account"));
     auto* accountRow = new SettingsRow;
     accountRow->setObjectName(QStringLiteral("settings_account_row"));
-    accountRow->addLabel(tr("Logged in as"));
+    QLabel* caption = accountRow->addLabel(tr("Logged in as"));
     accountRow->content()->addStretch(1);
     QLabel* name = label(QString(), Theme::monoFont(), Theme::textSecondary(), accountRow);
     name->setObjectName(QStringLiteral("settings_username"));
     accountRow->content()->addWidget(name);
     auto* accountDivider = new SettingsDivider;
-    const auto showAccount = [accountRow, accountDivider, name](const QString& user) {
+    const auto showAccount = [accountRow, accountDivider, caption, name](const QString& user) {
         name->setText(user);
+        // Read alone, the caption would leave out whom it is about.
+        caption->setAccessibleName(tr("Logged in as %1").arg(user));
         accountRow->setVisible(!user.isEmpty());
         accountDivider->setVisible(!user.isEmpty());
     };

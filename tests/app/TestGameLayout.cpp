@@ -14,6 +14,7 @@
 #include "ui/game/CompactInputView.h"
 #include "ui/game/RoomView.h"
 #include "ui/game/RoomViewWiring.h"
+#include "ui/kit/Announcer.h"
 #include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/MotionPreference.h"
@@ -133,6 +134,7 @@ private Q_SLOTS:
     void links_data();
     void links();
     void sessionSheetsFollowTheWorld();
+    void anExamineIsSpokenOnTheGameScreen();
     void craftingSheetShowsTheSessionAndDoneResetsIt();
     void closingSheetsClearsTheirSessions();
     void craftingSendsTheRecipeThenTheList_data();
@@ -462,6 +464,21 @@ void TestGameLayout::sessionSheetsFollowTheWorld()
 
     world.fingerSession = std::nullopt;
     QVERIFY(game.sheets().isEmpty());
+}
+
+// The game screen's announcer says the examined thing's description once it comes, as
+// the sheet named by the thing holds the focus.
+void TestGameLayout::anExamineIsSpokenOnTheGameScreen()
+{
+    Game game;
+    game.make();
+    auto* view = qobject_cast<RoomView*>(game.layout->roomView());
+    QVERIFY(view && view->announcer());
+    game.processor->send(QStringLiteral("examine fountain"));
+    QCOMPARE(game.sheets().size(), 1);
+    game.sample.world.handle({ServerEvent(PlainTextEvent {QStringLiteral("Coins glint under the water.")})});
+    QCOMPARE(game.sheets().constFirst()->accessibleName(), game.sample.world.examineSession.get()->title);
+    QTRY_VERIFY(view->announcer()->utterances().contains(QStringLiteral("Coins glint under the water.")));
 }
 
 // The crafting data opens the real crafting panel, which redraws in place as frames

@@ -225,6 +225,7 @@ private Q_SLOTS:
     void initTestCase();
     void speaksTheGameWhileThePlayerTypes();
     void speaksEveryArrival();
+    void speaksAnExamineAndTheConnection();
 };
 
 void TestScreenReader::initTestCase()
@@ -456,6 +457,60 @@ void TestScreenReader::speaksEveryArrival()
     QTest::qWait(kQuickMovesMs - kKeyGapMs);
     QVERIFY(typeLine(keyboard, QStringLiteral("e")));
     QVERIFY2(player.heardArrival(mark, QStringLiteral("market")), qPrintable("two moves: " + player.saidSince(mark)));
+}
+
+// What shows without taking the keyboard from the command field is spoken too: an
+// examined thing's sheet (its name and description, not "Sheet"), and the connection
+// dropping and coming back.
+void TestScreenReader::speaksAnExamineAndTheConnection()
+{
+    QTemporaryDir scratch;
+    ScriptedServer server;
+    const std::optional<QString> error = realclient::serveAndRemember(server);
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
+    QVERIFY(orca.open());
+    QProcess client;
+    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), scratch.filePath(QStringLiteral("config")),
+                            server.port(), QStringLiteral("screen_reader_news"));
+    QVERIFY(client.waitForStarted());
+    ProbeReader probe(client);
+    const auto finishClient = qScopeGuard([&client, &orca] {
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "Orca said:\n" << orca.all().join(QLatin1Char('\n'));
+        realclient::stop(client);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(probe.sawEver(QRegularExpression(QStringLiteral("^room=Temple of the Dawn \\|"))),
+                             kStepTimeoutMs);
+    XDisplay display;
+    XKeyboard keyboard;
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = display.findWindow(QStringLiteral("Larkspire"))).has_value(), kStepTimeoutMs);
+    keyboard.focus(*window);
+    QTRY_VERIFY_WITH_TIMEOUT(probe.sawEver(QRegularExpression(QStringLiteral("^focus=game_command_compact$"))),
+                             kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs * 2);
+
+    const qsizetype examined = orca.mark();
+    qsizetype before = examined;
+    QVERIFY(typeLine(keyboard, QStringLiteral("examine altar")));
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(before, QStringLiteral("A block of grey granite")) > 0,
+                              "the altar's description", kStepTimeoutMs);
+    // Named as it opens: by the focus going into it ("… dialog"), or, while the keys
+    // stay in the command field, together with its words.
+    const QRegularExpression named(QStringLiteral("Altar dialog|Altar\\. A block of grey granite"));
+    QVERIFY2(orca.count(before, named) > 0, "the sheet by its name");
+    QCOMPARE(orca.occurrences(before, QStringLiteral("Sheet")), 0);
+    QVERIFY(keyboard.press(XKeyboard::kEscape));
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs);
+
+    before = orca.mark();
+    QVERIFY(server.dropConnection());
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(before, QStringLiteral("Reconnecting")) > 0, "the drop",
+                              kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(before, QStringLiteral("Back online")) > 0, "the return",
+                              kStepTimeoutMs);
+    qInfo().noquote() << "Orca said:\n" << orca.since(examined).join(QLatin1Char('\n'));
 }
 
 QTEST_MAIN(TestScreenReader)

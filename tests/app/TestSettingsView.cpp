@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
+
 using settingsrules::ZoneRow;
 
 Q_DECLARE_METATYPE(QList<ZoneRow>)
@@ -242,6 +244,12 @@ void TestSettingsView::errorAndAccountRowsFollowTheirValues()
     sheet.coordinator.setCurrentUsername(QStringLiteral("Quester"));
     QVERIFY(sheet.shown(QStringLiteral("settings_account_row")));
     QCOMPARE(sheet.find<QLabel>(QStringLiteral("settings_username"))->text(), QStringLiteral("Quester"));
+    // The caption, read on its own, says whom it means.
+    const QList<QLabel*> labels = sheet.find<QWidget>(QStringLiteral("settings_account_row"))->findChildren<QLabel*>();
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel* label) {
+        return label->text() == QStringLiteral("Logged in as")
+            && label->accessibleName() == QStringLiteral("Logged in as Quester");
+    }));
     sheet.coordinator.setCurrentUsername(QString());
     QVERIFY(!sheet.shown(QStringLiteral("settings_account_row")));
 }

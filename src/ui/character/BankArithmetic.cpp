@@ -244,6 +244,14 @@ QString BankArithmetic::poolSummary(const QList<CoinAmount>& coins)
     return QStringLiteral("≈ ") + parts.join(QLatin1Char(' '));
 }
 
+QString BankArithmetic::poolSummaryAccessibilityLabel(const QList<CoinAmount>& coins)
+{
+    QStringList parts;
+    for (const CoinAmount& coin : coins)
+        parts << coinAccessibilityLabel(coin, QString());
+    return tr("About %1").arg(parts.join(QStringLiteral(", ")));
+}
+
 QString BankArithmetic::coinAccessibilityLabel(const CoinAmount& coin, const QString& context)
 {
     QString label = paneltext::plainNumber(coin.amount) + QLatin1Char(' ') + coin.denom;

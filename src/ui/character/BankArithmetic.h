@@ -88,6 +88,8 @@ public:
 
     // "≈ 3g 12s": every coin of a pool, empty ones too.
     static QString poolSummary(const QList<CoinAmount>& coins);
+    // The summary in words: "About 3 golds, 12 silvers".
+    static QString poolSummaryAccessibilityLabel(const QList<CoinAmount>& coins);
     // "3 golds, in the bank".
     static QString coinAccessibilityLabel(const CoinAmount& coin, const QString& context);
     // The dot colour of a coin, by its exact abbreviation.

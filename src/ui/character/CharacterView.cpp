@@ -93,6 +93,7 @@ void CharacterView::buildPicker()
     }
     m_picker->setOptions(options);
     m_picker->setIdPrefix(QStringLiteral("char_section"));
+    m_picker->setPresentsTabs(true);
     connect(m_picker, &MUDSegmentedControl::activated, this, [this](const QVariant& value) {
         m_model->select(static_cast<CharacterSection>(value.toInt()));
     });

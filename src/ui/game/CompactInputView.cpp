@@ -151,6 +151,14 @@ void CompactInputView::setCanSubmit(std::function<bool()> canSubmit)
     m_canSubmit = std::move(canSubmit);
 }
 
+void CompactInputView::returnFocus()
+{
+    // A focus by key selects a line edit's whole text, which the next key would replace.
+    m_field->setFocus(Qt::ShortcutFocusReason);
+    m_field->deselect();
+    m_field->end(false);
+}
+
 void CompactInputView::typeIn(const QString& text)
 {
     m_field->setFocus(Qt::OtherFocusReason);

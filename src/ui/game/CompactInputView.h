@@ -53,6 +53,9 @@ public:
 
     // The text field itself (the place the keyboard comes back to).
     QLineEdit* field() const { return m_field; }
+    // Brings the keyboard back by a key (the field shows its ring): the draft stays whole
+    // and unselected, the caret after it, so the next key goes on with it.
+    void returnFocus();
     // Takes the focus and types the characters at the caret, as if typed there.
     void typeIn(const QString& text);
 

@@ -1,6 +1,7 @@
 #include "ui/game/ConnectionBanner.h"
 
 #include "connection/ConnectionState.h"
+#include "ui/kit/Announce.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/Theme.h"
@@ -123,6 +124,9 @@ void ConnectionBanner::show(Banner banner)
     setAccessibleName(banner == Banner::none ? QString() : m_label->text());
     setVisible(banner != Banner::none);
     startLingerIfShown();
+    // The strip shows without taking the focus: a screen reader hears of it only so.
+    if (banner != before && banner != Banner::none && parentWidget() && parentWidget()->isVisible())
+        announce::say(this, m_label->text(), QStringLiteral("connection"));
 }
 
 void ConnectionBanner::startLingerIfShown()

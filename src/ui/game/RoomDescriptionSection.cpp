@@ -1,5 +1,6 @@
 #include "ui/game/RoomDescriptionSection.h"
 
+#include "ui/kit/Announce.h"
 #include "ui/kit/ScrollBarStyle.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
@@ -93,7 +94,12 @@ RoomDescriptionSection::RoomDescriptionSection(WorldState& world, QWidget* paren
     column->setSpacing(0);
     m_toggle = new DescriptionToggle(this);
     column->addWidget(m_toggle);
-    connect(m_toggle, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
+    connect(m_toggle, &QAbstractButton::clicked, this, [this] {
+        setExpanded(!m_expanded);
+        // What opened (or that it closed) shows beside the focus, which stays on the toggle.
+        announce::say(this, m_expanded ? m_plain : tr("Room description hidden."),
+                      QStringLiteral("room_description_toggle"));
+    });
 
     m_area = new QScrollArea(this);
     m_area->setObjectName(QStringLiteral("room_description_text_area"));

@@ -116,7 +116,7 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
                                   [commands](Direction d) { commands->move(d, CommandOrigin::player); },
                                   [input] { return input->isInputFocused(); },
                                   [input](const QString& text) { input->typeIn(text); },
-                                  [input] { input->field()->setFocus(Qt::ShortcutFocusReason); }});
+                                  [input] { input->returnFocus(); }});
 
     attachCelebrations();
     bindState();
@@ -458,8 +458,9 @@ SheetHost* RoomView::sheetHost()
 
 void RoomView::announceSheet(const QString& title)
 {
+    // A sheet's words that arrive soon after it opened replace what it said first.
     if (m_announcer && !title.isEmpty())
-        m_announcer->announce(title);
+        m_announcer->announce(title, QStringLiteral("sheet"));
 }
 
 void RoomView::openLink(const QString& link)

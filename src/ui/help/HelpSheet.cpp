@@ -5,6 +5,7 @@
 #include "ui/help/HelpHomeView.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
+#include "ui/kit/StackAccessibility.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
@@ -38,6 +39,7 @@ HelpSheet::HelpSheet(HelpStore* store, const std::optional<QString>& initialArti
     , m_home(new HelpHomeView(store, m_pages))
 {
     setObjectName(QStringLiteral("help_sheet"));
+    stackaccessibility::enable();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

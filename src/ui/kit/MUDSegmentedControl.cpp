@@ -7,6 +7,7 @@
 #include "ui/kit/Tween.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -82,12 +83,102 @@ private:
     int m_index;
 };
 
+// A segment as assistive tools know it: a page tab, selected while chosen, where the
+// control switches pages; else a radio button, checked while chosen. (Qt would call a
+// checkable button a check box.)
+class SegmentAccessible final : public QAccessibleWidget {
+public:
+    explicit SegmentAccessible(QAbstractButton* segment)
+        : QAccessibleWidget(segment)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return presentsTabs() ? QAccessible::PageTab : QAccessible::RadioButton;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return segment()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (presentsTabs()) {
+            state.selectable = true;
+            state.selected = segment()->isChecked();
+        } else {
+            state.checkable = true;
+            state.checked = segment()->isChecked();
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList {pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            segment()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QAbstractButton* segment() const { return static_cast<QAbstractButton*>(widget()); }
+    bool presentsTabs() const
+    {
+        const auto* control = qobject_cast<const MUDSegmentedControl*>(widget()->parentWidget());
+        return control && control->presentsTabs();
+    }
+};
+
+// The control itself: the list of tabs, or a plain group of radio buttons.
+class ControlAccessible final : public QAccessibleWidget {
+public:
+    explicit ControlAccessible(MUDSegmentedControl* control)
+        : QAccessibleWidget(control)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return static_cast<const MUDSegmentedControl*>(widget())->presentsTabs() ? QAccessible::PageTabList
+                                                                                  : QAccessible::Grouping;
+    }
+};
+
+QAccessibleInterface* segmentedAccessible(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (auto* control = qobject_cast<MUDSegmentedControl*>(widget))
+        return className == QLatin1String("MUDSegmentedControl") ? new ControlAccessible(control) : nullptr;
+    // Segments have no class of their own to the meta-object system.
+    if (className == QLatin1String("QAbstractButton") && qobject_cast<MUDSegmentedControl*>(widget->parentWidget()))
+        return new SegmentAccessible(static_cast<QAbstractButton*>(widget));
+    return nullptr;
+}
+
 } // namespace
 
 MUDSegmentedControl::MUDSegmentedControl(QWidget* parent, Scheduler& scheduler)
     : QWidget(parent)
     , m_slide(new Tween(scheduler, this))
 {
+    static const bool s_installed = [] {
+        QAccessible::installFactory(segmentedAccessible);
+        return true;
+    }();
+    Q_UNUSED(s_installed);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_slide->jumpTo(1);
     connect(m_slide, &Tween::valueChanged, this, [this] {
@@ -189,11 +280,28 @@ void MUDSegmentedControl::nameSegments()
         m_segments.at(i)->setObjectName(segmentIdentifier(m_idPrefix, m_options.at(i)));
 }
 
+void MUDSegmentedControl::setPresentsTabs(bool tabs)
+{
+    m_presentsTabs = tabs;
+}
+
 void MUDSegmentedControl::syncChecked()
 {
     const int selected = selectedIndex();
-    for (int i = 0; i < m_segments.size(); ++i)
-        m_segments.at(i)->setChecked(i == selected);
+    for (int i = 0; i < m_segments.size(); ++i) {
+        QAbstractButton* segment = m_segments.at(i);
+        const bool chosen = i == selected;
+        if (segment->isChecked() == chosen)
+            continue;
+        segment->setChecked(chosen);
+        // The button tells of its check; a tab is told chosen by its selection.
+        if (m_presentsTabs) {
+            QAccessible::State changed;
+            changed.selected = true;
+            QAccessibleStateChangeEvent event(segment, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 void MUDSegmentedControl::tap(int index)

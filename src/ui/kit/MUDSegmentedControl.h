@@ -50,6 +50,11 @@ public:
 
     // When set, every segment is named "<prefix>_<idLabel or label>"; when empty the
     // segments have no identifier.
+    // True where the segments switch pages (the rail's panes, a view's sections): tools
+    // then know them as page tabs; otherwise as radio buttons picking a value.
+    bool presentsTabs() const { return m_presentsTabs; }
+    void setPresentsTabs(bool tabs);
+
     QString idPrefix() const { return m_idPrefix; }
     void setIdPrefix(const QString& prefix);
     static QString segmentIdentifier(const QString& prefix, const SegmentOption& option);
@@ -86,6 +91,7 @@ private:
     QList<QAbstractButton*> m_segments;
     QVariant m_selection;
     QString m_idPrefix;
+    bool m_presentsTabs = false;
     Tween* m_slide = nullptr;
     int m_slideFrom = -1; // segment the pill leaves while sliding
 };

@@ -4,6 +4,7 @@
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/SectionEmptyState.h"
 #include "ui/kit/SectionLoadingPlaceholder.h"
+#include "ui/kit/StackAccessibility.h"
 #include "ui/kit/Theme.h"
 
 SectionPages::SectionPages(const QString& loadingCaption, const QString& emptyMessage, const QString& emptySymbol,
@@ -13,6 +14,7 @@ SectionPages::SectionPages(const QString& loadingCaption, const QString& emptyMe
     , m_empty(new SectionEmptyState(emptyMessage, emptySymbol, this))
     , m_list(new PanelList(this))
 {
+    stackaccessibility::enable();
     panelstyle::fillBackground(this, Theme::background());
     addWidget(m_loading);
     addWidget(m_empty);

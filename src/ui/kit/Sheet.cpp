@@ -130,11 +130,33 @@ void Sheet::setTitle(const QString& title)
     updateAccessibleName();
 }
 
+void Sheet::setSpoken(const QString& title, const QString& text)
+{
+    if (title == m_options.spokenTitle && text == m_options.spokenText)
+        return;
+    m_options.spokenTitle = title;
+    m_options.spokenText = text;
+    updateAccessibleName();
+    Q_EMIT spokenChanged();
+}
+
+QString Sheet::spokenTitleAndText() const
+{
+    const QString name = accessibleName();
+    if (m_options.spokenText.isEmpty())
+        return name;
+    // A title is no sentence of its own until it ends like one.
+    const bool ended = name.isEmpty() || !name.back().isLetterOrNumber();
+    return name + (ended ? QStringLiteral(" ") : QStringLiteral(". ")) + m_options.spokenText;
+}
+
 void Sheet::updateAccessibleName()
 {
     // A dialog is named by its title; a content that draws its own names itself.
     if (!m_options.title.isEmpty())
         setAccessibleName(m_options.title);
+    else if (!m_options.spokenTitle.isEmpty())
+        setAccessibleName(m_options.spokenTitle);
     else if (m_content && !m_content->accessibleName().isEmpty())
         setAccessibleName(m_content->accessibleName());
     else

@@ -22,6 +22,11 @@ struct SheetOptions {
     QString identifier = QStringLiteral("sheet");
     // Shown plain in the title row; empty leaves the row to the close button alone.
     QString title;
+    // What a screen reader hears as the sheet opens: its title (naming the card when
+    // `title` is empty, as for a content that draws its own) and, for a sheet of words
+    // to read (an examine, a reading, a container), those words.
+    QString spokenTitle;
+    QString spokenText;
     SheetHeights heights = SheetHeights::Fitted;
     SheetDetent initialDetent = SheetDetent::Medium;
     SheetPlacement placement = SheetPlacement::Bottom;
@@ -57,6 +62,15 @@ public:
     QString title() const { return m_options.title; }
     void setTitle(const QString& title);
 
+    // The card's spoken title and text (SheetOptions) change; a screen reader hears the
+    // new ones (spokenChanged) as it would on opening. Content calls it when what it
+    // shows is news the player waits for (a description that arrived), not for every
+    // redraw.
+    void setSpoken(const QString& title, const QString& text);
+    // The dialog's name, then the spoken text, as one utterance.
+    QString spokenTitleAndText() const;
+    QString spokenText() const { return m_options.spokenText; }
+
     bool hasTwoDetents() const { return m_options.heights == SheetHeights::MediumAndLarge; }
     SheetDetent detent() const { return m_detent; }
     // Ignored unless the sheet offers both heights.
@@ -84,6 +98,7 @@ Q_SIGNALS:
     // Emitted once, before the sheet leaves the stack and is deleted later.
     void closed(SheetCloseReason reason);
     void detentChanged(SheetDetent detent);
+    void spokenChanged();
     // The card wants another height (its detent or its content's size changed).
     void geometryWanted();
 

@@ -102,6 +102,22 @@ private:
     }
 };
 
+// A sheet: a dialog that keeps the player in it until it closes, as a modal one does.
+class SheetDialogAccessible final : public QAccessibleWidget {
+public:
+    explicit SheetDialogAccessible(Sheet* sheet)
+        : QAccessibleWidget(sheet, QAccessible::Dialog)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = true;
+        return state;
+    }
+};
+
 bool coversSheets(const QWidget* widget)
 {
     return widget->findChild<SheetHost*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
@@ -114,8 +130,8 @@ QAccessibleInterface* sheetAccessible(const QString&, QObject* object)
     auto* widget = static_cast<QWidget*>(object);
     if (auto* host = qobject_cast<SheetHost*>(widget))
         return new HostAccessible(host);
-    if (qobject_cast<Sheet*>(widget))
-        return new QAccessibleWidget(widget, QAccessible::Dialog);
+    if (auto* sheet = qobject_cast<Sheet*>(widget))
+        return new SheetDialogAccessible(sheet);
     if (coversSheets(widget))
         return new CoveredAccessible(widget);
     return nullptr;

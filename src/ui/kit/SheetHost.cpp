@@ -99,13 +99,17 @@ Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
     layer->raise();
     if (typing) {
         keepTypingIn(focus);
-        Q_EMIT sheetAnnounced(sheet->accessibleName());
     } else {
         keepTypingIn(nullptr);
         // A hidden screen's sheet takes the keyboard once it is shown, not from what is.
         if (coversShownScreen(this))
             sheet->focusTarget()->setFocus(Qt::OtherFocusReason);
     }
+    announce(sheet);
+    connect(sheet, &Sheet::spokenChanged, this, [this, guard] {
+        if (guard)
+            announce(guard->sheet());
+    });
     Q_EMIT sheetPresented(sheet);
     Q_EMIT countChanged(count());
     return sheet;
@@ -212,6 +216,18 @@ bool SheetHost::playerIsTyping(const QWidget* focus) const
 {
     return focus && focus->window() == window() && !isAncestorOf(focus) && !Sheet::containing(focus)
         && inputorigin::isTextField(focus) && inputorigin::lastKeyWentTo(focus);
+}
+
+void SheetHost::announce(Sheet* sheet)
+{
+    if (!sheet || sheet != topSheet() || !coversShownScreen(this))
+        return;
+    // With the keys still in the field below, nothing else names the card; with the
+    // focus in it, the focus names it and only its words are left to say.
+    if (m_typingField)
+        Q_EMIT sheetAnnounced(sheet->spokenTitleAndText());
+    else if (!sheet->spokenText().isEmpty())
+        Q_EMIT sheetAnnounced(sheet->spokenText());
 }
 
 void SheetHost::keepTypingIn(QWidget* field)

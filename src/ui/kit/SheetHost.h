@@ -77,8 +77,9 @@ public:
 
 Q_SIGNALS:
     void sheetPresented(Sheet* sheet);
-    // A sheet opened without the focus (the player is typing): `text` (its title) is for
-    // a spoken announcement.
+    // What a screen reader should say as a sheet opens or its spoken text changes
+    // (Sheet::setSpoken): its title and words while the player types below it (no focus
+    // moves), its words alone when the focus went into it.
     void sheetAnnounced(const QString& text);
     // After the sheet left the stack; it is deleted on the next event-loop turn.
     void sheetClosed(Sheet* sheet, SheetCloseReason reason);
@@ -98,6 +99,7 @@ private:
     bool playerIsTyping(const QWidget* focus) const;
     bool typeIntoFallback(const QKeyEvent* event);
     void keepTypingIn(QWidget* field);
+    void announce(Sheet* sheet);
     void refocusTop();
     SheetLayer* layerOf(const Sheet* sheet) const;
 

@@ -181,6 +181,20 @@ QString MiniMapModel::cellLabel(const PlacedRoom& room)
     return room.isCurrent ? tr("You are here: ") + title : title;
 }
 
+QString MiniMapModel::walkHereLabel(const PlacedRoom& room)
+{
+    return tr("Walk here: %1").arg(cardTitle(room));
+}
+
+QString MiniMapModel::cardAnnouncement(const std::optional<PlacedRoom>& card)
+{
+    if (!card)
+        return tr("Card closed.");
+    if (card->isCurrent)
+        return tr("Card open: %1, where you are.").arg(cardTitle(*card));
+    return tr("Card open: %1. Walk here is next.").arg(cardTitle(*card));
+}
+
 QString MiniMapModel::cardTitle(const PlacedRoom& room)
 {
     return room.title.isEmpty() ? room.key.roomId : room.title;

@@ -81,6 +81,10 @@ public:
     static QString cellIdentifier(const PlacedRoom& room);
     static QString cellLabel(const PlacedRoom& room);
     static QString cardTitle(const PlacedRoom& room);
+    // "Walk here: Market Street": the card's button names the room it walks to.
+    static QString walkHereLabel(const PlacedRoom& room);
+    // What a screen reader hears as the player opens or closes a room's card.
+    static QString cardAnnouncement(const std::optional<PlacedRoom>& card);
     // Empty for no one; "9+" from ten.
     static QString badgeText(qsizetype otherPlayers);
     static QString badgeLabel(qsizetype otherPlayers);

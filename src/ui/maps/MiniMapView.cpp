@@ -1,5 +1,7 @@
 #include "ui/maps/MiniMapView.h"
 
+#include "ui/kit/Announce.h"
+
 #include "ui/kit/ArrowKeyRules.h"
 
 #include "ui/kit/MotionCurve.h"
@@ -242,10 +244,8 @@ void MiniMapView::syncTargets()
                     }
                 }
             });
-            target->stackUnder(m_walkTarget);
-            // Tab reaches the rooms in the map's order.
-            if (!targets.isEmpty())
-                QWidget::setTabOrder(targets.constLast(), target);
+            // After the rooms already there, before help.
+            target->stackUnder(m_help);
         }
         targets.append(target);
     }
@@ -256,6 +256,20 @@ void MiniMapView::syncTargets()
         spare->deleteLater();
     }
     m_cellTargets = targets;
+    // Tab walks the map's children in their order: the rooms in the map's order, then
+    // help. Restacked only when a rebuild changed that order.
+    qsizetype previous = -1;
+    bool inOrder = true;
+    const QObjectList& children = this->children();
+    for (MapHitTarget* target : std::as_const(m_cellTargets)) {
+        const qsizetype at = children.indexOf(target);
+        inOrder = inOrder && at > previous;
+        previous = at;
+    }
+    if (!inOrder) {
+        for (MapHitTarget* target : std::as_const(m_cellTargets))
+            target->stackUnder(m_help);
+    }
     const QString badge = MiniMapModel::badgeLabel(otherPlayerCount());
     for (qsizetype i = 0; i < rooms.size(); ++i) {
         MapHitTarget* target = m_cellTargets.at(i);
@@ -275,9 +289,27 @@ void MiniMapView::syncTargets()
             target->setFocus();
     }
     const std::optional<PlacedRoom> card = m_model.cardRoom();
-    if (card)
+    if (card) {
         m_cardRoomIdentifier = MiniMapModel::cellIdentifier(*card);
+        const QString walkLabel = MiniMapModel::walkHereLabel(*card);
+        if (m_walkTarget->accessibleName() != walkLabel)
+            m_walkTarget->setAccessibleName(walkLabel);
+        placeWalkTargetInTabOrder();
+    }
     showWalkTarget(card && !card->isCurrent);
+}
+
+// Tab reaches "Walk here" right after the room whose card shows it (the order of the
+// map's children is the order Tab walks them).
+void MiniMapView::placeWalkTargetInTabOrder()
+{
+    for (qsizetype i = 0; i < m_cellTargets.size(); ++i) {
+        if (m_cellTargets.at(i)->objectName() != m_cardRoomIdentifier)
+            continue;
+        m_walkTarget->stackUnder(i + 1 < m_cellTargets.size() ? static_cast<QWidget*>(m_cellTargets.at(i + 1))
+                                                              : static_cast<QWidget*>(m_help));
+        return;
+    }
 }
 
 void MiniMapView::showWalkTarget(bool shown)
@@ -408,6 +440,8 @@ void MiniMapView::toggleSelection(const PlacedRoom& room)
     syncTargets();
     placeTargets();
     update();
+    // The card shows beside the focus without taking it.
+    announce::say(this, MiniMapModel::cardAnnouncement(m_model.cardRoom()), QStringLiteral("map_card"));
 }
 
 void MiniMapView::closeCard()
@@ -420,6 +454,7 @@ void MiniMapView::closeCard()
     setCard(before);
     syncTargets();
     update();
+    announce::say(this, MiniMapModel::cardAnnouncement(std::nullopt), QStringLiteral("map_card"));
     if (focusInside) {
         for (MapHitTarget* target : std::as_const(m_cellTargets)) {
             if (target->objectName() == m_cardRoomIdentifier)

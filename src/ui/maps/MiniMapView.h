@@ -96,6 +96,7 @@ private:
     void refresh();
     void syncTargets();
     void showWalkTarget(bool shown);
+    void placeWalkTargetInTabOrder();
     void placeTargets();
     void placeOverlays();
     void setCard(const std::optional<MiniMapModel::PlacedRoom>& before);

@@ -71,6 +71,27 @@ QString ContainerRules::openLabel(const QString& containerTitle)
     return tr("Open %1").arg(containerTitle);
 }
 
+QString ContainerRules::closedText()
+{
+    return tr("It is closed.");
+}
+
+QString ContainerRules::spokenText(const ContainerFrame& frame, const QSet<QString>& inFlight)
+{
+    switch (view(frame)) {
+    case View::closed:
+        return closedText();
+    case View::empty:
+        return emptyText(frame.container.title);
+    case View::items:
+        break;
+    }
+    QStringList labels;
+    for (const Row& row : rows(frame))
+        labels << rowAccessibilityLabel(row, inFlight);
+    return labels.join(QStringLiteral(". ")) + QLatin1Char('.');
+}
+
 QString ContainerRules::emptyText(const QString& containerTitle)
 {
     QString subject = containerTitle;

@@ -40,6 +40,10 @@ public:
     static QString openLabel(const QString& containerTitle);
     // "The chest holds nothing of note." with only the first character raised.
     static QString emptyText(const QString& containerTitle);
+    static QString closedText();
+    // What a screen reader says of the card as the sheet opens: the closed or empty
+    // line, or each row's label, in the rows' order.
+    static QString spokenText(const ContainerFrame& frame, const QSet<QString>& inFlight);
 
     static StowView stowView(const std::optional<CharacterInventory>& inventory, const QString& containerKeyword);
     static QList<InventoryItem> stowableItems(const std::optional<CharacterInventory>& inventory,

@@ -109,9 +109,13 @@ void ContainerSheet::setSession(ContainerSession session)
 {
     if (session == m_session)
         return;
+    const ContainerRules::View before = view();
     m_session = std::move(session);
     updateHeader();
     sheetwidgets::replacePage(m_contents, buildContents());
+    // Said again when the card turns (opened, emptied), not for each take on the way.
+    if (Sheet* sheet = Sheet::containing(this); sheet && view() != before)
+        sheet->setSpoken(spokenTitle(), spokenText());
 }
 
 void ContainerSheet::updateHeader()
@@ -186,7 +190,7 @@ QWidget* ContainerSheet::closedState(QWidget* parent)
     auto* layout = new QVBoxLayout(closed);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kClosedSpacingPx);
-    layout->addWidget(sheetwidgets::plainLabel(tr("It is closed."), sheetrows::itemFont(), Theme::textSecondary(), closed));
+    layout->addWidget(sheetwidgets::plainLabel(ContainerRules::closedText(), sheetrows::itemFont(), Theme::textSecondary(), closed));
     auto* open = new SheetActionButton(ContainerRules::openLabel(m_session.frame.container.title),
                                        SheetActionButton::Style::prominent, closed);
     open->setObjectName(QStringLiteral("container_open"));

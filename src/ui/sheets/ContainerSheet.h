@@ -37,6 +37,9 @@ public:
     // A refresh of the same session, drawn in place (the stow picker stays open).
     void setSession(ContainerSession session);
     ContainerRules::View view() const { return ContainerRules::view(m_session.frame); }
+    // What a screen reader says as the sheet opens (SheetOptions::spokenTitle and text).
+    QString spokenTitle() const { return ContainerRules::headerTitle(m_session.frame); }
+    QString spokenText() const { return ContainerRules::spokenText(m_session.frame, m_session.inFlight); }
 
     void showStowPicker();
     void showContents();

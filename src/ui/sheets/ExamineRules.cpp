@@ -1,6 +1,7 @@
 #include "ui/sheets/ExamineRules.h"
 
 #include "core/Text.h"
+#include "world/ServerText.h"
 
 #include <QRegularExpression>
 
@@ -40,4 +41,20 @@ QString ExamineRules::loadingText()
 QString ExamineRules::errorText()
 {
     return tr("You can't get a clear look at that right now.");
+}
+
+QString ExamineRules::spokenText(const ExamineSession& session)
+{
+    switch (body(session.phase)) {
+    case Body::loading:
+        return loadingText();
+    case Body::error:
+        return errorText();
+    case Body::blank:
+        return blankText(session.title);
+    case Body::pieces:
+    case Body::single:
+        break;
+    }
+    return plainDisplayText(session.phase.html);
 }

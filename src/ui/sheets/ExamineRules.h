@@ -21,4 +21,7 @@ public:
     static QString blankText(const QString& title);
     static QString loadingText();
     static QString errorText();
+    // What a screen reader says of the body as the sheet opens: the waiting or failure
+    // line, or the description without its mark-up.
+    static QString spokenText(const ExamineSession& session);
 };

@@ -85,8 +85,12 @@ void ExamineSheet::setSession(ExamineSession session)
     m_title->setText(m_session.title);
     if (repicture)
         updatePicture();
-    if (redraw)
-        sheetwidgets::replacePage(m_body, buildBody());
+    if (!redraw)
+        return;
+    sheetwidgets::replacePage(m_body, buildBody());
+    // The description the player waits for is said when it comes.
+    if (Sheet* sheet = Sheet::containing(this))
+        sheet->setSpoken(spokenTitle(), spokenText());
 }
 
 void ExamineSheet::updatePicture()

@@ -39,6 +39,9 @@ public:
     // A newer state of the same session, drawn in place.
     void setSession(ExamineSession session);
     ExamineRules::Body body() const { return ExamineRules::body(m_session.phase); }
+    // What a screen reader says as the sheet opens (SheetOptions::spokenTitle and text).
+    QString spokenTitle() const { return m_session.title; }
+    QString spokenText() const { return ExamineRules::spokenText(m_session); }
 
     // A link of the description, as the renderer wrote it.
     LinkRouter::Outcome openLink(const QString& url);

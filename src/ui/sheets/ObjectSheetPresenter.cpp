@@ -8,6 +8,19 @@
 #include "world/CommandProcessor.h"
 #include "world/WorldState.h"
 
+namespace {
+
+// A sheet of words to read says them as it opens.
+template <typename Content>
+SheetOptions spokenOptions(const Content& content, SheetOptions options)
+{
+    options.spokenTitle = content.spokenTitle();
+    options.spokenText = content.spokenText();
+    return options;
+}
+
+} // namespace
+
 ObjectSheetPresenter::Commands ObjectSheetPresenter::Commands::sendingThrough(CommandProcessor* processor)
 {
     Commands commands;
@@ -77,7 +90,7 @@ void ObjectSheetPresenter::showReading(const std::optional<ReadingSession>& sess
     if (keepsSheet<ReadingSheet>(m_reading, session))
         return;
     auto* sheet = new ReadingSheet(*session, m_commands.fromReading, nullptr, m_environment.timers());
-    present(m_reading, sheet, session->id, ReadingSheet::sheetOptions(), [this](const QUuid& id) {
+    present(m_reading, sheet, session->id, spokenOptions(*sheet, ReadingSheet::sheetOptions()), [this](const QUuid& id) {
         if (m_world && m_world->readingSession->has_value() && m_world->readingSession.get()->id == id)
             m_world->dismissReading();
     });
@@ -88,7 +101,7 @@ void ObjectSheetPresenter::showExamine(const std::optional<ExamineSession>& sess
     if (keepsSheet<ExamineSheet>(m_examine, session))
         return;
     auto* sheet = new ExamineSheet(*session, *m_world, m_commands.player, m_environment);
-    present(m_examine, sheet, session->id, ExamineSheet::sheetOptions(), [this](const QUuid& id) {
+    present(m_examine, sheet, session->id, spokenOptions(*sheet, ExamineSheet::sheetOptions()), [this](const QUuid& id) {
         if (m_world && m_world->examineSession->has_value() && m_world->examineSession.get()->id == id)
             m_world->dismissExamine();
     });
@@ -99,7 +112,7 @@ void ObjectSheetPresenter::showContainer(const std::optional<ContainerSession>& 
     if (keepsSheet<ContainerSheet>(m_container, session))
         return;
     auto* sheet = new ContainerSheet(*session, *m_world, m_environment);
-    present(m_container, sheet, session->id, ContainerSheet::sheetOptions(), [this](const QUuid& id) {
+    present(m_container, sheet, session->id, spokenOptions(*sheet, ContainerSheet::sheetOptions()), [this](const QUuid& id) {
         if (m_world && m_world->containerSession->has_value() && m_world->containerSession.get()->id == id)
             m_world->containerSession = std::nullopt;
     });

@@ -140,10 +140,37 @@ void ReadingSheet::setSession(ReadingSession session)
     if (session == m_session)
         return;
     const bool phaseChanged = session.phase != m_session.phase;
+    const bool retitled = session.title != m_session.title;
     m_session = std::move(session);
     m_title->setText(m_session.title);
     if (phaseChanged)
         showPhase();
+    // The text the player waits for is said when it comes.
+    if (Sheet* sheet = Sheet::containing(this); sheet && (phaseChanged || retitled))
+        sheet->setSpoken(spokenTitle(), spokenText());
+}
+
+QString ReadingSheet::stateText(readingrules::CardView view)
+{
+    switch (view) {
+    case readingrules::CardView::loading:
+        return tr("Turning to the first page…");
+    case readingrules::CardView::error:
+        return tr("You can't make out the writing.");
+    case readingrules::CardView::blank:
+        return tr("The pages are blank.\nNothing is written here.");
+    case readingrules::CardView::native:
+    case readingrules::CardView::page:
+        break;
+    }
+    return {};
+}
+
+QString ReadingSheet::spokenText() const
+{
+    const readingrules::Content content = readingrules::content(m_session.phase);
+    const QString state = stateText(content.view);
+    return (state.isEmpty() ? content.plainText : state).simplified();
 }
 
 void ReadingSheet::showPhase()
@@ -155,19 +182,19 @@ void ReadingSheet::showPhase()
     case readingrules::CardView::loading:
         body = stateBody(QStringLiteral("reading_loading"),
                          new ProgressSpinner(readingpalette::commandInk(), kSpinnerPx, nullptr, m_scheduler),
-                         tr("Turning to the first page…"), kLoadingFontPx);
+                         stateText(content.view), kLoadingFontPx);
         break;
     case readingrules::CardView::error:
         body = stateBody(QStringLiteral("reading_error"),
                          sheetwidgets::symbolLabel(QStringLiteral("eye.slash"), kErrorSymbolPx,
                                                    Theme::withOpacity(readingpalette::inkSoft(), kErrorSymbolOpacity), nullptr),
-                         tr("You can't make out the writing."), kStateFontPx);
+                         stateText(content.view), kStateFontPx);
         break;
     case readingrules::CardView::blank:
         body = stateBody(QStringLiteral("reading_empty"),
                          sheetwidgets::symbolLabel(QStringLiteral("book.closed"), kBlankSymbolPx,
                                                    Theme::withOpacity(readingpalette::inkSoft(), kBlankSymbolOpacity), nullptr),
-                         tr("The pages are blank.\nNothing is written here."), kStateFontPx);
+                         stateText(content.view), kStateFontPx);
         break;
     case readingrules::CardView::native:
         body = nativeBody(content.pieces);

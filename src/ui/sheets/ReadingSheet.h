@@ -35,6 +35,10 @@ public:
     // Shows a newer state of the same reading in place.
     void setSession(ReadingSession session);
     readingrules::CardView cardView() const { return m_view; }
+    // What a screen reader says as the sheet opens (SheetOptions::spokenTitle and text):
+    // the title, then the waiting or failure line, or the text without its mark-up.
+    QString spokenTitle() const { return m_session.title; }
+    QString spokenText() const;
 
     // Closes the sheet unless the command reads, then hands the command on.
     void runCommand(const QString& command);
@@ -46,6 +50,8 @@ private:
     void buildHeader();
     void updateDetentButton();
     void showPhase();
+    // The line a card without a text shows (loading, error, blank).
+    static QString stateText(readingrules::CardView view);
     QWidget* stateBody(const QString& identifier, QWidget* glyph, const QString& text, int fontPx);
     QWidget* nativeBody(const QList<PreformattedContent::Piece>& pieces);
     QWidget* pageBody(const QStringList& lines, bool inset);

@@ -40,6 +40,7 @@ SocialHub::SocialHub(WorldState& world, Send send, MailFactory mail, HelpIntentR
 
     m_control = new MUDSegmentedControl(this, scheduler);
     m_control->setIdPrefix(QStringLiteral("social_section"));
+    m_control->setPresentsTabs(true);
     m_control->setAccessibleName(tr("Social section"));
     connect(m_control, &MUDSegmentedControl::activated, this,
             [this](const QVariant& value) { setSection(static_cast<SocialSection>(value.toInt())); });

@@ -165,6 +165,8 @@ void TestBankPanel::waitsForDataWithPlaceholders()
     QVERIFY(!f.panel.bankPool()->isLoading());
     QCOMPARE(f.panel.bankPool()->summaryText(), "≈ 10g 0p");
     QCOMPARE(f.panel.pursePool()->summaryText(), "≈ 3g 12s 7c");
+    // Read aloud in words, not as a symbol and letters.
+    QCOMPARE(f.child("bank_pool_purse_summary")->accessibleName(), "About 3 golds, 12 silvers, 7 coppers");
     QVERIFY(f.shows("bank_confirm"));
     QCOMPARE(f.child("bank_coin_gp")->accessibleName(), "10 golds, in the bank");
 }

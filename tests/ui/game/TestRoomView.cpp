@@ -9,6 +9,7 @@
 #include "ui/game/RoomDescriptionSection.h"
 #include "ui/game/StatusBar.h"
 #include "ui/game/StatusChip.h"
+#include "ui/kit/Announcer.h"
 #include "ui/kit/GhostHealthBar.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SheetHost.h"
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void xpPillFrame();
     void helpButtonOpensTheHelp();
     void bannerStates();
+    void theConnectionIsSpoken();
     void backOnlineLingers();
     void backOnlineWaitsForTheScreen();
     void logGlidesWithMotion();
@@ -432,10 +434,16 @@ void TestRoomView::descriptionToggle()
     QCOMPARE(section->toggle()->accessibleName(), "Show room description");
     section->toggle()->click();
     QCOMPARE(section->toggle()->accessibleName(), "Hide room description");
+    // The focus stays on the toggle: what opened is spoken.
+    f.sample.scheduler.advance(Announcer::kGatherDelay);
+    QCOMPARE(f.view->announcer()->utterances().value(0), "The market square bustles. A fountain plays.");
     QVERIFY(section->textArea()->isVisible());
     QVERIFY(section->textArea()->height() <= RoomDescriptionSection::kMaxTextHeightPx);
     QVERIFY(section->fullText()->tokenizeLinks());
     QCOMPARE(section->fullText()->linkCount(), 1);
+    section->toggle()->click();
+    f.sample.scheduler.advance(Announcer::kGatherDelay);
+    QCOMPARE(f.view->announcer()->utterances().value(1), "Room description hidden.");
     f.world().currentRoomDescription = QString();
     QVERIFY(!section->isVisible());
 }
@@ -558,6 +566,46 @@ void TestRoomView::bannerStates()
     f.connection.setLastError(std::nullopt);
     f.connection.setStatus(ConnectionStatus::connected);
     QVERIFY(!banner->isVisible());
+}
+
+// The banner shows without taking the focus: each state it turns to is spoken once, a
+// drop and return quicker than the announcer gathers only as where it ended, and
+// nothing while the screen is hidden.
+void TestRoomView::theConnectionIsSpoken()
+{
+    RoomViewFixture f;
+    f.view->show();
+    Announcer* announcer = f.view->announcer();
+    const auto spokenNow = [&f, announcer] {
+        f.sample.scheduler.advance(Announcer::kGatherDelay);
+        return announcer->utterances();
+    };
+    f.connection.setStatus(ConnectionStatus::reconnecting);
+    QCOMPARE(spokenNow(), QStringList {"Reconnecting…"});
+    f.connection.setLastError(QStringLiteral("Attempt 2 of 10"));
+    QCOMPARE(spokenNow(), QStringList {"Reconnecting…"});
+    f.connection.setStatus(ConnectionStatus::connected);
+    f.connection.setLastRecoveredAt(f.sample.scheduler.clock().now());
+    QCOMPARE(spokenNow(), QStringList({"Reconnecting…", "Back online."}));
+    // Its end is silence, not news.
+    f.sample.scheduler.advance(ConnectionBanner::kBackOnlineLinger);
+    QCOMPARE(spokenNow().size(), 2);
+
+    f.connection.setStatus(ConnectionStatus::reconnecting);
+    f.connection.setStatus(ConnectionStatus::connected);
+    f.connection.setLastRecoveredAt(f.sample.scheduler.clock().now());
+    QCOMPARE(spokenNow().constLast(), "Back online.");
+    QCOMPARE(spokenNow().size(), 3);
+
+    f.connection.setStatus(ConnectionStatus::reconnecting);
+    f.connection.setLastError(QStringLiteral("Unable to reach server. Please try again later."));
+    f.connection.setStatus(ConnectionStatus::disconnected);
+    QCOMPARE(spokenNow().constLast(), "Connection lost.");
+
+    f.view->hide();
+    f.connection.setLastError(std::nullopt);
+    f.connection.setStatus(ConnectionStatus::connecting);
+    QCOMPARE(spokenNow().size(), 4);
 }
 
 void TestRoomView::backOnlineLingers()

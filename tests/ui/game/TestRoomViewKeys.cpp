@@ -29,6 +29,7 @@ private Q_SLOTS:
     void tabReachesTheLogAndLettersStillLandInTheCommandField();
     void closingASheetReturnsTheFocus();
     void aHiddenScreensSheetLeavesTheKeyboardAlone();
+    void escapeBackKeepsTheDraft();
 };
 
 namespace {
@@ -218,6 +219,27 @@ void TestRoomViewKeys::aHiddenScreensSheetLeavesTheKeyboardAlone()
 
     window.setCurrentWidget(f.view.get());
     QVERIFY(SheetHost::isSheetOpenIn(&window));
+}
+
+// "say half", Tab away, Escape back, "way": the draft comes back whole, unselected, with
+// the caret after it, so the next keys go on with it (a selected draft was replaced).
+void TestRoomViewKeys::escapeBackKeepsTheDraft()
+{
+    RoomViewFixture f;
+    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 860)));
+    QLineEdit* field = commandField(f);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    for (const char c : QByteArrayLiteral("say half"))
+        type(f.view.get(), c);
+    QTest::keyClick(f.view->windowHandle(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != field);
+    QTest::keyClick(f.view->windowHandle(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QVERIFY(!field->hasSelectedText());
+    QCOMPARE(qsizetype(field->cursorPosition()), field->text().size());
+    for (const char c : QByteArrayLiteral("way"))
+        type(f.view.get(), c);
+    QCOMPARE(field->text(), "say halfway");
 }
 
 QTEST_MAIN(TestRoomViewKeys)

@@ -1,7 +1,9 @@
 #include "ui/maps/MiniMapView.h"
 
 #include "support/ScreenTest.h"
+#include "ui/kit/Announcer.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/TabRegions.h"
 #include "ui/maps/MiniMapPainter.h"
 #include "world/AutowalkController.h"
 #include "world/SampleWorld.h"
@@ -106,6 +108,7 @@ private Q_SLOTS:
     void cardSurvivesZoomAndRebuildWhileOnTheMap();
     void otherPlayersBadge();
     void keyboardOpensTheCard();
+    void theCardIsNamedReachedAndSpoken();
     void pinPulses();
     void keptPicturesFollowTheMap();
     void roomsOfTheSampleWorld_data();
@@ -375,6 +378,35 @@ void TestMiniMapView::keyboardOpensTheCard()
     QCOMPARE(f.cardRoom(), "market");
     QTest::keyClick(f.child("minimap_walk_here"), Qt::Key_Return);
     QCOMPARE(f.autowalk.status().destinationTitle, "Oskvale Market");
+}
+
+// "Walk here" names the room it walks to and comes right after that room in the Tab
+// order; opening and closing the card is spoken, as the focus stays on the room.
+void TestMiniMapView::theCardIsNamedReachedAndSpoken()
+{
+    Fixture f;
+    auto* announcer = new Announcer(f.sample.scheduler, &f.view);
+    f.visit("square@oskvale");
+    const auto spoken = [&f, announcer] {
+        f.sample.scheduler.advance(Announcer::kGatherDelay);
+        return announcer->utterances().value(announcer->utteranceCount() - 1);
+    };
+    QWidget* walk = f.child("minimap_walk_here");
+    for (const QString& room : {QStringLiteral("market"), QStringLiteral("east_lane")}) {
+        QWidget* cell = f.child(QStringLiteral("minimap_room_oskvale:") + room);
+        QTest::keyClick(cell, Qt::Key_Space);
+        const QString title = f.view.model().cardRoom()->title;
+        QCOMPARE(walk->accessibleName(), QStringLiteral("Walk here: ") + title);
+        const QList<QWidget*> stops = tabregions::stops(&f.view, {});
+        QCOMPARE(stops.indexOf(walk), stops.indexOf(cell) + 1);
+        QCOMPARE(spoken(), QStringLiteral("Card open: %1. Walk here is next.").arg(title));
+    }
+    QTest::keyClick(f.child("minimap_room_oskvale:east_lane"), Qt::Key_Space);
+    QCOMPARE(spoken(), "Card closed.");
+    QTest::keyClick(f.child("minimap_current_room"), Qt::Key_Space);
+    QCOMPARE(spoken(), "Card open: Oskvale Village Square, where you are.");
+    QTest::keyClick(f.child("minimap_current_room"), Qt::Key_Escape);
+    QCOMPARE(spoken(), "Card closed.");
 }
 
 void TestMiniMapView::pinPulses()

@@ -12,6 +12,7 @@
 #include "world/CommandProcessor.h"
 
 #include <QAbstractButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -209,6 +210,44 @@ private Q_SLOTS:
         p.bench.world.applyContainerFrame(ContainerFrame {ContainerInfo {"crate", "a crate", false}, {}});
         QVERIFY(p.presenter->containerSheet());
         QVERIFY(p.bench.world.containerSession.get()->id != id);
+    }
+
+    // Each object sheet is a dialog named by what it shows, and says its words as it
+    // opens: the examine's description once it arrives, the reading's text, the
+    // container's rows; a take on the way says nothing, the card turning empty does.
+    void objectSheetsSayWhatTheyShow()
+    {
+        PresenterBench p;
+        QSignalSpy said(p.bench.host, &SheetHost::sheetAnnounced);
+        const auto dialogName = [&p] { return p.bench.host->topSheet()->accessibleName(); };
+
+        p.processor.send("examine fountain");
+        const QString title = p.presenter->examineSheet()->session().title;
+        QVERIFY(!title.isEmpty());
+        QCOMPARE(dialogName(), title);
+        QCOMPARE(said.takeLast().at(0).toString(), ExamineRules::loadingText());
+        p.reply("Coins glint under the <b>water</b>.");
+        QCOMPARE(dialogName(), title);
+        QCOMPARE(said.takeLast().at(0).toString(), "Coins glint under the water.");
+        QCOMPARE(p.bench.host->topSheet()->spokenTitleAndText(), title + ". Coins glint under the water.");
+        p.bench.host->dismissAll();
+
+        p.processor.send("read annals");
+        p.reply(readingsamples::kContents);
+        QCOMPARE(dialogName(), p.presenter->readingSheet()->session().title);
+        QVERIFY(said.takeLast().at(0).toString().startsWith(p.presenter->readingSheet()->spokenText().left(20)));
+        QVERIFY(!p.presenter->readingSheet()->spokenText().contains(QLatin1Char('<')));
+        p.bench.host->dismissAll();
+        said.clear();
+
+        p.bench.world.applyContainerFrame(
+            ContainerFrame {ContainerInfo {"chest", "an oak chest", true}, {ContainerItem {"ring", "a ring", true, 1}}});
+        QCOMPARE(dialogName(), "Inside an oak chest");
+        QCOMPARE(said.takeLast().at(0).toString(), "a ring, takeable.");
+        QTest::mouseClick(p.bench.screen->findChild<QAbstractButton*>("container_take_ring"), Qt::LeftButton);
+        QCOMPARE(said.count(), 0);
+        p.bench.world.applyContainerFrame(ContainerFrame {ContainerInfo {"chest", "an oak chest", true}, {}});
+        QCOMPARE(said.takeLast().at(0).toString(), "An oak chest holds nothing of note.");
     }
 
     // Tearing the layout down is not the player closing a sheet: the session stays, and a
