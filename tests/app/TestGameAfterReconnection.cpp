@@ -394,15 +394,20 @@ void TestGameAfterReconnection::anotherSessionStartsAFreshScreen()
 void TestGameAfterReconnection::aNewCharacterSeesNothingOfTheLast_data()
 {
     QTest::addColumn<QString>("trace");
-    for (const QString& trace : {kChest, kBubble, kDamage, kFailure, kStep, kSandbox})
-        QTest::addRow("%s", qPrintable(trace)) << trace;
+    QTest::addColumn<bool>("signsOut");
+    for (const QString& trace : {kChest, kBubble, kDamage, kFailure, kStep, kSandbox}) {
+        QTest::addRow("%s, signed out", qPrintable(trace)) << trace << true;
+        QTest::addRow("%s, another character after a reconnection", qPrintable(trace)) << trace << false;
+    }
 }
 
-// Ann leaves something on her screen and signs out; Bob signs in on the same machine and
-// his fresh screen shows none of it, not even for a moment, while the world stays.
+// Ann leaves something on her screen and signs out (or her connection drops and Bob signs
+// in instead); Bob's fresh screen on the same machine shows none of it, not even for a
+// moment, while the world stays.
 void TestGameAfterReconnection::aNewCharacterSeesNothingOfTheLast()
 {
     QFETCH(QString, trace);
+    QFETCH(bool, signsOut);
     const MotionPreference::ScopedChoice still(true);
     Session s;
     QVERIFY(s.start());
@@ -438,10 +443,17 @@ void TestGameAfterReconnection::aNewCharacterSeesNothingOfTheLast()
     }
     screentest::writeScreenshot(&s.root, kShots, shotName(QStringLiteral("trace_left")));
 
-    QTest::mouseClick(s.root.gameLayout()->findChild<QAbstractButton*>(QStringLiteral("mac_settings")), Qt::LeftButton);
-    auto* signOut = s.root.gameLayout()->sheetHost()->findChild<QAbstractButton*>(QStringLiteral("settings_signout"));
-    QVERIFY(signOut);
-    QTest::mouseClick(signOut, Qt::LeftButton);
+    if (signsOut) {
+        QTest::mouseClick(s.root.gameLayout()->findChild<QAbstractButton*>(QStringLiteral("mac_settings")),
+                          Qt::LeftButton);
+        auto* signOut = s.root.gameLayout()->sheetHost()->findChild<QAbstractButton*>(QStringLiteral("settings_signout"));
+        QVERIFY(signOut);
+        QTest::mouseClick(signOut, Qt::LeftButton);
+    } else {
+        // No password is stored any more, so the reconnection asks who plays.
+        CredentialManager(CredentialManager::applicationPrefix(), s.shell.secrets).remove(kHost, server.port());
+        QVERIFY(s.dropAndReconnect());
+    }
     QTRY_VERIFY(s.root.coordinator().phase().is(AuthPhase::fork));
     QTRY_VERIFY(s.root.connectionState().status() == ConnectionStatus::connected);
 
@@ -454,8 +466,12 @@ void TestGameAfterReconnection::aNewCharacterSeesNothingOfTheLast()
     server.sendText(kPromptWell);
     QTRY_COMPARE(healthText(s.roomView()), std::optional(QStringLiteral("HP:20/20")));
     QTRY_COMPARE(world.currentRoomTitle.get(), QStringLiteral("Temple of the Dawn"));
-    s.shell.scheduler.advance(SceneArea::kTransition);
-    QCoreApplication::processEvents();
+    // The scene comes in and settles.
+    for (int frame = 0; frame < 60; ++frame) {
+        s.shell.scheduler.advance(std::chrono::milliseconds(16));
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!s.roomView()->findChild<SceneArea*>()->isTransitioning());
 
     QCOMPARE(tracesOnScreen(s, shown), QStringList {});
     QCOMPARE(s.root.gameLayout()->sheetHost()->count(), 0);
