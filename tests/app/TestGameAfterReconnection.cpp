@@ -138,6 +138,25 @@ struct Session {
         return QTest::qWaitFor([this] { return shell.server.connectionCount() == 2; });
     }
 
+    // Opens the settings sheet from the title bar and presses one of its buttons; false
+    // when the sheet has no such button.
+    bool pressInSettings(const QString& identifier)
+    {
+        QTest::mouseClick(root.gameLayout()->findChild<QAbstractButton*>(QStringLiteral("mac_settings")), Qt::LeftButton);
+        auto* button = root.gameLayout()->sheetHost()->findChild<QAbstractButton*>(identifier);
+        if (!button)
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+
+    // No password is stored any more when the socket dies: the reconnection asks who plays.
+    bool forgetPasswordAndReconnect()
+    {
+        CredentialManager(CredentialManager::applicationPrefix(), shell.secrets).remove(kHost, shell.server.port());
+        return dropAndReconnect();
+    }
+
     bool backInGame()
     {
         return QTest::qWaitFor([this] {
@@ -343,10 +362,7 @@ void TestGameAfterReconnection::anotherSessionStartsAFreshScreen()
     const QPointer<GameLayout> layout = s.root.gameLayout();
 
     if (how == QLatin1String("sign out")) {
-        QTest::mouseClick(layout->findChild<QAbstractButton*>(QStringLiteral("mac_settings")), Qt::LeftButton);
-        auto* signOut = layout->sheetHost()->findChild<QAbstractButton*>(QStringLiteral("settings_signout"));
-        QVERIFY(signOut);
-        QTest::mouseClick(signOut, Qt::LeftButton);
+        QVERIFY(s.pressInSettings(QStringLiteral("settings_signout")));
         QTRY_VERIFY(s.root.coordinator().phase().is(AuthPhase::fork));
     } else if (how == QLatin1String("different account")) {
         // The server holds the automatic sign-in at the name: time to choose.
@@ -362,8 +378,7 @@ void TestGameAfterReconnection::anotherSessionStartsAFreshScreen()
         QTest::mouseClick(other, Qt::LeftButton);
         QTRY_VERIFY(s.root.coordinator().phase().is(AuthPhase::fork));
     } else {
-        CredentialManager(CredentialManager::applicationPrefix(), s.shell.secrets).remove(kHost, s.shell.server.port());
-        QVERIFY(s.dropAndReconnect());
+        QVERIFY(s.forgetPasswordAndReconnect());
         QTRY_VERIFY(s.root.coordinator().phase().is(AuthPhase::fork));
     }
     QCOMPARE(s.root.rootScreen(), RootScreen::signIn);
@@ -443,17 +458,10 @@ void TestGameAfterReconnection::aNewCharacterSeesNothingOfTheLast()
     }
     screentest::writeScreenshot(&s.root, kShots, shotName(QStringLiteral("trace_left")));
 
-    if (signsOut) {
-        QTest::mouseClick(s.root.gameLayout()->findChild<QAbstractButton*>(QStringLiteral("mac_settings")),
-                          Qt::LeftButton);
-        auto* signOut = s.root.gameLayout()->sheetHost()->findChild<QAbstractButton*>(QStringLiteral("settings_signout"));
-        QVERIFY(signOut);
-        QTest::mouseClick(signOut, Qt::LeftButton);
-    } else {
-        // No password is stored any more, so the reconnection asks who plays.
-        CredentialManager(CredentialManager::applicationPrefix(), s.shell.secrets).remove(kHost, server.port());
-        QVERIFY(s.dropAndReconnect());
-    }
+    if (signsOut)
+        QVERIFY(s.pressInSettings(QStringLiteral("settings_signout")));
+    else
+        QVERIFY(s.forgetPasswordAndReconnect());
     QTRY_VERIFY(s.root.coordinator().phase().is(AuthPhase::fork));
     QTRY_VERIFY(s.root.connectionState().status() == ConnectionStatus::connected);
 
@@ -488,10 +496,7 @@ void TestGameAfterReconnection::aNewCharacterSeesNothingOfTheLast()
     QVERIFY_ACCESSIBLE(&s.root);
 
     // Bob's sandbox waits for his own first frame.
-    QTest::mouseClick(s.root.gameLayout()->findChild<QAbstractButton*>(QStringLiteral("mac_settings")), Qt::LeftButton);
-    auto* sandbox = s.root.gameLayout()->sheetHost()->findChild<QAbstractButton*>(QStringLiteral("settings_tilemap_sandbox"));
-    QVERIFY(sandbox);
-    QTest::mouseClick(sandbox, Qt::LeftButton);
+    QVERIFY(s.pressInSettings(QStringLiteral("settings_tilemap_sandbox")));
     QLabel* position = nullptr;
     QTRY_VERIFY((position = s.root.gameLayout()->sheetHost()->findChild<QLabel*>(QStringLiteral("tilemap_position"))));
     QTRY_VERIFY(position->isVisible());
