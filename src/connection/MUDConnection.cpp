@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 #include "core/UpdateBatch.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSslError>
 #include <QStringDecoder>
@@ -12,7 +13,9 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -224,13 +227,35 @@ void MUDConnection::onSocketConnected(quint64 generation)
         m_socket->sendTextMessage(text);
 }
 
+namespace {
+
+// Qt closes with 1009 itself, giving one of its own reasons, when a frame or a message
+// passes the bounds set on the socket; a server may close with the same code for reasons
+// of its own, which are not ours to explain.
+bool closedForTooMuchData(const QWebSocket& socket)
+{
+    if (socket.closeCode() != QWebSocketProtocol::CloseCodeTooMuchData)
+        return false;
+    static const std::array kOwnReasons {
+        std::pair {"QWebSocketDataProcessor", "Received message is too big."},
+        std::pair {"QWebSocketFrame", "Maximum framesize exceeded."},
+    };
+    const QString reason = socket.closeReason();
+    return std::any_of(kOwnReasons.cbegin(), kOwnReasons.cend(), [&reason](const auto& own) {
+        return reason == QLatin1StringView(own.second)
+            || reason == QCoreApplication::translate(own.first, own.second);
+    });
+}
+
+} // namespace
+
 void MUDConnection::onSocketEnded(quint64 generation, QWebSocket* socket)
 {
     const bool current = socket == m_socket;
     QString message = socket->error() != QAbstractSocket::UnknownSocketError
         ? socket->errorString()
         : tr("The server closed the connection.");
-    if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+    if (closedForTooMuchData(*socket))
         message = tooBigText();
     // The background check's ping failed: the player is told why in its words.
     if (current && m_scheduler.isPending(m_pongDeadline))

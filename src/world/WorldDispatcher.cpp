@@ -493,10 +493,12 @@ void WorldState::Dispatch::xpGain(WorldState& w, const ExperienceGainEvent& even
 
 void WorldState::Dispatch::plainText(WorldState& w, const PlainTextEvent& event, bool batchHasContainer)
 {
-    // The sheet shows the container's frame in place of the server's own listing.
-    if (batchHasContainer && isContainerListingText(event.html))
+    // The sheet shows the container's frame in place of the server's own listing; the
+    // answer that came with it (a take, a put, a refusal) is the player's to read.
+    const QString html = batchHasContainer ? textBeforeContainerListing(event.html) : event.html;
+    if (html.isEmpty() && !event.html.isEmpty())
         return;
-    w.applyPlainText(event.html);
-    w.acknowledgeTell(withoutTags(event.html));
-    w.appendOutput(OutputType::plain(), event.html);
+    w.applyPlainText(html);
+    w.acknowledgeTell(withoutTags(html));
+    w.appendOutput(OutputType::plain(), html);
 }

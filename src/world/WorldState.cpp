@@ -177,6 +177,26 @@ void WorldState::resetForLogout()
     dismissReading();
     dismissExamine();
     dismissFinger();
+    // Nor what the last character was doing: the chest it looked into, its last step,
+    // the hit, bubble and refusal still on show, where it stood and what it was fighting,
+    // the sandbox it walked and how fast it healed. The world (zones, the time of day, who
+    // gives quests) and the counters stay.
+    containerSession = std::nullopt;
+    lastTravelDirection = std::nullopt;
+    lastTravelIntent = std::nullopt;
+    m_armedTravel = false;
+    m_lastRoomSignature.reset();
+    m_lastTravelRoomKey.reset();
+    m_peerArrivals = {};
+    m_peerDepartures = {};
+    lastDamageNumber = std::nullopt;
+    lastChatBubble = std::nullopt;
+    m_pendingCombatHits.clear();
+    pendingActionFailure = std::nullopt;
+    m_actionFailureBatchKeys.clear();
+    m_actionFailureEcho.reset();
+    tilemap = std::nullopt;
+    m_regen = RegenEstimator {};
 }
 
 void WorldState::advanceAchievementToast()

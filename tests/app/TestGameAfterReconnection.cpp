@@ -9,10 +9,15 @@
 #include "ui/game/ConnectionBanner.h"
 #include "ui/game/OutputLogView.h"
 #include "ui/game/RoomView.h"
+#include "ui/game/SceneArea.h"
 #include "ui/game/StatusBar.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
+#include "ui/maps/TilemapView.h"
+#include "ui/scene/SceneDirector.h"
+#include "ui/scene/SceneView.h"
+#include "ui/sheets/ContainerSheet.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
@@ -20,6 +25,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -131,6 +138,25 @@ struct Session {
         return QTest::qWaitFor([this] { return shell.server.connectionCount() == 2; });
     }
 
+    // Opens the settings sheet from the title bar and presses one of its buttons; false
+    // when the sheet has no such button.
+    bool pressInSettings(const QString& identifier)
+    {
+        QTest::mouseClick(root.gameLayout()->findChild<QAbstractButton*>(QStringLiteral("mac_settings")), Qt::LeftButton);
+        auto* button = root.gameLayout()->sheetHost()->findChild<QAbstractButton*>(identifier);
+        if (!button)
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+
+    // No password is stored any more when the socket dies: the reconnection asks who plays.
+    bool forgetPasswordAndReconnect()
+    {
+        CredentialManager(CredentialManager::applicationPrefix(), shell.secrets).remove(kHost, shell.server.port());
+        return dropAndReconnect();
+    }
+
     bool backInGame()
     {
         return QTest::qWaitFor([this] {
@@ -149,6 +175,62 @@ struct Session {
     ContentView& root = shell.make();
 };
 
+// A data frame as the server sends it, its record encoded.
+template <typename Record>
+QString frame(const char* name, const Record& record)
+{
+    return QStringLiteral("<data type='%1'>%2</data>")
+        .arg(QLatin1String(name), QString::fromUtf8(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact)));
+}
+
+// Notes the identifier of every widget that appears, however briefly.
+class ShownWidgets final : public QObject {
+public:
+    ShownWidgets() { qApp->installEventFilter(this); }
+    ~ShownWidgets() override { qApp->removeEventFilter(this); }
+    bool saw(const QString& identifier) const { return m_seen.contains(identifier); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && !watched->objectName().isEmpty())
+            m_seen.insert(watched->objectName());
+        return false;
+    }
+
+private:
+    QSet<QString> m_seen;
+};
+
+const QString kChest = QStringLiteral("a chest open");
+const QString kBubble = QStringLiteral("a chat bubble");
+const QString kDamage = QStringLiteral("a damage number");
+const QString kFailure = QStringLiteral("a failure toast");
+const QString kStep = QStringLiteral("a step north");
+const QString kSandbox = QStringLiteral("the sandbox");
+
+// What of a character's doings the game screen shows, or showed since `shown` began.
+QStringList tracesOnScreen(const Session& s, const ShownWidgets& shown)
+{
+    QStringList traces;
+    if (s.root.gameLayout()->sheetHost()->findChild<ContainerSheet*>() || shown.saw(QStringLiteral("container_title")))
+        traces << kChest;
+    auto* area = s.roomView()->findChild<SceneArea*>();
+    if (auto* scene = qobject_cast<SceneView*>(area ? area->scene() : nullptr)) {
+        const SceneState& state = scene->director().state();
+        if (!state.chatBubbles.isEmpty() || !state.pendingBubbles.isEmpty())
+            traces << kBubble;
+        if (!state.damageNumbers.isEmpty())
+            traces << kDamage;
+    }
+    if (shown.saw(QStringLiteral("action_failure_toast")))
+        traces << kFailure;
+    // The first room of a character comes in by fading, not from the last one's step.
+    if (area && area->lastTransition() != scenearea::SceneTransition::fade)
+        traces << kStep;
+    return traces;
+}
+
 } // namespace
 
 // A reconnection signs the same player in again by itself: the game screen they left
@@ -163,6 +245,8 @@ private Q_SLOTS:
     void automaticSignInKeepsTheScreen();
     void anotherSessionStartsAFreshScreen_data();
     void anotherSessionStartsAFreshScreen();
+    void aNewCharacterSeesNothingOfTheLast_data();
+    void aNewCharacterSeesNothingOfTheLast();
 };
 
 void TestGameAfterReconnection::initTestCase()
@@ -278,10 +362,7 @@ void TestGameAfterReconnection::anotherSessionStartsAFreshScreen()
     const QPointer<GameLayout> layout = s.root.gameLayout();
 
     if (how == QLatin1String("sign out")) {
-        QTest::mouseClick(layout->findChild<QAbstractButton*>(QStringLiteral("mac_settings")), Qt::LeftButton);
-        auto* signOut = layout->sheetHost()->findChild<QAbstractButton*>(QStringLiteral("settings_signout"));
-        QVERIFY(signOut);
-        QTest::mouseClick(signOut, Qt::LeftButton);
+        QVERIFY(s.pressInSettings(QStringLiteral("settings_signout")));
         QTRY_VERIFY(s.root.coordinator().phase().is(AuthPhase::fork));
     } else if (how == QLatin1String("different account")) {
         // The server holds the automatic sign-in at the name: time to choose.
@@ -297,8 +378,7 @@ void TestGameAfterReconnection::anotherSessionStartsAFreshScreen()
         QTest::mouseClick(other, Qt::LeftButton);
         QTRY_VERIFY(s.root.coordinator().phase().is(AuthPhase::fork));
     } else {
-        CredentialManager(CredentialManager::applicationPrefix(), s.shell.secrets).remove(kHost, s.shell.server.port());
-        QVERIFY(s.dropAndReconnect());
+        QVERIFY(s.forgetPasswordAndReconnect());
         QTRY_VERIFY(s.root.coordinator().phase().is(AuthPhase::fork));
     }
     QCOMPARE(s.root.rootScreen(), RootScreen::signIn);
@@ -324,6 +404,103 @@ void TestGameAfterReconnection::anotherSessionStartsAFreshScreen()
     QCOMPARE(s.roomView()->connectionBanner()->banner(), gamescreen::Banner::none);
     screentest::writeScreenshot(&s.root, kShots, shotName(QStringLiteral("fresh_game")));
     QVERIFY_ACCESSIBLE(&s.root);
+}
+
+void TestGameAfterReconnection::aNewCharacterSeesNothingOfTheLast_data()
+{
+    QTest::addColumn<QString>("trace");
+    QTest::addColumn<bool>("signsOut");
+    for (const QString& trace : {kChest, kBubble, kDamage, kFailure, kStep, kSandbox}) {
+        QTest::addRow("%s, signed out", qPrintable(trace)) << trace << true;
+        QTest::addRow("%s, another character after a reconnection", qPrintable(trace)) << trace << false;
+    }
+}
+
+// Ann leaves something on her screen and signs out (or her connection drops and Bob signs
+// in instead); Bob's fresh screen on the same machine shows none of it, not even for a
+// moment, while the world stays.
+void TestGameAfterReconnection::aNewCharacterSeesNothingOfTheLast()
+{
+    QFETCH(QString, trace);
+    QFETCH(bool, signsOut);
+    const MotionPreference::ScopedChoice still(true);
+    Session s;
+    QVERIFY(s.start());
+    WorldState& world = s.root.world();
+    ScriptedServer& server = s.shell.server;
+
+    if (trace == kChest) {
+        ContainerFrame chest;
+        chest.container = {QStringLiteral("chest"), QStringLiteral("Ann's private chest"), true};
+        chest.items = {{QStringLiteral("ring"), QStringLiteral("a silver ring"), true, 1}};
+        server.sendText(frame("$container", chest) + QStringLiteral("Ann's private chest (here):<br>a silver ring"));
+        QTRY_VERIFY(s.root.gameLayout()->sheetHost()->findChild<ContainerSheet*>());
+    } else if (trace == kBubble) {
+        world.postChatBubble(QStringLiteral("__player__"), QStringLiteral("Meet me at the inn"));
+    } else if (trace == kDamage) {
+        world.lastDamageNumber = DamageNumberEvent {QStringLiteral("__player__"), 5, world.damageSeqId() + 1};
+    } else if (trace == kFailure) {
+        server.sendText(frame("$actionfail", ActionFail {QStringLiteral("too_heavy"), QStringLiteral("You cannot carry more.")}));
+        QTRY_VERIFY(s.roomView()->findChild<QWidget*>(QStringLiteral("action_failure_toast")));
+    } else if (trace == kStep) {
+        // The step is sent; its room has not come yet.
+        QTest::keyClicks(s.field(), QStringLiteral("north"));
+        QTest::keyClick(s.field(), Qt::Key_Return);
+        QTRY_VERIFY(server.receivedTexts().contains(QStringLiteral("north")));
+        QVERIFY(world.lastTravelIntent->has_value());
+    } else {
+        server.sendText(frame("$tilemap", TilemapState {9, 9, {2, 3}, {{QStringLiteral("p2"), QStringLiteral("Eve"), 4, 4}}}));
+        QTRY_VERIFY(world.tilemap->has_value());
+    }
+    if (trace == kBubble || trace == kDamage) {
+        ShownWidgets none;
+        QTRY_COMPARE(tracesOnScreen(s, none), QStringList {trace});
+    }
+    screentest::writeScreenshot(&s.root, kShots, shotName(QStringLiteral("trace_left")));
+
+    if (signsOut)
+        QVERIFY(s.pressInSettings(QStringLiteral("settings_signout")));
+    else
+        QVERIFY(s.forgetPasswordAndReconnect());
+    QTRY_VERIFY(s.root.coordinator().phase().is(AuthPhase::fork));
+    QTRY_VERIFY(s.root.connectionState().status() == ConnectionStatus::connected);
+
+    // Bob enters as usual, room first, on a screen that moves as the desktop lets it.
+    const ShownWidgets shown;
+    MotionPreference::instance().setChoice(false);
+    s.root.coordinator().signIn(QStringLiteral("Bob"), QStringLiteral("pw2"));
+    QVERIFY(s.backInGame());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    server.sendText(kPromptWell);
+    QTRY_COMPARE(healthText(s.roomView()), std::optional(QStringLiteral("HP:20/20")));
+    QTRY_COMPARE(world.currentRoomTitle.get(), QStringLiteral("Temple of the Dawn"));
+    // The scene comes in and settles.
+    for (int frame = 0; frame < 60; ++frame) {
+        s.shell.scheduler.advance(std::chrono::milliseconds(16));
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!s.roomView()->findChild<SceneArea*>()->isTransitioning());
+
+    QCOMPARE(tracesOnScreen(s, shown), QStringList {});
+    QCOMPARE(s.root.gameLayout()->sheetHost()->count(), 0);
+    QVERIFY(!world.containerSession->has_value());
+    QVERIFY(!world.lastChatBubble->has_value());
+    QVERIFY(!world.lastDamageNumber->has_value());
+    QVERIFY(!world.pendingActionFailure->has_value());
+    QVERIFY(!world.lastTravelIntent->has_value());
+    QVERIFY(!world.lastTravelDirection->has_value());
+    QVERIFY(!world.tilemap->has_value());
+    // The world itself stays: the temple is still found in the zone files.
+    QVERIFY(world.currentLocalRoom->has_value());
+    screentest::writeScreenshot(&s.root, kShots, shotName(QStringLiteral("next_character")));
+    QVERIFY_ACCESSIBLE(&s.root);
+
+    // Bob's sandbox waits for his own first frame.
+    QVERIFY(s.pressInSettings(QStringLiteral("settings_tilemap_sandbox")));
+    QLabel* position = nullptr;
+    QTRY_VERIFY((position = s.root.gameLayout()->sheetHost()->findChild<QLabel*>(QStringLiteral("tilemap_position"))));
+    QTRY_VERIFY(position->isVisible());
+    QCOMPARE(position->text(), QStringLiteral("entering sandbox…"));
 }
 
 QTEST_MAIN(TestGameAfterReconnection)

@@ -157,6 +157,7 @@ private Q_SLOTS:
     void failedAttemptLogsItsReason_data();
     void failedAttemptLogsItsReason();
     void aLostConnectionIsLoggedOnce();
+    void theServersOwnTooMuchDataCloseIsNotOurLimit();
     void aRefusedCertificateIsLoggedWithItsError();
 };
 
@@ -347,6 +348,22 @@ void TestConnectionFailures::failedAttemptLogsItsReason()
     lines = Session::connLines(log);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.last(), lines.first());
+}
+
+// A server that closes with 1009 itself sent nothing too big: the line says the server
+// closed, not that the client's bound was passed.
+void TestConnectionFailures::theServersOwnTooMuchDataCloseIsNotOurLimit()
+{
+    Session s;
+    QVERIFY(s.listened);
+    QVERIFY(s.connectAndGreet());
+    LogCapture log;
+    QVERIFY(s.server.sendClose(QWebSocketProtocol::CloseCodeTooMuchData));
+    QTRY_COMPARE(s.state->status(), ConnectionStatus::reconnecting);
+    const QStringList lines = Session::connLines(log);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QLatin1String("[Conn] connection lost: ")), qPrintable(lines.first()));
+    QVERIFY2(!lines.first().contains(MUDConnection::tooBigText()), qPrintable(lines.first()));
 }
 
 void TestConnectionFailures::aLostConnectionIsLoggedOnce()

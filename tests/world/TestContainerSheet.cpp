@@ -171,19 +171,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<bool>("listing");
-        QTest::addRow("here") << "<b>a chest</b> (here):<br>a torch" << true;
-        QTest::addRow("carried") << "a bag (carried):" << true;
-        QTest::addRow("worn") << "a pouch (worn):" << true;
-        QTest::addRow("closed") << "It is closed." << true;
-        QTest::addRow("case matters") << "it is closed." << false;
-        QTest::addRow("other") << "You open the chest." << false;
+        QTest::addColumn<QString>("answer");
+        QTest::addRow("here") << "<b>a chest</b> (here):<br>a torch" << true << "";
+        QTest::addRow("carried") << "a bag (carried):" << true << "";
+        QTest::addRow("worn") << "a pouch (worn):" << true << "";
+        QTest::addRow("closed") << "It is closed." << true << "";
+        QTest::addRow("case matters") << "it is closed." << false << "it is closed.";
+        QTest::addRow("other") << "You open the chest." << false << "You open the chest.";
+        QTest::addRow("a take's answer, then the listing")
+            << "You take a copper coin from the offering chest.<br><b>an offering chest</b> (here):<br>a torch"
+            << true << "You take a copper coin from the offering chest.";
+        QTest::addRow("a refusal, blank lines, then the listing")
+            << "The priest smiles: you keep your key.<br><BR/>\nan offering chest (here):<br>a torch" << true
+            << "The priest smiles: you keep your key.";
+        QTest::addRow("an answer of several lines")
+            << "You take a torch.<br>It flickers.<br>a chest (here):" << true << "You take a torch.<br>It flickers.";
+        QTest::addRow("only breaks before the listing") << "<br><br>a chest (here):<br>a torch" << true << "";
+        QTest::addRow("closed, after an answer")
+            << "You cannot reach inside.<br>It is closed." << true << "You cannot reach inside.";
     }
 
     void listingTexts()
     {
         QFETCH(QString, html);
         QFETCH(bool, listing);
+        QFETCH(QString, answer);
         QCOMPARE(isContainerListingText(html), listing);
+        QCOMPARE(textBeforeContainerListing(html), answer);
     }
 };
 

@@ -453,6 +453,14 @@ private Q_SLOTS:
             << none << L {} << L {plain(listing), ContainerEvent {chest}} << "log" << "";
         QTest::newRow("the listing without a frame is logged")
             << none << L {} << L {plain(listing)} << "log" << "plain:A chest (here):<br>  a copper coin";
+        QTest::newRow("a take's answer before the listing is logged")
+            << none << L {}
+            << L {ContainerEvent {chest}, plain(QStringLiteral("You take a copper coin from the chest.<br>") + listing)}
+            << "log" << "plain:You take a copper coin from the chest.";
+        QTest::newRow("a refused put's answer before the listing is logged")
+            << none << L {}
+            << L {plain(QStringLiteral("The priest smiles: you keep your key.<br>") + listing), ContainerEvent {chest}}
+            << "log" << "plain:The priest smiles: you keep your key.";
         QTest::newRow("other text beside a frame is logged")
             << none << L {} << L {ContainerEvent {chest}, plain(QStringLiteral("You open the chest."))} << "log"
             << "plain:You open the chest.";

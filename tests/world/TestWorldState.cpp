@@ -7,8 +7,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 // Every published property a logout reset assigns, with the signals it must give.
-static constexpr int kResetAssignments = 65;
+static constexpr int kResetAssignments = 72;
 
 class TestWorldState final : public QObject {
     Q_OBJECT
@@ -31,6 +33,70 @@ private:
         a.id = name;
         a.name = name;
         return a;
+    }
+
+    // One thing a character leaves in the model, and how to tell it is gone.
+    struct CharacterTrace {
+        const char* name;
+        std::function<void(WorldState&)> leave;
+        std::function<bool(const WorldState&)> gone;
+    };
+
+    static const QList<CharacterTrace>& characterTraces()
+    {
+        static const QList<CharacterTrace> traces {
+            {"a chest looked into, a take on its way",
+             [](WorldState& w) {
+                 ContainerFrame frame;
+                 frame.container = {QStringLiteral("chest"), QStringLiteral("Ann's private chest"), true};
+                 frame.items = {{QStringLiteral("ring"), QStringLiteral("a silver ring"), true, 1}};
+                 w.applyContainerFrame(frame);
+                 w.takeFromContainer(QStringLiteral("ring"));
+             },
+             [](const WorldState& w) { return !w.containerSession->has_value(); }},
+            {"a step north waiting for its room",
+             [](WorldState& w) { w.armTravel(Direction::north); },
+             [](const WorldState& w) {
+                 return !w.lastTravelDirection->has_value() && !w.lastTravelIntent->has_value() && !w.armedTravel();
+             }},
+            {"a damage number",
+             [](WorldState& w) { w.lastDamageNumber = DamageNumberEvent {QStringLiteral("__player__"), 5, 1}; },
+             [](const WorldState& w) { return !w.lastDamageNumber->has_value(); }},
+            {"a chat bubble",
+             [](WorldState& w) { w.postChatBubble(QStringLiteral("__player__"), QStringLiteral("Meet me at the inn")); },
+             [](const WorldState& w) { return !w.lastChatBubble->has_value(); }},
+            {"a failure toast",
+             [](WorldState& w) {
+                 w.reportActionFailure(QStringLiteral("You cannot carry more."), QStringLiteral("heavy"),
+                                       ActionFailureTransport::frame);
+             },
+             [](const WorldState& w) {
+                 return !w.pendingActionFailure->has_value() && w.actionFailureBatchKeys().isEmpty()
+                     && !w.actionFailureEcho().has_value();
+             }},
+            {"the sandbox",
+             [](WorldState& w) { w.tilemap = TilemapState {8, 8, {2, 3}, {{QStringLiteral("p2"), QStringLiteral("Eve"), 4, 4}}}; },
+             [](const WorldState& w) { return !w.tilemap->has_value(); }},
+            {"where it stood",
+             [](WorldState& w) {
+                 w.m_lastRoomSignature = QStringLiteral("oskvale|Temple of the Dawn");
+                 w.m_lastTravelRoomKey = QStringLiteral("temple@oskvale");
+                 w.m_peerArrivals.note(QStringLiteral("Eve"), Direction::south, 1);
+             },
+             [](const WorldState& w) {
+                 return !w.lastRoomSignature() && !w.lastTravelRoomKey() && w.peerArrivals().notes.isEmpty();
+             }},
+            {"hits waiting for their figure",
+             [](WorldState& w) { w.m_pendingCombatHits.append(PendingCombatHit {CombatHit {}, {}}); },
+             [](const WorldState& w) { return w.pendingCombatHits().isEmpty(); }},
+            {"how fast it healed",
+             [](WorldState& w) {
+                 w.m_regen.lastHp = 10;
+                 w.m_regen.hpPerSecond = 2.0;
+             },
+             [](const WorldState& w) { return w.regen() == RegenEstimator {}; }},
+        };
+        return traces;
     }
 
 private Q_SLOTS:
@@ -230,11 +296,8 @@ private Q_SLOTS:
         w.m_npcMovementSeqId = 3;
         w.m_achievementQueue = {achievement(QStringLiteral("first"))};
         // What it keeps.
-        w.lastTravelDirection = Direction::north;
         w.worldTime = WorldTime {7, QStringLiteral("rain")};
-        w.pendingActionFailure = ActionFailureEvent {QStringLiteral("No."), 2, {}};
-        w.lastDamageNumber = DamageNumberEvent {QStringLiteral("__player__"), 5, 1};
-        w.containerSession = ContainerSession {QUuid::createUuid(), {}, {}, {}};
+        w.m_questGiverKeywords.insert(QStringLiteral("rats"), QStringLiteral("innkeeper"));
         w.m_travelSeq = 2;
         w.m_tellSeq = 9;
         w.m_damageSeqId = 1;
@@ -257,11 +320,8 @@ private Q_SLOTS:
         QCOMPARE(w.npcMovementSeqId(), 0);
         QVERIFY(w.achievementQueue().isEmpty());
 
-        QCOMPARE(w.lastTravelDirection.get(), std::optional<Direction>(Direction::north));
         QCOMPARE(w.worldTime->value().hour, 7);
-        QVERIFY(w.pendingActionFailure->has_value());
-        QVERIFY(w.lastDamageNumber->has_value());
-        QVERIFY(w.containerSession->has_value());
+        QCOMPARE(w.questGiverKeywords().value(QStringLiteral("rats")), QStringLiteral("innkeeper"));
         QCOMPARE(w.travelSeq(), 2);
         QCOMPARE(w.tellSeq(), 9);
         QCOMPARE(w.damageSeqId(), 1);
@@ -307,6 +367,36 @@ private Q_SLOTS:
         QVERIFY(!w.readingSession->has_value());
         QVERIFY(!w.examineSession->has_value());
         QVERIFY(!w.fingerSession->has_value());
+    }
+
+    void resetForgetsWhatTheCharacterWasDoing_data()
+    {
+        QTest::addColumn<int>("trace");
+        const QList<CharacterTrace>& traces = characterTraces();
+        for (qsizetype i = 0; i < traces.size(); ++i)
+            QTest::addRow("%s", traces.at(i).name) << int(i);
+    }
+
+    // Each trace of the last character is gone after the reset, as on a model that never
+    // saw it; the next character's sender hears nothing of the last one's follow-ups.
+    void resetForgetsWhatTheCharacterWasDoing()
+    {
+        QFETCH(int, trace);
+        const CharacterTrace& row = characterTraces().at(trace);
+        Fixture f;
+        WorldState& w = f.world;
+        QStringList sent;
+        w.setSendCommand([&sent](const QString& line) { sent << QStringLiteral("first: ") + line; });
+        row.leave(w);
+        QVERIFY(!row.gone(w));
+
+        w.resetForLogout();
+        w.setSendCommand([&sent](const QString& line) { sent << QStringLiteral("next: ") + line; });
+        f.scheduler.advance(std::chrono::seconds(5));
+
+        QVERIFY(row.gone(w));
+        for (const QString& line : std::as_const(sent))
+            QVERIFY2(!line.startsWith(QLatin1String("next: ")), qPrintable(line));
     }
 
     void resetCancelsTasks()

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,8 +89,16 @@ void NPCChatSheet::buildConversationArea(QVBoxLayout* column)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->verticalScrollBar()->setObjectName(QStringLiteral("npc_chat_scrollbar"));
-    m_scroll->verticalScrollBar()->setAccessibleName(tr("Conversation"));
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    bar->setObjectName(QStringLiteral("npc_chat_scrollbar"));
+    bar->setAccessibleName(tr("Conversation"));
+    connect(bar, &QAbstractSlider::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_followsEnd)
+            bar->setValue(maximum);
+    });
+    // Wheel, keys and the bar itself all move it by an action; a player who scrolls
+    // back to read is left there until the next line comes.
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this] { m_followsEnd = false; });
     auto* content = new QWidget;
     fillBackground(content, ColorPalette::sheetBackground());
     m_lines = new QVBoxLayout(content);
@@ -219,11 +226,10 @@ void NPCChatSheet::updateInputState()
 
 void NPCChatSheet::scrollToEnd()
 {
-    // After the new rows have been laid out.
-    QTimer::singleShot(0, this, [this] {
-        QScrollBar* bar = m_scroll->verticalScrollBar();
-        bar->setValue(bar->maximum());
-    });
+    // The range grows as the new rows are laid out; each growth scrolls on to the end.
+    m_followsEnd = true;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 void NPCChatSheet::onHintTapped(const NPCHint& hint)

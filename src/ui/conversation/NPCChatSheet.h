@@ -58,4 +58,7 @@ private:
     QLineEdit* m_input = nullptr;
     RoundIconButton* m_send = nullptr;
     int m_shownLines = 0;
+    // The conversation keeps its newest line in view until the player scrolls away: the
+    // rows of a new line settle over more than one layout pass.
+    bool m_followsEnd = false;
 };

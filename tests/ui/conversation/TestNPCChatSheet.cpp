@@ -9,7 +9,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -119,6 +122,63 @@ private Q_SLOTS:
         QVERIFY(sheet.findChild<QAbstractButton*>(QStringLiteral("npc_chat_chip_bye")));
         QVERIFY_ACCESSIBLE(&sheet);
         screentest::writeScreenshot(&sheet, QStringLiteral("conversation"), QStringLiteral("no_reply"));
+    }
+
+    // Exchange after exchange, the newest line stands inside the visible area, whether the
+    // player typed or tapped; a player who scrolled back keeps their place until the next line.
+    void theNewestLineStaysInView()
+    {
+        QWidget window;
+        window.resize(kShotWidth, 420);
+        auto* sheet = new NPCChatSheet(keeper(), factory(), {}, &window);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(sheet);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* area = sheet->findChild<QScrollArea*>(QStringLiteral("npc_chat_messages"));
+        auto* input = sheet->findChild<QLineEdit*>(QStringLiteral("npc_chat_input"));
+        QVERIFY(area && input);
+        const auto newestInView = [sheet, area] {
+            const QList<NPCChatBubble*> bubbles = sheet->findChildren<NPCChatBubble*>();
+            const NPCChatBubble* newest = nullptr;
+            for (const NPCChatBubble* bubble : bubbles) {
+                if (bubble->isVisibleTo(sheet) && bubble->text() != QStringLiteral("…"))
+                    newest = bubble;
+            }
+            if (!newest)
+                return false;
+            const QRect shown(newest->mapTo(area->viewport(), QPoint()), newest->size());
+            return area->viewport()->rect().contains(shown);
+        };
+
+        const QString answer = QStringLiteral("The lamp went out on the third night, and the ships came in blind. "
+                                              "Nobody has climbed the tower since.");
+        for (int exchange = 1; exchange <= 8; ++exchange) {
+            m_http->enqueueJson(reply(answer + QStringLiteral(" (%1)").arg(exchange)));
+            if (exchange % 2) {
+                input->setText(QStringLiteral("And then? (%1)").arg(exchange));
+                QTest::keyClick(input, Qt::Key_Return);
+            } else {
+                QVERIFY(sheet->conversation()->send(QStringLiteral("Tell me more. (%1)").arg(exchange)));
+            }
+            QTRY_VERIFY(!sheet->conversation()->isSending());
+            QTRY_VERIFY2(newestInView(), qPrintable(QStringLiteral("exchange %1").arg(exchange)));
+        }
+        QScrollBar* bar = area->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        screentest::writeScreenshot(&window, QStringLiteral("conversation"), QStringLiteral("eighth_answer"));
+
+        // Scrolled back to read, the player stays there while the window changes.
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(bar->value(), 0);
+        window.resize(kShotWidth, 400);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), 0);
+        m_http->enqueueJson(reply(QStringLiteral("Go and see for yourself.")));
+        QVERIFY(sheet->conversation()->send(QStringLiteral("Where is it?")));
+        QTRY_VERIFY(!sheet->conversation()->isSending());
+        QTRY_VERIFY(newestInView());
     }
 
     void hintTapCallsBackThenCloses()
