@@ -86,6 +86,7 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
     m_glide->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_glide, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
+    connect(m_glide, &QVariantAnimation::finished, this, [this] { m_glideTarget.reset(); });
 
     setExpanded(false);
     // Rows are laid out once the log is on screen with its width.
@@ -195,11 +196,13 @@ void OutputLogView::scrollToEntry(qint64 id)
     const int bottomAnchored = row.bottom() + OutputLogCanvas::kInsetY + 1 - m_scroll->viewport()->height();
     const int target = std::clamp(bottomAnchored, bar->minimum(), bar->maximum());
     m_glide->stop();
+    m_glideTarget.reset();
     if (MotionPreference::reduced() || !isVisible() || bar->value() == target) {
         bar->setValue(target);
         keepAnchor();
         return;
     }
+    m_glideTarget = id;
     m_glide->setStartValue(bar->value());
     m_glide->setEndValue(target);
     m_glide->start();
@@ -239,7 +242,7 @@ void OutputLogView::settle()
             break;
         applyAnchor();
     }
-    m_canvas->keepLayoutsNear(bar->value(), bar->value() + viewHeight);
+    m_canvas->keepLayoutsNear(bar->value(), bar->value() + viewHeight, m_glideTarget);
     m_settling = false;
     keepAnchor();
 }
@@ -279,6 +282,7 @@ void OutputLogView::scrollByKey(int key)
 {
     QScrollBar* bar = m_scroll->verticalScrollBar();
     m_glide->stop();
+    m_glideTarget.reset();
     switch (key) {
     case Qt::Key_PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
     case Qt::Key_PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;

@@ -76,6 +76,8 @@ private:
     QVariantAnimation* m_glide = nullptr;
     std::optional<qint64> m_lastId;
     std::optional<OutputLogCanvas::Anchor> m_anchor;
+    // The entry the glide is taking the view to.
+    std::optional<qint64> m_glideTarget;
     bool m_expanded = false;
     int m_heightAllowance = kExpandedHeightPx;
     bool m_settling = false;
