@@ -169,7 +169,15 @@ void OutputLogView::follow()
         return;
     // Scrolls to the entry seen now, even when newer ones arrive before it runs.
     const qint64 id = *last;
-    m_scheduler.schedule(kScrollDelay, this, [this, id] { scrollToEntry(id); });
+    m_newestScroll = {id, m_scheduler.clock().now().addMSecs(kScrollDelay.count())};
+    m_scheduler.schedule(kScrollDelay, this, [this, id] {
+        // When a newer line's scroll is due as well, it runs straight after this one and
+        // nothing is drawn in between: laying out the rows this one ends on (a long row
+        // can take milliseconds) would only hold up the window.
+        const bool overtaken = m_newestScroll && m_newestScroll->first != id
+            && m_newestScroll->second <= m_scheduler.clock().now();
+        scrollTo(id, !overtaken);
+    });
 }
 
 int OutputLogView::scrollValue() const
@@ -179,13 +187,18 @@ int OutputLogView::scrollValue() const
 
 void OutputLogView::scrollToEntry(qint64 id)
 {
+    scrollTo(id, true);
+}
+
+void OutputLogView::scrollTo(qint64 id, bool layOutFirst)
+{
     const QRect estimate = m_canvas->rowRect(id);
     if (estimate.isEmpty())
         return;
     // The rows the scroll ends on are laid out first, so that it ends where they are.
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const int viewHeight = m_scroll->viewport()->height();
-    if (m_canvas->isVisible()) {
+    if (layOutFirst && m_canvas->isVisible()) {
         m_settling = true;
         if (m_canvas->layOutRows(estimate.bottom() + 1 - viewHeight, estimate.bottom() + 1))
             applyAnchor();

@@ -236,6 +236,30 @@ private Q_SLOTS:
         QVERIFY2(made <= kLines + left + 2, qPrintable(QStringLiteral("%1 made, %2 left").arg(made).arg(left)));
     }
 
+    // Long rows arriving in one burst: their scrolls fall due together, and only the last
+    // one, the one that is drawn, lays out the rows it ends on.
+    void scrollsOvertakenInTheSameTurnLayOutNothing()
+    {
+        const MotionPreference::ScopedChoice motion(true);
+        LogWindow w;
+        fill(w.world, Fill::wordsAtCap);
+        w.build();
+        w.show();
+        w.bar()->setValue(w.bar()->maximum());
+        w.settle();
+        constexpr int kRows = 6;
+        for (int i = 0; i < kRows; ++i)
+            w.world.appendOutput(OutputType::paged(), words(100 + i, kEntryChars));
+        const qsizetype before = w.canvas()->layoutsMade();
+        w.scheduler.advance(OutputLogView::kScrollDelay);
+        const qsizetype made = w.canvas()->layoutsMade() - before;
+        QVERIFY2(made <= 2, qPrintable(QString::number(made)));
+        // The view ends on the newest row, laid out (taller than the view, it shows its end).
+        QVERIFY(w.canvas()->isRowLaidOut(w.canvas()->rowCount() - 1));
+        const QRect last = w.canvas()->rowRect(w.world.outputLog->last().id);
+        QCOMPARE(last.bottom() + OutputLogCanvas::kInsetY + 1, w.bar()->value() + w.viewHeight());
+    }
+
     void aLongUnbrokenRowIsBrokenLineByLine()
     {
         const QFont font = logFont();
