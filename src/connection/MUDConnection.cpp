@@ -17,6 +17,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -25,9 +29,12 @@ constexpr std::chrono::milliseconds kMaxReconnectDelay = 30s;
 // Doubling from 0.5 s passes the 30 s cap after this many attempts.
 constexpr int kLastDoublingAttempt = 6;
 
-qint64 textBytes(const QString& text)
+// Hands the heap's free pages back to the system where the allocator keeps them.
+void giveBackFreeMemory()
 {
-    return qint64(text.size()) * qint64(sizeof(QChar));
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 } // namespace
 
@@ -307,15 +314,24 @@ void MUDConnection::checkUnsentBytes(quint64 generation)
     handleFailure(generation, notReadingText());
 }
 
+qint64 MUDConnection::inboxCost(const QString& text)
+{
+    // The capacity, not the size: a message put together from several frames may hold
+    // more than its characters.
+    return kInboxEntryBytes + qint64(text.capacity()) * qint64(sizeof(QChar));
+}
+
 void MUDConnection::receive(quint64 generation, const QString& text)
 {
     // Past the bound the server is faster than we can ever be: what waits is still
     // handled in order, this socket's later messages never are.
-    if (m_inboxBytes + textBytes(text) > kMaxInboxBytes) {
+    const qint64 cost = inboxCost(text);
+    if (m_inboxBytes + cost > kMaxInboxBytes) {
         handleFailure(generation, overloadedText());
         return;
     }
-    m_inboxBytes += textBytes(text);
+    m_inboxBytes += cost;
+    m_inboxPeakBytes = std::max(m_inboxPeakBytes, m_inboxBytes);
     m_inbox.push_back(text);
     if (!m_turnClock.isValid())
         startTurn();
@@ -351,14 +367,16 @@ void MUDConnection::drainInbox()
         if (m_handledThisTurn && std::chrono::nanoseconds(m_turnClock.nsecsElapsed()) >= m_messageBudget)
             break;
         m_handledThisTurn = true;
+        m_inboxBytes -= inboxCost(m_inbox.front());
         const QString text = std::move(m_inbox.front());
         m_inbox.pop_front();
-        m_inboxBytes -= textBytes(text);
         handleMessage(text);
         if (!self)
             return;
     }
     m_draining = false;
+    if (m_inbox.empty())
+        releaseInboxMemory();
 }
 
 void MUDConnection::continueNextTurn()
@@ -374,8 +392,17 @@ void MUDConnection::continueNextTurn()
 void MUDConnection::clearInbox()
 {
     m_inbox.clear();
-    m_inbox.shrink_to_fit();
     m_inboxBytes = 0;
+    releaseInboxMemory();
+}
+
+void MUDConnection::releaseInboxMemory()
+{
+    if (m_inboxPeakBytes < kInboxReleaseBytes)
+        return;
+    m_inboxPeakBytes = 0;
+    m_inbox.shrink_to_fit();
+    giveBackFreeMemory();
 }
 
 void MUDConnection::handleMessage(const QString& raw)

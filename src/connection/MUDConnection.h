@@ -53,9 +53,16 @@ public:
     // 1 MiB and a data frame's carry-over ends at 64 KiB, so nothing real comes near.
     // A larger one closes the socket as too big, and the usual reconnection follows.
     static constexpr qint64 kMaxIncomingMessageBytes = 4 * 1024 * 1024;
-    // Received messages waiting to be handled, counted as the scrollback counts text
-    // (UTF-16): room for two of the largest messages.
+    // What received messages waiting to be handled may take: about two of the largest.
+    // Each counts what it holds (inboxCost), so that a flood of empty or one-character
+    // messages is held to it as well as one of large messages.
     static constexpr qint64 kMaxInboxBytes = 16 * 1024 * 1024;
+    // A waiting message's own share besides its characters: its place in the queue, the
+    // string's header and the allocator's rounding (about 56 bytes with glibc).
+    static constexpr qint64 kInboxEntryBytes = 64;
+    // Once an inbox that held this much is empty again, its memory goes back to the
+    // system: the allocator would keep the many small blocks of a flood for itself.
+    static constexpr qint64 kInboxReleaseBytes = 1024 * 1024;
     // Bytes waiting to be written to a server that reads nothing.
     static constexpr qint64 kMaxUnsentBytes = 1024 * 1024;
     // How long one turn of the event loop may spend on received messages.
@@ -100,6 +107,8 @@ public:
     qsizetype pendingMessages() const { return static_cast<qsizetype>(m_inbox.size()); }
     // Their size, counted as kMaxInboxBytes counts.
     qint64 pendingBytes() const { return m_inboxBytes; }
+    // What one waiting message counts: kInboxEntryBytes and the UTF-16 it has allocated.
+    static qint64 inboxCost(const QString& text);
 
     // Interceptors are offered messages in the order added; one is dropped once its
     // lifetime object is destroyed.
@@ -147,6 +156,7 @@ private:
     void drainInbox();
     void continueNextTurn();
     void clearInbox();
+    void releaseInboxMemory();
     void handleMessage(const QString& raw);
     bool runInterceptors(const QString& raw);
     void startKeepAlive();
@@ -179,6 +189,8 @@ private:
     QStringList m_certificateErrors;
     std::deque<QString> m_inbox;
     qint64 m_inboxBytes = 0;
+    // The most the inbox held since it was last empty.
+    qint64 m_inboxPeakBytes = 0;
     std::chrono::nanoseconds m_messageBudget = kMessageBudget;
     // Runs from the first message of a turn; invalid between turns.
     QElapsedTimer m_turnClock;

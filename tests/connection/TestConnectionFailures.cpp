@@ -20,6 +20,10 @@
 
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -27,9 +31,19 @@ namespace {
 // The game: every message reaches it.
 class InGame final : public QObject, public ServerPromptInterceptor {
 public:
-    void intercept(const QString& rawText) override { seen << rawText.left(40); }
+    void intercept(const QString& rawText) override
+    {
+        ++count;
+        last = rawText.left(40);
+        if (keepsAll)
+            seen << last;
+    }
     AuthPhase authPhase() const override { return AuthPhase::inGame; }
     QStringList seen;
+    qsizetype count = 0;
+    QString last;
+    // Off, a flood is only counted.
+    bool keepsAll = true;
 };
 
 // A connection in the game to a scripted server on loopback, on virtual time.
@@ -70,11 +84,17 @@ struct Session {
     QStringList shown;
 };
 
-// A server that greets, then stops reading and floods the client with pings, whose
-// answers can only pile up. Later connections it serves normally.
-class PingFlooder final : public QObject {
+// A server that greets, then floods the client with one frame over and over, written
+// only while the kernel takes it (the flood must not pile up here instead). For pings it
+// stops reading, so that their answers can only pile up in the client; text frames wait
+// until the test starts them. Later connections it serves normally.
+class Flooder final : public QObject {
 public:
-    PingFlooder()
+    enum class Start { atOnce, onRequest };
+
+    Flooder(const QByteArray& frame, Start start, qint64 maxBytes)
+        : m_maxBytes(maxBytes)
+        , m_start(start)
     {
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -82,18 +102,22 @@ public:
                 QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
             }
         });
+        m_batch.reserve(kBatchBytes + frame.size());
+        while (m_batch.size() < kBatchBytes)
+            m_batch += frame;
         m_flood.setInterval(0);
-        QObject::connect(&m_flood, &QTimer::timeout, this, [this] { sendPings(); });
+        QObject::connect(&m_flood, &QTimer::timeout, this, [this] { sendBatch(); });
     }
     bool listen() { return m_server.listen(QHostAddress::LocalHost); }
     quint16 port() const { return m_server.serverPort(); }
     int accepted() const { return m_accepted; }
-    qint64 pingBytesSent() const { return m_pingBytes; }
+    qint64 bytesSent() const { return m_sent; }
+    // Whether the flood ended because the client's socket did.
+    bool cutOff() const { return m_cutOff; }
+    void startFlood() { m_flood.start(); }
 
 private:
-    // Enough pings that their answers outgrow every kernel buffer on the way.
-    static constexpr qint64 kMaxPingBytes = 256 * 1024 * 1024;
-    static constexpr int kPingsPerTurn = 2000;
+    static constexpr qsizetype kBatchBytes = 64 * 1024;
 
     void readFrom(QTcpSocket* socket)
     {
@@ -107,39 +131,61 @@ private:
             socket->write(wswire::handshakeResponse(request.key));
             socket->write(wswire::encodeFrame(wswire::Text, "welcome"));
             if (m_accepted == 1) {
-                // From here on nothing more is read: the client's answers stay in the kernel
-                // and then in the client.
-                socket->setReadBufferSize(1);
                 m_flooded = socket;
-                m_flood.start();
+                if (m_start == Start::atOnce) {
+                    // From here on nothing more is read: the client's answers stay in the
+                    // kernel and then in the client.
+                    socket->setReadBufferSize(1);
+                    m_flood.start();
+                }
             }
         }
+        buffer.clear();
     }
 
-    void sendPings()
+    void sendBatch()
     {
-        if (!m_flooded || m_flooded->state() != QAbstractSocket::ConnectedState || m_pingBytes > kMaxPingBytes) {
+        if (!m_flooded || m_flooded->state() != QAbstractSocket::ConnectedState || m_sent > m_maxBytes) {
+            m_cutOff = m_sent <= m_maxBytes;
             m_flood.stop();
             return;
         }
-        // Only while the kernel takes them: the flood must not pile up here instead.
         if (m_flooded->bytesToWrite() > 0)
             return;
-        const QByteArray ping = wswire::encodeFrame(wswire::Ping, QByteArray(125, 'p'));
-        QByteArray batch;
-        batch.reserve(ping.size() * kPingsPerTurn);
-        for (int i = 0; i < kPingsPerTurn; ++i)
-            batch += ping;
-        m_pingBytes += m_flooded->write(batch);
+        m_sent += m_flooded->write(m_batch);
     }
 
     QTcpServer m_server;
     QTimer m_flood;
+    QByteArray m_batch;
     QPointer<QTcpSocket> m_flooded;
     QHash<QTcpSocket*, QByteArray> m_buffers;
-    qint64 m_pingBytes = 0;
+    qint64 m_maxBytes = 0;
+    qint64 m_sent = 0;
+    Start m_start = Start::atOnce;
     int m_accepted = 0;
+    bool m_cutOff = false;
 };
+
+// The process's resident memory in bytes ("VmRSS"), or its peak ("VmHWM") since the
+// last resetPeakMemory; -1 when it cannot be read.
+qint64 processMemory(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+bool resetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
 
 } // namespace
 
@@ -153,6 +199,8 @@ private Q_SLOTS:
     void messageOverTheLimit();
     void aMessageAtTheLimitIsTaken();
     void aFloodPastTheInboxBound();
+    void aFloodOfTinyMessages_data();
+    void aFloodOfTinyMessages();
     void aServerThatStopsReading();
     void failedAttemptLogsItsReason_data();
     void failedAttemptLogsItsReason();
@@ -267,11 +315,81 @@ void TestConnectionFailures::aFloodPastTheInboxBound()
     QCOMPARE(Session::connLines(log).size(), 1);
 }
 
+void TestConnectionFailures::aFloodOfTinyMessages_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addRow("empty frames") << QByteArray();
+    QTest::addRow("one-character frames") << QByteArray("x");
+}
+
+// Messages that hold next to nothing still cost their place in the inbox: a flood of them
+// ends at the same bound as one of large messages, the memory the process takes for it
+// stays near that bound (measured, wherever it piles up: the inbox, the socket, Qt's
+// frame reader), and it goes back once what waited is handled.
+void TestConnectionFailures::aFloodOfTinyMessages()
+{
+    QFETCH(QByteArray, payload);
+    // The flood that grew the client by 1.6 GiB, had its inbox counted characters only.
+    constexpr qint64 kFloodBytes = 64 * 1024 * 1024;
+    Flooder server(wswire::encodeFrame(wswire::Text, payload), Flooder::Start::onRequest, kFloodBytes);
+    QVERIFY(server.listen());
+    TempSettings settings;
+    FakeScheduler scheduler;
+    ConnectionState state(settings.settings(), ServerEndpoint {QStringLiteral("127.0.0.1"), server.port()});
+    MUDConnection connection(state, scheduler);
+    connection.setJitterSource([] { return 0.0; });
+    InGame game;
+    connection.addInterceptor(&game);
+    connection.connect();
+    QTRY_COMPARE(game.seen, QStringList {QStringLiteral("welcome")});
+
+    // Nothing is handled meanwhile, as behind a turn far slower than the flood.
+    connection.setInboxHeld(true);
+    game.keepsAll = false;
+    LogCapture log;
+    // Free memory the process kept from earlier would hide growth.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    QVERIFY2(resetPeakMemory(), "the peak of resident memory cannot be reset");
+    const qint64 before = processMemory("VmRSS");
+    QVERIFY(before > 0);
+    server.startFlood();
+    QTRY_COMPARE_WITH_TIMEOUT(state.status(), ConnectionStatus::reconnecting, 60'000);
+    const qint64 grown = processMemory("VmHWM") - before;
+    const qint64 waiting = connection.pendingMessages();
+    qInfo("%s: %lld messages waited; resident memory grew by %.1f MiB at most (bound %lld MiB)",
+          QTest::currentDataTag(), static_cast<long long>(waiting), double(grown) / (1024.0 * 1024.0),
+          static_cast<long long>(MUDConnection::kMaxInboxBytes / (1024 * 1024)));
+    QCOMPARE(Session::connLines(log),
+             QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::overloadedText()});
+    QVERIFY(connection.pendingBytes() <= MUDConnection::kMaxInboxBytes);
+    QVERIFY(waiting >= MUDConnection::kMaxInboxBytes / (2 * MUDConnection::kInboxEntryBytes));
+    QVERIFY2(grown <= 2 * MUDConnection::kMaxInboxBytes, qPrintable(QString::number(grown)));
+    QTRY_VERIFY(server.cutOff());
+
+    // Handled in order, then the memory goes back.
+    connection.setInboxHeld(false);
+    QTRY_COMPARE_WITH_TIMEOUT(connection.pendingMessages(), 0, 60'000);
+    QCOMPARE(game.count, 1 + waiting);
+    QCOMPARE(game.last, QString::fromUtf8(payload));
+    const qint64 kept = processMemory("VmRSS") - before;
+    qInfo("%s: %.1f MiB kept once handled", QTest::currentDataTag(), double(kept) / (1024.0 * 1024.0));
+    QVERIFY2(kept <= MUDConnection::kMaxInboxBytes / 4, qPrintable(QString::number(kept)));
+
+    scheduler.advance(MUDConnection::reconnectDelay(0, 0.0));
+    QTRY_COMPARE(state.status(), ConnectionStatus::connected);
+    QCOMPARE(server.accepted(), 2);
+    QCOMPARE(Session::connLines(log).size(), 1);
+}
+
 // Qt answers every ping; a server that reads nothing leaves the answers to pile up in
 // the client. Past the bound the connection is given up and made again.
 void TestConnectionFailures::aServerThatStopsReading()
 {
-    PingFlooder server;
+    // Enough pings that their answers outgrow every kernel buffer on the way.
+    Flooder server(wswire::encodeFrame(wswire::Ping, QByteArray(125, 'p')), Flooder::Start::atOnce,
+                   256 * 1024 * 1024);
     QVERIFY(server.listen());
     TempSettings settings;
     FakeScheduler scheduler;
@@ -287,7 +405,7 @@ void TestConnectionFailures::aServerThatStopsReading()
     QCOMPARE(Session::connLines(log),
              QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::notReadingText()});
     // Given up well before the flood ran out.
-    QVERIFY(server.pingBytesSent() > MUDConnection::kMaxUnsentBytes);
+    QVERIFY(server.bytesSent() > MUDConnection::kMaxUnsentBytes);
 
     scheduler.advance(MUDConnection::reconnectDelay(0, 0.0));
     QTRY_COMPARE(state.status(), ConnectionStatus::connected);

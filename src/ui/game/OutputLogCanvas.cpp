@@ -187,10 +187,19 @@ qsizetype OutputLogCanvas::keptLayoutCount() const
     return kept;
 }
 
-void OutputLogCanvas::keepLayoutsNear(int top, int bottom)
+void OutputLogCanvas::keepLayoutsNear(int top, int bottom, std::optional<qint64> scrollTarget)
 {
     const qreal from = top - kLayoutMarginPx;
     const qreal to = bottom + kLayoutMarginPx;
+    // Where the view ends once it reaches the target (as scrolling to it lays out).
+    std::optional<std::pair<qreal, qreal>> target;
+    if (scrollTarget) {
+        const qsizetype row = m_cache.indexOf(*scrollTarget);
+        if (row >= 0 && row < m_tops.size()) {
+            const qreal targetBottom = m_tops.at(row) + m_rows.at(row).placed;
+            target = {targetBottom - (bottom - top) - kLayoutMarginPx, targetBottom + kLayoutMarginPx};
+        }
+    }
     // Layouts of far rows, the farthest first, go until the rest fit the budget.
     QList<std::pair<qreal, qsizetype>> far;
     qsizetype kept = 0;
@@ -200,6 +209,8 @@ void OutputLogCanvas::keepLayoutsNear(int top, int bottom)
         const qreal rowTop = m_tops.value(i);
         const qreal rowBottom = rowTop + m_rows.at(i).placed;
         if (rowBottom >= from && rowTop <= to)
+            continue;
+        if (target && rowBottom >= target->first && rowTop <= target->second)
             continue;
         kept += m_cache.plainLength(i);
         far.append({rowBottom < from ? from - rowBottom : rowTop - to, i});

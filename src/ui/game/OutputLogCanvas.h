@@ -53,7 +53,9 @@ public:
     // the rows below it.
     bool layOutRows(int top, int bottom);
     // Drops the layouts of rows away from [top, bottom] beyond the budget, farthest first.
-    void keepLayoutsNear(int top, int bottom);
+    // While the view moves to an entry, the rows that will be in view once it ends there
+    // (its row at the bottom) keep theirs too: the next line's scroll needs them again.
+    void keepLayoutsNear(int top, int bottom, std::optional<qint64> scrollTarget = std::nullopt);
     // Whether a row is laid out at the current width, and how many rows have a layout.
     bool isRowLaidOut(qsizetype index) const;
     qsizetype keptLayoutCount() const;

@@ -86,6 +86,7 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
     m_glide->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_glide, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
+    connect(m_glide, &QVariantAnimation::finished, this, [this] { m_glideTarget.reset(); });
 
     setExpanded(false);
     // Rows are laid out once the log is on screen with its width.
@@ -168,7 +169,15 @@ void OutputLogView::follow()
         return;
     // Scrolls to the entry seen now, even when newer ones arrive before it runs.
     const qint64 id = *last;
-    m_scheduler.schedule(kScrollDelay, this, [this, id] { scrollToEntry(id); });
+    m_newestScroll = {id, m_scheduler.clock().now().addMSecs(kScrollDelay.count())};
+    m_scheduler.schedule(kScrollDelay, this, [this, id] {
+        // When a newer line's scroll is due as well, it runs straight after this one and
+        // nothing is drawn in between: laying out the rows this one ends on (a long row
+        // can take milliseconds) would only hold up the window.
+        const bool overtaken = m_newestScroll && m_newestScroll->first != id
+            && m_newestScroll->second <= m_scheduler.clock().now();
+        scrollTo(id, !overtaken);
+    });
 }
 
 int OutputLogView::scrollValue() const
@@ -178,13 +187,18 @@ int OutputLogView::scrollValue() const
 
 void OutputLogView::scrollToEntry(qint64 id)
 {
+    scrollTo(id, true);
+}
+
+void OutputLogView::scrollTo(qint64 id, bool layOutFirst)
+{
     const QRect estimate = m_canvas->rowRect(id);
     if (estimate.isEmpty())
         return;
     // The rows the scroll ends on are laid out first, so that it ends where they are.
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const int viewHeight = m_scroll->viewport()->height();
-    if (m_canvas->isVisible()) {
+    if (layOutFirst && m_canvas->isVisible()) {
         m_settling = true;
         if (m_canvas->layOutRows(estimate.bottom() + 1 - viewHeight, estimate.bottom() + 1))
             applyAnchor();
@@ -195,11 +209,13 @@ void OutputLogView::scrollToEntry(qint64 id)
     const int bottomAnchored = row.bottom() + OutputLogCanvas::kInsetY + 1 - m_scroll->viewport()->height();
     const int target = std::clamp(bottomAnchored, bar->minimum(), bar->maximum());
     m_glide->stop();
+    m_glideTarget.reset();
     if (MotionPreference::reduced() || !isVisible() || bar->value() == target) {
         bar->setValue(target);
         keepAnchor();
         return;
     }
+    m_glideTarget = id;
     m_glide->setStartValue(bar->value());
     m_glide->setEndValue(target);
     m_glide->start();
@@ -239,7 +255,7 @@ void OutputLogView::settle()
             break;
         applyAnchor();
     }
-    m_canvas->keepLayoutsNear(bar->value(), bar->value() + viewHeight);
+    m_canvas->keepLayoutsNear(bar->value(), bar->value() + viewHeight, m_glideTarget);
     m_settling = false;
     keepAnchor();
 }
@@ -279,6 +295,7 @@ void OutputLogView::scrollByKey(int key)
 {
     QScrollBar* bar = m_scroll->verticalScrollBar();
     m_glide->stop();
+    m_glideTarget.reset();
     switch (key) {
     case Qt::Key_PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
     case Qt::Key_PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "ui/game/OutputLogCanvas.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <memory>
@@ -57,6 +58,9 @@ Q_SIGNALS:
     void linkActivated(const QString& url);
 
 private:
+    // Scrolls as scrollToEntry does; without laying out the rows it ends on first when a
+    // newer line's scroll follows in the same turn.
+    void scrollTo(qint64 id, bool layOutFirst);
     void follow();
     // Lays out the rows in view and holds the view on its anchor.
     void settle();
@@ -76,6 +80,10 @@ private:
     QVariantAnimation* m_glide = nullptr;
     std::optional<qint64> m_lastId;
     std::optional<OutputLogCanvas::Anchor> m_anchor;
+    // The entry the glide is taking the view to.
+    std::optional<qint64> m_glideTarget;
+    // The newest line's scroll and when it is due.
+    std::optional<std::pair<qint64, QDateTime>> m_newestScroll;
     bool m_expanded = false;
     int m_heightAllowance = kExpandedHeightPx;
     bool m_settling = false;

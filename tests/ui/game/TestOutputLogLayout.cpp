@@ -5,6 +5,7 @@
 #include "ui/game/GameBackdrop.h"
 #include "ui/game/OutputLogCanvas.h"
 #include "ui/game/OutputLogView.h"
+#include "ui/kit/MotionPreference.h"
 #include "ui/kit/Theme.h"
 #include "ui/sheets/RichTextLayout.h"
 #include "world/WorldState.h"
@@ -204,6 +205,59 @@ private Q_SLOTS:
         w.settle();
         QVERIFY(w.canvas()->layoutsMade() > before);
         QCOMPARE(w.topRow(), scrolledTo);
+    }
+
+    // Lines arriving while the view glides to the newest one (each glide cut short by the
+    // next line, as in a flood) cost their own layout: the rows the view is headed for keep
+    // theirs, however far the view is from them.
+    void linesArrivingDuringTheGlideAreLaidOutOnce()
+    {
+        const MotionPreference::ScopedChoice motion(false);
+        LogWindow w;
+        fill(w.world, Fill::wordsAtCap);
+        w.build();
+        w.show();
+        w.bar()->setValue(0);
+        w.settle();
+        // Long rows among the lines: the layouts made at the bottom outgrow the budget.
+        constexpr int kLines = 80;
+        const qsizetype before = w.canvas()->layoutsMade();
+        const qint64 oldest = w.world.outputLog->first().id;
+        // No turn of the event loop in between: the glide never gets under way.
+        for (int i = 0; i < kLines; ++i) {
+            const QString line = i % 8 ? QStringLiteral("A line of the flood, number %1.").arg(i) : words(i, kEntryChars);
+            w.world.appendOutput(OutputType::plain(), line);
+            w.scheduler.advance(OutputLogView::kScrollDelay);
+        }
+        const qsizetype made = w.canvas()->layoutsMade() - before;
+        // One per line, and one per row that left the top of the view at the cap (the next
+        // comes into view), and the rows at the bottom once.
+        const qint64 left = w.world.outputLog->first().id - oldest;
+        QVERIFY2(made <= kLines + left + 2, qPrintable(QStringLiteral("%1 made, %2 left").arg(made).arg(left)));
+    }
+
+    // Long rows arriving in one burst: their scrolls fall due together, and only the last
+    // one, the one that is drawn, lays out the rows it ends on.
+    void scrollsOvertakenInTheSameTurnLayOutNothing()
+    {
+        const MotionPreference::ScopedChoice motion(true);
+        LogWindow w;
+        fill(w.world, Fill::wordsAtCap);
+        w.build();
+        w.show();
+        w.bar()->setValue(w.bar()->maximum());
+        w.settle();
+        constexpr int kRows = 6;
+        for (int i = 0; i < kRows; ++i)
+            w.world.appendOutput(OutputType::paged(), words(100 + i, kEntryChars));
+        const qsizetype before = w.canvas()->layoutsMade();
+        w.scheduler.advance(OutputLogView::kScrollDelay);
+        const qsizetype made = w.canvas()->layoutsMade() - before;
+        QVERIFY2(made <= 2, qPrintable(QString::number(made)));
+        // The view ends on the newest row, laid out (taller than the view, it shows its end).
+        QVERIFY(w.canvas()->isRowLaidOut(w.canvas()->rowCount() - 1));
+        const QRect last = w.canvas()->rowRect(w.world.outputLog->last().id);
+        QCOMPARE(last.bottom() + OutputLogCanvas::kInsetY + 1, w.bar()->value() + w.viewHeight());
     }
 
     void aLongUnbrokenRowIsBrokenLineByLine()
