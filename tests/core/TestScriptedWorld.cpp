@@ -186,9 +186,9 @@ private Q_SLOTS:
                  (QStringList {QStringLiteral("hello Ann"), QStringLiteral("Ann has 0 left and [{\"bread\":5}]")}));
     }
 
-    // With "world name", a character's counters, answer rounds and the time its world
-    // began outlive the connection: the same name (in any letter case) takes them up
-    // again, another name starts afresh.
+    // With "world name", a character's counters, answer rounds, name and the time its
+    // world began outlive the connection: the same name (in any letter case) takes them
+    // up again, another name starts afresh.
     void aCharactersWorldOutlivesItsConnection()
     {
         QTemporaryDir folder;
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(first.mid(0, 3), (QStringList {QStringLiteral("hello Ann"), QStringLiteral("4 left"), QStringLiteral("a level")}));
         const QStringList again =
             session({QStringLiteral("ANN"), QStringLiteral("buy 1 bread"), QStringLiteral("kill rat"), QStringLiteral("since")});
-        QCOMPARE(again.mid(0, 3), (QStringList {QStringLiteral("hello ANN"), QStringLiteral("2 left"), QStringLiteral("a little")}));
+        QCOMPARE(again.mid(0, 3), (QStringList {QStringLiteral("hello Ann"), QStringLiteral("2 left"), QStringLiteral("a little")}));
         QCOMPARE(again.last(), first.last());
         QCOMPARE(session({QStringLiteral("Bob"), QStringLiteral("buy 1 bread"), QStringLiteral("kill rat")}),
                  (QStringList {QStringLiteral("hello Bob"), QStringLiteral("8 left"), QStringLiteral("a level")}));

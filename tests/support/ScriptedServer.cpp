@@ -358,10 +358,12 @@ void ScriptedServer::keepWord(Peer& peer, const QString& word, const QString& te
         if (!kept) {
             kept = peer.world;
         } else if (kept != peer.world) {
-            // Words kept before this one on the connection go along.
+            // Words kept before this one on the connection go along; the character keeps
+            // the spelling it first came with.
             for (auto it = peer.world->values.words.cbegin(); it != peer.world->values.words.cend(); ++it)
                 kept->values.words.insert(it.key(), it.value());
             peer.world = kept;
+            return;
         }
     }
     peer.world->values.words.insert(word, scriptvalues::escaped(text));

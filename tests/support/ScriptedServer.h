@@ -88,9 +88,9 @@ public:
     void startCountersAt(const QHash<QString, qint64>& counters) { m_startCounters = counters; }
     void usePieces(const QHash<QString, QString>& pieces) { m_pieces = pieces; }
     // A connection that keeps `word` (a character's name) takes up the world of every
-    // earlier connection that kept the same word, ignoring case: its counters and how
-    // often it used each answer, for as long as the server runs. Empty: every connection
-    // starts afresh.
+    // earlier connection that kept the same word, ignoring case: its counters, how often
+    // it used each answer and the word as first spelt, for as long as the server runs.
+    // Empty: every connection starts afresh.
     void keepWorldsBy(const QString& word) { m_worldWord = word; }
     void clearScript();
 

@@ -40,8 +40,9 @@ class ScriptedServer;
 //                    times it, or the name of a counter for its value)
 //   text <name> <t>  a piece of text; "{name}" in replies stands for it, holes filled
 //   world <word>     each character's world lasts as long as the server: a connection
-//                    that keeps <word> takes up the counters and answer rounds of the
-//                    earlier ones that kept the same text (ignoring case); "{began}" in
+//                    that keeps <word> takes up the counters, answer rounds and words
+//                    of the earlier ones that kept the same text (ignoring case), the
+//                    text as first spelt among them; "{began}" in
 //                    replies is the time that world began
 namespace serverscript {
 
