@@ -855,12 +855,19 @@ const QList<WordCase>& wordCases()
         {"the Social badge clears once the letters are read", {"mail"},
          [](S& s) { return s.world->unreadMailCount() == 2; },
          [](S& s) {
-             // The mail panel marks the letters read and asks for the mailbox again.
+             // Letters stamped afresh on each asking would be new again a second later;
+             // the mail panel marks the letters read and asks for the mailbox again.
+             const double stamped = s.world->mailbox->first().ts;
+             if (!QTest::qWaitFor([stamped] { return QDateTime::currentSecsSinceEpoch() > stamped; },
+                                  DemoSession::kWaitMs))
+                 return;
              auto* visit = new MailVisit(*s.world, [&s](const QString& line) { s.send({line}); }, s.scheduler, &s.owner);
              visit->open();
+             // Answered in order: once the score is in, so is the mailbox asked for before.
+             s.send({"score"});
          },
          [](S& s) {
-             return s.server.receivedTexts().count(QStringLiteral("mail")) == 2 && s.world->unreadMailCount() == 0
+             return s.world->characterScore.get() && s.world->unreadMailCount() == 0
                  && railTitle(RailPane::social, s.world->unreadMailCount(), s.world->unreadTellCount())
                      == QLatin1String("Social");
          }},
