@@ -87,6 +87,9 @@ private Q_SLOTS:
                                                  << qint64(-1);
         QTest::addRow("# inside a word is text") << "say a#b" << "say a#b" << 2 << "" << qint64(-1);
         QTest::addRow("dots are text") << "go ." << "go x" << 0 << "" << qint64(-1);
+        QTest::addRow("letter case aside") << "finger Mara" << "FINGER mara" << 2 << "" << qint64(-1);
+        QTest::addRow("letter case aside, with holes") << "tell Mara *" << "tell mara Hi There" << 1 << "Hi There"
+                                                       << qint64(-1);
     }
     void linesWithHoles()
     {
@@ -183,6 +186,52 @@ private Q_SLOTS:
                  (QStringList {QStringLiteral("hello Ann"), QStringLiteral("Ann has 0 left and [{\"bread\":5}]")}));
     }
 
+    // With "world name", a character's counters, answer rounds, name and the time its
+    // world began outlive the connection: the same name (in any letter case) takes them
+    // up again, another name starts afresh.
+    void aCharactersWorldOutlivesItsConnection()
+    {
+        QTemporaryDir folder;
+        const QString path = written(folder, "world name\n"
+                                             "count purse 10\n"
+                                             "turn\n"
+                                             "keep name\n"
+                                             "reply hello {name}\n"
+                                             "answer buy # bread\n"
+                                             "need purse 2#\n"
+                                             "change purse -2#\n"
+                                             "reply {purse} left\n"
+                                             "answer kill rat\n"
+                                             "reply a level\n"
+                                             "again\n"
+                                             "reply a little\n"
+                                             "answer since\n"
+                                             "reply {began}\n");
+        ScriptedServer server;
+        QCOMPARE(serverscript::apply(path, server), std::nullopt);
+        QVERIFY(server.listen());
+        const auto session = [&server](const QStringList& lines) {
+            QWebSocket client;
+            QSignalSpy connected(&client, &QWebSocket::connected);
+            client.open(server.url());
+            if (!connected.wait(5000))
+                return QStringList {QStringLiteral("(no connection)")};
+            const QStringList replies = play(client, lines);
+            client.close();
+            return replies;
+        };
+        const QStringList first =
+            session({QStringLiteral("Ann"), QStringLiteral("buy 3 bread"), QStringLiteral("kill rat"), QStringLiteral("since")});
+        QCOMPARE(first.mid(0, 3), (QStringList {QStringLiteral("hello Ann"), QStringLiteral("4 left"), QStringLiteral("a level")}));
+        const QStringList again =
+            session({QStringLiteral("ANN"), QStringLiteral("buy 1 bread"), QStringLiteral("kill rat"), QStringLiteral("since")});
+        QCOMPARE(again.mid(0, 3), (QStringList {QStringLiteral("hello Ann"), QStringLiteral("2 left"), QStringLiteral("a little")}));
+        QCOMPARE(again.last(), first.last());
+        QCOMPARE(session({QStringLiteral("Bob"), QStringLiteral("buy 1 bread"), QStringLiteral("kill rat")}),
+                 (QStringList {QStringLiteral("hello Bob"), QStringLiteral("8 left"), QStringLiteral("a level")}));
+        QVERIFY(server.unansweredTexts().isEmpty());
+    }
+
     void scriptErrorsNameTheLine_data()
     {
         QTest::addColumn<QByteArray>("script");
@@ -199,6 +248,8 @@ private Q_SLOTS:
         QTest::addRow("change by a huge factor") << QByteArray("answer a\nchange purse +99999999#\n") << 2;
         QTest::addRow("keep after an answer") << QByteArray("answer a\nkeep name\n") << 2;
         QTest::addRow("keep of no word") << QByteArray("turn\nkeep\n") << 2;
+        QTest::addRow("world of no word") << QByteArray("world\n") << 1;
+        QTest::addRow("world of a capital word") << QByteArray("world Name\n") << 1;
     }
     void scriptErrorsNameTheLine()
     {

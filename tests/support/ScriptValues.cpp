@@ -41,7 +41,8 @@ std::optional<QRegularExpression> expressionFor(const QString& pattern)
     if (!rest && !number)
         return std::nullopt;
     return QRegularExpression(QRegularExpression::anchoredPattern(words.join(u' ')),
-                              QRegularExpression::DotMatchesEverythingOption);
+                              QRegularExpression::DotMatchesEverythingOption
+                                  | QRegularExpression::CaseInsensitiveOption);
 }
 
 QString fillNamed(const QString& text, const Values& values, const QHash<QString, QString>& pieces, int depth)
@@ -119,7 +120,8 @@ qint64 Amount::value(std::optional<qint64> number, const Values& values) const
 
 std::optional<Match> match(const QString& pattern, const QString& text)
 {
-    if (pattern == text)
+    // Words are compared as a game server compares them: letter case does not count.
+    if (pattern.compare(text, Qt::CaseInsensitive) == 0)
         return Match {2, {}, std::nullopt};
     const std::optional<QRegularExpression> expression = expressionFor(pattern);
     if (!expression)
@@ -164,6 +166,7 @@ QString fill(const QString& text, const Values& values, const QHash<QString, QSt
     if (match.number)
         out.replace(QStringLiteral("{#}"), QString::number(*match.number));
     out.replace(QStringLiteral("{now}"), QString::number(QDateTime::currentSecsSinceEpoch()));
+    out.replace(QStringLiteral("{began}"), QString::number(values.began));
     return out;
 }
 

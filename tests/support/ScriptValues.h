@@ -49,7 +49,8 @@ struct Match {
     std::optional<qint64> number;
 };
 
-// A line of the script matched against a received one. "*" stands for any text (once);
+// A line of the script matched against a received one, ignoring letter case (the text
+// in place of "*" keeps it). "*" stands for any text (once);
 // "#" as a word of its own for a whole number of up to nine digits. Nothing when the line
 // does not match.
 std::optional<Match> match(const QString& pattern, const QString& text);
@@ -57,6 +58,7 @@ std::optional<Match> match(const QString& pattern, const QString& text);
 struct Values {
     QHash<QString, qint64> counters;
     QHash<QString, QString> words; // escaped as they are filled in
+    qint64 began = 0;              // seconds since 1970 when this world began
 };
 
 bool holds(const QList<Need>& needs, const Values& values, const Match& match);
@@ -65,7 +67,8 @@ void apply(const QList<Change>& changes, Values& values, const Match& match);
 // A received word made safe to stand in replies: in markup and in JSON strings.
 QString escaped(const QString& text);
 
-// The reply text with its holes filled: "{*}" (the rest, escaped), "{#}", "{now}", and
+// The reply text with its holes filled: "{*}" (the rest, escaped), "{#}", "{now}",
+// "{began}" (when the values began, in seconds since 1970: a time that stays), and
 // "{name}" for a kept word, a counter or a piece of text (pieces filled in turn);
 // "{counter/n}" is the counter divided by n, "{counter?piece}" the piece while the
 // counter is above 0 and nothing otherwise. A piece that begins with a comma loses it

@@ -2,6 +2,7 @@
 
 #include "support/WebSocketWire.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QTcpSocket>
@@ -24,8 +25,14 @@ struct ScriptedServer::Peer {
     QByteArray fragments;
     qsizetype turnsTaken = 0; // turns this connection has used
     QString place;            // where the script's answers have put it
+    std::shared_ptr<World> world;
+};
+
+// What a connection's answers remember; shared by the connections of one character
+// when the script keeps worlds (keepWorldsBy).
+struct ScriptedServer::World {
+    scriptvalues::Values values;            // counters and kept words
     QHash<qsizetype, qsizetype> answerUses; // by index of the answer
-    scriptvalues::Values values;            // its counters and kept words
 };
 
 ScriptedServer::ScriptedServer(QObject* parent)
@@ -102,6 +109,8 @@ void ScriptedServer::clearScript()
     m_otherwise.clear();
     m_startCounters.clear();
     m_pieces.clear();
+    m_worldWord.clear();
+    m_worlds.clear();
 }
 
 void ScriptedServer::setRefusing(bool refusing)
@@ -196,7 +205,9 @@ void ScriptedServer::acceptPending()
         ++m_accepted;
         auto peer = std::make_unique<Peer>();
         peer->socket = socket;
-        peer->values.counters = m_startCounters;
+        peer->world = std::make_shared<World>();
+        peer->world->values.counters = m_startCounters;
+        peer->world->values.began = QDateTime::currentSecsSinceEpoch();
         Peer* raw = peer.get();
         m_peers.push_back(std::move(peer));
         // Peers are only destroyed by the deferred purge in forget(), so the pointer
@@ -326,7 +337,7 @@ void ScriptedServer::handleMessage(Peer& peer, quint8 opcode, const QByteArray& 
     if (!text.isEmpty() && peer.turnsTaken < m_turns.size()) {
         const ScriptedAnswer& turn = m_turns.at(peer.turnsTaken++);
         if (!turn.keep.isEmpty())
-            peer.values.words.insert(turn.keep, scriptvalues::escaped(text));
+            keepWord(peer, turn.keep, text);
         reply(peer, turn, -1, {});
         return;
     }
@@ -334,8 +345,28 @@ void ScriptedServer::handleMessage(Peer& peer, quint8 opcode, const QByteArray& 
         reply(peer, m_answers.at(index), index, match);
         return;
     }
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
+        m_unanswered.append(text);
         reply(peer, ScriptedAnswer {{}, m_otherwise, {}, {}, {}, {}, {}, {}}, -1, {});
+    }
+}
+
+void ScriptedServer::keepWord(Peer& peer, const QString& word, const QString& text)
+{
+    if (word == m_worldWord) {
+        std::shared_ptr<World>& kept = m_worlds[text.toLower()];
+        if (!kept) {
+            kept = peer.world;
+        } else if (kept != peer.world) {
+            // Words kept before this one on the connection go along; the character keeps
+            // the spelling it first came with.
+            for (auto it = peer.world->values.words.cbegin(); it != peer.world->values.words.cend(); ++it)
+                kept->values.words.insert(it.key(), it.value());
+            peer.world = kept;
+            return;
+        }
+    }
+    peer.world->values.words.insert(word, scriptvalues::escaped(text));
 }
 
 std::pair<qsizetype, scriptvalues::Match> ScriptedServer::answerFor(const Peer& peer, const QString& text) const
@@ -353,7 +384,7 @@ std::pair<qsizetype, scriptvalues::Match> ScriptedServer::answerFor(const Peer& 
         if (!match)
             continue;
         const int rank = match->rank + (answer.place.isEmpty() ? 0 : 2);
-        if (rank > bestRank && scriptvalues::holds(answer.needs, peer.values, *match)) {
+        if (rank > bestRank && scriptvalues::holds(answer.needs, peer.world->values, *match)) {
             best = i;
             bestRank = rank;
             bestMatch = *match;
@@ -365,13 +396,14 @@ std::pair<qsizetype, scriptvalues::Match> ScriptedServer::answerFor(const Peer& 
 void ScriptedServer::reply(Peer& peer, const ScriptedAnswer& answer, qsizetype index, const scriptvalues::Match& match)
 {
     const QList<ScriptedMessage>* round = &answer.replies;
+    World& world = *peer.world;
     if (index >= 0 && !answer.laterRounds.isEmpty()) {
-        const qsizetype used = peer.answerUses.value(index);
+        const qsizetype used = world.answerUses.value(index);
         if (used > 0)
             round = &answer.laterRounds.at(std::min(used, answer.laterRounds.size()) - 1);
-        peer.answerUses.insert(index, std::min(used + 1, answer.laterRounds.size() + 1));
+        world.answerUses.insert(index, std::min(used + 1, answer.laterRounds.size() + 1));
     }
-    scriptvalues::apply(answer.changes, peer.values, match);
+    scriptvalues::apply(answer.changes, world.values, match);
     int delayMs = 0;
     for (ScriptedMessage message : *round) {
         if (message.kind == ScriptedMessage::Kind::Pause) {
@@ -379,7 +411,7 @@ void ScriptedServer::reply(Peer& peer, const ScriptedAnswer& answer, qsizetype i
             continue;
         }
         if (message.kind == ScriptedMessage::Kind::Text)
-            message.data = scriptvalues::fill(QString::fromUtf8(message.data), peer.values, m_pieces, match).toUtf8();
+            message.data = scriptvalues::fill(QString::fromUtf8(message.data), world.values, m_pieces, match).toUtf8();
         if (delayMs > 0)
             sendLater(peer, message, delayMs);
         else

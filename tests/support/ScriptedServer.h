@@ -87,6 +87,11 @@ public:
     // replies are filled in from (ScriptValues.h).
     void startCountersAt(const QHash<QString, qint64>& counters) { m_startCounters = counters; }
     void usePieces(const QHash<QString, QString>& pieces) { m_pieces = pieces; }
+    // A connection that keeps `word` (a character's name) takes up the world of every
+    // earlier connection that kept the same word, ignoring case: its counters, how often
+    // it used each answer and the word as first spelt, for as long as the server runs.
+    // Empty: every connection starts afresh.
+    void keepWorldsBy(const QString& word) { m_worldWord = word; }
     void clearScript();
 
     // Refusing closes the listening port (connections fail at once); switching it off
@@ -110,6 +115,8 @@ public:
     void dropAll();
 
     QStringList receivedTexts() const { return m_texts; }
+    // The lines no turn and no answer took, which the catch-all answered.
+    QStringList unansweredTexts() const { return m_unanswered; }
     QList<QByteArray> receivedBinaries() const { return m_binaries; }
     QStringList requestPaths() const { return m_paths; }
     // Completed handshakes since listen().
@@ -131,6 +138,7 @@ Q_SIGNALS:
 
 private:
     struct Peer;
+    struct World;
 
     void acceptPending();
     void readFrom(Peer& peer);
@@ -142,6 +150,7 @@ private:
     void sendLater(Peer& peer, const ScriptedMessage& message, int delayMs);
     // The index in m_answers of the answer for `text` (or -1) and how it matched.
     std::pair<qsizetype, scriptvalues::Match> answerFor(const Peer& peer, const QString& text) const;
+    void keepWord(Peer& peer, const QString& word, const QString& text);
     void forget(QTcpSocket* socket);
     Peer* newestOpenPeer();
 
@@ -156,9 +165,12 @@ private:
     QList<ScriptedMessage> m_otherwise;
     QHash<QString, qint64> m_startCounters;
     QHash<QString, QString> m_pieces;
+    QString m_worldWord;
+    QHash<QString, std::shared_ptr<World>> m_worlds; // by the kept word, lower-cased
     std::vector<std::unique_ptr<Peer>> m_peers;
 
     QStringList m_texts;
+    QStringList m_unanswered;
     QList<QByteArray> m_binaries;
     QStringList m_paths;
     int m_handshakes = 0;

@@ -25,6 +25,7 @@ struct Script {
     QString place; // of the answers being read
     QHash<QString, qint64> counters;
     QHash<QString, QString> pieces;
+    QString worldWord;
 };
 
 bool isName(const QString& word)
@@ -106,6 +107,10 @@ bool readLine(const QString& line, Script& script)
         script.place = rest;
         return true;
     }
+    if (word == QLatin1String("world")) {
+        script.worldWord = rest;
+        return isName(rest);
+    }
     if (bool ok = false; readDefinition(word, rest, script, ok))
         return ok;
     if (const std::optional<Block::Kind> kind = blockKind(word)) {
@@ -168,6 +173,7 @@ std::optional<QString> apply(const QString& path, ScriptedServer& server)
     server.greetWith(script.greetings);
     server.startCountersAt(script.counters);
     server.usePieces(script.pieces);
+    server.keepWorldsBy(script.worldWord);
     for (const Block& block : std::as_const(script.blocks)) {
         switch (block.kind) {
         case Block::Kind::answer:

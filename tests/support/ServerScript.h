@@ -9,10 +9,11 @@ class ScriptedServer;
 // Reads a script file for the scripted server and gives it to a server. One instruction
 // per line; "#" at the start makes a comment line, blank lines are skipped:
 //   greet <text>     sent to every new connection right after the handshake
-//   answer <line>    the reply lines that follow answer a received line equal to <line>;
-//                    a "*" in <line> stands for any text (once), and "{*}" in its replies
-//                    for that text (escaped); a word "#" for a whole number, "{#}" in its
-//                    replies; "{now}" in any reply stands for the time in seconds since 1970
+//   answer <line>    the reply lines that follow answer a received line equal to <line>
+//                    (letter case aside); a "*" in <line> stands for any text (once),
+//                    and "{*}" in its replies for that text (escaped); a word "#" for a
+//                    whole number, "{#}" in its replies; "{now}" in any reply stands
+//                    for the time in seconds since 1970
 //   turn             the reply lines that follow answer the next line a connection
 //                    sends, whatever it says (turns are used in order, one per line,
 //                    before any answer; empty frames take no turn)
@@ -38,6 +39,11 @@ class ScriptedServer;
 //                    (an amount a is a number n, "#" for the line's number, "n#" for n
 //                    times it, or the name of a counter for its value)
 //   text <name> <t>  a piece of text; "{name}" in replies stands for it, holes filled
+//   world <word>     each character's world lasts as long as the server: a connection
+//                    that keeps <word> takes up the counters, answer rounds and words
+//                    of the earlier ones that kept the same text (ignoring case), the
+//                    text as first spelt among them; "{began}" in
+//                    replies is the time that world began
 namespace serverscript {
 
 // The error ("file:line: what"), or nothing when the whole script was applied. A script
