@@ -30,6 +30,9 @@ public:
 
     // A paused player at volume 1 over the clip, or nullptr when it cannot be made.
     virtual std::unique_ptr<AudioPlayer> createPlayer(PcmClip clip) = 0;
+    // Closes the audio output for good; the players go on, silent. Closing a system output
+    // can run a nested event loop, so the application does it while its window is whole.
+    virtual void closeOutput() { }
 };
 
 // Makes no players: every sound is left out. The engines' stand-in before the

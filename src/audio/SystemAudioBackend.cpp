@@ -119,9 +119,16 @@ SystemAudioBackend::SystemAudioBackend(std::unique_ptr<PcmSink> sink, Scheduler&
 
 SystemAudioBackend::~SystemAudioBackend()
 {
+    closeOutput();
+}
+
+void SystemAudioBackend::closeOutput()
+{
+    m_opened = true; // never opened again
     if (m_feeder)
         m_feeder->stop();
     m_feeder.reset();
+    m_deviceSink = nullptr;
     m_sink.reset();
 }
 

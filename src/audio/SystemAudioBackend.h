@@ -34,6 +34,7 @@ public:
     ~SystemAudioBackend() override;
 
     std::unique_ptr<AudioPlayer> createPlayer(PcmClip clip) override;
+    void closeOutput() override;
 
     // True once an output device is open and taking sound.
     bool hasOutput() const;
