@@ -95,7 +95,7 @@ int run(int argc, char** argv)
         stalls = std::clamp(arguments.at(at + 1).toInt(), 1, 1000);
 
     SystemAudioBackend backend(QMediaDevices::defaultAudioOutput());
-    std::unique_ptr<AudioPlayer> music = backend.createPlayer(tone());
+    std::unique_ptr<AudioPlayer> music = backend.createPlayer(tone(), AudioRole::music);
     if (!music || !backend.hasOutput()) {
         std::fprintf(stderr, "the audio output could not be opened\n");
         return EXIT_FAILURE;
