@@ -1,5 +1,6 @@
 // How soon a sound effect is heard: from the game playing "hit" to its first loud sample
-// on the sink, from quiet (the play starts the stream) and while the output streams.
+// on the sink, from quiet (the play starts the stream), while the effects' stream runs and
+// while music plays on its own stream.
 // The target is 100 ms. Runs against a private sound server with a null sink:
 //   tests/support/with-pulseaudio.sh build/bench/bench_audio [--runs N]
 #include "BenchHarness.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -31,17 +33,21 @@ int run(int argc, char** argv)
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--runs")); at >= 0 && at + 1 < arguments.size())
         runs = std::clamp(arguments.at(at + 1).toInt(), 1, 1000);
 
-    for (const bool streaming : {false, true}) {
+    const std::pair<const char*, std::optional<AudioRole>> scenes[] = {
+        {"from_quiet", std::nullopt},
+        {"while_streaming", AudioRole::effect},
+        {"with_music", AudioRole::music},
+    };
+    for (const auto& [from, hum] : scenes) {
         std::vector<double> latencies;
         for (int run = 0; run < runs; ++run) {
-            const std::variant<heardeffect::Heard, QString> result = heardeffect::hear(sink, streaming, 5000);
+            const std::variant<heardeffect::Heard, QString> result = heardeffect::hear(sink, hum, 5000);
             if (const QString* error = std::get_if<QString>(&result)) {
                 std::fprintf(stderr, "%s\n", qPrintable(*error));
                 return EXIT_FAILURE;
             }
             latencies.push_back(std::get<heardeffect::Heard>(result).latencyMs);
         }
-        const char* const from = streaming ? "while_streaming" : "from_quiet";
         for (const auto& [name, p] : {std::pair {"min", 0.0}, std::pair {"median", 50.0}, std::pair {"max", 100.0}}) {
             const QByteArray figure = QStringLiteral("effect_heard_%1_%2").arg(QLatin1String(from), QLatin1String(name)).toUtf8();
             bench::report(figure.constData(), bench::percentile(latencies, p), "ms");

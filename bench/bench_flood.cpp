@@ -22,6 +22,7 @@
 #include "core/Clock.h"
 #include "support/ScriptedServer.h"
 #include "support/ServerScript.h"
+#include "support/SourceTree.h"
 #include "support/TempSettings.h"
 #include "ui/scene/SceneView.h"
 #include "world/ServerText.h"
@@ -191,7 +192,7 @@ int main(int argc, char** argv)
         sizes = {arguments.at(at + 1).toInt()};
 
     ServerThread server;
-    if (const std::optional<QString> error = server.serve(QStringLiteral(LARKSPIRE_SOURCE_DIR "/tools/demo/demo.script"))) {
+    if (const std::optional<QString> error = server.serve(sourcetree::path(QStringLiteral("tools/demo/demo.script")))) {
         std::fprintf(stderr, "%s\n", qPrintable(*error));
         return 1;
     }

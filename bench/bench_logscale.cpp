@@ -16,6 +16,7 @@
 #include "connection/LaunchFlags.h"
 #include "connection/MemorySecretStore.h"
 #include "core/Clock.h"
+#include "support/SourceTree.h"
 #include "support/TempSettings.h"
 #include "support/UnbrokenText.h"
 #include "ui/game/OutputLogView.h"
@@ -126,7 +127,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     bench::ServerThread server;
-    if (const std::optional<QString> error = server.serve(QStringLiteral(LARKSPIRE_SOURCE_DIR "/tools/demo/demo.script"))) {
+    if (const std::optional<QString> error = server.serve(sourcetree::path(QStringLiteral("tools/demo/demo.script")))) {
         std::fprintf(stderr, "%s\n", qPrintable(*error));
         return 1;
     }

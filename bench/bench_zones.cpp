@@ -5,6 +5,7 @@
 
 #include "core/Resources.h"
 #include "data/ZoneLoader.h"
+#include "support/SourceTree.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -133,7 +134,7 @@ QStringList generatedWorld(int zones)
 int main()
 {
     // The shipped zone files, read from the source tree.
-    resources::setRoot(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../resources"));
+    resources::setRoot(sourcetree::path(QStringLiteral("resources")));
     QStringList samples;
     for (const QString& path : resources::withExtension(QStringLiteral("zon"))) {
         const std::optional<QByteArray> bytes = resources::read(QFileInfo(path).completeBaseName(), QStringLiteral("zon"));

@@ -115,10 +115,16 @@ ContentView::ContentView(ShellServices services, ShellViews views, QWidget* pare
 // processor, and only then the objects they hold on to.
 ContentView::~ContentView()
 {
+    closeDown();
     delete m_scenePhase.data();
     delete m_stack;
     delete m_commandProcessor.data();
     delete m_connection.data();
+}
+
+void ContentView::closeDown()
+{
+    m_audio->closeOutput();
 }
 
 void ContentView::showEvent(QShowEvent* event)

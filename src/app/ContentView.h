@@ -68,6 +68,11 @@ public:
     // failure status (the application does so once the start-up returns).
     void failStartUp(const QString& message);
     const std::optional<QString>& startUpError() const { return m_startUpError; }
+    // The window is closing: the audio output closes now, while every widget is whole.
+    // Closing it can run a nested event loop, in which any timer of the session may fire;
+    // inside the window's teardown that timer would find half of it gone. Later calls do
+    // nothing; the destructor calls it first in case nobody did.
+    void closeDown();
 
     ConnectionState& connectionState() const { return *m_connectionState; }
     WorldState& world() const { return *m_world; }

@@ -4,6 +4,7 @@
 #include "ui/kit/ButtonKeys.h"
 #include "ui/kit/FocusRing.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 
 MainWindow::MainWindow(ShellServices services, QWidget* parent)
@@ -19,6 +20,11 @@ MainWindow::MainWindow(ShellServices services, QWidget* parent)
     m_content = new ContentView(std::move(services));
     setCentralWidget(m_content);
     resize(kDefaultWidthPx, kDefaultHeightPx);
+    connect(qApp, &QCoreApplication::aboutToQuit, m_content, &ContentView::closeDown);
 }
 
-MainWindow::~MainWindow() = default;
+// While the window is still whole; the root view goes with the window's children.
+MainWindow::~MainWindow()
+{
+    m_content->closeDown();
+}

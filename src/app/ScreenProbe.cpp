@@ -58,10 +58,18 @@ public:
         connect(timer, &QTimer::timeout, this, &Watcher::poll);
         timer->start(kPollMs);
         // Where the keys go: the test moves the focus with Tab as a player does.
-        connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
-            const QString name = now ? now->objectName() : QStringLiteral("none");
-            std::printf("%sfocus=%s\n", ScreenProbe::kLinePrefix, name.toUtf8().constData());
-            std::fflush(stdout);
+        const QMetaObject::Connection focus =
+            connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
+                const QString name = now ? now->objectName() : QStringLiteral("none");
+                std::printf("%sfocus=%s\n", ScreenProbe::kLinePrefix, name.toUtf8().constData());
+                std::fflush(stdout);
+            });
+        // Nothing of the probe runs while the window is torn down.
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this, timer, focus] {
+            timer->stop();
+            disconnect(focus);
+            if (m_control)
+                m_control->stop();
         });
     }
 

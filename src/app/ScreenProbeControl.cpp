@@ -165,9 +165,15 @@ void ScreenProbeControl::readInput()
         m_pending.clear();
 }
 
+void ScreenProbeControl::stop()
+{
+    m_stopped = true;
+    m_input->setEnabled(false);
+}
+
 void ScreenProbeControl::run(const QString& line)
 {
-    if (!m_window)
+    if (!m_window || m_stopped)
         return;
     const qsizetype space = line.indexOf(QLatin1Char(' '));
     const QString verb = space < 0 ? line : line.left(space);
@@ -238,7 +244,7 @@ void ScreenProbeControl::run(const QString& line)
 
 void ScreenProbeControl::takePicture(const QString& name, int triesLeft)
 {
-    if (!m_window)
+    if (!m_window || m_stopped)
         return;
     auto* sheet = qobject_cast<Sheet*>(panel());
     SheetHost* host = sheet ? qobject_cast<SheetHost*>(sheet->parentWidget()) : nullptr;

@@ -39,6 +39,8 @@ public:
     QString describePanel() const;
 
     void run(const QString& line);
+    // The application is about to quit: no more commands, and no picture still waited for.
+    void stop();
 
 private:
     void readInput();
@@ -51,4 +53,5 @@ private:
     QString m_folder;
     QSocketNotifier* m_input = nullptr;
     QByteArray m_pending;
+    bool m_stopped = false;
 };

@@ -22,6 +22,10 @@ public:
     virtual void setVolume(float volume) = 0;
 };
 
+// What a player sounds: an effect must be heard the moment the game plays it; music must
+// play on, whole, whatever holds up the window.
+enum class AudioRole { effect, music };
+
 // Makes players for the engines: the system one sounds through the default audio
 // output, the fake one records what the engines asked for.
 class AudioBackend {
@@ -29,12 +33,15 @@ public:
     virtual ~AudioBackend() = default;
 
     // A paused player at volume 1 over the clip, or nullptr when it cannot be made.
-    virtual std::unique_ptr<AudioPlayer> createPlayer(PcmClip clip) = 0;
+    virtual std::unique_ptr<AudioPlayer> createPlayer(PcmClip clip, AudioRole role) = 0;
+    // Closes the audio output for good; the players go on, silent. Closing a system output
+    // can run a nested event loop, so the application does it while its window is whole.
+    virtual void closeOutput() { }
 };
 
 // Makes no players: every sound is left out. The engines' stand-in before the
 // application installs real ones.
 class SilentAudioBackend final : public AudioBackend {
 public:
-    std::unique_ptr<AudioPlayer> createPlayer(PcmClip) override { return nullptr; }
+    std::unique_ptr<AudioPlayer> createPlayer(PcmClip, AudioRole) override { return nullptr; }
 };

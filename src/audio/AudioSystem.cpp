@@ -42,6 +42,11 @@ void AudioSystem::start()
     m_music->prepare();
 }
 
+void AudioSystem::closeOutput()
+{
+    m_backend->closeOutput();
+}
+
 void AudioSystem::applySettings()
 {
     m_sound->setEnabled(soundSetting(m_settings));

@@ -43,6 +43,9 @@ public:
     void start();
     // Switches the engines from the settings as they are now.
     void applySettings();
+    // The application is closing: the output closes now (see AudioBackend::closeOutput);
+    // the engines go on, silent.
+    void closeOutput();
 
 private:
     QSettings& m_settings;

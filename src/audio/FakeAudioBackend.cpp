@@ -28,12 +28,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioPlayer> FakeAudioBackend::createPlayer(PcmClip clip)
+std::unique_ptr<AudioPlayer> FakeAudioBackend::createPlayer(PcmClip clip, AudioRole role)
 {
     if (m_failing)
         return nullptr;
     auto state = std::make_shared<FakePlayerState>();
     state->clip = std::move(clip);
+    state->role = role;
     m_players.push_back(state);
     return std::make_unique<FakePlayer>(std::move(state));
 }

@@ -11,6 +11,7 @@
 // the engine has dropped the player.
 struct FakePlayerState {
     PcmClip clip;
+    AudioRole role = AudioRole::effect;
     bool playing = false;
     bool looping = false;
     float volume = 1;
@@ -22,7 +23,7 @@ struct FakePlayerState {
 // the test reads them back in the order they were made.
 class FakeAudioBackend final : public AudioBackend {
 public:
-    std::unique_ptr<AudioPlayer> createPlayer(PcmClip clip) override;
+    std::unique_ptr<AudioPlayer> createPlayer(PcmClip clip, AudioRole role) override;
 
     // Every player made so far, oldest first.
     const std::vector<std::shared_ptr<FakePlayerState>>& players() const { return m_players; }

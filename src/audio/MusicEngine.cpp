@@ -87,7 +87,7 @@ void MusicEngine::prepare()
             continue;
         const std::optional<QByteArray> bytes = resources::read(rawValue(track), QStringLiteral("wav"));
         std::optional<PcmClip> clip = bytes ? wav::decode(*bytes) : std::nullopt;
-        std::unique_ptr<AudioPlayer> player = clip ? m_backend.createPlayer(std::move(*clip)) : nullptr;
+        std::unique_ptr<AudioPlayer> player = clip ? m_backend.createPlayer(std::move(*clip), AudioRole::music) : nullptr;
         if (!player)
             continue;
         player->setLooping(true);

@@ -36,11 +36,13 @@ void writeSample(char* at, QAudioFormat::SampleFormat format, float value)
 
 } // namespace
 
-OutputFeeder::OutputFeeder(std::shared_ptr<Mixer> mixer, PcmSink& sink, Scheduler& scheduler, QObject* parent)
+OutputFeeder::OutputFeeder(std::shared_ptr<Mixer> mixer, PcmSink& sink, Scheduler& scheduler,
+                           std::chrono::milliseconds lead, QObject* parent)
     : QObject(parent)
     , m_mixer(std::move(mixer))
     , m_sink(sink)
     , m_scheduler(scheduler)
+    , m_lead(lead)
 {
 }
 
@@ -75,7 +77,7 @@ void OutputFeeder::feed()
         return;
     }
     const qint64 rate = m_sink.format().sampleRate();
-    const qint64 lead = rate * kLead.count() / 1000;
+    const qint64 lead = rate * m_lead.count() / 1000;
     const qint64 queued = m_sink.queuedFrames();
     const qint64 room = m_sink.freeFrames();
     const qint64 frames = needsPriming(queued) ? room : std::min(lead - queued, room);

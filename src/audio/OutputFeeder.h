@@ -24,8 +24,9 @@ public:
     virtual void write(const QByteArray& pcm) = 0;
 };
 
-// Keeps the output a short lead ahead of what is heard, and only while a voice plays:
-// every tick tops the queue up to about kLead of mix (so a new sound is heard within it),
+// Keeps the output a lead ahead of what is heard, and only while a voice plays: every
+// tick tops the queue up to about the lead of mix (so a new sound is heard within it, and
+// a main thread held up for less than it is never heard),
 // and once no voice plays it stops (nothing streams while sound and music are off). The
 // next sound wakes it and it ticks again. Ticks run on the scheduler, bound to the feeder.
 //
@@ -38,13 +39,13 @@ public:
 class OutputFeeder final : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kLead {50};
     static constexpr std::chrono::milliseconds kTick {10};
     // Longer than a server takes to report progress on a running stream.
     static constexpr std::chrono::milliseconds kStall {60};
 
     // The sink must outlive the feeder; the scheduler too.
-    OutputFeeder(std::shared_ptr<Mixer> mixer, PcmSink& sink, Scheduler& scheduler, QObject* parent = nullptr);
+    OutputFeeder(std::shared_ptr<Mixer> mixer, PcmSink& sink, Scheduler& scheduler, std::chrono::milliseconds lead,
+                 QObject* parent = nullptr);
     ~OutputFeeder() override;
 
     // A voice started: feed from now on.
@@ -67,6 +68,7 @@ private:
     std::shared_ptr<Mixer> m_mixer;
     PcmSink& m_sink;
     Scheduler& m_scheduler;
+    std::chrono::milliseconds m_lead;
     TaskHandle m_task;
     bool m_stopped = false;
     qint64 m_written = 0;    // frames handed to the output

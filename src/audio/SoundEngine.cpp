@@ -62,7 +62,7 @@ void SoundEngine::prepare()
         std::optional<PcmClip> clip = wav::decode(wav::wavData(synthesize(effect), soundsynth::kSampleRate));
         if (!clip)
             continue;
-        if (std::unique_ptr<AudioPlayer> player = m_backend.createPlayer(std::move(*clip)))
+        if (std::unique_ptr<AudioPlayer> player = m_backend.createPlayer(std::move(*clip), AudioRole::effect))
             m_players.emplace(effect, std::move(player));
     }
 }

@@ -63,12 +63,12 @@ private:
 // The device's queue, as the feeder sees it.
 class SystemAudioBackend::DeviceSink final : public PcmSink {
 public:
-    DeviceSink(const QAudioDevice& device, const QAudioFormat& format)
+    DeviceSink(const QAudioDevice& device, const QAudioFormat& format, std::chrono::milliseconds buffer)
         : m_sink(device, format)
     {
-        // A short device queue: what is written is heard soon after.
-        m_sink.setBufferSize(qsizetype(format.bytesForDuration(
-            std::chrono::duration_cast<std::chrono::microseconds>(kDeviceBuffer).count())));
+        // The device queue asked for: what is written is heard within it.
+        m_sink.setBufferSize(qsizetype(
+            format.bytesForDuration(std::chrono::duration_cast<std::chrono::microseconds>(buffer).count())));
         m_stream = m_sink.start();
     }
     ~DeviceSink() override { m_sink.stop(); }
@@ -99,63 +99,96 @@ private:
     QPointer<QIODevice> m_stream; // the sink's; it goes when the sink closes
 };
 
+SystemAudioBackend::Output::Output(std::chrono::milliseconds lead, std::chrono::milliseconds buffer,
+                                   const QAudioFormat& format, std::unique_ptr<PcmSink> given)
+    : lead(lead)
+    , buffer(buffer)
+    , mixer(std::make_shared<Mixer>(format.isValid() ? format.sampleRate() : kPreferredRate))
+    , sink(std::move(given))
+{
+}
+
+SystemAudioBackend::Output::~Output() = default;
+
 SystemAudioBackend::SystemAudioBackend() : SystemAudioBackend(QMediaDevices::defaultAudioOutput()) { }
 
 SystemAudioBackend::SystemAudioBackend(const QAudioDevice& device, Scheduler& scheduler)
     : m_device(device)
     , m_format(outputFormat(device))
     , m_scheduler(scheduler)
-    , m_mixer(std::make_shared<Mixer>(m_format.isValid() ? m_format.sampleRate() : kPreferredRate))
+    , m_effects(kEffectLead, kEffectBuffer, m_format, nullptr)
+    , m_music(kMusicLead, kMusicBuffer, m_format, nullptr)
 {
 }
 
-SystemAudioBackend::SystemAudioBackend(std::unique_ptr<PcmSink> sink, Scheduler& scheduler)
-    : m_format(sink ? sink->format() : QAudioFormat())
-    , m_scheduler(scheduler)
-    , m_mixer(std::make_shared<Mixer>(m_format.isValid() ? m_format.sampleRate() : kPreferredRate))
-    , m_sink(std::move(sink))
+SystemAudioBackend::SystemAudioBackend(std::unique_ptr<PcmSink> effects, std::unique_ptr<PcmSink> music,
+                                       Scheduler& scheduler)
+    : m_scheduler(scheduler)
+    , m_effects(kEffectLead, kEffectBuffer, effects ? effects->format() : QAudioFormat(), std::move(effects))
+    , m_music(kMusicLead, kMusicBuffer, music ? music->format() : QAudioFormat(), std::move(music))
 {
 }
 
 SystemAudioBackend::~SystemAudioBackend()
 {
-    if (m_feeder)
-        m_feeder->stop();
-    m_feeder.reset();
-    m_sink.reset();
+    closeOutput();
 }
 
-std::unique_ptr<AudioPlayer> SystemAudioBackend::createPlayer(PcmClip clip)
+SystemAudioBackend::Output& SystemAudioBackend::output(AudioRole role)
+{
+    return role == AudioRole::music ? m_music : m_effects;
+}
+
+const SystemAudioBackend::Output& SystemAudioBackend::output(AudioRole role) const
+{
+    return role == AudioRole::music ? m_music : m_effects;
+}
+
+std::unique_ptr<AudioPlayer> SystemAudioBackend::createPlayer(PcmClip clip, AudioRole role)
 {
     if (clip.samples.empty() || clip.sampleRate <= 0)
         return nullptr;
-    openOutput();
-    return std::make_unique<MixerPlayer>(m_mixer, m_mixer->add(std::move(clip)), m_feeder);
+    Output& out = output(role);
+    open(out);
+    return std::make_unique<MixerPlayer>(out.mixer, out.mixer->add(std::move(clip)), out.feeder);
 }
 
-void SystemAudioBackend::openOutput()
+// Closing a device's stream can wait for the sound server inside a nested event loop.
+void SystemAudioBackend::closeOutput()
 {
-    if (m_opened)
+    for (Output* out : {&m_effects, &m_music}) {
+        out->opened = true; // never opened again
+        if (out->feeder)
+            out->feeder->stop();
+        out->feeder.reset();
+        out->deviceSink = nullptr;
+        out->sink.reset();
+    }
+}
+
+void SystemAudioBackend::open(Output& out)
+{
+    if (out.opened)
         return;
-    m_opened = true;
-    if (!m_sink) {
+    out.opened = true;
+    if (!out.sink) {
         if (m_device.isNull() || !m_format.isValid()) {
             qCInfo(lcAudio) << "[Audio] no usable audio output; sounds stay silent";
             return;
         }
-        auto device = std::make_unique<DeviceSink>(m_device, m_format);
+        auto device = std::make_unique<DeviceSink>(m_device, m_format, out.buffer);
         if (!device->isOpen()) {
             qCInfo(lcAudio) << "[Audio] the audio output could not be opened; sounds stay silent";
             return;
         }
-        m_deviceSink = device.get();
-        m_sink = std::move(device);
+        out.deviceSink = device.get();
+        out.sink = std::move(device);
     }
-    m_feeder = std::make_shared<OutputFeeder>(m_mixer, *m_sink, m_scheduler);
-    if (m_deviceSink) {
+    out.feeder = std::make_shared<OutputFeeder>(out.mixer, *out.sink, m_scheduler, out.lead);
+    if (out.deviceSink) {
         // A sound server that goes away closes the sink; from then on sounds stay silent.
-        const std::weak_ptr<OutputFeeder> feeder = m_feeder;
-        QObject::connect(&m_deviceSink->sink(), &QAudioSink::stateChanged, m_feeder.get(),
+        const std::weak_ptr<OutputFeeder> feeder = out.feeder;
+        QObject::connect(&out.deviceSink->sink(), &QAudioSink::stateChanged, out.feeder.get(),
                          [feeder](QAudio::State state) {
                              const std::shared_ptr<OutputFeeder> alive = feeder.lock();
                              if (state == QAudio::StoppedState && alive) {
@@ -171,38 +204,46 @@ QByteArray SystemAudioBackend::render(Mixer& mixer, const QAudioFormat& format, 
     return OutputFeeder::render(mixer, format, frames);
 }
 
-bool SystemAudioBackend::hasOutput() const
+bool SystemAudioBackend::isOpen(const Output& out)
 {
-    if (!m_feeder)
+    if (!out.feeder)
         return false;
-    if (!m_deviceSink)
+    if (!out.deviceSink)
         return true;
-    const QAudioSink& sink = m_deviceSink->sink();
+    const QAudioSink& sink = out.deviceSink->sink();
     return sink.error() != QAudio::OpenError && sink.error() != QAudio::FatalError
         && sink.state() != QAudio::StoppedState;
 }
 
-qint64 SystemAudioBackend::framesPlayed() const
+bool SystemAudioBackend::hasOutput() const
 {
-    return m_mixer->framesMixed();
+    return isOpen(m_effects) || isOpen(m_music);
 }
 
-bool SystemAudioBackend::isFeeding() const
+qint64 SystemAudioBackend::framesPlayed(AudioRole role) const
 {
-    return m_feeder && m_feeder->isFeeding();
+    return output(role).mixer->framesMixed();
 }
 
-int SystemAudioBackend::outputStarts() const
+bool SystemAudioBackend::isFeeding(AudioRole role) const
 {
-    return m_feeder ? m_feeder->starts() : 0;
+    const Output& out = output(role);
+    return out.feeder && out.feeder->isFeeding();
 }
 
-qint64 SystemAudioBackend::queuedFrames() const
+int SystemAudioBackend::outputStarts(AudioRole role) const
 {
-    return m_feeder && m_sink ? m_sink->queuedFrames() : 0;
+    const Output& out = output(role);
+    return out.feeder ? out.feeder->starts() : 0;
 }
 
-int SystemAudioBackend::outputRate() const
+qint64 SystemAudioBackend::queuedFrames(AudioRole role) const
 {
-    return m_mixer->outputRate();
+    const Output& out = output(role);
+    return out.feeder && out.sink ? out.sink->queuedFrames() : 0;
+}
+
+int SystemAudioBackend::outputRate(AudioRole role) const
+{
+    return output(role).mixer->outputRate();
 }

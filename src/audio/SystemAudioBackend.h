@@ -14,38 +14,47 @@ class Mixer;
 class OutputFeeder;
 class PcmSink;
 
-// Sounds through one audio output: every player is a voice of one software mixer, and
-// a feeder on the main thread keeps the output a short lead ahead with the mix while a
-// voice plays (the sink is fed, rather than left to pull, so that a late top-up can
-// never leave it waiting for ever; and nothing streams while all is quiet). The output
-// opens with the first player (at start-up, when the engines prepare), so playing later
-// only flips a voice's state and wakes the feeder, never waiting for the device.
+// Sounds through the audio device as two outputs (streams the sound server mixes), one
+// for effects and one for music, each a software mixer of its players' voices with a
+// feeder on the main thread that keeps the output a lead ahead with the mix while a voice
+// plays (the sink is fed, rather than left to pull, so that a late top-up can never leave
+// it waiting for ever; and nothing streams while all is quiet). Effects keep a short lead,
+// so that one is heard soon after the game plays it; music keeps a long one, so that the
+// window's work holding up the main thread (a resize, a new room drawn) is never heard as
+// a gap: only music's own changes (a fade, a new track) are heard that much later. An
+// output opens with its first player (at start-up, when the engines prepare), so playing
+// later only flips a voice's state and wakes the feeder, never waiting for the device.
 // Without an output device the players still work and stay silent.
 class SystemAudioBackend final : public AudioBackend {
 public:
-    // The device's queue: room for twice the feeder's lead.
-    static constexpr std::chrono::milliseconds kDeviceBuffer {100};
+    // The effects' lead ahead of what is heard, and their device queue: room for twice it.
+    static constexpr std::chrono::milliseconds kEffectLead {50};
+    static constexpr std::chrono::milliseconds kEffectBuffer {100};
+    // Music's: longer than the main thread is ever held up.
+    static constexpr std::chrono::milliseconds kMusicLead {300};
+    static constexpr std::chrono::milliseconds kMusicBuffer {600};
 
     // The desktop's default output; a null device gives silent players.
     SystemAudioBackend();
     explicit SystemAudioBackend(const QAudioDevice& device, Scheduler& scheduler = TimerScheduler::instance());
-    // Over a given sink (tests): its format, fed on the scheduler.
-    SystemAudioBackend(std::unique_ptr<PcmSink> sink, Scheduler& scheduler);
+    // Over given sinks (tests), one for effects and one for music: their formats, fed on the
+    // scheduler.
+    SystemAudioBackend(std::unique_ptr<PcmSink> effects, std::unique_ptr<PcmSink> music, Scheduler& scheduler);
     ~SystemAudioBackend() override;
 
-    std::unique_ptr<AudioPlayer> createPlayer(PcmClip clip) override;
+    std::unique_ptr<AudioPlayer> createPlayer(PcmClip clip, AudioRole role) override;
+    void closeOutput() override;
 
-    // True once an output device is open and taking sound.
+    // True once an output is open and taking sound.
     bool hasOutput() const;
-    // Output frames handed to the device so far.
-    qint64 framesPlayed() const;
-    // Whether the output is being topped up now (only while a voice plays).
-    bool isFeeding() const;
-    // Times the output was given its whole queue to start (or restart) its stream.
-    int outputStarts() const;
-    // Frames written to the output and not yet played; 0 without one.
-    qint64 queuedFrames() const;
-    int outputRate() const;
+    // What one output has done: frames handed to the device so far; whether it is being
+    // topped up now (only while a voice plays); how often it was given its whole queue to
+    // start (or restart) its stream; frames written and not yet played (0 without one).
+    qint64 framesPlayed(AudioRole role) const;
+    bool isFeeding(AudioRole role) const;
+    int outputStarts(AudioRole role) const;
+    qint64 queuedFrames(AudioRole role) const;
+    int outputRate(AudioRole role) const;
 
     // The next `frames` of the mix in the output's sample format, the one channel
     // copied to every channel of the output.
@@ -54,14 +63,29 @@ public:
 private:
     class DeviceSink;
 
-    void openOutput();
+    // One output: its mixer, its queue and the feeder that keeps the queue its lead ahead.
+    struct Output {
+        Output(std::chrono::milliseconds lead, std::chrono::milliseconds buffer, const QAudioFormat& format,
+               std::unique_ptr<PcmSink> given);
+        ~Output();
+
+        std::chrono::milliseconds lead;
+        std::chrono::milliseconds buffer;
+        std::shared_ptr<Mixer> mixer;
+        std::unique_ptr<PcmSink> sink;
+        DeviceSink* deviceSink = nullptr; // sink when it is the device's
+        std::shared_ptr<OutputFeeder> feeder;
+        bool opened = false;
+    };
+
+    Output& output(AudioRole role);
+    const Output& output(AudioRole role) const;
+    void open(Output& output);
+    static bool isOpen(const Output& output);
 
     QAudioDevice m_device;
     QAudioFormat m_format;
     Scheduler& m_scheduler;
-    std::shared_ptr<Mixer> m_mixer;
-    std::unique_ptr<PcmSink> m_sink;
-    DeviceSink* m_deviceSink = nullptr; // m_sink when it is the device's
-    std::shared_ptr<OutputFeeder> m_feeder;
-    bool m_opened = false;
+    Output m_effects;
+    Output m_music;
 };

@@ -1,5 +1,7 @@
 #include "core/FakeClock.h"
 
+#include <algorithm>
+
 FakeClock::FakeClock(QDateTime start)
     : m_start(std::move(start))
 {
@@ -83,7 +85,8 @@ void FakeScheduler::advance(std::chrono::milliseconds by)
         Entry entry = std::move(node.mapped());
         if (entry.context.isNull())
             continue;
-        m_clock.advance(std::chrono::milliseconds(due - m_clock.monotonicMs()));
+        // A task that fell due while the clock was moved on by hand runs late, now.
+        m_clock.advance(std::chrono::milliseconds(std::max<qint64>(due - m_clock.monotonicMs(), 0)));
         if (entry.intervalMs > 0) {
             // Re-arm before running so the task may cancel itself.
             insert(due + entry.intervalMs, {entry.id, entry.context, entry.task, entry.intervalMs});

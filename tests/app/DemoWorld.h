@@ -2,6 +2,7 @@
 
 #include "support/ScriptedServer.h"
 #include "support/ServerScript.h"
+#include "support/SourceTree.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@
 inline std::optional<QString> serveDemoWorld(ScriptedServer& server, QString script = {})
 {
     if (script.isEmpty())
-        script = qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tools/demo/demo.script");
+        script = sourcetree::path(QStringLiteral("tools/demo/demo.script"));
     if (std::optional<QString> error = serverscript::apply(script, server))
         return error;
     if (!server.listen())

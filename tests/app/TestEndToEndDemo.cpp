@@ -4,6 +4,7 @@
 #include "support/FakeHttpService.h"
 #include "support/ServiceScript.h"
 #include "support/SkipOrFail.h"
+#include "support/SourceTree.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,7 +61,7 @@ void TestEndToEndDemo::everyPanelShowsItsContent()
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
     // The characters talk through the demo's generated-content service, as demo.sh runs it.
     FakeHttpService service;
-    const QString serviceScript = qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tools/demo/demo-service.json");
+    const QString serviceScript = sourcetree::path(QStringLiteral("tools/demo/demo-service.json"));
     QCOMPARE(servicescript::apply(serviceScript, service), std::nullopt);
     QVERIFY(service.listen());
 

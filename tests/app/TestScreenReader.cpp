@@ -5,6 +5,7 @@
 #include "XDisplay.h"
 #include "XKeyboard.h"
 #include "support/SkipOrFail.h"
+#include "support/SourceTree.h"
 
 #include <QFile>
 #include <QHash>
@@ -40,7 +41,7 @@ QString tallyLine(int n)
 // burst of lines, each its own message, as a long listing from the game server comes.
 std::optional<QString> writeWorld(const QString& path)
 {
-    QFile demo(qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tools/demo/demo.script"));
+    QFile demo(sourcetree::path(QStringLiteral("tools/demo/demo.script")));
     if (!demo.open(QIODevice::ReadOnly))
         return QStringLiteral("cannot read the demo world");
     QByteArray script = demo.readAll();
@@ -323,7 +324,7 @@ void TestScreenReader::speaksTheGameWhileThePlayerTypes()
     // the section's text over the accessibility bus.
     QProcess reader;
     reader.start(QStringLiteral("/usr/bin/python3"),
-                 {qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tests/support/atspi-text.py"),
+                 {sourcetree::path(QStringLiteral("tests/support/atspi-text.py")),
                   QStringLiteral("Larkspire"), QStringLiteral("Room description")});
     QVERIFY(reader.waitForFinished(kStepTimeoutMs));
     const QString read = QString::fromUtf8(reader.readAllStandardOutput() + reader.readAllStandardError());

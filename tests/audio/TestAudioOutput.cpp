@@ -28,20 +28,50 @@ qint64 framesFor(std::chrono::milliseconds span)
     return qint64(kRate) * span.count() / 1000;
 }
 
+// Pre-buffers a sound server may ask of a stream before it starts it, none of them known
+// to the client: PulseAudio's default for the device queue asked for is one frame over
+// the lead.
+enum class Prebuffer { none, overLead, threeQuarters, whole };
+
+qint64 prebufferFrames(Prebuffer prebuffer, std::chrono::milliseconds lead, std::chrono::milliseconds queue)
+{
+    switch (prebuffer) {
+    case Prebuffer::none:
+        return 0;
+    case Prebuffer::overLead:
+        return framesFor(lead) + 1;
+    case Prebuffer::threeQuarters:
+        return framesFor(queue) * 3 / 4;
+    case Prebuffer::whole:
+        return framesFor(queue);
+    }
+    return 0;
+}
+
 // An output that plays what it was given in virtual time, the way a sound server does: its
-// queue drains at the sample rate as the scheduler's clock moves, but a stream starts, and
-// after running dry starts again, only once the queue holds `prebuf` frames. It keeps every
-// frame written and when each was heard.
+// queue of `capacity` frames drains at the sample rate as the scheduler's clock moves, but
+// a stream starts, and after running dry starts again, only once the queue holds `prebuf`
+// frames. It keeps every frame written and when each was heard.
 class FakeSink final : public PcmSink {
 public:
-    FakeSink(FakeScheduler& scheduler, qint64 prebuf)
+    FakeSink(FakeScheduler& scheduler, qint64 prebuf, qint64 capacity)
         : m_scheduler(scheduler)
         , m_prebuf(prebuf)
+        , m_capacity(capacity)
     {
         m_format.setSampleRate(kRate);
         m_format.setChannelCount(1);
         m_format.setSampleFormat(QAudioFormat::Int16);
     }
+
+    ~FakeSink() override
+    {
+        if (m_closed)
+            *m_closed = true;
+    }
+
+    // `closed` turns true when the backend lets go of the sink.
+    void whenClosed(bool* closed) { m_closed = closed; }
 
     QAudioFormat format() const override { return m_format; }
     qint64 queuedFrames() const override
@@ -49,7 +79,7 @@ public:
         drain();
         return qint64(m_samples.size()) - m_played;
     }
-    qint64 freeFrames() const override { return framesFor(SystemAudioBackend::kDeviceBuffer) - queuedFrames(); }
+    qint64 freeFrames() const override { return m_capacity - queuedFrames(); }
     void write(const QByteArray& pcm) override
     {
         drain();
@@ -135,39 +165,49 @@ private:
     FakeScheduler& m_scheduler;
     QAudioFormat m_format;
     qint64 m_prebuf;
+    qint64 m_capacity;
+    bool* m_closed = nullptr;
     mutable qint64 m_played = 0;
     mutable bool m_running = false;
     std::vector<qint16> m_samples;
     std::vector<Start> m_starts;
 };
 
+// The two outputs of the system backend over fake sound servers: effects and music.
 struct Output {
     FakeScheduler scheduler;
     TempSettings settings;
-    FakeSink* sink = nullptr;
+    FakeSink* sink = nullptr; // the effects'
+    FakeSink* musicSink = nullptr;
     SystemAudioBackend* backend = nullptr;
     std::unique_ptr<AudioSystem> audio;
 
-    explicit Output(bool sound = true, bool music = true, qint64 prebuf = 0)
+    explicit Output(bool sound = true, bool music = true, Prebuffer prebuffer = Prebuffer::none)
     {
         settings->setValue(AudioSystem::kSoundKey, sound);
         settings->setValue(AudioSystem::kMusicKey, music);
-        auto fake = std::make_unique<FakeSink>(scheduler, prebuf);
-        sink = fake.get();
-        auto system = std::make_unique<SystemAudioBackend>(std::move(fake), scheduler);
+        auto effects = std::make_unique<FakeSink>(
+            scheduler, prebufferFrames(prebuffer, SystemAudioBackend::kEffectLead, SystemAudioBackend::kEffectBuffer),
+            framesFor(SystemAudioBackend::kEffectBuffer));
+        auto tracks = std::make_unique<FakeSink>(
+            scheduler, prebufferFrames(prebuffer, SystemAudioBackend::kMusicLead, SystemAudioBackend::kMusicBuffer),
+            framesFor(SystemAudioBackend::kMusicBuffer));
+        sink = effects.get();
+        musicSink = tracks.get();
+        auto system = std::make_unique<SystemAudioBackend>(std::move(effects), std::move(tracks), scheduler);
         backend = system.get();
         audio = std::make_unique<AudioSystem>(settings.settings(), scheduler, std::move(system));
         audio->start();
     }
 
     // The queue ahead of the listener, sampled every millisecond for `span`.
-    std::pair<qint64, qint64> leadRange(std::chrono::milliseconds span)
+    std::pair<qint64, qint64> leadRange(FakeSink& on, std::chrono::milliseconds span)
     {
         qint64 low = std::numeric_limits<qint64>::max();
         qint64 high = 0;
         for (auto t = 0ms; t < span; t += 1ms) {
             scheduler.advance(1ms);
-            const qint64 queued = sink->queuedFrames();
+            const qint64 queued = on.queuedFrames();
             low = std::min(low, queued);
             high = std::max(high, queued);
         }
@@ -175,62 +215,97 @@ struct Output {
     }
 
     // After a start has filled the whole queue, it drains back to about the lead.
-    bool keepsAShortLead(std::chrono::milliseconds span, QString* range)
+    bool keepsItsLead(AudioRole role, std::chrono::milliseconds span, QString* range)
     {
-        scheduler.advance(SystemAudioBackend::kDeviceBuffer);
-        const auto [low, high] = leadRange(span);
+        const bool music = role == AudioRole::music;
+        scheduler.advance(music ? SystemAudioBackend::kMusicBuffer : SystemAudioBackend::kEffectBuffer);
+        const qint64 lead = framesFor(music ? SystemAudioBackend::kMusicLead : SystemAudioBackend::kEffectLead);
+        const auto [low, high] = leadRange(music ? *musicSink : *sink, span);
         *range = QStringLiteral("lead %1…%2 frames").arg(low).arg(high);
-        return low >= framesFor(35ms) && high <= framesFor(60ms);
+        return low >= lead * 7 / 10 && high <= lead * 6 / 5;
     }
 };
 
-// Pre-buffers a sound server may ask of a stream before it starts it, none of them known
-// to the client: PulseAudio's default for the device queue asked for is one frame over
-// the lead.
 void prebufferRows()
 {
-    QTest::addColumn<qint64>("prebuf");
-    QTest::addRow("none") << qint64(0);
-    QTest::addRow("one frame over the lead") << framesFor(OutputFeeder::kLead) + 1;
-    QTest::addRow("three quarters of the queue") << framesFor(SystemAudioBackend::kDeviceBuffer) * 3 / 4;
-    QTest::addRow("the whole queue") << framesFor(SystemAudioBackend::kDeviceBuffer);
+    QTest::addColumn<Prebuffer>("prebuffer");
+    QTest::addRow("none") << Prebuffer::none;
+    QTest::addRow("one frame over the lead") << Prebuffer::overLead;
+    QTest::addRow("three quarters of the queue") << Prebuffer::threeQuarters;
+    QTest::addRow("the whole queue") << Prebuffer::whole;
 }
 
 } // namespace
 
-// The system output's feeding, in virtual time over a fake sound server: the stream starts
-// with the first sound whatever pre-buffer the server wants, then keeps a short lead while
-// something sounds, nothing at all while nothing does, and a clean start on the next sound.
+// The system output's feeding, in virtual time over fake sound servers: a stream starts
+// with the first sound whatever pre-buffer the server wants, then keeps its lead while
+// something sounds (short for effects, long for music, each on its own stream), nothing at
+// all while nothing does, and a clean start on the next sound.
 class TestAudioOutput final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void leadStaysShortWhileMusicPlays_data() { prebufferRows(); }
-    void leadStaysShortWhileMusicPlays()
+    void musicKeepsALongLeadOnItsOwnStream_data() { prebufferRows(); }
+    void musicKeepsALongLeadOnItsOwnStream()
     {
-        QFETCH(qint64, prebuf);
-        Output out(true, true, prebuf);
-        QVERIFY(!out.backend->isFeeding()); // prepared, nothing started
-        QVERIFY(out.sink->writes.isEmpty());
+        QFETCH(Prebuffer, prebuffer);
+        Output out(true, true, prebuffer);
+        QVERIFY(!out.backend->isFeeding(AudioRole::music)); // prepared, nothing started
+        QVERIFY(out.musicSink->writes.isEmpty());
         out.audio->music().playMusic(QStringLiteral("field"));
-        QVERIFY(out.backend->isFeeding());
+        QVERIFY(out.backend->isFeeding(AudioRole::music));
         // The whole queue is written at once, so the server starts the stream now.
-        QVERIFY(out.sink->isRunning());
-        QCOMPARE(out.sink->queuedFrames(), framesFor(SystemAudioBackend::kDeviceBuffer));
+        QVERIFY(out.musicSink->isRunning());
+        QCOMPARE(out.musicSink->queuedFrames(), framesFor(SystemAudioBackend::kMusicBuffer));
         QString range;
-        QVERIFY2(out.keepsAShortLead(3s, &range), qPrintable(range));
-        QCOMPARE(out.sink->underrun, 0);
-        QVERIFY(out.sink->isRunning());
+        QVERIFY2(out.keepsItsLead(AudioRole::music, 3s, &range), qPrintable(range));
+        QCOMPARE(out.musicSink->underrun, 0);
+        QVERIFY(out.musicSink->isRunning());
+        // The effects' stream is not fed for music.
+        QVERIFY(!out.backend->isFeeding(AudioRole::effect));
+        QVERIFY(out.sink->writes.isEmpty());
+    }
+
+    // The window's work holds up the main thread, and with it the feeder's ticks: music
+    // plays on through every stall shorter than its lead, and effects keep a short lead.
+    void musicPlaysOnWhileTheMainThreadStalls_data()
+    {
+        QTest::addColumn<std::chrono::milliseconds>("stall");
+        QTest::addRow("60 ms") << 60ms;
+        QTest::addRow("100 ms") << 100ms;
+        QTest::addRow("200 ms") << 200ms;
+    }
+    void musicPlaysOnWhileTheMainThreadStalls()
+    {
+        QFETCH(std::chrono::milliseconds, stall);
+        Output out(true, true, Prebuffer::overLead);
+        out.audio->music().playMusic(QStringLiteral("field"));
+        out.scheduler.advance(1s);
+        const int starts = out.backend->outputStarts(AudioRole::music);
+        for (int round = 0; round < 20; ++round) {
+            out.scheduler.fakeClock().advance(stall); // nothing runs meanwhile
+            QCOMPARE(out.musicSink->underrun, 0);
+            out.scheduler.advance(100ms);
+        }
+        QCOMPARE(out.musicSink->underrun, 0);
+        QVERIFY(out.musicSink->isRunning());
+        QCOMPARE(out.backend->outputStarts(AudioRole::music), starts);
+        // An effect over the music still goes out on its own short queue.
+        out.audio->sound().play(Effect::levelUp);
+        QString range;
+        QVERIFY2(out.keepsItsLead(AudioRole::effect, 40ms, &range), qPrintable(range));
     }
 
     void nothingStreamsWhileAllIsQuiet()
     {
-        // Sound and music off from the start: the output is never fed.
+        // Sound and music off from the start: neither output is ever fed.
         Output off(false, false);
         off.audio->sound().play(Effect::hit);
         off.audio->music().playMusic(QStringLiteral("field"));
         off.scheduler.advance(5s);
-        QVERIFY(!off.backend->isFeeding());
+        QVERIFY(!off.backend->isFeeding(AudioRole::effect));
+        QVERIFY(!off.backend->isFeeding(AudioRole::music));
         QVERIFY(off.sink->writes.isEmpty());
+        QVERIFY(off.musicSink->writes.isEmpty());
 
         // Music switched off while it plays: once the fade has paused it, feeding stops.
         Output out;
@@ -238,24 +313,51 @@ private Q_SLOTS:
         out.scheduler.advance(2s);
         out.audio->music().setEnabled(false);
         out.scheduler.advance(1s);
-        QVERIFY(!out.backend->isFeeding());
-        const qsizetype written = out.sink->writes.size();
+        QVERIFY(!out.backend->isFeeding(AudioRole::music));
+        const qsizetype written = out.musicSink->writes.size();
         out.scheduler.advance(10s);
-        QCOMPARE(out.sink->writes.size(), written);
-        QCOMPARE(out.sink->queuedFrames(), 0);
+        QCOMPARE(out.musicSink->writes.size(), written);
+        QCOMPARE(out.musicSink->queuedFrames(), 0);
+        QVERIFY(out.sink->writes.isEmpty());
+    }
+
+    // The application closes the output before its window is torn down: both streams
+    // close at once, the engines play on into nothing, and nothing opens them again.
+    void closedOutputStaysClosed()
+    {
+        bool effectsClosed = false; // outlive the output
+        bool musicClosed = false;
+        Output out;
+        out.sink->whenClosed(&effectsClosed);
+        out.musicSink->whenClosed(&musicClosed);
+        out.audio->music().playMusic(QStringLiteral("field"));
+        out.audio->sound().play(Effect::hit);
+        out.scheduler.advance(500ms);
+        QVERIFY(out.backend->hasOutput());
+
+        out.audio->closeOutput();
+        QVERIFY(effectsClosed);
+        QVERIFY(musicClosed);
+        QVERIFY(!out.backend->hasOutput());
+        out.audio->sound().play(Effect::levelUp);
+        out.audio->music().playMusic(QStringLiteral("swamp"));
+        out.scheduler.advance(3s);
+        QVERIFY(!out.backend->isFeeding(AudioRole::effect));
+        QVERIFY(!out.backend->isFeeding(AudioRole::music));
+        QVERIFY(!out.backend->hasOutput());
     }
 
     void nextSoundRestartsCleanly_data() { prebufferRows(); }
     void nextSoundRestartsCleanly()
     {
-        QFETCH(qint64, prebuf);
-        Output out(true, false, prebuf);
+        QFETCH(Prebuffer, prebuffer);
+        Output out(true, false, prebuffer);
         out.audio->sound().play(Effect::hit);
-        QVERIFY(out.backend->isFeeding());
+        QVERIFY(out.backend->isFeeding(AudioRole::effect));
         QVERIFY(out.sink->isRunning());
         // The effect plays out, then the feeding stops by itself and the stream runs dry.
         out.scheduler.advance(3s);
-        QVERIFY(!out.backend->isFeeding());
+        QVERIFY(!out.backend->isFeeding(AudioRole::effect));
         QCOMPARE(out.sink->queuedFrames(), 0);
         QVERIFY(!out.sink->isRunning());
         const qsizetype written = out.sink->writes.size();
@@ -267,49 +369,54 @@ private Q_SLOTS:
         const qint64 eventFrame = out.sink->framesWritten();
         const qint64 eventMs = out.scheduler.clock().monotonicMs();
         out.audio->sound().play(Effect::levelUp);
-        QVERIFY(out.backend->isFeeding());
+        QVERIFY(out.backend->isFeeding(AudioRole::effect));
         QCOMPARE(out.sink->writes.size(), written + 1);
         QVERIFY(out.sink->isRunning());
         const qint64 underrunBefore = out.sink->underrun;
         QString range;
-        QVERIFY2(out.keepsAShortLead(80ms, &range), qPrintable(range));
+        QVERIFY2(out.keepsItsLead(AudioRole::effect, 80ms, &range), qPrintable(range));
         QCOMPARE(out.sink->underrun, underrunBefore);
         QCOMPARE(out.sink->firstLoudHeardAtMs(eventFrame), eventMs);
     }
 
     // How soon an effect is heard after the game plays it: at once from quiet (it leads
-    // the write that starts the stream), and within the lead and a tick while the output
-    // streams (it joins the mix behind what is queued).
+    // the write that starts the stream), within the lead and a tick while the effects'
+    // stream runs (it joins the mix behind what is queued), and at once while music plays,
+    // which has a stream of its own.
     void effectIsHeardSoonAfterItsEvent_data()
     {
-        QTest::addColumn<qint64>("prebuf");
-        QTest::addColumn<bool>("streaming");
+        QTest::addColumn<Prebuffer>("prebuffer");
+        QTest::addColumn<std::optional<AudioRole>>("hum");
         QTest::addColumn<qint64>("withinMs");
-        const qint64 lead = OutputFeeder::kLead.count();
+        const qint64 lead = SystemAudioBackend::kEffectLead.count();
         const qint64 tick = OutputFeeder::kTick.count();
-        const qint64 overLead = framesFor(OutputFeeder::kLead) + 1;
-        const qint64 whole = framesFor(SystemAudioBackend::kDeviceBuffer);
-        QTest::addRow("from quiet, no pre-buffer") << qint64(0) << false << qint64(0);
-        QTest::addRow("from quiet, pre-buffer over the lead") << overLead << false << qint64(0);
-        QTest::addRow("from quiet, pre-buffer of the whole queue") << whole << false << qint64(0);
-        QTest::addRow("streaming, no pre-buffer") << qint64(0) << true << lead + tick;
-        QTest::addRow("streaming, pre-buffer over the lead") << overLead << true << lead + tick;
-        QTest::addRow("streaming, pre-buffer of the whole queue") << whole << true << lead + tick;
+        const std::optional<AudioRole> quiet;
+        const std::optional<AudioRole> streaming = AudioRole::effect;
+        const std::optional<AudioRole> music = AudioRole::music;
+        QTest::addRow("from quiet, no pre-buffer") << Prebuffer::none << quiet << qint64(0);
+        QTest::addRow("from quiet, pre-buffer over the lead") << Prebuffer::overLead << quiet << qint64(0);
+        QTest::addRow("from quiet, pre-buffer of the whole queue") << Prebuffer::whole << quiet << qint64(0);
+        QTest::addRow("streaming, no pre-buffer") << Prebuffer::none << streaming << lead + tick;
+        QTest::addRow("streaming, pre-buffer over the lead") << Prebuffer::overLead << streaming << lead + tick;
+        QTest::addRow("streaming, pre-buffer of the whole queue") << Prebuffer::whole << streaming << lead + tick;
+        QTest::addRow("music plays, pre-buffer over the lead") << Prebuffer::overLead << music << qint64(0);
+        QTest::addRow("music plays, pre-buffer of the whole queue") << Prebuffer::whole << music << qint64(0);
     }
     void effectIsHeardSoonAfterItsEvent()
     {
-        QFETCH(qint64, prebuf);
-        QFETCH(bool, streaming);
+        QFETCH(Prebuffer, prebuffer);
+        QFETCH(std::optional<AudioRole>, hum);
         QFETCH(qint64, withinMs);
-        Output out(true, false, prebuf);
-        // A silent loop keeps the output streaming, as quiet music would.
-        std::unique_ptr<AudioPlayer> hum = out.backend->createPlayer(PcmClip {kRate, std::vector<float>(kRate, 0.0f)});
-        QVERIFY(hum);
-        if (streaming) {
-            hum->setLooping(true);
-            hum->play();
+        Output out(true, false, prebuffer);
+        // A silent loop keeps its stream going, as a long effect or quiet music would.
+        std::unique_ptr<AudioPlayer> loop =
+            out.backend->createPlayer(PcmClip {kRate, std::vector<float>(kRate, 0.0f)}, hum.value_or(AudioRole::effect));
+        QVERIFY(loop);
+        if (hum) {
+            loop->setLooping(true);
+            loop->play();
             out.scheduler.advance(1s + 3ms); // off the tick
-            QVERIFY(out.sink->isRunning());
+            QVERIFY((*hum == AudioRole::music ? out.musicSink : out.sink)->isRunning());
         }
         const qint64 eventFrame = out.sink->framesWritten();
         const qint64 eventMs = out.scheduler.clock().monotonicMs();
@@ -324,43 +431,42 @@ private Q_SLOTS:
     // is queued until its pre-buffer is back. Either way the music goes on within a stall.
     void streamRestartsWhenTheServerStopsIt_data()
     {
-        QTest::addColumn<qint64>("prebuf");
+        QTest::addColumn<Prebuffer>("prebuffer");
         QTest::addColumn<bool>("lost");
-        const qint64 overLead = framesFor(OutputFeeder::kLead) + 1;
-        const qint64 whole = framesFor(SystemAudioBackend::kDeviceBuffer);
-        QTest::addRow("ran dry, no pre-buffer") << qint64(0) << true;
-        QTest::addRow("ran dry, pre-buffer over the lead") << overLead << true;
-        QTest::addRow("ran dry, pre-buffer of the whole queue") << whole << true;
-        QTest::addRow("held, no pre-buffer") << qint64(0) << false;
-        QTest::addRow("held, pre-buffer over the lead") << overLead << false;
-        QTest::addRow("held, pre-buffer of the whole queue") << whole << false;
+        QTest::addRow("ran dry, no pre-buffer") << Prebuffer::none << true;
+        QTest::addRow("ran dry, pre-buffer over the lead") << Prebuffer::overLead << true;
+        QTest::addRow("ran dry, pre-buffer of the whole queue") << Prebuffer::whole << true;
+        QTest::addRow("held, no pre-buffer") << Prebuffer::none << false;
+        QTest::addRow("held, pre-buffer over the lead") << Prebuffer::overLead << false;
+        QTest::addRow("held, pre-buffer of the whole queue") << Prebuffer::whole << false;
     }
     void streamRestartsWhenTheServerStopsIt()
     {
-        QFETCH(qint64, prebuf);
+        QFETCH(Prebuffer, prebuffer);
         QFETCH(bool, lost);
-        Output out(true, true, prebuf);
+        Output out(true, true, prebuffer);
         out.audio->music().playMusic(QStringLiteral("field"));
         out.scheduler.advance(2s + 5ms);
-        QVERIFY(out.sink->isRunning());
-        const int startsBefore = out.backend->outputStarts();
+        QVERIFY(out.musicSink->isRunning());
+        const int startsBefore = out.backend->outputStarts(AudioRole::music);
         if (lost)
-            out.sink->runDry();
+            out.musicSink->runDry();
         else
-            out.sink->hold();
+            out.musicSink->hold();
         const auto bound = (lost ? OutputFeeder::kTick : OutputFeeder::kStall) + 2 * OutputFeeder::kTick;
-        for (auto t = 0ms; t < bound && !out.sink->isRunning(); t += 1ms)
+        for (auto t = 0ms; t < bound && !out.musicSink->isRunning(); t += 1ms)
             out.scheduler.advance(1ms);
-        QVERIFY(out.sink->isRunning());
+        QVERIFY(out.musicSink->isRunning());
         QString range;
-        QVERIFY2(out.keepsAShortLead(1s, &range), qPrintable(range));
+        QVERIFY2(out.keepsItsLead(AudioRole::music, 1s, &range), qPrintable(range));
         // One start with a whole queue where the server needed it, and no more once running.
-        QCOMPARE(out.backend->outputStarts(), startsBefore + (lost || prebuf > framesFor(OutputFeeder::kLead) ? 1 : 0));
+        QCOMPARE(out.backend->outputStarts(AudioRole::music),
+                 startsBefore + (lost || prebuffer != Prebuffer::none ? 1 : 0));
     }
 
-    // The same on a real output (the null sink of the private sound server): the stream
-    // starts with the first sound, keeps a short queue while a voice plays (a silent loop
-    // here, as quiet music), and the feeding stops once nothing plays.
+    // The same on a real output (the null sink of the private sound server): the effects'
+    // stream starts with the first sound, keeps a short queue while a voice plays (a silent
+    // loop here, as a long effect), and the feeding stops once nothing plays.
     void realOutputKeepsAShortQueue()
     {
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -371,17 +477,19 @@ private Q_SLOTS:
         sound.prepare();
         if (!backend.hasOutput())
             LARKSPIRE_SKIP_OR_FAIL("the audio output could not be opened");
-        std::unique_ptr<AudioPlayer> hum = backend.createPlayer(PcmClip {kRate, std::vector<float>(kRate / 10, 0.0f)});
+        std::unique_ptr<AudioPlayer> hum =
+            backend.createPlayer(PcmClip {kRate, std::vector<float>(kRate / 10, 0.0f)}, AudioRole::effect);
         QVERIFY(hum);
-        QVERIFY(!backend.isFeeding());
+        QVERIFY(!backend.isFeeding(AudioRole::effect));
         sound.play(Effect::hit);
         hum->setLooping(true);
         hum->play();
-        QVERIFY(backend.isFeeding());
-        const qint64 rate = backend.outputRate();
+        QVERIFY(backend.isFeeding(AudioRole::effect));
+        const qint64 rate = backend.outputRate(AudioRole::effect);
+        const qint64 lead = SystemAudioBackend::kEffectLead.count();
         // The first write fills the queue; the stream plays it down to the lead.
-        const qint64 startMixed = backend.framesPlayed();
-        QTRY_VERIFY_WITH_TIMEOUT(backend.queuedFrames() <= rate * OutputFeeder::kLead.count() / 1000, 1000);
+        const qint64 startMixed = backend.framesPlayed(AudioRole::effect);
+        QTRY_VERIFY_WITH_TIMEOUT(backend.queuedFrames(AudioRole::effect) <= rate * lead / 1000, 1000);
         qint64 low = std::numeric_limits<qint64>::max();
         qint64 high = 0;
         QElapsedTimer span;
@@ -390,21 +498,22 @@ private Q_SLOTS:
             QTest::qWait(3);
             // A busy machine may starve the stream once; the restart fills the queue again
             // and is counted below, not taken for a long queue.
-            if (backend.outputStarts() == 1) {
-                low = std::min(low, backend.queuedFrames());
-                high = std::max(high, backend.queuedFrames());
+            if (backend.outputStarts(AudioRole::effect) == 1) {
+                low = std::min(low, backend.queuedFrames(AudioRole::effect));
+                high = std::max(high, backend.queuedFrames(AudioRole::effect));
             }
         }
-        qInfo("queue while streaming %lld…%lld frames at %lld Hz; %d start(s)", low, high, rate, backend.outputStarts());
-        const qint64 leadAndTick = rate * (OutputFeeder::kLead + OutputFeeder::kTick).count() / 1000;
+        const int starts = backend.outputStarts(AudioRole::effect);
+        qInfo("queue while streaming %lld…%lld frames at %lld Hz; %d start(s)", low, high, rate, starts);
+        const qint64 leadAndTick = rate * (lead + OutputFeeder::kTick.count()) / 1000;
         QVERIFY2(high <= leadAndTick, qPrintable(QStringLiteral("queue %1…%2").arg(low).arg(high)));
-        QVERIFY2(backend.outputStarts() <= 2, qPrintable(QString::number(backend.outputStarts())));
+        QVERIFY2(starts <= 2, qPrintable(QString::number(starts)));
         // The stream plays in about real time: not stalled, not flooded.
-        const double mixedMs = double(backend.framesPlayed() - startMixed) * 1000.0 / double(rate);
+        const double mixedMs = double(backend.framesPlayed(AudioRole::effect) - startMixed) * 1000.0 / double(rate);
         QVERIFY2(mixedMs > 250 && mixedMs < 800, qPrintable(QString::number(mixedMs)));
 
         hum->pause();
-        QTRY_VERIFY_WITH_TIMEOUT(!backend.isFeeding(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.isFeeding(AudioRole::effect), 1000);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <optional>
 #include <variant>
 
 // The real output: an effect and a track reach the device, and an effect the game plays
@@ -35,34 +36,38 @@ private Q_SLOTS:
         QVERIFY(sound.hasPlayer(SoundEngine::Effect::hit));
         QVERIFY(music.hasPlayer(MusicEngine::Track::town));
 
+        const qint64 effectBefore = backend.framesPlayed(AudioRole::effect);
+        const qint64 musicBefore = backend.framesPlayed(AudioRole::music);
         sound.play(SoundEngine::Effect::hit);
         music.playMusic(QStringLiteral("field"));
         music.setDucked(true);
 
-        const qint64 before = backend.framesPlayed();
-        QTRY_VERIFY_WITH_TIMEOUT(backend.framesPlayed() > before + 4000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(backend.framesPlayed(AudioRole::effect) > effectBefore + 2000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(backend.framesPlayed(AudioRole::music) > musicBefore + 4000, 5000);
         QVERIFY(backend.hasOutput());
     }
 
     // The game playing `hit` is heard on the sink: its length of sound at about its level,
-    // from quiet (the play starts the stream) and while the output streams (a silent loop
-    // keeps it going, as quiet music would). A stream that waits for more than the client
-    // gives it stays silent. How soon it is heard is bench_audio's figure.
+    // from quiet (the play starts the stream), while the effects' stream runs (a silent
+    // loop keeps it going, as a long effect would) and while music plays on its own
+    // stream. A stream that waits for more than the client gives it stays silent. How soon
+    // it is heard is bench_audio's figure.
     void effectIsHeard_data()
     {
-        QTest::addColumn<bool>("streaming");
-        QTest::addRow("from quiet") << false;
-        QTest::addRow("while streaming") << true;
+        QTest::addColumn<std::optional<AudioRole>>("hum");
+        QTest::addRow("from quiet") << std::optional<AudioRole>();
+        QTest::addRow("while streaming") << std::optional<AudioRole>(AudioRole::effect);
+        QTest::addRow("while music plays") << std::optional<AudioRole>(AudioRole::music);
     }
     void effectIsHeard()
     {
-        QFETCH(bool, streaming);
+        QFETCH(std::optional<AudioRole>, hum);
         const QString sink = qEnvironmentVariable("LARKSPIRE_TEST_SINK");
         if (qEnvironmentVariableIsEmpty("LARKSPIRE_PRIVATE_PULSEAUDIO") || sink.isEmpty())
             LARKSPIRE_SKIP_OR_FAIL("needs the private sound server of tests/support/with-pulseaudio.sh");
         if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
             LARKSPIRE_SKIP_OR_FAIL("parec is not installed (pulseaudio-utils)");
-        const std::variant<heardeffect::Heard, QString> result = heardeffect::hear(sink, streaming, 2000);
+        const std::variant<heardeffect::Heard, QString> result = heardeffect::hear(sink, hum, 2000);
         if (const QString* error = std::get_if<QString>(&result))
             QFAIL(qPrintable(*error));
         const heardeffect::Heard& heard = std::get<heardeffect::Heard>(result);

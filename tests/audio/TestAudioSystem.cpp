@@ -130,7 +130,8 @@ private Q_SLOTS:
         slowest = std::max(slowest, timed([&] { audio.music().setEnabled(false); }));
         slowest = std::max(slowest, timed([&] { audio.music().resume(); }));
         QVERIFY2(slowest <= kMaxCallMs, qPrintable(QStringLiteral("%1 ms").arg(slowest)));
-        QCOMPARE(output.framesPlayed(), 0);
+        QCOMPARE(output.framesPlayed(AudioRole::effect), 0);
+        QCOMPARE(output.framesPlayed(AudioRole::music), 0);
     }
 
     void shippedTracksLoopSeamlessly_data()

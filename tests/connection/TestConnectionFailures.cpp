@@ -4,6 +4,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedServer.h"
 #include "support/SkipOrFail.h"
+#include "support/SourceTree.h"
 #include "support/TempSettings.h"
 #include "support/WebSocketWire.h"
 
@@ -510,7 +511,7 @@ void TestConnectionFailures::aRefusedCertificateIsLoggedWithItsError()
     if (host.isEmpty() || ServerEndpoint::isLocalHost(host) || addresses.isEmpty())
         QSKIP("this machine's name does not resolve");
 
-    const QString folder = qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tests/connection/");
+    const QString folder = sourcetree::path(QStringLiteral("tests/connection")) + QLatin1Char('/');
     QFile certificateFile(folder + QStringLiteral("untrusted-server.crt"));
     QFile keyFile(folder + QStringLiteral("untrusted-server.key"));
     QVERIFY(certificateFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));

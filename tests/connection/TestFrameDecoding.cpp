@@ -2,6 +2,7 @@
 #include "connection/HTMLResponseParser.h"
 #include "connection/MarkupScan.h"
 #include "core/JsonTree.h"
+#include "support/SourceTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ namespace {
 // The sample content of every frame kind (the fuzz seeds).
 QList<std::pair<QString, QString>> sampleFrames()
 {
-    const QDir dir(qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/fuzz/corpus/frames"));
+    const QDir dir(sourcetree::path(QStringLiteral("fuzz/corpus/frames")));
     QList<std::pair<QString, QString>> out;
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
         QFile file(dir.filePath(name));

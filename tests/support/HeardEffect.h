@@ -126,27 +126,29 @@ bool waitFor(Done done, int limitMs)
     return true;
 }
 
-// Plays the effect once on `sink`, from quiet or over a silent looping voice (as quiet
-// music keeps the output streaming), and listens for up to `patienceMs`; the error when
-// the output or the recording failed or nothing was heard.
-inline std::variant<Heard, QString> hear(const QString& sink, bool streaming, int patienceMs)
+// Plays the effect once on `sink`, from quiet or over a silent looping voice of the role
+// `hum` (a long effect keeps the effects' stream running; quiet music its own), and
+// listens for up to `patienceMs`; the error when the output or the recording failed or
+// nothing was heard.
+inline std::variant<Heard, QString> hear(const QString& sink, std::optional<AudioRole> hum, int patienceMs)
 {
     SystemAudioBackend backend(QMediaDevices::defaultAudioOutput());
     SoundEngine sound(backend);
     sound.prepare();
     if (!backend.hasOutput())
         return QStringLiteral("the audio output could not be opened");
-    std::unique_ptr<AudioPlayer> hum = backend.createPlayer(PcmClip {kRecordRate, std::vector<float>(kRecordRate, 0.0f)});
-    if (!hum)
+    std::unique_ptr<AudioPlayer> loop =
+        backend.createPlayer(PcmClip {kRecordRate, std::vector<float>(kRecordRate, 0.0f)}, hum.value_or(AudioRole::effect));
+    if (!loop)
         return QStringLiteral("no player for the silent loop");
 
     QElapsedTimer clock;
     clock.start();
     MonitorRecorder recorder(clock);
     recorder.start(sink);
-    if (streaming) {
-        hum->setLooping(true);
-        hum->play();
+    if (hum) {
+        loop->setLooping(true);
+        loop->play();
     }
     // A settled recording (and output) before the event.
     if (!waitFor([&recorder] { return recorder.frames() > kRecordRate / 2; }, 5000))

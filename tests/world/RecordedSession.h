@@ -3,9 +3,9 @@
 // Reads the recorded in-game session (ingame.session beside this header): the raw
 // server messages of a short walk, talk and fight, in the order the server sent them.
 
-#include <QDir>
+#include "support/SourceTree.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,12 +20,7 @@ struct Message {
 
 inline QString path()
 {
-    // CTest names the source tree; __FILE__ may be relative to the build (ccache's
-    // base directory), which only holds from the build folder itself.
-    const QString sourceDir = qEnvironmentVariable("LARKSPIRE_SOURCE_DIR");
-    if (!sourceDir.isEmpty())
-        return QDir(sourceDir).filePath(QStringLiteral("tests/world/ingame.session"));
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("ingame.session"));
+    return sourcetree::path(QStringLiteral("tests/world/ingame.session"));
 }
 
 // Empty when the file cannot be read.
