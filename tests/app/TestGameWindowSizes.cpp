@@ -11,14 +11,18 @@
 #include "ui/game/ActionChipRow.h"
 #include "ui/game/CapsuleButton.h"
 #include "ui/game/CoachCard.h"
+#include "ui/game/ConnectionBanner.h"
 #include "ui/game/OutputLogView.h"
+#include "ui/game/RoomView.h"
 #include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/signin/AuthenticationCoordinator.h"
+#include "ui/social/PlayerChipRow.h"
 #include "world/CommandProcessor.h"
 #include "world/SampleWorld.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +34,8 @@
 #include <QTest>
 
 #include <algorithm>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -73,6 +79,15 @@ QString describe(const QWidget* widget, const QWidget* ancestor)
 {
     const QRect r = rectIn(widget, ancestor);
     return QStringLiteral("%1 at %2,%3 %4x%5").arg(widget->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What can show of a widget: its rectangle cut by each ancestor's, up to root.
+QRect visiblePart(const QWidget* widget, const QWidget* root)
+{
+    QRect shown = rectIn(widget, root);
+    for (const QWidget* up = widget->parentWidget(); up && up != root; up = up->parentWidget())
+        shown &= rectIn(up, root);
+    return shown & root->rect();
 }
 
 } // namespace
@@ -187,6 +202,96 @@ private Q_SLOTS:
         layout.resize(1600, 1000);
         log->toggle()->click();
         QTRY_COMPARE(log->scrollArea()->height(), OutputLogView::kExpandedHeightPx);
+    }
+
+    void heldFleeLandsWhileTheScreenChanges_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("change");
+        for (const QSize size : {QSize(1180, 760), QSize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx)}) {
+            for (const char* change : {"player enters", "player leaves", "toast", "connection banner"})
+                QTest::addRow("%s at %dx%d", change, size.width(), size.height()) << size << QString::fromLatin1(change);
+        }
+    }
+    // In a fight at the inn the player holds Flee; a player comes or goes (their row sits
+    // under the combat bar), a toast or the connection banner turns up, and the release
+    // lands where the press did: Flee has not moved, so "flee" is sent. What came meanwhile
+    // shows once the press is over.
+    void heldFleeLandsWhileTheScreenChanges()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, change);
+        Game game;
+        WorldState& world = game.sample.world;
+        ScenePC mira;
+        mira.playerId = QStringLiteral("p7");
+        mira.name = QStringLiteral("Mira");
+        if (change == QLatin1String("player leaves"))
+            world.otherPlayers = QList<ScenePC> {mira};
+        game.connectionState.setStatus(ConnectionStatus::connected);
+        CombatState fight;
+        fight.isInCombat = true;
+        fight.targetKeyword = QStringLiteral("rat");
+        world.combatState = fight;
+        GameLayout& layout = game.make(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        for (int pass = 0; pass < 3; ++pass) {
+            game.sample.scheduler.advance(1s);
+            QCoreApplication::processEvents();
+        }
+        auto* flee = layout.findChild<QAbstractButton*>(QStringLiteral("combat_flee"));
+        QVERIFY(flee && flee->isVisible());
+        for (QWidget* up = flee->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* row = qobject_cast<QScrollArea*>(up)) {
+                row->ensureWidgetVisible(flee, 0, 0);
+                break;
+            }
+        }
+        QCoreApplication::processEvents();
+        const QPoint centre = flee->rect().center();
+        const QPoint at = flee->mapTo(&layout, centre);
+        const QPoint onScreen = flee->mapToGlobal(centre);
+        QVERIFY2(layout.rect().contains(at), qPrintable(describe(flee, &layout)));
+        game.transport.sent.clear();
+
+        QTest::mousePress(layout.windowHandle(), Qt::LeftButton, {}, at);
+        QVERIFY(flee->isDown());
+        game.sample.scheduler.advance(150ms);
+        if (change == QLatin1String("player enters"))
+            world.otherPlayers = QList<ScenePC> {mira};
+        else if (change == QLatin1String("player leaves"))
+            world.otherPlayers = QList<ScenePC> {};
+        else if (change == QLatin1String("toast"))
+            world.pendingAchievement = Achievement {QStringLiteral("first_blood"), QStringLiteral("First Blood"),
+                                                    QStringLiteral("Won a fight."), true};
+        else
+            game.connectionState.setStatus(ConnectionStatus::reconnecting);
+        QCoreApplication::processEvents(); // layouts follow, as before a paint
+        game.sample.scheduler.advance(350ms);
+        QCoreApplication::processEvents();
+        QCOMPARE(flee->mapToGlobal(centre), onScreen);
+        QTest::mouseRelease(layout.windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(game.transport.sent, QStringList {QStringLiteral("flee")});
+
+        // Once released, what waited takes its place, and the panel still fits the window.
+        QWidget* players = layout.findChild<QWidget*>(QStringLiteral("room_slot_player_chips"));
+        QVERIFY(players);
+        if (change == QLatin1String("player enters"))
+            QTRY_VERIFY(players->height() >= PlayerChipRow::kChipHeightPx);
+        if (change == QLatin1String("player leaves"))
+            QTRY_COMPARE(players->height(), 0);
+        auto* banner = layout.findChild<ConnectionBanner*>();
+        QVERIFY(banner);
+        if (change == QLatin1String("connection banner"))
+            QTRY_VERIFY(banner->isVisible() && visiblePart(banner, &layout).height() == banner->height()
+                        && banner->height() > 0);
+        QCoreApplication::processEvents();
+        QWidget* field = layout.roomView()->findChild<QWidget*>(QStringLiteral("game_command_compact"));
+        QVERIFY(field && layout.rect().contains(rectIn(field, &layout)));
+        screentest::writeScreenshot(&layout, QStringLiteral("app"),
+                                    QStringLiteral("held_flee_%1_%2x%3").arg(QString(change).replace(QLatin1Char(' '), QLatin1Char('_')))
+                                        .arg(size.width()).arg(size.height()));
+        QVERIFY_ACCESSIBLE(&layout);
     }
 };
 
