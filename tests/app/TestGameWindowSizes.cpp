@@ -17,6 +17,8 @@
 #include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/maps/MapHitTarget.h"
+#include "ui/maps/MiniMapView.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "ui/social/PlayerChipRow.h"
 #include "world/CommandProcessor.h"
@@ -292,6 +294,60 @@ private Q_SLOTS:
                                     QStringLiteral("held_flee_%1_%2x%3").arg(QString(change).replace(QLatin1Char(' '), QLatin1Char('_')))
                                         .arg(size.width()).arg(size.height()));
         QVERIFY_ACCESSIBLE(&layout);
+    }
+
+    void mapCardLiesOverTheOverlays_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("smallest") << QSize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx);
+        QTest::addRow("default") << QSize(1180, 760);
+    }
+    // The player taps the shrine on the map: its card shows whole inside the map, over
+    // the zone's name, the legend and the buttons.
+    void mapCardLiesOverTheOverlays()
+    {
+        QFETCH(QSize, size);
+        Game game;
+        GameLayout& layout = game.make(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        game.sample.scheduler.advance(1s);
+        QCoreApplication::processEvents();
+        auto* map = layout.findChild<MiniMapView*>();
+        QVERIFY(map && map->isVisible());
+        QWidget* shrine = map->findChild<QWidget*>(QStringLiteral("minimap_room_oskvale:shrine"));
+        QVERIFY(shrine && shrine->isVisible());
+        QTest::mouseClick(map, Qt::LeftButton, {}, shrine->geometry().center());
+        game.sample.scheduler.advance(1s);
+        QCoreApplication::processEvents();
+        QVERIFY(map->model().cardRoom());
+        QCOMPARE(map->model().cardRoom()->title, QStringLiteral("Shrine of the Still Water"));
+        screentest::writeScreenshot(&layout, QStringLiteral("app"),
+                                    QStringLiteral("map_card_%1x%2").arg(size.width()).arg(size.height()));
+        screentest::writeScreenshot(map, QStringLiteral("app"),
+                                    QStringLiteral("map_card_%1x%2_map").arg(size.width()).arg(size.height()));
+        auto* card = map->findChild<QWidget*>(QStringLiteral("minimap_card"));
+        QVERIFY(card && card->isVisible());
+        QVERIFY2(map->rect().contains(card->geometry()), qPrintable(describe(card, map)));
+        QVERIFY2(visiblePart(card, &layout) == rectIn(card, &layout), qPrintable(describe(card, &layout)));
+        // Whatever of the map's own widgets lies where the card is lies under it.
+        const QObjectList stack = map->children();
+        for (QObject* child : stack) {
+            auto* overlay = qobject_cast<QWidget*>(child);
+            if (!overlay || overlay == card || !overlay->isVisible() || !overlay->geometry().intersects(card->geometry()))
+                continue;
+            // The rooms' and the card's tap targets draw nothing of their own.
+            if (qobject_cast<MapHitTarget*>(overlay))
+                continue;
+            QVERIFY2(stack.indexOf(card) > stack.indexOf(overlay), qPrintable(describe(overlay, map)));
+        }
+        // The card's "Walk here" still walks.
+        QWidget* walk = map->findChild<QWidget*>(QStringLiteral("minimap_walk_here"));
+        QVERIFY(walk && walk->isVisible());
+        QTest::mouseClick(map, Qt::LeftButton, {}, walk->geometry().center());
+        QVERIFY(!map->model().cardRoom());
+        QCOMPARE(game.autowalk.status().kind, AutowalkController::Status::Kind::walking);
+        QCOMPARE(game.autowalk.status().destinationTitle, QStringLiteral("Shrine of the Still Water"));
+        QVERIFY_ACCESSIBLE(map);
     }
 };
 
