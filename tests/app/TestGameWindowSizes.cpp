@@ -92,6 +92,38 @@ QRect visiblePart(const QWidget* widget, const QWidget* root)
     return shown & root->rect();
 }
 
+// Every widget named that is missing, hidden, cut or lying over another of them; one
+// line each, empty when all show whole and apart.
+QStringList wholeAndApart(const QWidget* root, const QStringList& names)
+{
+    QStringList problems;
+    QList<const QWidget*> found;
+    for (const QString& name : names) {
+        const auto* widget = root->findChild<const QWidget*>(name);
+        if (!widget || !widget->isVisibleTo(root) || widget->height() <= 0) {
+            problems << name + QStringLiteral(" does not show");
+            continue;
+        }
+        if (visiblePart(widget, root) != rectIn(widget, root))
+            problems << describe(widget, root) + QStringLiteral(" is cut to ") + describe(widget, root).section(' ', 0, 0);
+        found << widget;
+    }
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        for (qsizetype j = i + 1; j < found.size(); ++j) {
+            if (found.at(i)->isAncestorOf(found.at(j)) || found.at(j)->isAncestorOf(found.at(i)))
+                continue;
+            if (rectIn(found.at(i), root).intersects(rectIn(found.at(j), root)))
+                problems << describe(found.at(i), root) + QStringLiteral(" overlaps ") + describe(found.at(j), root);
+        }
+    }
+    return problems;
+}
+
+GuildChatItem chatLine(qint64 id, const QString& from, const QString& text, double at)
+{
+    return GuildChatItem {id, GuildChatItem::Kind::line(from, text, at)};
+}
+
 } // namespace
 
 // The whole game screen at the window's smallest size and at a large one.
@@ -293,6 +325,87 @@ private Q_SLOTS:
         screentest::writeScreenshot(&layout, QStringLiteral("app"),
                                     QStringLiteral("held_flee_%1_%2x%3").arg(QString(change).replace(QLatin1Char(' '), QLatin1Char('_')))
                                         .arg(size.width()).arg(size.height()));
+        QVERIFY_ACCESSIBLE(&layout);
+    }
+
+    void guildPaneHoldsTogether_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("name");
+        for (const QSize size : {QSize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx), QSize(1180, 760)}) {
+            for (const char* name : {"iron wolves", "the ancient and honourable order of the red wolf"})
+                QTest::addRow("%d chars at %dx%d", int(qstrlen(name)), size.width(), size.height())
+                    << size << QString::fromLatin1(name);
+        }
+    }
+    // The rail's Guild pane, chosen as the player does, with the guild's chat going: the
+    // name and rank, the first member and the latest chat line all show whole, apart from
+    // one another and from the chat field, from the smallest window up.
+    void guildPaneHoldsTogether()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, name);
+        Game game;
+        WorldState& world = game.sample.world;
+        GuildState guild;
+        guild.name = name;
+        guild.rank = QStringLiteral("leader");
+        guild.members = {GuildMember {QStringLiteral("mira"), QStringLiteral("leader"), true},
+                         GuildMember {QStringLiteral("aldric"), QStringLiteral("officer"), true},
+                         GuildMember {QStringLiteral("brynn"), QStringLiteral("member"), false}};
+        world.guildState = guild;
+        world.guildChatCapable = true;
+        GameLayout& layout = game.make(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        for (const QString& segment : {QStringLiteral("mac_rail_Social"), QStringLiteral("social_section_Guild")}) {
+            auto* button = layout.findChild<QAbstractButton*>(segment);
+            QVERIFY2(button, qPrintable(segment));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        const QStringList said {QStringLiteral("Raid at dusk, bring potions."), QStringLiteral("I will bring the rope."),
+                                QStringLiteral("Who has the key to the loft?")};
+        QList<GuildChatItem> chat;
+        for (qsizetype i = 0; i < said.size(); ++i) {
+            // The rail's panes tell a line's age by the wall clock.
+            const double now = double(QDateTime::currentSecsSinceEpoch());
+            chat << chatLine(i + 1, i % 2 ? QStringLiteral("aldric") : QStringLiteral("mira"), said.at(i), now - 60);
+            world.guildChat = chat;
+            game.sample.scheduler.advance(1s);
+            QCoreApplication::processEvents();
+        }
+        auto* pane = layout.findChild<QWidget*>(QStringLiteral("guild_panel"));
+        QVERIFY(pane && pane->isVisible());
+        const QString state = QStringLiteral("guild_%1_chars_%2x%3").arg(name.size()).arg(size.width()).arg(size.height());
+        const QStringList header {QStringLiteral("guild_name"), QStringLiteral("guild_rank_badge")};
+        const QStringList roster {QStringLiteral("guild_member_row_mira")};
+        const QStringList chatting {QStringLiteral("guild_chat_line_3"), QStringLiteral("guild_chat_input")};
+        const auto check = [&layout](const QStringList& names) {
+            const QStringList problems = wholeAndApart(&layout, names);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        };
+        auto* chatToggle = pane->findChild<QAbstractButton*>(QStringLiteral("guild_chat_toggle"));
+        QVERIFY(chatToggle);
+        screentest::writeScreenshot(layout.rail(), QStringLiteral("app"), state);
+        if (!chatToggle->isVisible()) {
+            check(header + roster + chatting);
+            // The roster, the chat log and the chat field lie apart.
+            check({QStringLiteral("guild_roster"), QStringLiteral("guild_chat_log"), QStringLiteral("guild_chat_bar")});
+        } else {
+            // Too short for both: the roster has the page, and the chat a page of its own.
+            check(header + roster);
+            QTest::mouseClick(chatToggle, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            screentest::writeScreenshot(layout.rail(), QStringLiteral("app"), state + QStringLiteral("_chat"));
+            check(chatting + QStringList {QStringLiteral("guild_chat_log"), QStringLiteral("guild_members_toggle")});
+            QVERIFY(pane->findChild<QWidget*>(QStringLiteral("guild_chat_input"))->hasFocus());
+            QVERIFY_INSIDE_VIEW(layout.rail());
+            QVERIFY_ACCESSIBLE(&layout);
+            QTest::mouseClick(pane->findChild<QAbstractButton*>(QStringLiteral("guild_members_toggle")), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            check(header + roster);
+        }
+        QVERIFY_INSIDE_VIEW(layout.rail());
         QVERIFY_ACCESSIBLE(&layout);
     }
 
