@@ -409,6 +409,35 @@ private Q_SLOTS:
         QVERIFY_ACCESSIBLE(&layout);
     }
 
+    // A roster folded in a tall window opens again when the window shrinks and the
+    // fold gives way: the first member shows.
+    void foldedRosterOpensWhenTheFoldGoes()
+    {
+        Game game;
+        WorldState& world = game.sample.world;
+        GuildState guild;
+        guild.name = QStringLiteral("iron wolves");
+        guild.rank = QStringLiteral("member");
+        guild.members = {GuildMember {QStringLiteral("mira"), QStringLiteral("member"), true}};
+        world.guildState = guild;
+        GameLayout& layout = game.make(QSize(1600, 1000));
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        for (const QString& segment : {QStringLiteral("mac_rail_Social"), QStringLiteral("social_section_Guild")}) {
+            QTest::mouseClick(layout.findChild<QAbstractButton*>(segment), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        auto* fold = layout.findChild<QAbstractButton*>(QStringLiteral("guild_roster_toggle"));
+        QVERIFY(fold && fold->isVisible());
+        QTest::mouseClick(fold, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!layout.findChild<QWidget*>(QStringLiteral("guild_member_row_mira")));
+        layout.resize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx);
+        QCoreApplication::processEvents();
+        QVERIFY(!fold->isVisible());
+        const QStringList problems = wholeAndApart(&layout, {QStringLiteral("guild_name"), QStringLiteral("guild_member_row_mira")});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     void mapCardLiesOverTheOverlays_data()
     {
         QTest::addColumn<QSize>("size");

@@ -367,7 +367,8 @@ int GuildPanel::rosterNeed(bool compact) const
     const int badge = m_rankBadge->isVisibleTo(this) ? m_rankBadge->sizeHint().height() : 0;
     // The name's width beside the shield and the menu.
     const int nameWidth = std::max(1, width - kShieldPx - actions - 2 * kItemSpacingPx);
-    const qsizetype lines = compact ? 1 : wrappedLines(m_guildNameText, m_guildName->font(), nameWidth, kGuildNameMaxLines).size();
+    const qsizetype lines =
+        compact ? 1 : wrappedLines(m_guildNameText, m_guildName->font(), nameWidth, kGuildNameMaxLines).size();
     const int name = int(std::max<qsizetype>(lines, 1)) * QFontMetrics(m_guildName->font()).lineSpacing();
     const int header = std::max(actions, name + (badge > 0 ? kItemSpacingPx / 2 + badge : 0));
     int firstMember = 0;
@@ -396,6 +397,12 @@ void GuildPanel::arrange()
         if (wanted != Arrangement::chatApart)
             m_chatPage = false;
         fitGuildName();
+        // Without the fold the roster cannot be opened again: it shows.
+        if (wanted != Arrangement::whole && !m_rosterExpanded) {
+            m_rosterExpanded = true;
+            m_toggle->setExpanded(true, false);
+            redrawLists();
+        }
     }
     const bool apart = wanted == Arrangement::chatApart;
     m_rosterHeader->setVisible(wanted == Arrangement::whole);
