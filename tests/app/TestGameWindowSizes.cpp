@@ -11,14 +11,20 @@
 #include "ui/game/ActionChipRow.h"
 #include "ui/game/CapsuleButton.h"
 #include "ui/game/CoachCard.h"
+#include "ui/game/ConnectionBanner.h"
 #include "ui/game/OutputLogView.h"
+#include "ui/game/RoomView.h"
 #include "ui/kit/InterfaceSettings.h"
 #include "ui/kit/MUDSegmentedControl.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/maps/MapHitTarget.h"
+#include "ui/maps/MiniMapView.h"
 #include "ui/signin/AuthenticationCoordinator.h"
+#include "ui/social/PlayerChipRow.h"
 #include "world/CommandProcessor.h"
 #include "world/SampleWorld.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +36,8 @@
 #include <QTest>
 
 #include <algorithm>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -73,6 +81,47 @@ QString describe(const QWidget* widget, const QWidget* ancestor)
 {
     const QRect r = rectIn(widget, ancestor);
     return QStringLiteral("%1 at %2,%3 %4x%5").arg(widget->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What can show of a widget: its rectangle cut by each ancestor's, up to root.
+QRect visiblePart(const QWidget* widget, const QWidget* root)
+{
+    QRect shown = rectIn(widget, root);
+    for (const QWidget* up = widget->parentWidget(); up && up != root; up = up->parentWidget())
+        shown &= rectIn(up, root);
+    return shown & root->rect();
+}
+
+// Every widget named that is missing, hidden, cut or lying over another of them; one
+// line each, empty when all show whole and apart.
+QStringList wholeAndApart(const QWidget* root, const QStringList& names)
+{
+    QStringList problems;
+    QList<const QWidget*> found;
+    for (const QString& name : names) {
+        const auto* widget = root->findChild<const QWidget*>(name);
+        if (!widget || !widget->isVisibleTo(root) || widget->height() <= 0) {
+            problems << name + QStringLiteral(" does not show");
+            continue;
+        }
+        if (visiblePart(widget, root) != rectIn(widget, root))
+            problems << describe(widget, root) + QStringLiteral(" is cut to ") + describe(widget, root).section(' ', 0, 0);
+        found << widget;
+    }
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        for (qsizetype j = i + 1; j < found.size(); ++j) {
+            if (found.at(i)->isAncestorOf(found.at(j)) || found.at(j)->isAncestorOf(found.at(i)))
+                continue;
+            if (rectIn(found.at(i), root).intersects(rectIn(found.at(j), root)))
+                problems << describe(found.at(i), root) + QStringLiteral(" overlaps ") + describe(found.at(j), root);
+        }
+    }
+    return problems;
+}
+
+GuildChatItem chatLine(qint64 id, const QString& from, const QString& text, double at)
+{
+    return GuildChatItem {id, GuildChatItem::Kind::line(from, text, at)};
 }
 
 } // namespace
@@ -187,6 +236,260 @@ private Q_SLOTS:
         layout.resize(1600, 1000);
         log->toggle()->click();
         QTRY_COMPARE(log->scrollArea()->height(), OutputLogView::kExpandedHeightPx);
+    }
+
+    void heldFleeLandsWhileTheScreenChanges_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("change");
+        for (const QSize size : {QSize(1180, 760), QSize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx)}) {
+            for (const char* change : {"player enters", "player leaves", "toast", "connection banner"})
+                QTest::addRow("%s at %dx%d", change, size.width(), size.height()) << size << QString::fromLatin1(change);
+        }
+    }
+    // In a fight at the inn the player holds Flee; a player comes or goes (their row sits
+    // under the combat bar), a toast or the connection banner turns up, and the release
+    // lands where the press did: Flee has not moved, so "flee" is sent. What came meanwhile
+    // shows once the press is over.
+    void heldFleeLandsWhileTheScreenChanges()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, change);
+        Game game;
+        WorldState& world = game.sample.world;
+        ScenePC mira;
+        mira.playerId = QStringLiteral("p7");
+        mira.name = QStringLiteral("Mira");
+        if (change == QLatin1String("player leaves"))
+            world.otherPlayers = QList<ScenePC> {mira};
+        game.connectionState.setStatus(ConnectionStatus::connected);
+        CombatState fight;
+        fight.isInCombat = true;
+        fight.targetKeyword = QStringLiteral("rat");
+        world.combatState = fight;
+        GameLayout& layout = game.make(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        for (int pass = 0; pass < 3; ++pass) {
+            game.sample.scheduler.advance(1s);
+            QCoreApplication::processEvents();
+        }
+        auto* flee = layout.findChild<QAbstractButton*>(QStringLiteral("combat_flee"));
+        QVERIFY(flee && flee->isVisible());
+        for (QWidget* up = flee->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* row = qobject_cast<QScrollArea*>(up)) {
+                row->ensureWidgetVisible(flee, 0, 0);
+                break;
+            }
+        }
+        QCoreApplication::processEvents();
+        const QPoint centre = flee->rect().center();
+        const QPoint at = flee->mapTo(&layout, centre);
+        const QPoint onScreen = flee->mapToGlobal(centre);
+        QVERIFY2(layout.rect().contains(at), qPrintable(describe(flee, &layout)));
+        game.transport.sent.clear();
+
+        QTest::mousePress(layout.windowHandle(), Qt::LeftButton, {}, at);
+        QVERIFY(flee->isDown());
+        game.sample.scheduler.advance(150ms);
+        if (change == QLatin1String("player enters"))
+            world.otherPlayers = QList<ScenePC> {mira};
+        else if (change == QLatin1String("player leaves"))
+            world.otherPlayers = QList<ScenePC> {};
+        else if (change == QLatin1String("toast"))
+            world.pendingAchievement = Achievement {QStringLiteral("first_blood"), QStringLiteral("First Blood"),
+                                                    QStringLiteral("Won a fight."), true};
+        else
+            game.connectionState.setStatus(ConnectionStatus::reconnecting);
+        QCoreApplication::processEvents(); // layouts follow, as before a paint
+        game.sample.scheduler.advance(350ms);
+        QCoreApplication::processEvents();
+        QCOMPARE(flee->mapToGlobal(centre), onScreen);
+        QTest::mouseRelease(layout.windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(game.transport.sent, QStringList {QStringLiteral("flee")});
+
+        // Once released, what waited takes its place, and the panel still fits the window.
+        QWidget* players = layout.findChild<QWidget*>(QStringLiteral("room_slot_player_chips"));
+        QVERIFY(players);
+        if (change == QLatin1String("player enters"))
+            QTRY_VERIFY(players->height() >= PlayerChipRow::kChipHeightPx);
+        if (change == QLatin1String("player leaves"))
+            QTRY_COMPARE(players->height(), 0);
+        auto* banner = layout.findChild<ConnectionBanner*>();
+        QVERIFY(banner);
+        if (change == QLatin1String("connection banner"))
+            QTRY_VERIFY(banner->isVisible() && visiblePart(banner, &layout).height() == banner->height()
+                        && banner->height() > 0);
+        QCoreApplication::processEvents();
+        QWidget* field = layout.roomView()->findChild<QWidget*>(QStringLiteral("game_command_compact"));
+        QVERIFY(field && layout.rect().contains(rectIn(field, &layout)));
+        screentest::writeScreenshot(&layout, QStringLiteral("app"),
+                                    QStringLiteral("held_flee_%1_%2x%3").arg(QString(change).replace(QLatin1Char(' '), QLatin1Char('_')))
+                                        .arg(size.width()).arg(size.height()));
+        QVERIFY_ACCESSIBLE(&layout);
+    }
+
+    void guildPaneHoldsTogether_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("name");
+        for (const QSize size : {QSize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx), QSize(1180, 760)}) {
+            for (const char* name : {"iron wolves", "the ancient and honourable order of the red wolf"})
+                QTest::addRow("%d chars at %dx%d", int(qstrlen(name)), size.width(), size.height())
+                    << size << QString::fromLatin1(name);
+        }
+    }
+    // The rail's Guild pane, chosen as the player does, with the guild's chat going: the
+    // name and rank, the first member and the latest chat line all show whole, apart from
+    // one another and from the chat field, from the smallest window up.
+    void guildPaneHoldsTogether()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, name);
+        Game game;
+        WorldState& world = game.sample.world;
+        GuildState guild;
+        guild.name = name;
+        guild.rank = QStringLiteral("leader");
+        guild.members = {GuildMember {QStringLiteral("mira"), QStringLiteral("leader"), true},
+                         GuildMember {QStringLiteral("aldric"), QStringLiteral("officer"), true},
+                         GuildMember {QStringLiteral("brynn"), QStringLiteral("member"), false}};
+        world.guildState = guild;
+        world.guildChatCapable = true;
+        GameLayout& layout = game.make(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        for (const QString& segment : {QStringLiteral("mac_rail_Social"), QStringLiteral("social_section_Guild")}) {
+            auto* button = layout.findChild<QAbstractButton*>(segment);
+            QVERIFY2(button, qPrintable(segment));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        const QStringList said {QStringLiteral("Raid at dusk, bring potions."), QStringLiteral("I will bring the rope."),
+                                QStringLiteral("Who has the key to the loft?")};
+        QList<GuildChatItem> chat;
+        for (qsizetype i = 0; i < said.size(); ++i) {
+            // The rail's panes tell a line's age by the wall clock.
+            const double now = double(QDateTime::currentSecsSinceEpoch());
+            chat << chatLine(i + 1, i % 2 ? QStringLiteral("aldric") : QStringLiteral("mira"), said.at(i), now - 60);
+            world.guildChat = chat;
+            game.sample.scheduler.advance(1s);
+            QCoreApplication::processEvents();
+        }
+        auto* pane = layout.findChild<QWidget*>(QStringLiteral("guild_panel"));
+        QVERIFY(pane && pane->isVisible());
+        const QString state = QStringLiteral("guild_%1_chars_%2x%3").arg(name.size()).arg(size.width()).arg(size.height());
+        const QStringList header {QStringLiteral("guild_name"), QStringLiteral("guild_rank_badge")};
+        const QStringList roster {QStringLiteral("guild_member_row_mira")};
+        const QStringList chatting {QStringLiteral("guild_chat_line_3"), QStringLiteral("guild_chat_input")};
+        const auto check = [&layout](const QStringList& names) {
+            const QStringList problems = wholeAndApart(&layout, names);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        };
+        auto* chatToggle = pane->findChild<QAbstractButton*>(QStringLiteral("guild_chat_toggle"));
+        QVERIFY(chatToggle);
+        screentest::writeScreenshot(layout.rail(), QStringLiteral("app"), state);
+        if (!chatToggle->isVisible()) {
+            check(header + roster + chatting);
+            // The roster, the chat log and the chat field lie apart.
+            check({QStringLiteral("guild_roster"), QStringLiteral("guild_chat_log"), QStringLiteral("guild_chat_bar")});
+        } else {
+            // Too short for both: the roster has the page, and the chat a page of its own.
+            check(header + roster);
+            QTest::mouseClick(chatToggle, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            screentest::writeScreenshot(layout.rail(), QStringLiteral("app"), state + QStringLiteral("_chat"));
+            check(chatting + QStringList {QStringLiteral("guild_chat_log"), QStringLiteral("guild_members_toggle")});
+            QVERIFY(pane->findChild<QWidget*>(QStringLiteral("guild_chat_input"))->hasFocus());
+            QVERIFY_INSIDE_VIEW(layout.rail());
+            QVERIFY_ACCESSIBLE(&layout);
+            QTest::mouseClick(pane->findChild<QAbstractButton*>(QStringLiteral("guild_members_toggle")), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            check(header + roster);
+        }
+        QVERIFY_INSIDE_VIEW(layout.rail());
+        QVERIFY_ACCESSIBLE(&layout);
+    }
+
+    // A roster folded in a tall window opens again when the window shrinks and the
+    // fold gives way: the first member shows.
+    void foldedRosterOpensWhenTheFoldGoes()
+    {
+        Game game;
+        WorldState& world = game.sample.world;
+        GuildState guild;
+        guild.name = QStringLiteral("iron wolves");
+        guild.rank = QStringLiteral("member");
+        guild.members = {GuildMember {QStringLiteral("mira"), QStringLiteral("member"), true}};
+        world.guildState = guild;
+        GameLayout& layout = game.make(QSize(1600, 1000));
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        for (const QString& segment : {QStringLiteral("mac_rail_Social"), QStringLiteral("social_section_Guild")}) {
+            QTest::mouseClick(layout.findChild<QAbstractButton*>(segment), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        auto* fold = layout.findChild<QAbstractButton*>(QStringLiteral("guild_roster_toggle"));
+        QVERIFY(fold && fold->isVisible());
+        QTest::mouseClick(fold, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!layout.findChild<QWidget*>(QStringLiteral("guild_member_row_mira")));
+        layout.resize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx);
+        QCoreApplication::processEvents();
+        QVERIFY(!fold->isVisible());
+        const QStringList problems = wholeAndApart(&layout, {QStringLiteral("guild_name"), QStringLiteral("guild_member_row_mira")});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void mapCardLiesOverTheOverlays_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("smallest") << QSize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx);
+        QTest::addRow("default") << QSize(1180, 760);
+    }
+    // The player taps the shrine on the map: its card shows whole inside the map, over
+    // the zone's name, the legend and the buttons.
+    void mapCardLiesOverTheOverlays()
+    {
+        QFETCH(QSize, size);
+        Game game;
+        GameLayout& layout = game.make(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        game.sample.scheduler.advance(1s);
+        QCoreApplication::processEvents();
+        auto* map = layout.findChild<MiniMapView*>();
+        QVERIFY(map && map->isVisible());
+        QWidget* shrine = map->findChild<QWidget*>(QStringLiteral("minimap_room_oskvale:shrine"));
+        QVERIFY(shrine && shrine->isVisible());
+        QTest::mouseClick(map, Qt::LeftButton, {}, shrine->geometry().center());
+        game.sample.scheduler.advance(1s);
+        QCoreApplication::processEvents();
+        QVERIFY(map->model().cardRoom());
+        QCOMPARE(map->model().cardRoom()->title, QStringLiteral("Shrine of the Still Water"));
+        screentest::writeScreenshot(&layout, QStringLiteral("app"),
+                                    QStringLiteral("map_card_%1x%2").arg(size.width()).arg(size.height()));
+        screentest::writeScreenshot(map, QStringLiteral("app"),
+                                    QStringLiteral("map_card_%1x%2_map").arg(size.width()).arg(size.height()));
+        auto* card = map->findChild<QWidget*>(QStringLiteral("minimap_card"));
+        QVERIFY(card && card->isVisible());
+        QVERIFY2(map->rect().contains(card->geometry()), qPrintable(describe(card, map)));
+        QVERIFY2(visiblePart(card, &layout) == rectIn(card, &layout), qPrintable(describe(card, &layout)));
+        // Whatever of the map's own widgets lies where the card is lies under it.
+        const QObjectList stack = map->children();
+        for (QObject* child : stack) {
+            auto* overlay = qobject_cast<QWidget*>(child);
+            if (!overlay || overlay == card || !overlay->isVisible() || !overlay->geometry().intersects(card->geometry()))
+                continue;
+            // The rooms' and the card's tap targets draw nothing of their own.
+            if (qobject_cast<MapHitTarget*>(overlay))
+                continue;
+            QVERIFY2(stack.indexOf(card) > stack.indexOf(overlay), qPrintable(describe(overlay, map)));
+        }
+        // The card's "Walk here" still walks.
+        QWidget* walk = map->findChild<QWidget*>(QStringLiteral("minimap_walk_here"));
+        QVERIFY(walk && walk->isVisible());
+        QTest::mouseClick(map, Qt::LeftButton, {}, walk->geometry().center());
+        QVERIFY(!map->model().cardRoom());
+        QCOMPARE(game.autowalk.status().kind, AutowalkController::Status::Kind::walking);
+        QCOMPARE(game.autowalk.status().destinationTitle, QStringLiteral("Shrine of the Still Water"));
+        QVERIFY_ACCESSIBLE(map);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -102,11 +103,36 @@ bool CombatActionBar::isHeld() const
 
 void CombatActionBar::watchHold(QAbstractButton* control)
 {
+    connect(control, &QAbstractButton::pressed, this, &CombatActionBar::followHold);
     connect(control, &QAbstractButton::released, this, &CombatActionBar::released);
+}
+
+void CombatActionBar::followHold()
+{
+    const bool held = isHeld();
+    if (held == m_holding)
+        return;
+    m_holding = held;
+    // A press can also end without a release of its own (a menu or another window took
+    // the pointer): any release, or the window losing the focus, asks again.
+    if (held)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+    Q_EMIT holdChanged(held);
+}
+
+bool CombatActionBar::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonRelease || type == QEvent::ApplicationDeactivate || type == QEvent::FocusOut)
+        QMetaObject::invokeMethod(this, &CombatActionBar::followHold, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void CombatActionBar::released()
 {
+    followHold();
     if (!m_refreshOnRelease)
         return;
     // The control just released stays in view once the waiting controls come in.

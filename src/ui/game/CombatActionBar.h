@@ -24,7 +24,8 @@ class WorldState;
 // and look in place, so a press survives a combat line, and so do the keyboard focus
 // and the rows' scroll positions; only a control that appears or goes is added or taken
 // out. While a control is held down nothing is added or taken out at all (the held one
-// would move from under the pointer); that waits for the release.
+// would move from under the pointer); that waits for the release. The bar says when a
+// hold begins and ends, so the screen around it can keep still as well.
 class CombatActionBar final : public QWidget {
     Q_OBJECT
 public:
@@ -45,9 +46,16 @@ public:
     QMenu* buildAllyMenu(const CombatMove& move, QWidget* parent) const;
 
     QSize sizeHint() const override;
+    // A control of the bar is held down now.
+    bool isHolding() const { return m_holding; }
+
+Q_SIGNALS:
+    // A control was pressed down (true), or the last press ended, however it ended (false).
+    void holdChanged(bool held);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // One control of the button row as the model wants it now.
@@ -69,6 +77,7 @@ private:
     bool isHeld() const;
     void watchHold(QAbstractButton* control);
     void released();
+    void followHold();
     QList<Control> controls() const;
     CapsuleButton* makeButton();
     void activate(const QString& identifier, CapsuleButton* button);
@@ -81,5 +90,6 @@ private:
     std::unique_ptr<KeyedRow> m_targets;
     std::unique_ptr<KeyedRow> m_buttons;
     bool m_refreshOnRelease = false;
+    bool m_holding = false;
     QPointer<QWidget> m_keepInView;
 };

@@ -43,6 +43,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // The hairline between the scene and the lower panel.
@@ -177,8 +179,15 @@ QWidget* RoomView::buildLowerPanel()
     column->addWidget(m_statusBar);
     m_description = new RoomDescriptionSection(m_context.world, panel);
     column->addWidget(m_description);
-    m_banner = new ConnectionBanner(m_context.connectionState, m_context.reconnect, m_context.scheduler, panel);
-    column->addWidget(m_banner);
+    // The banner shows and hides itself; in a row of its own it takes no room while the
+    // panel is held (the row keeps its height), rather than lying over its neighbours.
+    auto* bannerRow = new QWidget(panel);
+    bannerRow->setObjectName(QStringLiteral("room_banner_row"));
+    auto* bannerColumn = new QVBoxLayout(bannerRow);
+    bannerColumn->setContentsMargins(0, 0, 0, 0);
+    m_banner = new ConnectionBanner(m_context.connectionState, m_context.reconnect, m_context.scheduler, bannerRow);
+    bannerColumn->addWidget(m_banner);
+    column->addWidget(bannerRow);
     addSlot(column, RoomSlot::combatBar, QStringLiteral("room_slot_combat_bar"));
     addSlot(column, RoomSlot::actionChips, QStringLiteral("room_slot_action_chips"));
     addSlot(column, RoomSlot::partyBar, QStringLiteral("room_slot_party_bar"));
@@ -221,7 +230,48 @@ void RoomView::setSlotContent(RoomSlot slot, QWidget* content)
         container->layout()->addWidget(content);
     if (slot == RoomSlot::scene)
         return;
+    if (slot == RoomSlot::combatBar && m_panelHeld) {
+        m_panelHeld = false;
+        releasePanel();
+    }
     refreshPanelRows();
+}
+
+void RoomView::setPanelHeld(bool held)
+{
+    if (held == m_panelHeld)
+        return;
+    m_panelHeld = held;
+    if (held) {
+        // A disabled layout leaves its widgets where they are; rows that show meanwhile
+        // sit in containers that keep their height.
+        layout()->setEnabled(false);
+        m_lowerPanel->layout()->setEnabled(false);
+        return;
+    }
+    // After the click that the release makes has landed, from where it was pressed.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_panelHeld)
+                releasePanel();
+        },
+        Qt::QueuedConnection);
+}
+
+void RoomView::releasePanel()
+{
+    if (m_lowerPanel->layout()->isEnabled())
+        return;
+    layout()->setEnabled(true);
+    m_lowerPanel->layout()->setEnabled(true);
+    if (std::exchange(m_rowsWaiting, false))
+        refreshPanelRows();
+    m_lowerPanel->layout()->invalidate();
+    layout()->invalidate();
+    layout()->activate();
+    m_lowerPanel->layout()->activate();
+    applySceneMinimum();
 }
 
 void RoomView::setSlotHeld(RoomSlot slot, bool held)
@@ -428,6 +478,10 @@ void RoomView::combatMusicChanged(bool inCombat)
 
 void RoomView::refreshPanelRows()
 {
+    if (m_panelHeld) {
+        m_rowsWaiting = true;
+        return;
+    }
     WorldState& world = m_context.world;
     const bool combat = world.combatState->isInCombat;
     const bool coaching = m_coach && m_coach->isActive();

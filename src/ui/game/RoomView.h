@@ -104,6 +104,12 @@ public:
     QWidget* slotContainer(RoomSlot slot) const { return m_slots.value(slot); }
     // Keeps a slot's row open while its content plays its way out (a card leaving).
     void setSlotHeld(RoomSlot slot, bool held);
+    // While a combat control is held down the lower panel keeps its geometry: a row that
+    // comes, goes or grows meanwhile (a player entering, the connection banner) waits,
+    // so the control stays under the pointer; the panel is laid out anew once the click
+    // of the release has landed. New content in the combat slot ends a hold.
+    void setPanelHeld(bool held);
+    bool isPanelHeld() const { return m_panelHeld; }
 
     StatusBar* statusBar() const { return m_statusBar; }
     ConnectionBanner* connectionBanner() const { return m_banner; }
@@ -156,6 +162,7 @@ private:
     void combatMusicChanged(bool inCombat);
     void playRoomMusic();
     void refreshPanelRows();
+    void releasePanel();
     void applySceneMinimum();
     int lowerPanelHeight() const;
     void openLink(const QString& link);
@@ -166,6 +173,8 @@ private:
     QPointer<SheetHost> m_sheets;
     QHash<RoomSlot, QWidget*> m_slots;
     QSet<RoomSlot> m_heldSlots;
+    bool m_panelHeld = false;
+    bool m_rowsWaiting = false;
     QWidget* m_sceneContainer = nullptr;
     QWidget* m_lowerPanel = nullptr;
     AutowalkBanner* m_autowalkBanner = nullptr;

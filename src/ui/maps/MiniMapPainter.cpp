@@ -130,12 +130,31 @@ QTransform MiniMapPainter::readableTransform(const QPointF& pivot, const QTransf
     return transform;
 }
 
+QTransform MiniMapPainter::cardTransform(const PlacedRoom& room, const QSizeF& area, const QTransform& map)
+{
+    const QTransform readable = readableTransform(MiniMapModel::cellCentre(room.cell, area), map);
+    const QRectF card = readable.mapRect(cardGeometry(room, area).card);
+    // The shift that brings [low, high] inside [margin, extent - margin]; one too long
+    // for the map keeps its start in view.
+    const auto into = [](qreal low, qreal high, qreal extent) {
+        if (low < kCardEdgeMargin)
+            return kCardEdgeMargin - low;
+        if (high > extent - kCardEdgeMargin)
+            return std::max(extent - kCardEdgeMargin - high, kCardEdgeMargin - low);
+        return qreal(0);
+    };
+    return readable
+        * QTransform::fromTranslate(into(card.left(), card.right(), area.width()),
+                                    into(card.top(), card.bottom(), area.height()));
+}
+
 void MiniMapPainter::paint(const Frame& frame)
 {
     paintLayer(Layer::lines, frame);
     paintLayer(Layer::halo, frame);
     paintLayer(Layer::rooms, frame);
     paintLayer(Layer::pin, frame);
+    paintLayer(Layer::card, frame);
 }
 
 void MiniMapPainter::paintLayer(Layer layer, const Frame& frame)
@@ -168,8 +187,10 @@ void MiniMapPainter::paintLayer(Layer layer, const Frame& frame)
             drawPin(centre, frame.pulse);
             drawBadge(centre, frame);
         }
+        break;
+    case Layer::card:
         if (frame.card) {
-            m_painter.setTransform(cardTransform(frame.card->cell, frame.area, frame.transform) * m_base);
+            m_painter.setTransform(cardTransform(*frame.card, frame.area, frame.transform) * m_base);
             drawCard(frame);
         }
         break;

@@ -37,16 +37,19 @@ public:
 
     static constexpr qreal kCellPadding = 16.0;
     static constexpr qreal kWalkHereIconPx = 13.0;
+    // The least room between an open card and the edge of the map.
+    static constexpr qreal kCardEdgeMargin = 4.0;
 
     // The map's layers, bottom to top. Lines and rooms stand still while the halo and
     // the pin pulse, so the view keeps pictures of those two and redraws only the rest.
-    enum class Layer { lines, halo, rooms, pin };
+    // The card lies over everything on the map, its zone chip and legend included.
+    enum class Layer { lines, halo, rooms, pin, card };
 
     MiniMapPainter(QPainter& painter, const MiniMapModel& model, MapSymbols& symbols);
 
     // Every layer in order.
     void paint(const Frame& frame);
-    // The pin layer holds the pin, the players' badge and the room card.
+    // The pin layer holds the pin and the players' badge; the card layer the room card.
     void paintLayer(Layer layer, const Frame& frame);
 
     static CardGeometry cardGeometry(const MiniMapModel::PlacedRoom& room, const QSizeF& area);
@@ -54,10 +57,9 @@ public:
     // about the pivot, it follows the map and grows with it, but never shrinks below its
     // natural size, so it stays readable on a map fitted into a small rail.
     static QTransform readableTransform(const QPointF& pivot, const QTransform& map);
-    static QTransform cardTransform(const MiniMapModel::Cell& cell, const QSizeF& area, const QTransform& map)
-    {
-        return readableTransform(MiniMapModel::cellCentre(cell, area), map);
-    }
+    // The card's: readable, one tile above its room, and moved back inside the map area
+    // where that would leave part of it outside (a room near the edge of a small map).
+    static QTransform cardTransform(const MiniMapModel::PlacedRoom& room, const QSizeF& area, const QTransform& map);
     // The square that takes taps on a room, in map coordinates.
     static QRectF cellSquare(const MiniMapModel::Cell& cell, const QSizeF& area);
 

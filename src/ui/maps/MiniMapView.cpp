@@ -32,6 +32,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -59,6 +60,31 @@ bool sameRoom(const std::optional<PlacedRoom>& a, const std::optional<PlacedRoom
     return a.has_value() == b.has_value() && (!a || a->id() == b->id());
 }
 
+// The room card, drawn by the map over its own children. Mouse events are left unhandled,
+// so Qt hands them on to the map, which decides what a tap on the card does.
+class CardLayer final : public QWidget {
+public:
+    CardLayer(std::function<void(QPainter&)> paint, QWidget* parent)
+        : QWidget(parent)
+        , m_paint(std::move(paint))
+    {
+        setObjectName(QStringLiteral("minimap_card"));
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.translate(-QPointF(pos()));
+        m_paint(painter);
+    }
+
+private:
+    std::function<void(QPainter&)> m_paint;
+};
+
 } // namespace
 
 MiniMapView::MiniMapView(WorldState* world, AutowalkController* autowalk, QWidget* parent)
@@ -84,11 +110,12 @@ MiniMapView::MiniMapView(WorldState* world, AutowalkController* autowalk, Schedu
     m_cardTween = new Tween(scheduler, this);
     connect(m_cardTween, &Tween::valueChanged, this, [this](qreal opacity) {
         m_cardOpacity = opacity;
-        update();
+        m_cardLayer->update();
     });
     connect(m_cardTween, &Tween::finished, this, [this] {
         if (m_cardTween->target() <= 0.0)
             m_shownCard.reset();
+        placeCard();
     });
     connect(&MotionPreference::instance(), &MotionPreference::reducesMotionChanged, this, [this](bool reduce) {
         reduce ? stopPulse() : startPulse();
@@ -136,6 +163,8 @@ void MiniMapView::buildChildren()
     m_walkTarget->setAccessibleName(tr("Walk here"));
     m_walkTarget->setText(tr("Walk here"));
     connect(m_walkTarget, &QAbstractButton::clicked, this, &MiniMapView::walkHere);
+
+    m_cardLayer = new CardLayer([this](QPainter& painter) { paintCard(painter); }, this);
 }
 
 void MiniMapView::bindWorld()
@@ -339,10 +368,33 @@ void MiniMapView::placeTargets()
             transform.mapRect(MiniMapPainter::cellSquare(rooms.at(i).cell, area())).toAlignedRect());
     if (const std::optional<PlacedRoom> card = m_model.cardRoom()) {
         const MiniMapPainter::CardGeometry geometry = MiniMapPainter::cardGeometry(*card, area());
-        const QTransform cardTransform = MiniMapPainter::cardTransform(card->cell, area(), transform);
+        const QTransform cardTransform = MiniMapPainter::cardTransform(*card, area(), transform);
         if (geometry.walk)
             m_walkTarget->setGeometry(cardTransform.mapRect(*geometry.walk).toAlignedRect());
     }
+    placeCard();
+}
+
+void MiniMapView::placeCard()
+{
+    if (!m_shownCard || m_model.isEmpty()) {
+        m_cardLayer->hide();
+        return;
+    }
+    const QTransform transform = MiniMapPainter::cardTransform(*m_shownCard, area(), shownTransform());
+    const QRectF card = MiniMapPainter::cardGeometry(*m_shownCard, area()).card;
+    // A pixel more on every side for the antialiased edge.
+    const QRect shown = transform.mapRect(card).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (m_cardLayer->geometry() != shown)
+        m_cardLayer->setGeometry(shown);
+    m_cardLayer->show();
+    m_cardLayer->raise();
+    m_cardLayer->update();
+}
+
+void MiniMapView::paintCard(QPainter& painter)
+{
+    MiniMapPainter(painter, m_model, m_symbols).paintLayer(MiniMapPainter::Layer::card, frame());
 }
 
 void MiniMapView::placeOverlays()
@@ -379,6 +431,7 @@ void MiniMapView::setCard(const std::optional<PlacedRoom>& before)
     if (sameRoom(before, after)) {
         if (after)
             m_shownCard = after;
+        placeCard();
         return;
     }
     if (after) {
@@ -387,6 +440,7 @@ void MiniMapView::setCard(const std::optional<PlacedRoom>& before)
     } else {
         m_cardTween->startFromCurrent(0.0, MotionCurve::easeOut(kQuickAnimation));
     }
+    placeCard();
 }
 
 // The pan and zoom on screen travel from where they are to the model's.
@@ -561,14 +615,7 @@ void MiniMapView::paintEvent(QPaintEvent* event)
         painter.fillPath(clip, Theme::background());
         return;
     }
-    MiniMapPainter::Frame frame;
-    frame.area = area();
-    frame.transform = shownTransform();
-    frame.pulse = pulse();
-    frame.otherPlayers = otherPlayerCount();
-    frame.card = m_shownCard;
-    frame.cardOpacity = m_cardOpacity;
-    frame.focused = focusedIdentifier();
+    const MiniMapPainter::Frame frame = this->frame();
     // The pulse redraws a small square many times a second: the lines and rooms come
     // from pictures, only the halo, the pin and the card are drawn anew.
     drawStillLayers(frame);
@@ -593,6 +640,19 @@ void MiniMapView::paintEvent(QPaintEvent* event)
     clipped(MiniMapPainter::Layer::halo);
     painter.drawPixmap(QPointF(), m_still.rooms);
     clipped(MiniMapPainter::Layer::pin);
+}
+
+MiniMapPainter::Frame MiniMapView::frame() const
+{
+    MiniMapPainter::Frame frame;
+    frame.area = area();
+    frame.transform = shownTransform();
+    frame.pulse = pulse();
+    frame.otherPlayers = otherPlayerCount();
+    frame.card = m_shownCard;
+    frame.cardOpacity = m_cardOpacity;
+    frame.focused = focusedIdentifier();
+    return frame;
 }
 
 void MiniMapView::drawStillLayers(const MiniMapPainter::Frame& frame)
@@ -692,7 +752,7 @@ void MiniMapView::tap(const QPointF& position)
         return;
     if (const std::optional<PlacedRoom> card = m_model.cardRoom()) {
         const MiniMapPainter::CardGeometry geometry = MiniMapPainter::cardGeometry(*card, area());
-        const QPointF onCard = MiniMapPainter::cardTransform(card->cell, area(), transform).inverted().map(position);
+        const QPointF onCard = MiniMapPainter::cardTransform(*card, area(), transform).inverted().map(position);
         if (geometry.walk && geometry.walk->contains(onCard)) {
             m_walkTarget->click();
             return;

@@ -17,6 +17,7 @@ class MapChipLabel;
 class MapHitTarget;
 class MapRoundButton;
 class MotionCurve;
+class QPainter;
 class MiniMapLegend;
 class QToolButton;
 class Tween;
@@ -100,6 +101,10 @@ private:
     void placeTargets();
     void placeOverlays();
     void setCard(const std::optional<MiniMapModel::PlacedRoom>& before);
+    // The card's own layer follows the card on screen: over the card, or hidden.
+    void placeCard();
+    void paintCard(QPainter& painter);
+    MiniMapPainter::Frame frame() const;
     void animateViewport(const MotionCurve& curve);
     void stepViewport(qreal progress);
     void showViewportNow();
@@ -138,6 +143,8 @@ private:
     std::optional<MiniMapModel::PlacedRoom> m_shownCard;
     qreal m_cardOpacity = 0.0;
     Tween* m_cardTween = nullptr;
+    // Over the zone chip, the legend and the buttons, so none of them covers the card.
+    QWidget* m_cardLayer = nullptr;
 
     // Pictures of the layers that stand still while the pin pulses, and what they show.
     struct StillLayers {

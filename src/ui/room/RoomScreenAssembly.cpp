@@ -159,6 +159,8 @@ void RoomScreenAssembly::buildCombat()
                     self->sendAsPlayer(command);
             },
             nullptr, m_view.context().scheduler);
+        // Nothing on the screen moves a held control from under the pointer.
+        connect(m_combatBar, &CombatActionBar::holdChanged, &m_view, &RoomView::setPanelHeld);
         m_view.setSlotContent(RoomSlot::combatBar, m_combatBar);
     };
     world.combatState.observeStored(this, [follow](const CombatState& combat) { follow(combat.isInCombat); });

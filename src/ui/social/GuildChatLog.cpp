@@ -51,6 +51,7 @@ GuildChatLog::GuildChatLog(WorldState& world, const Clock& clock, QWidget* paren
     m_pages->addWidget(new QWidget(this));
 
     auto* emptyPage = new QWidget(this);
+    m_emptyPage = emptyPage;
     auto* emptyColumn = new QVBoxLayout(emptyPage);
     emptyColumn->addStretch(1);
     auto* empty = makePlainLabel(tr("Guild chat appears here as members speak."), Theme::captionFont(),
@@ -93,6 +94,24 @@ void GuildChatLog::refresh()
     const guildpanel::ChatLogForm form = guildpanel::chatLogForm(m_world->guildChatCapable, items);
     m_pages->setCurrentIndex(static_cast<int>(form));
     syncRows(items);
+}
+
+int GuildChatLog::leastUsefulHeight() const
+{
+    switch (static_cast<guildpanel::ChatLogForm>(m_pages->currentIndex())) {
+    case guildpanel::ChatLogForm::blank:
+        return 0;
+    case guildpanel::ChatLogForm::emptyText:
+        return m_emptyPage->minimumSizeHint().height();
+    case guildpanel::ChatLogForm::list:
+        break;
+    }
+    const QWidget* last = (m_world && !m_world->guildChat->isEmpty()) ? m_rowById.value(m_world->guildChat->last().id)
+                                                                    : nullptr;
+    if (!last)
+        return 2 * kInsetV;
+    const int shown = std::max(1, (width() > 0 ? width() : sizeHint().width()) - 2 * kInsetH);
+    return 2 * kInsetV + (last->hasHeightForWidth() ? last->heightForWidth(shown) : last->sizeHint().height());
 }
 
 void GuildChatLog::syncRows(const QList<GuildChatItem>& items)
@@ -151,7 +170,11 @@ QWidget* GuildChatLog::makeRow(const GuildChatItem& item)
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
     text->setFont(Theme::monoFont());
-    text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Wrapped lines tell the list how tall they are at its width, so a short list scrolls
+    // rather than squeezing each line to one row of text.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    text->setSizePolicy(policy);
     layout->addWidget(text, 1, Qt::AlignTop);
     auto* age = makePlainLabel(QString(), Theme::labelFont(), Theme::textTertiary(), row,
                                Qt::AlignRight | Qt::AlignTop);

@@ -30,6 +30,9 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     // The id of the item the log was last brought to; none for an empty list.
     std::optional<qint64> scrollTarget() const { return m_scrollTarget; }
+    // The least height that shows something whole at the log's width: the last line
+    // with the list's insets, the empty text, or nothing before the first frame.
+    int leastUsefulHeight() const;
 
 private:
     void refresh();
@@ -41,6 +44,7 @@ private:
     const Clock& m_clock;
     QStackedLayout* m_pages = nullptr;
     QScrollArea* m_scroll = nullptr;
+    QWidget* m_emptyPage = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QHash<qint64, QWidget*> m_rowById;
     QHash<qint64, QLabel*> m_ageById;

@@ -121,15 +121,18 @@ QWidget* GuildPanel::buildGuildPage()
     // The roster grows first, up to its content or its cap; the chat log takes the rest.
     column->addWidget(m_rosterScroll, kRosterStretch);
 
-    auto* rule = new QWidget(page);
-    rule->setFixedHeight(kRulePx);
-    panelstyle::fillBackground(rule, Theme::hairline());
-    column->addWidget(rule);
+    m_rule = new QWidget(page);
+    m_rule->setFixedHeight(kRulePx);
+    panelstyle::fillBackground(m_rule, Theme::hairline());
+    column->addWidget(m_rule);
     m_chatLog = new GuildChatLog(*m_world, m_scheduler.clock(), page);
     // In a short rail the chat log gives way before the roster does.
     m_chatLog->setMinimumHeight(kChatLogMinimumPx);
     column->addWidget(m_chatLog, 1);
-    column->addWidget(buildChatField());
+    m_chatBar = buildChatField();
+    column->addWidget(m_chatBar);
+    // A new line may need more room than the last one (it wraps onto more lines).
+    m_world->guildChat.observeStored(this, [this](const auto&) { fitRoster(); });
     return page;
 }
 
@@ -156,6 +159,13 @@ QWidget* GuildPanel::buildHeader(QWidget* parent)
     m_rankBadge->setStyleSheet(capsuleStyle(m_rankBadge->objectName(), Theme::gold(), QStringLiteral("2px 8px")));
     nameColumn->addWidget(m_rankBadge, 0, Qt::AlignLeft);
     row->addLayout(nameColumn, 1);
+    // Only in a pane too short for the roster and the chat together: it opens the chat's
+    // own page (whose field has the way back).
+    m_chatToggle = socialwidgets::iconButton(QStringLiteral("bubble.left.and.bubble.right"), Theme::gold(),
+                                             QStringLiteral("guild_chat_toggle"), tr("Guild chat"), kSymbolPx, header);
+    m_chatToggle->hide();
+    connect(m_chatToggle, &QToolButton::clicked, this, [this] { setChatPage(true); });
+    row->addWidget(m_chatToggle);
     m_actions = socialwidgets::iconButton(QStringLiteral("ellipsis.circle"), Theme::gold(),
                                           QStringLiteral("guild_actions_menu"), tr("Guild actions"), kSymbolPx, header);
     connect(m_actions, &QToolButton::clicked, this, [this] {
@@ -203,6 +213,11 @@ QWidget* GuildPanel::buildChatField()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(kInsetH, kInsetV, kInsetH - kChatSpacingPx, kInsetV);
     row->setSpacing(kChatSpacingPx);
+    m_membersToggle = socialwidgets::iconButton(QStringLiteral("person.2"), Theme::gold(),
+                                                QStringLiteral("guild_members_toggle"), tr("Guild members"), kSymbolPx, bar);
+    m_membersToggle->hide();
+    connect(m_membersToggle, &QToolButton::clicked, this, [this] { setChatPage(false); });
+    row->addWidget(m_membersToggle);
     m_chat = new QLineEdit(bar);
     m_chat->setObjectName(QStringLiteral("guild_chat_input"));
     m_chat->setAccessibleName(tr("Message your guild"));
@@ -345,8 +360,74 @@ void GuildPanel::addMemberRows(QVBoxLayout* column)
     addRows(offline);
 }
 
+int GuildPanel::rosterNeed(bool compact) const
+{
+    const int width = std::max(1, this->width() - 2 * kInsetH);
+    const int actions = m_actions->sizeHint().height();
+    const int badge = m_rankBadge->isVisibleTo(this) ? m_rankBadge->sizeHint().height() : 0;
+    // The name's width beside the shield and the menu.
+    const int nameWidth = std::max(1, width - kShieldPx - actions - 2 * kItemSpacingPx);
+    const qsizetype lines =
+        compact ? 1 : wrappedLines(m_guildNameText, m_guildName->font(), nameWidth, kGuildNameMaxLines).size();
+    const int name = int(std::max<qsizetype>(lines, 1)) * QFontMetrics(m_guildName->font()).lineSpacing();
+    const int header = std::max(actions, name + (badge > 0 ? kItemSpacingPx / 2 + badge : 0));
+    int firstMember = 0;
+    for (int i = 0; i < m_memberRows->count() && firstMember == 0; ++i) {
+        if (const QWidget* row = m_memberRows->itemAt(i)->widget())
+            firstMember = row->sizeHint().height();
+    }
+    const int fold = compact ? 0 : m_rosterHeader->sizeHint().height() + kItemSpacingPx;
+    return 2 * kInsetV + kHeaderTopPx + header + kItemSpacingPx + fold + firstMember + 2 * m_rosterScroll->frameWidth();
+}
+
+int GuildPanel::chatNeed() const
+{
+    return kRulePx + m_chatLog->leastUsefulHeight() + m_chatBar->sizeHint().height();
+}
+
+void GuildPanel::arrange()
+{
+    Arrangement wanted = Arrangement::chatApart;
+    if (height() >= rosterNeed(false) + chatNeed())
+        wanted = Arrangement::whole;
+    else if (height() >= rosterNeed(true) + chatNeed())
+        wanted = Arrangement::compact;
+    if (wanted != m_arrangement) {
+        m_arrangement = wanted;
+        if (wanted != Arrangement::chatApart)
+            m_chatPage = false;
+        fitGuildName();
+        // Without the fold the roster cannot be opened again: it shows.
+        if (wanted != Arrangement::whole && !m_rosterExpanded) {
+            m_rosterExpanded = true;
+            m_toggle->setExpanded(true, false);
+            redrawLists();
+        }
+    }
+    const bool apart = wanted == Arrangement::chatApart;
+    m_rosterHeader->setVisible(wanted == Arrangement::whole);
+    m_chatToggle->setVisible(apart && !m_chatPage);
+    m_membersToggle->setVisible(apart && m_chatPage);
+    m_rosterScroll->setVisible(!apart || !m_chatPage);
+    for (QWidget* part : {m_rule, static_cast<QWidget*>(m_chatLog), m_chatBar})
+        part->setVisible(!apart || m_chatPage);
+}
+
+void GuildPanel::setChatPage(bool chat)
+{
+    const bool wasFocused = m_chatToggle->hasFocus() || m_membersToggle->hasFocus();
+    m_chatPage = chat && m_arrangement == Arrangement::chatApart;
+    fitRoster();
+    // The keys go where the player is headed: the field to write in, or back to the way in.
+    if (m_chatPage)
+        m_chat->setFocus(Qt::OtherFocusReason);
+    else if (wasFocused && m_chatToggle->isVisible())
+        m_chatToggle->setFocus(Qt::OtherFocusReason);
+}
+
 void GuildPanel::fitRoster()
 {
+    arrange();
     // As tall as the content, at most 300 px; only a longer roster scrolls inside that.
     // Measured at the width the roster shows it: a long guild name wraps onto more lines
     // in a narrow rail than at the content's preferred width.
@@ -363,17 +444,19 @@ void GuildPanel::fitRoster()
     }
     m_rosterContent->resize(width, wanted);
     m_rosterScroll->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    const int tallest = fits ? wanted + frame : kRosterMaxHeightPx;
+    int tallest = fits ? wanted + frame : kRosterMaxHeightPx;
+    // The roster has its page to itself.
+    if (m_arrangement == Arrangement::chatApart)
+        tallest = std::max(tallest, height());
     // However short the panel, the guild's header, the roster header and the first member
-    // stay in view without scrolling; the chat log below takes what is left.
+    // stay in view without scrolling; the chat log below takes what is left, and at least
+    // its last line whenever the chat shares the page.
     const int rosterMinimum = std::min(tallest, firstMemberBottom());
     m_rosterScroll->setMinimumHeight(rosterMinimum);
     m_rosterScroll->setMaximumHeight(tallest);
-    // In a rail too short for both, the chat log gives up its own minimum rather than
-    // lie over the first member.
-    const int chatField = m_chat->parentWidget()->sizeHint().height();
-    const int left = height() - rosterMinimum - kRulePx - chatField;
-    m_chatLog->setMinimumHeight(std::clamp(left, 0, kChatLogMinimumPx));
+    const int above = m_rosterScroll->isVisibleTo(this) ? rosterMinimum : 0;
+    const int left = height() - above - kRulePx - m_chatBar->sizeHint().height();
+    m_chatLog->setMinimumHeight(std::clamp(left, 0, std::max(kChatLogMinimumPx, m_chatLog->leastUsefulHeight())));
 }
 
 void GuildPanel::fitGuildName()
@@ -381,7 +464,8 @@ void GuildPanel::fitGuildName()
     // A long name wraps onto two lines at most and ends in an ellipsis there, so the first
     // member still shows beneath it in a short rail; the whole name is its accessible name.
     const int width = std::max(1, m_guildName->contentsRect().width());
-    const QString shown = wrappedLines(m_guildNameText, m_guildName->font(), width, kGuildNameMaxLines).join(QLatin1Char('\n'));
+    const int lines = m_arrangement == Arrangement::whole ? kGuildNameMaxLines : 1;
+    const QString shown = wrappedLines(m_guildNameText, m_guildName->font(), width, lines).join(QLatin1Char('\n'));
     if (shown != m_guildName->text())
         m_guildName->setText(shown);
 }

@@ -30,6 +30,9 @@ class WorldState;
 // invitation card or the form that founds one. It asks for "guild" once per opening,
 // draws only what the world model holds, and follows every change with the "guild"
 // refresh; the server decides everything. Confirmations and sheets open on the host.
+// A pane too short for the header, the first member, a chat line and the chat field
+// at once first keeps the name to one line and drops the roster's fold (the menu still
+// invites), then gives the chat a page of its own, opened from the header.
 class GuildPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +58,12 @@ public:
     GuildRosterToggle* rosterToggle() const { return m_toggle; }
     GuildInviteBar* inviteBar() const { return m_inviteBar; }
     GuildChatLog* chatLog() const { return m_chatLog; }
+    // How the pane fits its height: everything at once, a one-line name without the
+    // roster's fold, or the chat on a page of its own (showsChatPage() says which shows).
+    enum class Arrangement { whole, compact, chatApart };
+    Arrangement arrangement() const { return m_arrangement; }
+    bool showsChatPage() const { return m_chatPage; }
+    void setChatPage(bool chat);
     GuildNoGuildView* noGuildView() const { return m_noGuild; }
     GuildWithdrawGate* withdrawGate() const { return m_gate; }
 
@@ -85,6 +94,11 @@ private:
     void redrawHeader();
     void redrawLists();
     void fitRoster();
+    // Picks the arrangement for the pane's height and applies it.
+    void arrange();
+    // Heights the arrangements need at the pane's width.
+    int rosterNeed(bool compact) const;
+    int chatNeed() const;
     // Where the first member row ends in the roster (the roster header's end without one).
     int firstMemberBottom() const;
     // The roster content's height at this width, wrapped lines and all.
@@ -115,6 +129,12 @@ private:
     GuildNoGuildView* m_noGuild = nullptr;
     QScrollArea* m_rosterScroll = nullptr;
     QWidget* m_rosterContent = nullptr;
+    Arrangement m_arrangement = Arrangement::whole;
+    bool m_chatPage = false;
+    QToolButton* m_chatToggle = nullptr;
+    QToolButton* m_membersToggle = nullptr;
+    QWidget* m_rule = nullptr;
+    QWidget* m_chatBar = nullptr;
     QLabel* m_guildName = nullptr;
     QString m_guildNameText;
     QLabel* m_rankBadge = nullptr;
