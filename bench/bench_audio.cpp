@@ -23,15 +23,10 @@ namespace {
 int run(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString sink = qEnvironmentVariable("LARKSPIRE_TEST_SINK");
-    if (sink.isEmpty()) {
-        std::fprintf(stderr, "run it through tests/support/with-pulseaudio.sh\n");
+    const QString sink = bench::privateSoundSink();
+    if (sink.isEmpty())
         return EXIT_FAILURE;
-    }
-    int runs = 10;
-    const QStringList arguments = QCoreApplication::arguments();
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--runs")); at >= 0 && at + 1 < arguments.size())
-        runs = std::clamp(arguments.at(at + 1).toInt(), 1, 1000);
+    const int runs = bench::intArgument(QCoreApplication::arguments(), QStringLiteral("--runs"), 10, 1, 1000);
 
     const std::pair<const char*, std::optional<AudioRole>> scenes[] = {
         {"from_quiet", std::nullopt},

@@ -84,15 +84,10 @@ Gaps gapsIn(const std::vector<qint16>& samples, qint64 first, qint64 last)
 int run(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString sink = qEnvironmentVariable("LARKSPIRE_TEST_SINK");
-    if (sink.isEmpty()) {
-        std::fprintf(stderr, "run it through tests/support/with-pulseaudio.sh\n");
+    const QString sink = bench::privateSoundSink();
+    if (sink.isEmpty())
         return EXIT_FAILURE;
-    }
-    int stalls = 20;
-    const QStringList arguments = QCoreApplication::arguments();
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--stalls")); at >= 0 && at + 1 < arguments.size())
-        stalls = std::clamp(arguments.at(at + 1).toInt(), 1, 1000);
+    const int stalls = bench::intArgument(QCoreApplication::arguments(), QStringLiteral("--stalls"), 20, 1, 1000);
 
     SystemAudioBackend backend(QMediaDevices::defaultAudioOutput());
     std::unique_ptr<AudioPlayer> music = backend.createPlayer(tone(), AudioRole::music);
