@@ -20,6 +20,8 @@
 #include "ui/kit/AccessibleChangeFilter.h"
 #include "world/WorldState.h"
 
+#include "support/SourceTree.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDBusConnection>
@@ -131,7 +133,7 @@ int main(int argc, char** argv)
     AccessibleChangeFilter::install(countAndSend);
 
     bench::ServerThread server;
-    if (const std::optional<QString> error = server.serve(QStringLiteral(LARKSPIRE_SOURCE_DIR "/tools/demo/demo.script"))) {
+    if (const std::optional<QString> error = server.serve(sourcetree::path(QStringLiteral("tools/demo/demo.script")))) {
         std::fprintf(stderr, "%s\n", qPrintable(*error));
         return 1;
     }
