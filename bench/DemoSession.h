@@ -12,6 +12,7 @@
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "support/ScriptedServer.h"
 #include "support/ServerScript.h"
+#include "support/SourceTree.h"
 #include "support/TempSettings.h"
 
 #include <QElapsedTimer>
@@ -185,6 +186,17 @@ struct DemoShell {
     const LaunchFlags flags;
     ShellServices services;
 };
+
+// Starts the demo world on `server`; false, with the reason on standard error, when it
+// cannot.
+inline bool serveDemoWorld(ServerThread& server)
+{
+    if (const std::optional<QString> error = server.serve(sourcetree::path(QStringLiteral("tools/demo/demo.script")))) {
+        std::fprintf(stderr, "%s\n", qPrintable(*error));
+        return false;
+    }
+    return true;
+}
 
 // Signs the shown root view in to the demo world (any name signs in) and waits until
 // `inGame` holds; false, with the reason on standard error, when it does not.

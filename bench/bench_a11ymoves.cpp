@@ -20,8 +20,6 @@
 #include "ui/kit/AccessibleChangeFilter.h"
 #include "world/WorldState.h"
 
-#include "support/SourceTree.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QDBusConnection>
@@ -133,10 +131,8 @@ int main(int argc, char** argv)
     AccessibleChangeFilter::install(countAndSend);
 
     bench::ServerThread server;
-    if (const std::optional<QString> error = server.serve(sourcetree::path(QStringLiteral("tools/demo/demo.script")))) {
-        std::fprintf(stderr, "%s\n", qPrintable(*error));
+    if (!bench::serveDemoWorld(server))
         return 1;
-    }
     bench::DemoShell shell(server.port());
     ContentView view(shell.services);
     view.resize(1280, 800);

@@ -22,7 +22,6 @@
 #include "core/Clock.h"
 #include "support/ScriptedServer.h"
 #include "support/ServerScript.h"
-#include "support/SourceTree.h"
 #include "support/TempSettings.h"
 #include "ui/scene/SceneView.h"
 #include "world/ServerText.h"
@@ -192,10 +191,8 @@ int main(int argc, char** argv)
         sizes = {arguments.at(at + 1).toInt()};
 
     ServerThread server;
-    if (const std::optional<QString> error = server.serve(sourcetree::path(QStringLiteral("tools/demo/demo.script")))) {
-        std::fprintf(stderr, "%s\n", qPrintable(*error));
+    if (!bench::serveDemoWorld(server))
         return 1;
-    }
     bench::DemoShell shell(server.port());
     ContentView view(shell.services);
     view.resize(1280, 800);

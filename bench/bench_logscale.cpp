@@ -16,7 +16,6 @@
 #include "connection/LaunchFlags.h"
 #include "connection/MemorySecretStore.h"
 #include "core/Clock.h"
-#include "support/SourceTree.h"
 #include "support/TempSettings.h"
 #include "support/UnbrokenText.h"
 #include "ui/game/OutputLogView.h"
@@ -127,10 +126,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     bench::ServerThread server;
-    if (const std::optional<QString> error = server.serve(sourcetree::path(QStringLiteral("tools/demo/demo.script")))) {
-        std::fprintf(stderr, "%s\n", qPrintable(*error));
+    if (!bench::serveDemoWorld(server))
         return 1;
-    }
     bench::DemoShell shell(server.port());
     ContentView view(shell.services);
     view.resize(1280, 800);
