@@ -85,6 +85,23 @@ struct Session {
     QStringList shown;
 };
 
+// A client of a flooding server, its clock fake and its retries without jitter.
+struct FloodedClient {
+    explicit FloodedClient(quint16 port)
+        : state(settings.settings(), ServerEndpoint {QStringLiteral("127.0.0.1"), port})
+        , connection(state, scheduler)
+    {
+        connection.setJitterSource([] { return 0.0; });
+        connection.addInterceptor(&game);
+    }
+
+    TempSettings settings;
+    FakeScheduler scheduler;
+    ConnectionState state;
+    MUDConnection connection;
+    InGame game;
+};
+
 // A server that greets, then floods the client with one frame over and over, written
 // only while the kernel takes it (the flood must not pile up here instead). For pings it
 // stops reading, so that their answers can only pile up in the client; text frames wait
@@ -334,13 +351,8 @@ void TestConnectionFailures::aFloodOfTinyMessages()
     constexpr qint64 kFloodBytes = 64 * 1024 * 1024;
     Flooder server(wswire::encodeFrame(wswire::Text, payload), Flooder::Start::onRequest, kFloodBytes);
     QVERIFY(server.listen());
-    TempSettings settings;
-    FakeScheduler scheduler;
-    ConnectionState state(settings.settings(), ServerEndpoint {QStringLiteral("127.0.0.1"), server.port()});
-    MUDConnection connection(state, scheduler);
-    connection.setJitterSource([] { return 0.0; });
-    InGame game;
-    connection.addInterceptor(&game);
+    FloodedClient client(server.port());
+    auto& [settings, scheduler, state, connection, game] = client;
     connection.connect();
     QTRY_COMPARE(game.seen, QStringList {QStringLiteral("welcome")});
 
@@ -392,13 +404,8 @@ void TestConnectionFailures::aServerThatStopsReading()
     Flooder server(wswire::encodeFrame(wswire::Ping, QByteArray(125, 'p')), Flooder::Start::atOnce,
                    256 * 1024 * 1024);
     QVERIFY(server.listen());
-    TempSettings settings;
-    FakeScheduler scheduler;
-    ConnectionState state(settings.settings(), ServerEndpoint {QStringLiteral("127.0.0.1"), server.port()});
-    MUDConnection connection(state, scheduler);
-    connection.setJitterSource([] { return 0.0; });
-    InGame game;
-    connection.addInterceptor(&game);
+    FloodedClient client(server.port());
+    auto& [settings, scheduler, state, connection, game] = client;
     LogCapture log;
 
     connection.connect();
