@@ -172,6 +172,19 @@ struct DemoSession {
     static inline const QString kPassword = QStringLiteral("any old password");
 };
 
+// The coins of one kind in the bank's balance or the purse it shows; -1 before the bank
+// has answered.
+inline qint64 coins(const WorldState& w, bool inBank, const QString& abbrev)
+{
+    if (!w.bankState.get())
+        return -1;
+    for (const CoinAmount& coin : inBank ? w.bankState.get()->balance : w.bankState.get()->purse) {
+        if (coin.abbrev == abbrev)
+            return coin.amount;
+    }
+    return 0;
+}
+
 } // namespace
 
 #define DEMO_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, DemoSession::kWaitMs)

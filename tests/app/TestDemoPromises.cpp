@@ -71,17 +71,6 @@ std::optional<qint64> skillPercent(const WorldState& w, const QString& name)
     return std::nullopt;
 }
 
-qint64 coins(const WorldState& w, bool inBank, const QString& abbrev)
-{
-    if (!w.bankState.get())
-        return -1;
-    for (const CoinAmount& coin : inBank ? w.bankState.get()->balance : w.bankState.get()->purse) {
-        if (coin.abbrev == abbrev)
-            return coin.amount;
-    }
-    return 0;
-}
-
 const QList<PanelCase>& panelCases()
 {
     using S = DemoSession;

@@ -315,26 +315,17 @@ void TestDemoWorld::thePlayersChoicesChangeTheWorld()
     for (const char* way : {"west", "southwest"})
         processor.send(QString::fromLatin1(way));
     DEMO_TRY_COMPARE(w.currentRoomTitle.get(), QStringLiteral("Oskvale Bank"));
-    const auto coins = [&w](bool inBank, const QString& abbrev) -> qint64 {
-        if (!w.bankState.get())
-            return -1;
-        for (const CoinAmount& coin : inBank ? w.bankState.get()->balance : w.bankState.get()->purse) {
-            if (coin.abbrev == abbrev)
-                return coin.amount;
-        }
-        return 0;
-    };
     processor.send(QStringLiteral("deposit 1 copper piece"));
-    DEMO_TRY_COMPARE(coins(true, QStringLiteral("cp")), 31);
-    QCOMPARE(coins(false, QStringLiteral("cp")), 1);
+    DEMO_TRY_COMPARE(coins(w, true, QStringLiteral("cp")), 31);
+    QCOMPARE(coins(w, false, QStringLiteral("cp")), 1);
     DEMO_TRY_COMPARE(money(), QStringLiteral("1 copper"));
     processor.send(QStringLiteral("withdraw 2 silver piece"));
-    DEMO_TRY_COMPARE(coins(true, QStringLiteral("sp")), 2);
-    QCOMPARE(coins(false, QStringLiteral("cp")), 21);
+    DEMO_TRY_COMPARE(coins(w, true, QStringLiteral("sp")), 2);
+    QCOMPARE(coins(w, false, QStringLiteral("cp")), 21);
     // More than the purse holds is turned down, and nothing moves.
     processor.send(QStringLiteral("deposit 50 copper piece"));
     DEMO_TRY_VERIFY(w.pendingActionFailure.get());
-    QCOMPARE(coins(true, QStringLiteral("cp")), 31);
+    QCOMPARE(coins(w, true, QStringLiteral("cp")), 31);
     QVERIFY(!session.logged(QStringLiteral("Huh?")));
 }
 
