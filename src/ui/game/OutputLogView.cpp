@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 // A screen reader hears where the glide ends, not each of its steps.
 static_assert(OutputLogView::kScrollGlide < AccessibleChangeFilter::kValueSettle);
@@ -81,12 +82,18 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &OutputLogView::scrolled);
     showFocus(false);
 
+    // The glide runs from where the view was to where its entry is at each step: rows
+    // laid out on the way, or leaving at the cap, move the entry under it.
     m_glide = new QVariantAnimation(this);
     m_glide->setDuration(static_cast<int>(kScrollGlide.count()));
     m_glide->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_glide, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
-    connect(m_glide, &QVariantAnimation::finished, this, [this] { m_glideTarget.reset(); });
+    m_glide->setStartValue(0.0);
+    m_glide->setEndValue(1.0);
+    connect(m_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { glideStep(value.toReal()); });
+    connect(m_glide, &QVariantAnimation::finished, this, [this] {
+        if (const std::optional<qint64> id = std::exchange(m_glideTarget, std::nullopt))
+            land(*id, true);
+    });
 
     setExpanded(false);
     // Rows are laid out once the log is on screen with its width.
@@ -192,11 +199,53 @@ void OutputLogView::scrollToEntry(qint64 id)
 
 void OutputLogView::scrollTo(qint64 id, bool layOutFirst)
 {
+    const std::optional<int> estimate = bottomValueFor(id);
+    if (!estimate)
+        return;
+    m_glide->stop();
+    m_glideTarget.reset();
+    // A glide lays out the rows it passes and those it ends on as they come into view, a
+    // frame at a time, and follows them; a jump lays out the rows it ends on first.
+    if (!MotionPreference::reduced() && isVisible() && scrollValue() != *estimate) {
+        m_glideTarget = id;
+        m_glideFrom = scrollValue();
+        m_glide->start();
+        return;
+    }
+    land(id, layOutFirst);
+}
+
+std::optional<int> OutputLogView::bottomValueFor(qint64 id)
+{
+    const QRect row = m_canvas->rowRect(id);
+    if (row.isEmpty())
+        return std::nullopt;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int viewHeight = m_scroll->viewport()->height();
+    bar->setRange(0, std::max(0, m_canvas->height() - viewHeight));
+    return std::clamp(row.bottom() + OutputLogCanvas::kInsetY + 1 - viewHeight, bar->minimum(), bar->maximum());
+}
+
+void OutputLogView::glideStep(qreal progress)
+{
+    if (!m_glideTarget)
+        return;
+    const std::optional<int> target = bottomValueFor(*m_glideTarget);
+    if (!target) {
+        // Its row left the log: a newer line's scroll takes over.
+        m_glide->stop();
+        m_glideTarget.reset();
+        return;
+    }
+    m_scroll->verticalScrollBar()->setValue(m_glideFrom + static_cast<int>(std::lround((*target - m_glideFrom) * progress)));
+}
+
+void OutputLogView::land(qint64 id, bool layOutFirst)
+{
     const QRect estimate = m_canvas->rowRect(id);
     if (estimate.isEmpty())
         return;
     // The rows the scroll ends on are laid out first, so that it ends where they are.
-    QScrollBar* bar = m_scroll->verticalScrollBar();
     const int viewHeight = m_scroll->viewport()->height();
     if (layOutFirst && m_canvas->isVisible()) {
         m_settling = true;
@@ -204,21 +253,9 @@ void OutputLogView::scrollTo(qint64 id, bool layOutFirst)
             applyAnchor();
         m_settling = false;
     }
-    const QRect row = m_canvas->rowRect(id);
-    bar->setRange(0, std::max(0, m_canvas->height() - viewHeight));
-    const int bottomAnchored = row.bottom() + OutputLogCanvas::kInsetY + 1 - m_scroll->viewport()->height();
-    const int target = std::clamp(bottomAnchored, bar->minimum(), bar->maximum());
-    m_glide->stop();
-    m_glideTarget.reset();
-    if (MotionPreference::reduced() || !isVisible() || bar->value() == target) {
-        bar->setValue(target);
-        keepAnchor();
-        return;
-    }
-    m_glideTarget = id;
-    m_glide->setStartValue(bar->value());
-    m_glide->setEndValue(target);
-    m_glide->start();
+    if (const std::optional<int> target = bottomValueFor(id))
+        m_scroll->verticalScrollBar()->setValue(*target);
+    keepAnchor();
 }
 
 bool OutputLogView::isEntryVisible(qint64 id) const

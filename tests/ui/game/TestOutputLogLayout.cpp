@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
+#include <QVariantAnimation>
 
 #include <memory>
 
@@ -257,6 +258,63 @@ private Q_SLOTS:
         // The view ends on the newest row, laid out (taller than the view, it shows its end).
         QVERIFY(w.canvas()->isRowLaidOut(w.canvas()->rowCount() - 1));
         const QRect last = w.canvas()->rowRect(w.world.outputLog->last().id);
+        QCOMPARE(last.bottom() + OutputLogCanvas::kInsetY + 1, w.bar()->value() + w.viewHeight());
+    }
+
+    // A glide from far up passes rows never laid out: they take their real heights on the
+    // way, and lines arriving at the cap make the oldest rows leave under it. It still ends
+    // with the newest line at the bottom of the view.
+    void aGlideFromFarUpEndsOnTheNewestLine_data()
+    {
+        QTest::addColumn<Fill>("kind");
+        QTest::addColumn<int>("linesDuringGlide");
+        QTest::addRow("rows with words") << Fill::wordsAtCap << 0;
+        QTest::addRow("rows with words, lines arriving") << Fill::wordsAtCap << 2;
+        QTest::addRow("unbroken rows, lines arriving") << Fill::unbrokenAtCap << 2;
+    }
+    void aGlideFromFarUpEndsOnTheNewestLine()
+    {
+        QFETCH(Fill, kind);
+        QFETCH(int, linesDuringGlide);
+        const MotionPreference::ScopedChoice motion(false);
+        LogWindow w;
+        fill(w.world, kind);
+        w.build();
+        w.show();
+        w.bar()->setValue(0);
+        w.settle();
+        auto* glide = w.log->findChild<QVariantAnimation*>();
+        QVERIFY(glide);
+        // Short lines, and a long row between them.
+        int arrived = 0;
+        const auto arrive = [&] {
+            const QString line = QStringLiteral("A new line, number %1.").arg(arrived);
+            w.world.appendOutput(OutputType::plain(), arrived++ % 2 ? words(arrived, kEntryChars / 2) : line);
+        };
+        // The glide is held and stepped frame by frame, with the layout passes of each
+        // frame; a line arriving takes over with its own glide 50 ms later.
+        const auto hold = [&] {
+            if (glide->state() == QAbstractAnimation::Running)
+                glide->pause();
+        };
+        arrive();
+        w.scheduler.advance(OutputLogView::kScrollDelay);
+        QCOMPARE(glide->state(), QAbstractAnimation::Running);
+        hold();
+        for (int frame = 0; frame < 40 && glide->state() != QAbstractAnimation::Stopped; ++frame) {
+            glide->setCurrentTime(glide->currentTime() + 16);
+            if (arrived <= linesDuringGlide && frame >= 1)
+                arrive();
+            w.scheduler.advance(std::chrono::milliseconds(16));
+            hold();
+            w.settle();
+        }
+        QCOMPARE(glide->state(), QAbstractAnimation::Stopped);
+        w.settle();
+        const qint64 newest = w.world.outputLog->last().id;
+        QVERIFY(w.canvas()->isRowLaidOut(w.canvas()->rowCount() - 1));
+        QVERIFY(w.log->isEntryVisible(newest));
+        const QRect last = w.canvas()->rowRect(newest);
         QCOMPARE(last.bottom() + OutputLogCanvas::kInsetY + 1, w.bar()->value() + w.viewHeight());
     }
 
