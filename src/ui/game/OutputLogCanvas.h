@@ -33,8 +33,16 @@ public:
 
     explicit OutputLogCanvas(QWidget* parent = nullptr);
 
-    // Follows the log; returns how many entries were rendered anew.
-    qsizetype sync(const QList<OutputEntry>& log);
+    // The mark-up rendered in one go at most: a large scrollback (a new log view over a
+    // full one) is rendered oldest first over a few turns, so that the window keeps
+    // drawing meanwhile.
+    static constexpr qsizetype kRenderBudgetChars = 1024 * 1024;
+
+    // Follows the log, rendering up to the budget (none: all of it); returns how many
+    // entries were rendered anew. The rows are then the log's first entries.
+    qsizetype sync(const QList<OutputEntry>& log, qsizetype budgetChars = kRenderBudgetChars);
+    // Whether entries of the log are still to be rendered.
+    bool isBehind(const QList<OutputEntry>& log) const { return m_cache.size() < log.size(); }
 
     qsizetype rowCount() const { return m_cache.size(); }
     // The row of an entry id in canvas coordinates (estimated until the row is laid out);
@@ -144,7 +152,7 @@ private:
     QList<qsizetype> linksPerRow() const;
     std::optional<loglinks::Position> focusedPosition() const;
     void focusLink(std::optional<loglinks::Position> position);
-    void noteNewRows();
+    void noteNewRows(bool caughtUp);
     void noteLeftRows(const QList<std::pair<qint64, RichText>>& before);
     void scheduleAnnouncement();
     void announceChanges();

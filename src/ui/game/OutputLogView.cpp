@@ -97,7 +97,7 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
 
     setExpanded(false);
     // Rows are laid out once the log is on screen with its width.
-    m_canvas->sync(world.outputLog);
+    syncRows();
     settle();
     if (!world.outputLog->isEmpty())
         m_lastId = world.outputLog->last().id;
@@ -163,10 +163,23 @@ int OutputLogView::allowedScrollHeight() const
     return std::clamp(m_heightAllowance, kLeastHeightPx, kCollapsedHeightPx);
 }
 
+void OutputLogView::syncRows()
+{
+    m_canvas->sync(m_world.outputLog);
+    if (!m_canvas->isBehind(m_world.outputLog) || m_syncPending)
+        return;
+    m_syncPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_syncPending = false;
+        syncRows();
+        settle();
+    }, Qt::QueuedConnection);
+}
+
 void OutputLogView::follow()
 {
     const QList<OutputEntry>& log = m_world.outputLog;
-    m_canvas->sync(log);
+    syncRows();
     settle();
     const std::optional<qint64> last = log.isEmpty() ? std::nullopt : std::optional<qint64>(log.last().id);
     if (last == m_lastId)
@@ -199,6 +212,12 @@ void OutputLogView::scrollToEntry(qint64 id)
 
 void OutputLogView::scrollTo(qint64 id, bool layOutFirst)
 {
+    // A line that came while a large scrollback is still being rendered: the rest is
+    // rendered now.
+    if (m_canvas->rowRect(id).isEmpty() && m_canvas->isBehind(m_world.outputLog)) {
+        m_canvas->sync(m_world.outputLog, -1);
+        settle();
+    }
     const std::optional<int> estimate = bottomValueFor(id);
     if (!estimate)
         return;

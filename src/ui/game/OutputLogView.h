@@ -69,6 +69,9 @@ private:
     // when it is not in the log.
     std::optional<int> bottomValueFor(qint64 id);
     void follow();
+    // Brings the rows in line with the log; what the render budget leaves follows in the
+    // next turns.
+    void syncRows();
     // Lays out the rows in view and holds the view on its anchor.
     void settle();
     void scheduleSettle();
@@ -96,4 +99,5 @@ private:
     int m_heightAllowance = kExpandedHeightPx;
     bool m_settling = false;
     bool m_settlePending = false;
+    bool m_syncPending = false;
 };

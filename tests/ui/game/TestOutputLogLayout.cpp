@@ -318,6 +318,50 @@ private Q_SLOTS:
         QCOMPARE(last.bottom() + OutputLogCanvas::kInsetY + 1, w.bar()->value() + w.viewHeight());
     }
 
+    // A new log view over a full scrollback renders it oldest first, a budget of mark-up a
+    // turn, so that the window keeps drawing; a line arriving before it is done is still
+    // scrolled to, all rows rendered.
+    void aFullScrollbackIsRenderedOverAFewTurns()
+    {
+        const MotionPreference::ScopedChoice motion(true);
+        LogWindow w;
+        fill(w.world, Fill::unbrokenAtCap);
+        const QList<OutputEntry>& log = w.world.outputLog;
+        const auto renderedChars = [&] {
+            qsizetype chars = 0;
+            for (qsizetype i = 0; i < w.canvas()->rowCount(); ++i)
+                chars += log.at(i).html.size();
+            return chars;
+        };
+        w.build();
+        QVERIFY(w.canvas()->isBehind(log));
+        QCOMPARE(w.canvas()->rowId(0), log.first().id);
+        QVERIFY(renderedChars() < OutputLogCanvas::kRenderBudgetChars + kEntryChars);
+        qsizetype turns = 1;
+        for (qsizetype before = renderedChars(); w.canvas()->isBehind(log) && turns < 100; ++turns) {
+            QCoreApplication::processEvents();
+            QVERIFY(renderedChars() - before < OutputLogCanvas::kRenderBudgetChars + kEntryChars);
+            before = renderedChars();
+        }
+        QVERIFY2(turns > 2, qPrintable(QString::number(turns)));
+        QCOMPARE(w.canvas()->rowCount(), log.size());
+        QCOMPARE(w.canvas()->rowId(log.size() - 1), log.last().id);
+
+        // Again, with a line arriving at once.
+        LogWindow again;
+        fill(again.world, Fill::unbrokenAtCap);
+        again.build();
+        again.window.show();
+        again.world.appendOutput(OutputType::plain(), QStringLiteral("A line that came at once."));
+        again.scheduler.advance(OutputLogView::kScrollDelay);
+        QVERIFY(!again.canvas()->isBehind(again.world.outputLog));
+        const qint64 newest = again.world.outputLog->last().id;
+        QVERIFY(again.log->isEntryVisible(newest));
+        QVERIFY(QTest::qWaitForWindowExposed(&again.window));
+        again.settle();
+        QVERIFY(again.log->isEntryVisible(newest));
+    }
+
     void aLongUnbrokenRowIsBrokenLineByLine()
     {
         const QFont font = logFont();
