@@ -164,8 +164,12 @@ bool OutputLogCanvas::layOutRows(int top, int bottom)
     bool moved = false;
     const qreal from = top - kLayoutMarginPx;
     const qreal to = bottom + kLayoutMarginPx;
-    for (qsizetype i = rowAtY(from); i < m_rows.size() && m_tops.at(i) <= to; ++i)
-        moved = layOutRow(i) || moved;
+    for (qsizetype i = rowAtY(from); i < m_rows.size() && m_tops.at(i) <= to; ++i) {
+        // A long row in the margin waits until it shows: its layout takes milliseconds.
+        const bool shows = m_tops.at(i) <= bottom && m_tops.at(i) + m_rows.at(i).placed >= top;
+        if (shows || m_cache.plainLength(i) <= kMarginRowChars)
+            moved = layOutRow(i) || moved;
+    }
     if (!moved)
         return false;
     placeRows();

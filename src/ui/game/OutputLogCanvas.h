@@ -28,6 +28,8 @@ public:
     static constexpr int kRowGapPx = 1;
     // Rows this far beyond the part in view are laid out with it.
     static constexpr int kLayoutMarginPx = 48;
+    // Rows in that margin longer than this are laid out only once they show.
+    static constexpr qsizetype kMarginRowChars = 4096;
     // The characters of the layouts kept for rows away from the part in view.
     static constexpr qsizetype kLayoutBudgetChars = 160 * 1024;
 
@@ -56,9 +58,9 @@ public:
     // The link under a point, empty when none.
     QString linkAt(const QPoint& point);
 
-    // Lays out the rows reaching into [top, bottom] (canvas coordinates) and a margin
-    // around them at the current width; true when a row's height changed, which moves
-    // the rows below it.
+    // Lays out the rows reaching into [top, bottom] (canvas coordinates) and the rows of
+    // no more than kMarginRowChars in a margin around them, at the current width; true
+    // when a row's height changed, which moves the rows below it.
     bool layOutRows(int top, int bottom);
     // Drops the layouts of rows away from [top, bottom] beyond the budget, farthest first.
     // While the view moves to an entry, the rows that will be in view once it ends there

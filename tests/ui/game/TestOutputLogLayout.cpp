@@ -156,6 +156,19 @@ private Q_SLOTS:
         QVERIFY(w.canvas()->isRowLaidOut(w.canvas()->rowCount() - 1));
         if (kind != Fill::shortLines)
             QVERIFY2(w.canvas()->keptLayoutCount() < 16, qPrintable(QString::number(w.canvas()->keptLayoutCount())));
+
+        // A long row just below the view waits until it shows; a short one does not.
+        const qsizetype below = w.canvas()->rowCount() / 2;
+        const qint64 belowId = w.canvas()->rowId(below);
+        QVERIFY(!w.canvas()->isRowLaidOut(below));
+        // The view on the row above it first, so that its height no longer moves.
+        for (int round = 0; round < 2; ++round) {
+            w.bar()->setValue(w.canvas()->rowRect(belowId).top() - w.viewHeight() - OutputLogCanvas::kLayoutMarginPx / 2);
+            w.settle();
+        }
+        QVERIFY(w.canvas()->rowRect(belowId).top() > w.bar()->value() + w.viewHeight());
+        QVERIFY(w.canvas()->rowRect(belowId).top() <= w.bar()->value() + w.viewHeight() + OutputLogCanvas::kLayoutMarginPx);
+        QCOMPARE(w.canvas()->isRowLaidOut(below), kind == Fill::shortLines);
         screentest::writeScreenshot(&w.window, QStringLiteral("game"),
                                     QStringLiteral("log_full_scrollback_%1").arg(int(kind)));
     }
