@@ -304,7 +304,7 @@ void OutputLogCanvas::resizeEvent(QResizeEvent* event)
     // Heights at the new width are estimates until the host lays out what is in view.
     if (!sameWidth(textWidth(), m_placedWidth)) {
         placeRows();
-        Q_EMIT rowsNeedLayout();
+        Q_EMIT widthChanged();
     }
 }
 

@@ -114,6 +114,9 @@ Q_SIGNALS:
     // Rows moved or need laying out (a new width, a row laid out while painting): the
     // host lays out what is in view and puts the view back on its anchor.
     void rowsNeedLayout();
+    // The rows were placed again at a new width; the host lays out what is in view before
+    // it is painted.
+    void widthChanged();
     // Page Up, Page Down, Home or End pressed while the log has the focus.
     void scrollKeyPressed(int key);
     void focusChanged(bool focused);

@@ -77,6 +77,14 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
             m_scroll->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height());
     });
     connect(m_canvas, &OutputLogCanvas::rowsNeedLayout, this, &OutputLogView::scheduleSettle);
+    // At once: a paint at the new width before it would lay out rows at estimated places,
+    // and the rows the view is then put back on a second time.
+    connect(m_canvas, &OutputLogCanvas::widthChanged, this, [this] {
+        if (m_settling)
+            scheduleSettle();
+        else
+            settle();
+    });
     connect(m_canvas, &OutputLogCanvas::scrollKeyPressed, this, &OutputLogView::scrollByKey);
     connect(m_canvas, &OutputLogCanvas::focusChanged, this, &OutputLogView::showFocus);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &OutputLogView::scrolled);

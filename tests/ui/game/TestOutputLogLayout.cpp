@@ -157,6 +157,23 @@ private Q_SLOTS:
         if (kind != Fill::shortLines)
             QVERIFY2(w.canvas()->keptLayoutCount() < 16, qPrintable(QString::number(w.canvas()->keptLayoutCount())));
 
+        // A new width at the bottom lays out the rows that show there, once: not first where
+        // a paint finds them at their estimated places.
+        const auto rowsShowing = [&] {
+            const QRect view(0, w.bar()->value(), w.canvas()->width(), w.viewHeight());
+            qsizetype count = 0;
+            for (qsizetype i = 0; i < w.canvas()->rowCount(); ++i)
+                count += w.canvas()->rowRect(w.canvas()->rowId(i)).intersects(view) ? 1 : 0;
+            return count;
+        };
+        const qsizetype beforeBottomResize = w.canvas()->layoutsMade();
+        w.window.resize(600, w.window.height());
+        w.log->resize(w.window.size());
+        w.settle();
+        QCOMPARE(w.bar()->value(), w.bar()->maximum());
+        if (kind != Fill::shortLines)
+            QCOMPARE(w.canvas()->layoutsMade() - beforeBottomResize, rowsShowing());
+
         // A long row just below the view waits until it shows; a short one does not.
         const qsizetype below = w.canvas()->rowCount() / 2;
         const qint64 belowId = w.canvas()->rowId(below);
