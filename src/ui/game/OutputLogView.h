@@ -58,8 +58,8 @@ Q_SIGNALS:
     void linkActivated(const QString& url);
 
 private:
-    // Scrolls as scrollToEntry does; without laying out the rows it ends on first when a
-    // newer line's scroll follows in the same turn.
+    // Scrolls as scrollToEntry does: a glide, or a jump that lays out the rows it ends on
+    // first unless a newer line's scroll follows in the same turn.
     void scrollTo(qint64 id, bool layOutFirst);
     // Puts the entry's row at the bottom of the view now.
     void land(qint64 id, bool layOutFirst);
