@@ -50,7 +50,7 @@ OutputLogCanvas::OutputLogCanvas(QWidget* parent)
     m_lineHeight = std::max<qreal>(1.0, metrics.height());
 }
 
-qsizetype OutputLogCanvas::sync(const QList<OutputEntry>& log)
+qsizetype OutputLogCanvas::sync(const QList<OutputEntry>& log, qsizetype budgetChars)
 {
     // What listening tools were told is kept to say which rows left.
     QList<std::pair<qint64, RichText>> before;
@@ -59,7 +59,7 @@ qsizetype OutputLogCanvas::sync(const QList<OutputEntry>& log)
         for (qsizetype i = 0; i < m_cache.size() && m_cache.idAt(i) <= *m_announcedId; ++i)
             before.append({m_cache.idAt(i), m_cache.textAt(i)});
     }
-    const qsizetype rendered = m_cache.sync(log);
+    const qsizetype rendered = m_cache.sync(log, budgetChars);
     followRows();
     placeRows();
     update();
@@ -67,7 +67,7 @@ qsizetype OutputLogCanvas::sync(const QList<OutputEntry>& log)
     if (m_focused && !focusedPosition())
         focusLink(std::nullopt);
     noteLeftRows(before);
-    noteNewRows();
+    noteNewRows(!isBehind(log));
     return rendered;
 }
 
@@ -164,8 +164,12 @@ bool OutputLogCanvas::layOutRows(int top, int bottom)
     bool moved = false;
     const qreal from = top - kLayoutMarginPx;
     const qreal to = bottom + kLayoutMarginPx;
-    for (qsizetype i = rowAtY(from); i < m_rows.size() && m_tops.at(i) <= to; ++i)
-        moved = layOutRow(i) || moved;
+    for (qsizetype i = rowAtY(from); i < m_rows.size() && m_tops.at(i) <= to; ++i) {
+        // A long row in the margin waits until it shows: its layout takes milliseconds.
+        const bool shows = m_tops.at(i) <= bottom && m_tops.at(i) + m_rows.at(i).placed >= top;
+        if (shows || m_cache.plainLength(i) <= kMarginRowChars)
+            moved = layOutRow(i) || moved;
+    }
     if (!moved)
         return false;
     placeRows();
@@ -300,7 +304,7 @@ void OutputLogCanvas::resizeEvent(QResizeEvent* event)
     // Heights at the new width are estimates until the host lays out what is in view.
     if (!sameWidth(textWidth(), m_placedWidth)) {
         placeRows();
-        Q_EMIT rowsNeedLayout();
+        Q_EMIT widthChanged();
     }
 }
 
@@ -564,15 +568,15 @@ void OutputLogCanvas::noteLeftRows(const QList<std::pair<qint64, RichText>>& bef
     scheduleAnnouncement();
 }
 
-void OutputLogCanvas::noteNewRows()
+void OutputLogCanvas::noteNewRows(bool caughtUp)
 {
     const std::optional<qint64> newest = m_cache.size() > 0 ? std::optional<qint64>(m_cache.idAt(m_cache.size() - 1))
                                                             : std::nullopt;
     // Without a listening tool nothing is announced, and the rows seen so far are old news
-    // once one starts listening; the scrollback shown first, or gathered while the log
-    // was not on screen, is never announced either.
+    // once one starts listening; the scrollback shown first (however many turns it takes
+    // to render), or gathered while the log was not on screen, is never announced either.
     if (!QAccessible::isActive() || !m_hasSynced || !isVisible()) {
-        m_hasSynced = true;
+        m_hasSynced = m_hasSynced || caughtUp;
         if (!m_announcePending)
             m_announcedId = newest;
         return;

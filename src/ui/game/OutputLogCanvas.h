@@ -28,13 +28,23 @@ public:
     static constexpr int kRowGapPx = 1;
     // Rows this far beyond the part in view are laid out with it.
     static constexpr int kLayoutMarginPx = 48;
+    // Rows in that margin longer than this are laid out only once they show.
+    static constexpr qsizetype kMarginRowChars = 4096;
     // The characters of the layouts kept for rows away from the part in view.
     static constexpr qsizetype kLayoutBudgetChars = 160 * 1024;
 
     explicit OutputLogCanvas(QWidget* parent = nullptr);
 
-    // Follows the log; returns how many entries were rendered anew.
-    qsizetype sync(const QList<OutputEntry>& log);
+    // The mark-up rendered in one go at most: a large scrollback (a new log view over a
+    // full one) is rendered oldest first over a few turns, so that the window keeps
+    // drawing meanwhile.
+    static constexpr qsizetype kRenderBudgetChars = 1024 * 1024;
+
+    // Follows the log, rendering up to the budget (none: all of it); returns how many
+    // entries were rendered anew. The rows are then the log's first entries.
+    qsizetype sync(const QList<OutputEntry>& log, qsizetype budgetChars = kRenderBudgetChars);
+    // Whether entries of the log are still to be rendered.
+    bool isBehind(const QList<OutputEntry>& log) const { return m_cache.size() < log.size(); }
 
     qsizetype rowCount() const { return m_cache.size(); }
     // The row of an entry id in canvas coordinates (estimated until the row is laid out);
@@ -48,9 +58,9 @@ public:
     // The link under a point, empty when none.
     QString linkAt(const QPoint& point);
 
-    // Lays out the rows reaching into [top, bottom] (canvas coordinates) and a margin
-    // around them at the current width; true when a row's height changed, which moves
-    // the rows below it.
+    // Lays out the rows reaching into [top, bottom] (canvas coordinates) and the rows of
+    // no more than kMarginRowChars in a margin around them, at the current width; true
+    // when a row's height changed, which moves the rows below it.
     bool layOutRows(int top, int bottom);
     // Drops the layouts of rows away from [top, bottom] beyond the budget, farthest first.
     // While the view moves to an entry, the rows that will be in view once it ends there
@@ -104,6 +114,9 @@ Q_SIGNALS:
     // Rows moved or need laying out (a new width, a row laid out while painting): the
     // host lays out what is in view and puts the view back on its anchor.
     void rowsNeedLayout();
+    // The rows were placed again at a new width; the host lays out what is in view before
+    // it is painted.
+    void widthChanged();
     // Page Up, Page Down, Home or End pressed while the log has the focus.
     void scrollKeyPressed(int key);
     void focusChanged(bool focused);
@@ -144,7 +157,7 @@ private:
     QList<qsizetype> linksPerRow() const;
     std::optional<loglinks::Position> focusedPosition() const;
     void focusLink(std::optional<loglinks::Position> position);
-    void noteNewRows();
+    void noteNewRows(bool caughtUp);
     void noteLeftRows(const QList<std::pair<qint64, RichText>>& before);
     void scheduleAnnouncement();
     void announceChanges();

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 // A screen reader hears where the glide ends, not each of its steps.
 static_assert(OutputLogView::kScrollGlide < AccessibleChangeFilter::kValueSettle);
@@ -76,21 +77,35 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
             m_scroll->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height());
     });
     connect(m_canvas, &OutputLogCanvas::rowsNeedLayout, this, &OutputLogView::scheduleSettle);
+    // At once: a paint at the new width before it would lay out rows at estimated places,
+    // and the rows the view is then put back on a second time.
+    connect(m_canvas, &OutputLogCanvas::widthChanged, this, [this] {
+        if (m_settling)
+            scheduleSettle();
+        else
+            settle();
+    });
     connect(m_canvas, &OutputLogCanvas::scrollKeyPressed, this, &OutputLogView::scrollByKey);
     connect(m_canvas, &OutputLogCanvas::focusChanged, this, &OutputLogView::showFocus);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &OutputLogView::scrolled);
     showFocus(false);
 
+    // The glide runs from where the view was to where its entry is at each step: rows
+    // laid out on the way, or leaving at the cap, move the entry under it.
     m_glide = new QVariantAnimation(this);
     m_glide->setDuration(static_cast<int>(kScrollGlide.count()));
     m_glide->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_glide, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
-    connect(m_glide, &QVariantAnimation::finished, this, [this] { m_glideTarget.reset(); });
+    m_glide->setStartValue(0.0);
+    m_glide->setEndValue(1.0);
+    connect(m_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { glideStep(value.toReal()); });
+    connect(m_glide, &QVariantAnimation::finished, this, [this] {
+        if (const std::optional<qint64> id = std::exchange(m_glideTarget, std::nullopt))
+            land(*id, true);
+    });
 
     setExpanded(false);
     // Rows are laid out once the log is on screen with its width.
-    m_canvas->sync(world.outputLog);
+    syncRows();
     settle();
     if (!world.outputLog->isEmpty())
         m_lastId = world.outputLog->last().id;
@@ -156,10 +171,23 @@ int OutputLogView::allowedScrollHeight() const
     return std::clamp(m_heightAllowance, kLeastHeightPx, kCollapsedHeightPx);
 }
 
+void OutputLogView::syncRows()
+{
+    m_canvas->sync(m_world.outputLog);
+    if (!m_canvas->isBehind(m_world.outputLog) || m_syncPending)
+        return;
+    m_syncPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_syncPending = false;
+        syncRows();
+        settle();
+    }, Qt::QueuedConnection);
+}
+
 void OutputLogView::follow()
 {
     const QList<OutputEntry>& log = m_world.outputLog;
-    m_canvas->sync(log);
+    syncRows();
     settle();
     const std::optional<qint64> last = log.isEmpty() ? std::nullopt : std::optional<qint64>(log.last().id);
     if (last == m_lastId)
@@ -192,11 +220,59 @@ void OutputLogView::scrollToEntry(qint64 id)
 
 void OutputLogView::scrollTo(qint64 id, bool layOutFirst)
 {
+    // A line that came while a large scrollback is still being rendered: the rest is
+    // rendered now.
+    if (m_canvas->rowRect(id).isEmpty() && m_canvas->isBehind(m_world.outputLog)) {
+        m_canvas->sync(m_world.outputLog, -1);
+        settle();
+    }
+    const std::optional<int> estimate = bottomValueFor(id);
+    if (!estimate)
+        return;
+    m_glide->stop();
+    m_glideTarget.reset();
+    // A glide lays out the rows it passes and those it ends on as they come into view, a
+    // frame at a time, and follows them; a jump lays out the rows it ends on first.
+    if (!MotionPreference::reduced() && isVisible() && scrollValue() != *estimate) {
+        m_glideTarget = id;
+        m_glideFrom = scrollValue();
+        m_glide->start();
+        return;
+    }
+    land(id, layOutFirst);
+}
+
+std::optional<int> OutputLogView::bottomValueFor(qint64 id)
+{
+    const QRect row = m_canvas->rowRect(id);
+    if (row.isEmpty())
+        return std::nullopt;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int viewHeight = m_scroll->viewport()->height();
+    bar->setRange(0, std::max(0, m_canvas->height() - viewHeight));
+    return std::clamp(row.bottom() + OutputLogCanvas::kInsetY + 1 - viewHeight, bar->minimum(), bar->maximum());
+}
+
+void OutputLogView::glideStep(qreal progress)
+{
+    if (!m_glideTarget)
+        return;
+    const std::optional<int> target = bottomValueFor(*m_glideTarget);
+    if (!target) {
+        // Its row left the log: a newer line's scroll takes over.
+        m_glide->stop();
+        m_glideTarget.reset();
+        return;
+    }
+    m_scroll->verticalScrollBar()->setValue(m_glideFrom + static_cast<int>(std::lround((*target - m_glideFrom) * progress)));
+}
+
+void OutputLogView::land(qint64 id, bool layOutFirst)
+{
     const QRect estimate = m_canvas->rowRect(id);
     if (estimate.isEmpty())
         return;
     // The rows the scroll ends on are laid out first, so that it ends where they are.
-    QScrollBar* bar = m_scroll->verticalScrollBar();
     const int viewHeight = m_scroll->viewport()->height();
     if (layOutFirst && m_canvas->isVisible()) {
         m_settling = true;
@@ -204,21 +280,9 @@ void OutputLogView::scrollTo(qint64 id, bool layOutFirst)
             applyAnchor();
         m_settling = false;
     }
-    const QRect row = m_canvas->rowRect(id);
-    bar->setRange(0, std::max(0, m_canvas->height() - viewHeight));
-    const int bottomAnchored = row.bottom() + OutputLogCanvas::kInsetY + 1 - m_scroll->viewport()->height();
-    const int target = std::clamp(bottomAnchored, bar->minimum(), bar->maximum());
-    m_glide->stop();
-    m_glideTarget.reset();
-    if (MotionPreference::reduced() || !isVisible() || bar->value() == target) {
-        bar->setValue(target);
-        keepAnchor();
-        return;
-    }
-    m_glideTarget = id;
-    m_glide->setStartValue(bar->value());
-    m_glide->setEndValue(target);
-    m_glide->start();
+    if (const std::optional<int> target = bottomValueFor(id))
+        m_scroll->verticalScrollBar()->setValue(*target);
+    keepAnchor();
 }
 
 bool OutputLogView::isEntryVisible(qint64 id) const

@@ -58,10 +58,20 @@ Q_SIGNALS:
     void linkActivated(const QString& url);
 
 private:
-    // Scrolls as scrollToEntry does; without laying out the rows it ends on first when a
-    // newer line's scroll follows in the same turn.
+    // Scrolls as scrollToEntry does: a glide, or a jump that lays out the rows it ends on
+    // first unless a newer line's scroll follows in the same turn.
     void scrollTo(qint64 id, bool layOutFirst);
+    // Puts the entry's row at the bottom of the view now.
+    void land(qint64 id, bool layOutFirst);
+    // One step of the glide, towards where the entry's row is now.
+    void glideStep(qreal progress);
+    // The scroll position that puts the entry's row at the bottom (as placed now); none
+    // when it is not in the log.
+    std::optional<int> bottomValueFor(qint64 id);
     void follow();
+    // Brings the rows in line with the log; what the render budget leaves follows in the
+    // next turns.
+    void syncRows();
     // Lays out the rows in view and holds the view on its anchor.
     void settle();
     void scheduleSettle();
@@ -82,10 +92,12 @@ private:
     std::optional<OutputLogCanvas::Anchor> m_anchor;
     // The entry the glide is taking the view to.
     std::optional<qint64> m_glideTarget;
+    int m_glideFrom = 0;
     // The newest line's scroll and when it is due.
     std::optional<std::pair<qint64, QDateTime>> m_newestScroll;
     bool m_expanded = false;
     int m_heightAllowance = kExpandedHeightPx;
     bool m_settling = false;
     bool m_settlePending = false;
+    bool m_syncPending = false;
 };

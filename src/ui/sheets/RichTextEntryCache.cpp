@@ -29,7 +29,7 @@ RichText RichTextEntryCache::renderLogEntry(const OutputEntry& entry)
     return RichTextRenderer::attributedText(entry.html, false);
 }
 
-qsizetype RichTextEntryCache::sync(const QList<OutputEntry>& log)
+qsizetype RichTextEntryCache::sync(const QList<OutputEntry>& log, qsizetype budgetChars)
 {
     if (log.isEmpty()) {
         m_entries.clear();
@@ -43,9 +43,12 @@ qsizetype RichTextEntryCache::sync(const QList<OutputEntry>& log)
     if (!matchesPrefix(log))
         m_entries.clear();
     const qsizetype known = size();
-    for (qsizetype i = known; i < log.size(); ++i)
+    qsizetype spent = 0;
+    for (qsizetype i = known; i < log.size() && (budgetChars < 0 || i == known || spent < budgetChars); ++i) {
+        spent += log[i].html.size();
         m_entries.push_back(render(log[i]));
-    return log.size() - known;
+    }
+    return size() - known;
 }
 
 bool RichTextEntryCache::matchesPrefix(const QList<OutputEntry>& log) const

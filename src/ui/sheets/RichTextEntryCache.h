@@ -32,8 +32,10 @@ public:
     static RichText renderLogEntry(const OutputEntry& entry);
 
     // Follows the log (ids increasing, oldest first). Returns how many entries were
-    // rendered anew.
-    qsizetype sync(const QList<OutputEntry>& log);
+    // rendered anew. With a budget it stops once it rendered that many characters of
+    // mark-up (one entry at least): the cache is then the log's beginning, and the next
+    // sync goes on from there.
+    qsizetype sync(const QList<OutputEntry>& log, qsizetype budgetChars = -1);
 
     qsizetype size() const { return static_cast<qsizetype>(m_entries.size()); }
     qint64 idAt(qsizetype index) const;

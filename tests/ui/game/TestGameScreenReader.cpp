@@ -4,6 +4,9 @@
 
 #include "support/ScreenTest.h"
 #include "support/ShownWindow.h"
+#include "support/TempSettings.h"
+#include "core/FakeClock.h"
+#include "world/WorldState.h"
 #include "ui/game/OutputLogCanvas.h"
 #include "ui/game/OutputLogView.h"
 #include "ui/game/RoomDescriptionSection.h"
@@ -103,6 +106,7 @@ private Q_SLOTS:
 
     void logEntriesAreAnnouncedOncePerTurn();
     void logAnnouncementsFollowTheCap();
+    void aLargeScrollbackShownFirstIsNotAnnounced();
     void rowsLeavingTheLogAreRemovedText_data();
     void rowsLeavingTheLogAreRemovedText();
     void logCharactersHaveTheirPlaceOnScreen();
@@ -173,6 +177,31 @@ void TestGameScreenReader::logAnnouncementsFollowTheCap()
     const int at = inserted.at(0).position;
     QCOMPARE(readText(canvas, at, at + int(inserted.at(0).text.size())), "The bell tolls.\n");
     QVERIFY(!readText(canvas, 0, 20).contains(QStringLiteral("Old line 0.")));
+}
+
+void TestGameScreenReader::aLargeScrollbackShownFirstIsNotAnnounced()
+{
+    // A new log over a scrollback larger than it renders in one turn: the rest comes in
+    // the next turns, on screen, and is not news.
+    FakeScheduler scheduler;
+    TempSettings settings;
+    WorldState world(scheduler, settings.settings());
+    const QString row = QStringLiteral("An old row of the scrollback. ").repeated(500);
+    for (int i = 0; i < 250; ++i)
+        world.appendOutput(OutputType::plain(), row);
+    OutputLogView log(world, scheduler);
+    log.resize(640, 300);
+    OutputLogCanvas* canvas = log.canvas();
+    QVERIFY(canvas->isBehind(world.outputLog));
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    QTRY_VERIFY(!canvas->isBehind(world.outputLog));
+    turn();
+    QVERIFY(heardFrom(canvas, QAccessible::TextInserted).isEmpty());
+
+    world.appendOutput(OutputType::plain(), QStringLiteral("The bell tolls."));
+    QTRY_COMPARE(heardFrom(canvas, QAccessible::TextInserted).size(), 1);
+    QCOMPARE(heardFrom(canvas, QAccessible::TextInserted).at(0).text, "The bell tolls.\n");
 }
 
 void TestGameScreenReader::rowsLeavingTheLogAreRemovedText_data()

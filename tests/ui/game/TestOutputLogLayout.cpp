@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
+#include <QVariantAnimation>
 
 #include <memory>
 
@@ -155,6 +156,36 @@ private Q_SLOTS:
         QVERIFY(w.canvas()->isRowLaidOut(w.canvas()->rowCount() - 1));
         if (kind != Fill::shortLines)
             QVERIFY2(w.canvas()->keptLayoutCount() < 16, qPrintable(QString::number(w.canvas()->keptLayoutCount())));
+
+        // A new width at the bottom lays out the rows that show there, once: not first where
+        // a paint finds them at their estimated places.
+        const auto rowsShowing = [&] {
+            const QRect view(0, w.bar()->value(), w.canvas()->width(), w.viewHeight());
+            qsizetype count = 0;
+            for (qsizetype i = 0; i < w.canvas()->rowCount(); ++i)
+                count += w.canvas()->rowRect(w.canvas()->rowId(i)).intersects(view) ? 1 : 0;
+            return count;
+        };
+        const qsizetype beforeBottomResize = w.canvas()->layoutsMade();
+        w.window.resize(600, w.window.height());
+        w.log->resize(w.window.size());
+        w.settle();
+        QCOMPARE(w.bar()->value(), w.bar()->maximum());
+        if (kind != Fill::shortLines)
+            QCOMPARE(w.canvas()->layoutsMade() - beforeBottomResize, rowsShowing());
+
+        // A long row just below the view waits until it shows; a short one does not.
+        const qsizetype below = w.canvas()->rowCount() / 2;
+        const qint64 belowId = w.canvas()->rowId(below);
+        QVERIFY(!w.canvas()->isRowLaidOut(below));
+        // The view on the row above it first, so that its height no longer moves.
+        for (int round = 0; round < 2; ++round) {
+            w.bar()->setValue(w.canvas()->rowRect(belowId).top() - w.viewHeight() - OutputLogCanvas::kLayoutMarginPx / 2);
+            w.settle();
+        }
+        QVERIFY(w.canvas()->rowRect(belowId).top() > w.bar()->value() + w.viewHeight());
+        QVERIFY(w.canvas()->rowRect(belowId).top() <= w.bar()->value() + w.viewHeight() + OutputLogCanvas::kLayoutMarginPx);
+        QCOMPARE(w.canvas()->isRowLaidOut(below), kind == Fill::shortLines);
         screentest::writeScreenshot(&w.window, QStringLiteral("game"),
                                     QStringLiteral("log_full_scrollback_%1").arg(int(kind)));
     }
@@ -258,6 +289,107 @@ private Q_SLOTS:
         QVERIFY(w.canvas()->isRowLaidOut(w.canvas()->rowCount() - 1));
         const QRect last = w.canvas()->rowRect(w.world.outputLog->last().id);
         QCOMPARE(last.bottom() + OutputLogCanvas::kInsetY + 1, w.bar()->value() + w.viewHeight());
+    }
+
+    // A glide from far up passes rows never laid out: they take their real heights on the
+    // way, and lines arriving at the cap make the oldest rows leave under it. It still ends
+    // with the newest line at the bottom of the view.
+    void aGlideFromFarUpEndsOnTheNewestLine_data()
+    {
+        QTest::addColumn<Fill>("kind");
+        QTest::addColumn<int>("linesDuringGlide");
+        QTest::addRow("rows with words") << Fill::wordsAtCap << 0;
+        QTest::addRow("rows with words, lines arriving") << Fill::wordsAtCap << 2;
+        QTest::addRow("unbroken rows, lines arriving") << Fill::unbrokenAtCap << 2;
+    }
+    void aGlideFromFarUpEndsOnTheNewestLine()
+    {
+        QFETCH(Fill, kind);
+        QFETCH(int, linesDuringGlide);
+        const MotionPreference::ScopedChoice motion(false);
+        LogWindow w;
+        fill(w.world, kind);
+        w.build();
+        w.show();
+        w.bar()->setValue(0);
+        w.settle();
+        auto* glide = w.log->findChild<QVariantAnimation*>();
+        QVERIFY(glide);
+        // Short lines, and a long row between them.
+        int arrived = 0;
+        const auto arrive = [&] {
+            const QString line = QStringLiteral("A new line, number %1.").arg(arrived);
+            w.world.appendOutput(OutputType::plain(), arrived++ % 2 ? words(arrived, kEntryChars / 2) : line);
+        };
+        // The glide is held and stepped frame by frame, with the layout passes of each
+        // frame; a line arriving takes over with its own glide 50 ms later.
+        const auto hold = [&] {
+            if (glide->state() == QAbstractAnimation::Running)
+                glide->pause();
+        };
+        arrive();
+        w.scheduler.advance(OutputLogView::kScrollDelay);
+        QCOMPARE(glide->state(), QAbstractAnimation::Running);
+        hold();
+        for (int frame = 0; frame < 40 && glide->state() != QAbstractAnimation::Stopped; ++frame) {
+            glide->setCurrentTime(glide->currentTime() + 16);
+            if (arrived <= linesDuringGlide && frame >= 1)
+                arrive();
+            w.scheduler.advance(std::chrono::milliseconds(16));
+            hold();
+            w.settle();
+        }
+        QCOMPARE(glide->state(), QAbstractAnimation::Stopped);
+        w.settle();
+        const qint64 newest = w.world.outputLog->last().id;
+        QVERIFY(w.canvas()->isRowLaidOut(w.canvas()->rowCount() - 1));
+        QVERIFY(w.log->isEntryVisible(newest));
+        const QRect last = w.canvas()->rowRect(newest);
+        QCOMPARE(last.bottom() + OutputLogCanvas::kInsetY + 1, w.bar()->value() + w.viewHeight());
+    }
+
+    // A new log view over a full scrollback renders it oldest first, a budget of mark-up a
+    // turn, so that the window keeps drawing; a line arriving before it is done is still
+    // scrolled to, all rows rendered.
+    void aFullScrollbackIsRenderedOverAFewTurns()
+    {
+        const MotionPreference::ScopedChoice motion(true);
+        LogWindow w;
+        fill(w.world, Fill::unbrokenAtCap);
+        const QList<OutputEntry>& log = w.world.outputLog;
+        const auto renderedChars = [&] {
+            qsizetype chars = 0;
+            for (qsizetype i = 0; i < w.canvas()->rowCount(); ++i)
+                chars += log.at(i).html.size();
+            return chars;
+        };
+        w.build();
+        QVERIFY(w.canvas()->isBehind(log));
+        QCOMPARE(w.canvas()->rowId(0), log.first().id);
+        QVERIFY(renderedChars() < OutputLogCanvas::kRenderBudgetChars + kEntryChars);
+        qsizetype turns = 1;
+        for (qsizetype before = renderedChars(); w.canvas()->isBehind(log) && turns < 100; ++turns) {
+            QCoreApplication::processEvents();
+            QVERIFY(renderedChars() - before < OutputLogCanvas::kRenderBudgetChars + kEntryChars);
+            before = renderedChars();
+        }
+        QVERIFY2(turns > 2, qPrintable(QString::number(turns)));
+        QCOMPARE(w.canvas()->rowCount(), log.size());
+        QCOMPARE(w.canvas()->rowId(log.size() - 1), log.last().id);
+
+        // Again, with a line arriving at once.
+        LogWindow again;
+        fill(again.world, Fill::unbrokenAtCap);
+        again.build();
+        again.window.show();
+        again.world.appendOutput(OutputType::plain(), QStringLiteral("A line that came at once."));
+        again.scheduler.advance(OutputLogView::kScrollDelay);
+        QVERIFY(!again.canvas()->isBehind(again.world.outputLog));
+        const qint64 newest = again.world.outputLog->last().id;
+        QVERIFY(again.log->isEntryVisible(newest));
+        QVERIFY(QTest::qWaitForWindowExposed(&again.window));
+        again.settle();
+        QVERIFY(again.log->isEntryVisible(newest));
     }
 
     void aLongUnbrokenRowIsBrokenLineByLine()
