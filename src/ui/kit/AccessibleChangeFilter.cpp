@@ -169,6 +169,18 @@ void holdShow(QAccessible::Id id, QWidget* widget)
         s_showReport = s_scheduler->schedule(std::chrono::milliseconds(0), s_context, reportShows);
 }
 
+// Whether `widget`, or what holds it, came into view this turn and is still to be told:
+// tools read it as it is then, so what changes of it until then is news to no one.
+bool showsThisTurn(const QWidget* widget)
+{
+    for (const HeldShow& show : std::as_const(heldShows())) {
+        const QWidget* shown = show.widget;
+        if (shown && (shown == widget || shown->isAncestorOf(widget)))
+            return true;
+    }
+    return false;
+}
+
 // What a hidden control is told before it first comes into view, no tool has met: it
 // reads the control as it is when it shows.
 bool aboutUnmetHidden(QAccessible::Event type)
@@ -213,6 +225,36 @@ bool repeats(T& last, bool& known, const T& now)
     return same;
 }
 
+// What tools will read of a change they are not told of, kept so that later changes
+// are weighed against it: the same again is still no news, and a change back is.
+void rememberUntold(Reported& entry, QAccessibleInterface* iface, QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::NameChanged:
+        entry.name = iface->text(QAccessible::Name);
+        entry.hasName = true;
+        break;
+    case QAccessible::DescriptionChanged:
+        entry.description = iface->text(QAccessible::Description);
+        entry.hasDescription = true;
+        break;
+    case QAccessible::ValueChanged:
+        if (QAccessibleValueInterface* value = iface->valueInterface()) {
+            entry.value = value->currentValue();
+            entry.hasValue = true;
+        }
+        break;
+    case QAccessible::TextSelectionChanged:
+        if (QAccessibleTextInterface* text = iface->textInterface()) {
+            entry.selection = firstSelection(text);
+            entry.hasSelection = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void filterUpdate(QAccessibleEvent* event)
 {
     QAccessibleInterface* iface = event->accessibleInterface();
@@ -240,8 +282,10 @@ void filterUpdate(QAccessibleEvent* event)
                 return;
             break;
         default:
-            if (!entry.known && aboutUnmetHidden(event->type()))
+            if (aboutUnmetHidden(event->type()) && (!entry.known || showsThisTurn(widget))) {
+                rememberUntold(entry, iface, event->type());
                 return;
+            }
             break;
         }
     } else if (event->type() == QAccessible::ObjectShow) {

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void aValueIsToldWhereItSettles();
     void clearedFieldWithoutSelectionSaysNothing();
     void aControlComingIntoViewIsToldWhole();
+    void aControlNamedAsItComesIntoViewIsToldOnce();
 };
 
 void TestAccessibleChangeFilter::initTestCase()
@@ -96,6 +97,7 @@ void TestAccessibleChangeFilter::sameNameOrDescriptionSaysNothing()
 {
     QPushButton button;
     button.show();
+    scheduler().advance(std::chrono::milliseconds(0)); // told as it came into view
     button.setAccessibleName(QStringLiteral("Temple of the Dawn"));
     button.setAccessibleName(QStringLiteral("Temple of the Dawn"));
     QCOMPARE(count(QAccessible::NameChanged), 1);
@@ -111,6 +113,7 @@ void TestAccessibleChangeFilter::buttonTextUnderAnExplicitNameSaysNothing()
 {
     QPushButton button;
     button.show();
+    scheduler().advance(std::chrono::milliseconds(0));
     button.setAccessibleName(QStringLiteral("Oskvale Market"));
     // The text changes, the name a screen reader reads does not.
     button.setText(QStringLiteral("Oskvale <b>Market</b>"));
@@ -165,6 +168,7 @@ void TestAccessibleChangeFilter::clearedFieldWithoutSelectionSaysNothing()
 {
     QLineEdit field;
     field.show();
+    scheduler().advance(std::chrono::milliseconds(0));
     field.setText(QStringLiteral("south"));
     field.clear();
     field.setText(QStringLiteral("look"));
@@ -216,6 +220,39 @@ void TestAccessibleChangeFilter::aControlComingIntoViewIsToldWhole()
     // Met before, a control keeps being told of, in view or not.
     exit->setAccessibleName(QStringLiteral("Go north"));
     QCOMPARE(count(QAccessible::NameChanged), 2);
+}
+
+// A row rebuilt for a room shows its chips, new and kept from before, then names them,
+// all in one turn: tools read each chip as it is when its coming into view is told, and
+// hear no name of it before that. Its later changes are news again.
+void TestAccessibleChangeFilter::aControlNamedAsItComesIntoViewIsToldOnce()
+{
+    QWidget row;
+    row.resize(300, 40);
+    auto* kept = new QPushButton(&row);
+    kept->setAccessibleName(QStringLiteral("Examine baker"));
+    row.show();
+    scheduler().advance(std::chrono::milliseconds(0));
+    kept->hide(); // put away when the last room was left
+    passed().clear();
+
+    auto* made = new QPushButton(&row);
+    made->show();
+    made->setAccessibleName(QStringLiteral("Examine rat"));
+    made->setAccessibleDescription(QStringLiteral("A rat, gnawing"));
+    kept->show();
+    kept->setAccessibleName(QStringLiteral("Kill rat"));
+    QCOMPARE(count(QAccessible::NameChanged), 0);
+    QCOMPARE(count(QAccessible::DescriptionChanged), 0);
+    scheduler().advance(std::chrono::milliseconds(0));
+    QCOMPARE(passed(), (QList<QAccessible::Event> {QAccessible::ObjectShow, QAccessible::ObjectShow}));
+
+    // What tools read as it showed is what they know: the same again says nothing.
+    made->setAccessibleName(QStringLiteral("Examine rat"));
+    kept->setAccessibleName(QStringLiteral("Kill rat"));
+    QCOMPARE(count(QAccessible::NameChanged), 0);
+    made->setAccessibleName(QStringLiteral("Give bread to rat"));
+    QCOMPARE(count(QAccessible::NameChanged), 1);
 }
 
 int main(int argc, char** argv)
