@@ -3,9 +3,11 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QHash>
+#include <QLineEdit>
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QStyle>
 #include <QVariant>
 #include <QWidget>
 
@@ -255,6 +257,50 @@ void rememberUntold(Reported& entry, QAccessibleInterface* iface, QAccessible::E
     }
 }
 
+// Qt tells a password field's typed characters as they are (a field reads out nothing
+// else of itself), and a screen reader speaks them aloud: they go out as the dots the
+// field shows instead, and not at all from a field that shows nothing.
+// Returns whether the event was handled here.
+bool maskedSecret(QAccessibleEvent* event, QAccessibleInterface* iface)
+{
+    const auto* field = qobject_cast<const QLineEdit*>(iface->object());
+    if (!field || field->echoMode() == QLineEdit::Normal)
+        return false;
+    const auto mask = [field](const QString& text) {
+        const QChar dot(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field));
+        return QString(text.size(), dot);
+    };
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        if (field->echoMode() == QLineEdit::NoEcho)
+            return true;
+        const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+        QAccessibleTextInsertEvent masked(iface, inserted->changePosition(), mask(inserted->textInserted()));
+        forward(&masked);
+        return true;
+    }
+    case QAccessible::TextRemoved: {
+        if (field->echoMode() == QLineEdit::NoEcho)
+            return true;
+        const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+        QAccessibleTextRemoveEvent masked(iface, removed->changePosition(), mask(removed->textRemoved()));
+        forward(&masked);
+        return true;
+    }
+    case QAccessible::TextUpdated: {
+        if (field->echoMode() == QLineEdit::NoEcho)
+            return true;
+        const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+        QAccessibleTextUpdateEvent masked(iface, updated->changePosition(), mask(updated->textRemoved()),
+                                          mask(updated->textInserted()));
+        forward(&masked);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void filterUpdate(QAccessibleEvent* event)
 {
     QAccessibleInterface* iface = event->accessibleInterface();
@@ -323,7 +369,7 @@ void filterUpdate(QAccessibleEvent* event)
     default:
         break;
     }
-    if (!same)
+    if (!same && !maskedSecret(event, iface))
         forward(event);
 }
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
@@ -35,9 +36,24 @@ QVariantList& values()
     return s_values;
 }
 
+// The text that text changes carried out, in order.
+QStringList& texts()
+{
+    static QStringList s_texts;
+    return s_texts;
+}
+
 void record(QAccessibleEvent* event)
 {
     passed().append(event->type());
+    if (event->type() == QAccessible::TextInserted)
+        texts().append(static_cast<QAccessibleTextInsertEvent*>(event)->textInserted());
+    if (event->type() == QAccessible::TextRemoved)
+        texts().append(static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved());
+    if (event->type() == QAccessible::TextUpdated) {
+        const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+        texts().append(updated->textRemoved() + updated->textInserted());
+    }
     if (event->type() == QAccessible::ValueChanged)
         values().append(static_cast<QAccessibleValueChangeEvent*>(event)->value());
 }
@@ -73,6 +89,8 @@ private Q_SLOTS:
     void clearedFieldWithoutSelectionSaysNothing();
     void aControlComingIntoViewIsToldWhole();
     void aControlNamedAsItComesIntoViewIsToldOnce();
+    void aPasswordIsToldAsItsDots_data();
+    void aPasswordIsToldAsItsDots();
 };
 
 void TestAccessibleChangeFilter::initTestCase()
@@ -86,6 +104,7 @@ void TestAccessibleChangeFilter::init()
 {
     passed().clear();
     values().clear();
+    texts().clear();
 }
 
 void TestAccessibleChangeFilter::cleanupTestCase()
@@ -253,6 +272,33 @@ void TestAccessibleChangeFilter::aControlNamedAsItComesIntoViewIsToldOnce()
     QCOMPARE(count(QAccessible::NameChanged), 0);
     made->setAccessibleName(QStringLiteral("Give bread to rat"));
     QCOMPARE(count(QAccessible::NameChanged), 1);
+}
+
+// Tools hear what a password field shows, never the characters typed into it.
+void TestAccessibleChangeFilter::aPasswordIsToldAsItsDots_data()
+{
+    QTest::addColumn<QLineEdit::EchoMode>("mode");
+    QTest::addColumn<QString>("told"); // '*' stands for the field's dot
+    QTest::addRow("password") << QLineEdit::Password << QString(28, QLatin1Char('*'));
+    QTest::addRow("nothing shown") << QLineEdit::NoEcho << QString();
+    QTest::addRow("plain field") << QLineEdit::Normal << QStringLiteral("hunter2hunter2hunter3hunter3");
+}
+
+void TestAccessibleChangeFilter::aPasswordIsToldAsItsDots()
+{
+    QFETCH(QLineEdit::EchoMode, mode);
+    QFETCH(QString, told);
+    QLineEdit field;
+    field.setEchoMode(mode);
+    field.show();
+    scheduler().advance(std::chrono::milliseconds(0));
+    // Typed a key at a time, changed at once, cleared.
+    for (const QChar key : QStringLiteral("hunter2"))
+        field.insert(QString(key));
+    field.setText(QStringLiteral("hunter3"));
+    field.clear();
+    const QChar dot(field.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &field));
+    QCOMPARE(texts().join(QString()), told.replace(QLatin1Char('*'), dot));
 }
 
 int main(int argc, char** argv)
