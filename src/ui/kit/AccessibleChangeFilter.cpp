@@ -264,41 +264,29 @@ void rememberUntold(Reported& entry, QAccessibleInterface* iface, QAccessible::E
 bool maskedSecret(QAccessibleEvent* event, QAccessibleInterface* iface)
 {
     const auto* field = qobject_cast<const QLineEdit*>(iface->object());
-    if (!field || field->echoMode() == QLineEdit::Normal)
+    const QAccessible::Event type = event->type();
+    if (!field || field->echoMode() == QLineEdit::Normal
+        || (type != QAccessible::TextInserted && type != QAccessible::TextRemoved && type != QAccessible::TextUpdated))
         return false;
-    const auto mask = [field](const QString& text) {
-        const QChar dot(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field));
-        return QString(text.size(), dot);
-    };
-    switch (event->type()) {
-    case QAccessible::TextInserted: {
-        if (field->echoMode() == QLineEdit::NoEcho)
-            return true;
+    if (field->echoMode() == QLineEdit::NoEcho)
+        return true;
+    const QChar dot(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field));
+    const auto mask = [dot](const QString& text) { return QString(text.size(), dot); };
+    if (type == QAccessible::TextInserted) {
         const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
         QAccessibleTextInsertEvent masked(iface, inserted->changePosition(), mask(inserted->textInserted()));
         forward(&masked);
-        return true;
-    }
-    case QAccessible::TextRemoved: {
-        if (field->echoMode() == QLineEdit::NoEcho)
-            return true;
+    } else if (type == QAccessible::TextRemoved) {
         const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
         QAccessibleTextRemoveEvent masked(iface, removed->changePosition(), mask(removed->textRemoved()));
         forward(&masked);
-        return true;
-    }
-    case QAccessible::TextUpdated: {
-        if (field->echoMode() == QLineEdit::NoEcho)
-            return true;
+    } else {
         const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
         QAccessibleTextUpdateEvent masked(iface, updated->changePosition(), mask(updated->textRemoved()),
                                           mask(updated->textInserted()));
         forward(&masked);
-        return true;
     }
-    default:
-        return false;
-    }
+    return true;
 }
 
 void filterUpdate(QAccessibleEvent* event)
