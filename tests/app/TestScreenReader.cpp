@@ -341,10 +341,6 @@ void TestScreenReader::speaksTheGameWhileThePlayerTypes()
 // speech holds the room's name and exits.
 void TestScreenReader::speaksEveryArrival()
 {
-    // FIXME: the walk still loses an arrival now and then (an Alt+Down, a Walk here) when
-    // Orca falls behind the keys; it runs on request until it passes run after run.
-    if (!qEnvironmentVariableIsSet("LARKSPIRE_ORCA_WALK"))
-        QSKIP("set LARKSPIRE_ORCA_WALK=1 to walk every room with Orca listening");
     QTemporaryDir scratch;
     ScriptedServer server;
     const std::optional<QString> error = serveDemoWorld(server);
@@ -383,6 +379,9 @@ void TestScreenReader::speaksEveryArrival()
     qsizetype mark = orca.mark();
     QVERIFY(typeLine(keyboard, QStringLiteral("pw")));
     QVERIFY2(player.heardArrival(mark, QStringLiteral("temple")), qPrintable("after sign-in: " + player.saidSince(mark)));
+    // The password's characters are never read out as the field's text (Orca's echo of
+    // a key pressed, "p ", is its own).
+    QVERIFY2(orca.count(mark, QRegularExpression(QStringLiteral("^[pw]$"))) == 0, qPrintable(player.saidSince(mark)));
     QTRY_VERIFY_WITH_TIMEOUT(player.focus() == kCommandField, kStepTimeoutMs);
     QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs * 2);
 

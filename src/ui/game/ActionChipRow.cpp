@@ -20,7 +20,8 @@ constexpr int kFadePx = 20;
 constexpr qreal kScrollHandleOpacity = 0.35;
 
 // The scrolling chips melt into the panel at an edge beyond which more chips wait, so
-// a chip cut by the edge reads as "more this way".
+// a chip cut by the edge reads as "more this way". It stays in place and paints only
+// then: showing and hiding it would tell screen readers of a control that is none.
 class EdgeFade final : public QWidget {
 public:
     EdgeFade(QScrollArea* scroll, Qt::Edge edge)
@@ -28,7 +29,6 @@ public:
         , m_edge(edge)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
     }
 
     void follow(const QScrollArea& scroll)
@@ -37,13 +37,18 @@ public:
         const bool more = m_edge == Qt::LeftEdge ? bar->value() > bar->minimum() : bar->value() < bar->maximum();
         const int x = m_edge == Qt::LeftEdge ? 0 : scroll.width() - kFadePx;
         setGeometry(x, 0, kFadePx, scroll.height());
-        setVisible(more);
+        if (more != m_more) {
+            m_more = more;
+            update();
+        }
         raise();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (!m_more)
+            return;
         QPainter painter(this);
         QLinearGradient fade(m_edge == Qt::LeftEdge ? QPointF(0, 0) : QPointF(width(), 0),
                              m_edge == Qt::LeftEdge ? QPointF(width(), 0) : QPointF(0, 0));
@@ -54,6 +59,7 @@ protected:
 
 private:
     Qt::Edge m_edge;
+    bool m_more = false;
 };
 
 } // namespace

@@ -3,9 +3,11 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QHash>
+#include <QLineEdit>
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QStyle>
 #include <QVariant>
 #include <QWidget>
 
@@ -169,6 +171,18 @@ void holdShow(QAccessible::Id id, QWidget* widget)
         s_showReport = s_scheduler->schedule(std::chrono::milliseconds(0), s_context, reportShows);
 }
 
+// Whether `widget`, or what holds it, came into view this turn and is still to be told:
+// tools read it as it is then, so what changes of it until then is news to no one.
+bool showsThisTurn(const QWidget* widget)
+{
+    for (const HeldShow& show : std::as_const(heldShows())) {
+        const QWidget* shown = show.widget;
+        if (shown && (shown == widget || shown->isAncestorOf(widget)))
+            return true;
+    }
+    return false;
+}
+
 // What a hidden control is told before it first comes into view, no tool has met: it
 // reads the control as it is when it shows.
 bool aboutUnmetHidden(QAccessible::Event type)
@@ -213,6 +227,68 @@ bool repeats(T& last, bool& known, const T& now)
     return same;
 }
 
+// What tools will read of a change they are not told of, kept so that later changes
+// are weighed against it: the same again is still no news, and a change back is.
+void rememberUntold(Reported& entry, QAccessibleInterface* iface, QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::NameChanged:
+        entry.name = iface->text(QAccessible::Name);
+        entry.hasName = true;
+        break;
+    case QAccessible::DescriptionChanged:
+        entry.description = iface->text(QAccessible::Description);
+        entry.hasDescription = true;
+        break;
+    case QAccessible::ValueChanged:
+        if (QAccessibleValueInterface* value = iface->valueInterface()) {
+            entry.value = value->currentValue();
+            entry.hasValue = true;
+        }
+        break;
+    case QAccessible::TextSelectionChanged:
+        if (QAccessibleTextInterface* text = iface->textInterface()) {
+            entry.selection = firstSelection(text);
+            entry.hasSelection = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Qt tells a password field's typed characters as they are (a field reads out nothing
+// else of itself), and a screen reader speaks them aloud: they go out as the dots the
+// field shows instead, and not at all from a field that shows nothing.
+// Returns whether the event was handled here.
+bool maskedSecret(QAccessibleEvent* event, QAccessibleInterface* iface)
+{
+    const auto* field = qobject_cast<const QLineEdit*>(iface->object());
+    const QAccessible::Event type = event->type();
+    if (!field || field->echoMode() == QLineEdit::Normal
+        || (type != QAccessible::TextInserted && type != QAccessible::TextRemoved && type != QAccessible::TextUpdated))
+        return false;
+    if (field->echoMode() == QLineEdit::NoEcho)
+        return true;
+    const QChar dot(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field));
+    const auto mask = [dot](const QString& text) { return QString(text.size(), dot); };
+    if (type == QAccessible::TextInserted) {
+        const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+        QAccessibleTextInsertEvent masked(iface, inserted->changePosition(), mask(inserted->textInserted()));
+        forward(&masked);
+    } else if (type == QAccessible::TextRemoved) {
+        const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+        QAccessibleTextRemoveEvent masked(iface, removed->changePosition(), mask(removed->textRemoved()));
+        forward(&masked);
+    } else {
+        const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+        QAccessibleTextUpdateEvent masked(iface, updated->changePosition(), mask(updated->textRemoved()),
+                                          mask(updated->textInserted()));
+        forward(&masked);
+    }
+    return true;
+}
+
 void filterUpdate(QAccessibleEvent* event)
 {
     QAccessibleInterface* iface = event->accessibleInterface();
@@ -240,8 +316,10 @@ void filterUpdate(QAccessibleEvent* event)
                 return;
             break;
         default:
-            if (!entry.known && aboutUnmetHidden(event->type()))
+            if (aboutUnmetHidden(event->type()) && (!entry.known || showsThisTurn(widget))) {
+                rememberUntold(entry, iface, event->type());
                 return;
+            }
             break;
         }
     } else if (event->type() == QAccessible::ObjectShow) {
@@ -279,7 +357,7 @@ void filterUpdate(QAccessibleEvent* event)
     default:
         break;
     }
-    if (!same)
+    if (!same && !maskedSecret(event, iface))
         forward(event);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/maps/MiniMapView.h"
 
+#include "core/UpdateBatch.h"
 #include "ui/kit/Announce.h"
 
 #include "ui/kit/ArrowKeyRules.h"
@@ -299,24 +300,23 @@ void MiniMapView::syncTargets()
         for (MapHitTarget* target : std::as_const(m_cellTargets))
             target->stackUnder(m_help);
     }
-    const QString badge = MiniMapModel::badgeLabel(otherPlayerCount());
     for (qsizetype i = 0; i < rooms.size(); ++i) {
         MapHitTarget* target = m_cellTargets.at(i);
         const PlacedRoom& room = rooms.at(i);
         const QString label = MiniMapModel::cellLabel(room);
-        const QString description = room.isCurrent ? badge : QString();
         target->setObjectName(MiniMapModel::cellIdentifier(room));
         // Only real changes: every name a screen reader hears of costs it a query, and a
         // step into a new room would otherwise bury what the game says under the map's.
         if (target->accessibleName() != label)
             target->setAccessibleName(label);
-        if (target->accessibleDescription() != description)
-            target->setAccessibleDescription(description);
         target->setText(label);
         target->show();
         if (!focused.isEmpty() && target->objectName() == focused)
             target->setFocus();
     }
+    // The players of the new room come in the same burst as the room, after it: the
+    // badge waits for them rather than first naming the last room's.
+    UpdateBatch::request(this, 0, [this] { describeTargets(); });
     const std::optional<PlacedRoom> card = m_model.cardRoom();
     if (card) {
         m_cardRoomIdentifier = MiniMapModel::cellIdentifier(*card);
@@ -326,6 +326,19 @@ void MiniMapView::syncTargets()
         placeWalkTargetInTabOrder();
     }
     showWalkTarget(card && !card->isCurrent);
+}
+
+// The player's own room tells how many other players stand in it.
+void MiniMapView::describeTargets()
+{
+    const QString badge = MiniMapModel::badgeLabel(otherPlayerCount());
+    const QList<PlacedRoom>& rooms = m_model.layout().rooms;
+    for (qsizetype i = 0; i < rooms.size() && i < m_cellTargets.size(); ++i) {
+        MapHitTarget* target = m_cellTargets.at(i);
+        const QString description = rooms.at(i).isCurrent ? badge : QString();
+        if (target->accessibleDescription() != description)
+            target->setAccessibleDescription(description);
+    }
 }
 
 // Tab reaches "Walk here" right after the room whose card shows it (the order of the

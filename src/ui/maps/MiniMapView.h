@@ -96,6 +96,7 @@ private:
     // Brings the children in line with the model after a change.
     void refresh();
     void syncTargets();
+    void describeTargets();
     void showWalkTarget(bool shown);
     void placeWalkTargetInTabOrder();
     void placeTargets();

@@ -51,6 +51,9 @@ PlayerChipRow::PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks,
 void PlayerChipRow::rebuild(const QList<ScenePC>& players)
 {
     const QList<ScenePC> visible = playerchips::visiblePlayers(players);
+    // An emptied row goes first: its chips then leave with it, in the one event of the row.
+    if (visible.isEmpty())
+        setVisible(false);
     const playerchips::Split split = playerchips::split(visible, m_maxVisible);
     m_overflow = split.overflow;
     // Players coming and going elsewhere in the list keep the other chips (and a press on

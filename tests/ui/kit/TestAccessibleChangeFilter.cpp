@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
@@ -35,9 +36,24 @@ QVariantList& values()
     return s_values;
 }
 
+// The text that text changes carried out, in order.
+QStringList& texts()
+{
+    static QStringList s_texts;
+    return s_texts;
+}
+
 void record(QAccessibleEvent* event)
 {
     passed().append(event->type());
+    if (event->type() == QAccessible::TextInserted)
+        texts().append(static_cast<QAccessibleTextInsertEvent*>(event)->textInserted());
+    if (event->type() == QAccessible::TextRemoved)
+        texts().append(static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved());
+    if (event->type() == QAccessible::TextUpdated) {
+        const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+        texts().append(updated->textRemoved() + updated->textInserted());
+    }
     if (event->type() == QAccessible::ValueChanged)
         values().append(static_cast<QAccessibleValueChangeEvent*>(event)->value());
 }
@@ -72,6 +88,9 @@ private Q_SLOTS:
     void aValueIsToldWhereItSettles();
     void clearedFieldWithoutSelectionSaysNothing();
     void aControlComingIntoViewIsToldWhole();
+    void aControlNamedAsItComesIntoViewIsToldOnce();
+    void aPasswordIsToldAsItsDots_data();
+    void aPasswordIsToldAsItsDots();
 };
 
 void TestAccessibleChangeFilter::initTestCase()
@@ -85,6 +104,7 @@ void TestAccessibleChangeFilter::init()
 {
     passed().clear();
     values().clear();
+    texts().clear();
 }
 
 void TestAccessibleChangeFilter::cleanupTestCase()
@@ -96,6 +116,7 @@ void TestAccessibleChangeFilter::sameNameOrDescriptionSaysNothing()
 {
     QPushButton button;
     button.show();
+    scheduler().advance(std::chrono::milliseconds(0)); // told as it came into view
     button.setAccessibleName(QStringLiteral("Temple of the Dawn"));
     button.setAccessibleName(QStringLiteral("Temple of the Dawn"));
     QCOMPARE(count(QAccessible::NameChanged), 1);
@@ -111,6 +132,7 @@ void TestAccessibleChangeFilter::buttonTextUnderAnExplicitNameSaysNothing()
 {
     QPushButton button;
     button.show();
+    scheduler().advance(std::chrono::milliseconds(0));
     button.setAccessibleName(QStringLiteral("Oskvale Market"));
     // The text changes, the name a screen reader reads does not.
     button.setText(QStringLiteral("Oskvale <b>Market</b>"));
@@ -165,6 +187,7 @@ void TestAccessibleChangeFilter::clearedFieldWithoutSelectionSaysNothing()
 {
     QLineEdit field;
     field.show();
+    scheduler().advance(std::chrono::milliseconds(0));
     field.setText(QStringLiteral("south"));
     field.clear();
     field.setText(QStringLiteral("look"));
@@ -216,6 +239,66 @@ void TestAccessibleChangeFilter::aControlComingIntoViewIsToldWhole()
     // Met before, a control keeps being told of, in view or not.
     exit->setAccessibleName(QStringLiteral("Go north"));
     QCOMPARE(count(QAccessible::NameChanged), 2);
+}
+
+// A row rebuilt for a room shows its chips, new and kept from before, then names them,
+// all in one turn: tools read each chip as it is when its coming into view is told, and
+// hear no name of it before that. Its later changes are news again.
+void TestAccessibleChangeFilter::aControlNamedAsItComesIntoViewIsToldOnce()
+{
+    QWidget row;
+    row.resize(300, 40);
+    auto* kept = new QPushButton(&row);
+    kept->setAccessibleName(QStringLiteral("Examine baker"));
+    row.show();
+    scheduler().advance(std::chrono::milliseconds(0));
+    kept->hide(); // put away when the last room was left
+    passed().clear();
+
+    auto* made = new QPushButton(&row);
+    made->show();
+    made->setAccessibleName(QStringLiteral("Examine rat"));
+    made->setAccessibleDescription(QStringLiteral("A rat, gnawing"));
+    kept->show();
+    kept->setAccessibleName(QStringLiteral("Kill rat"));
+    QCOMPARE(count(QAccessible::NameChanged), 0);
+    QCOMPARE(count(QAccessible::DescriptionChanged), 0);
+    scheduler().advance(std::chrono::milliseconds(0));
+    QCOMPARE(passed(), (QList<QAccessible::Event> {QAccessible::ObjectShow, QAccessible::ObjectShow}));
+
+    // What tools read as it showed is what they know: the same again says nothing.
+    made->setAccessibleName(QStringLiteral("Examine rat"));
+    kept->setAccessibleName(QStringLiteral("Kill rat"));
+    QCOMPARE(count(QAccessible::NameChanged), 0);
+    made->setAccessibleName(QStringLiteral("Give bread to rat"));
+    QCOMPARE(count(QAccessible::NameChanged), 1);
+}
+
+// Tools hear what a password field shows, never the characters typed into it.
+void TestAccessibleChangeFilter::aPasswordIsToldAsItsDots_data()
+{
+    QTest::addColumn<QLineEdit::EchoMode>("mode");
+    QTest::addColumn<QString>("told"); // '*' stands for the field's dot
+    QTest::addRow("password") << QLineEdit::Password << QString(28, QLatin1Char('*'));
+    QTest::addRow("nothing shown") << QLineEdit::NoEcho << QString();
+    QTest::addRow("plain field") << QLineEdit::Normal << QStringLiteral("hunter2hunter2hunter3hunter3");
+}
+
+void TestAccessibleChangeFilter::aPasswordIsToldAsItsDots()
+{
+    QFETCH(QLineEdit::EchoMode, mode);
+    QFETCH(QString, told);
+    QLineEdit field;
+    field.setEchoMode(mode);
+    field.show();
+    scheduler().advance(std::chrono::milliseconds(0));
+    // Typed a key at a time, changed at once, cleared.
+    for (const QChar key : QStringLiteral("hunter2"))
+        field.insert(QString(key));
+    field.setText(QStringLiteral("hunter3"));
+    field.clear();
+    const QChar dot(field.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &field));
+    QCOMPARE(texts().join(QString()), told.replace(QLatin1Char('*'), dot));
 }
 
 int main(int argc, char** argv)

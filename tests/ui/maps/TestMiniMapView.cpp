@@ -1,5 +1,6 @@
 #include "ui/maps/MiniMapView.h"
 
+#include "core/UpdateBatch.h"
 #include "support/ScreenTest.h"
 #include "ui/kit/Announcer.h"
 #include "ui/kit/MotionPreference.h"
@@ -366,6 +367,19 @@ void TestMiniMapView::otherPlayersBadge()
     f.sample.world.otherPlayers = players;
     QCOMPARE(f.child("minimap_current_room")->accessibleDescription(), "12 other players here");
     QVERIFY(!screentest::writeScreenshot(&f.view, "maps", "minimap_many_players").isEmpty());
+
+    // A step comes in one burst, the room before its players: the new room's badge
+    // waits for them instead of first naming the square's twelve, which a screen
+    // reader would hear of twice.
+    QWidget* square = f.child("minimap_current_room");
+    {
+        const UpdateBatch::Scope burst;
+        f.visit("market@oskvale");
+        QCOMPARE(f.child("minimap_current_room")->accessibleDescription(), "");
+        f.sample.world.otherPlayers = {};
+    }
+    QCOMPARE(f.child("minimap_current_room")->accessibleDescription(), "");
+    QCOMPARE(square->accessibleDescription(), "");
 }
 
 void TestMiniMapView::keyboardOpensTheCard()
