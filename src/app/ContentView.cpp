@@ -398,8 +398,8 @@ void ContentView::restoreKeptFocus()
 
 GameLayout* ContentView::makeGameLayout()
 {
-    const GameContext game {*m_world,       *m_commandProcessor, *m_autowalk, *m_connection, *m_connectionState,
-                            *m_coordinator, *m_settings,         {}};
+    const GameContext game {*m_world,       *m_commandProcessor, *m_autowalk,         *m_connection, *m_connectionState,
+                            *m_coordinator, *m_settings,         *m_services.scheduler, {}};
     return new GameLayout(game, *m_shellState, m_views);
 }
 

@@ -11,6 +11,7 @@ class CommandProcessor;
 class ConnectionState;
 class InterfaceSettings;
 class MUDConnection;
+class Scheduler;
 class WorldState;
 
 // What the game layout hands to everything it builds: the session's long-lived
@@ -25,6 +26,8 @@ struct GameContext {
     ConnectionState& connectionState;
     AuthenticationCoordinator& coordinator;
     InterfaceSettings& settings;
+    // The shell's scheduler: what the game screen's timers and motion run on.
+    Scheduler& scheduler;
     // Follows a link activated in rendered server text: a command link runs as the
     // player's command, http and https open in the browser, nothing else happens.
     std::function<void(const QString& link)> openLink;

@@ -40,7 +40,7 @@ ShellViews ShellViews::standard()
     };
     views.roomView = [](const GameContext& game) {
         RoomView* view = RoomView::forSession(game.world, game.commandProcessor, game.autowalk, game.connection,
-                                              game.connectionState, game.openLink, &game.settings);
+                                              game.connectionState, game.scheduler, game.openLink, &game.settings);
         // The party bar and help links open the group panel and the group chat on the room's sheets.
         if (RoomViewWiring* wiring = view->wiring()) {
             wiring->sheets()->setGroupPanel([](WorldState& world, CommandProcessor& commands) {

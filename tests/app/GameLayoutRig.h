@@ -8,6 +8,7 @@
 #include "connection/ConnectionState.h"
 #include "connection/MemorySecretStore.h"
 #include "connection/MUDConnection.h"
+#include "core/Clock.h"
 #include "ui/kit/InterfaceSettings.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "world/AutowalkController.h"
@@ -30,8 +31,11 @@ struct GameLayoutRig {
 
     GameLayout& make(QSize size)
     {
-        const GameContext context {sample.world, *processor, autowalk, connection, connectionState,
-                                   coordinator,  interface, {}};
+        // The screen's own motion and settling run on real timers here, as its tests
+        // wait for them; the world's clock stays the sample's.
+        const GameContext context {sample.world, *processor, autowalk,
+                                   connection,   connectionState, coordinator,
+                                   interface,    TimerScheduler::instance(), {}};
         layout = std::make_unique<GameLayout>(context, state, views);
         layout->resize(size);
         layout->show();

@@ -148,7 +148,7 @@ void RoomView::attachCelebrations()
 RoomView::~RoomView() = default;
 
 RoomView* RoomView::forSession(WorldState& world, CommandProcessor& commands, AutowalkController& autowalk,
-                               MUDConnection& connection, ConnectionState& connectionState,
+                               MUDConnection& connection, ConnectionState& connectionState, Scheduler& scheduler,
                                std::function<void(const QString& link)> openLink, InterfaceSettings* settings)
 {
     QPointer<MUDConnection> link(&connection);
@@ -157,7 +157,7 @@ RoomView* RoomView::forSession(WorldState& world, CommandProcessor& commands, Au
                                  if (link)
                                      link->connect();
                              },
-                             TimerScheduler::instance()};
+                             scheduler};
     context.openLink = std::move(openLink);
     context.settings = settings;
     context.openBankOnAppear = LaunchFlags::process().contains(LaunchFlags::kBank);

@@ -84,10 +84,10 @@ public:
     explicit RoomView(const RoomViewContext& context, QWidget* parent = nullptr);
     ~RoomView() override;
 
-    // The application's room view over a session's objects, on the process-wide
-    // scheduler and shared services: what the game layout's room-view factory makes.
+    // The application's room view over a session's objects, on the shell's scheduler
+    // and shared services: what the game layout's room-view factory makes.
     static RoomView* forSession(WorldState& world, CommandProcessor& commands, AutowalkController& autowalk,
-                                MUDConnection& connection, ConnectionState& connectionState,
+                                MUDConnection& connection, ConnectionState& connectionState, Scheduler& scheduler,
                                 std::function<void(const QString& link)> openLink,
                                 InterfaceSettings* settings = nullptr);
 
