@@ -198,6 +198,21 @@ inline bool serveDemoWorld(ServerThread& server)
     return true;
 }
 
+// The demo world served and the real root view over it, shown at 1280x800; `served`
+// is false (the reason on standard error) when the world could not start.
+struct DemoWindow {
+    DemoWindow()
+    {
+        view.resize(1280, 800);
+        view.show();
+    }
+
+    ServerThread server;
+    bool served = serveDemoWorld(server);
+    DemoShell shell {server.port()};
+    ContentView view {shell.services};
+};
+
 // Signs the shown root view in to the demo world (any name signs in) and waits until
 // `inGame` holds; false, with the reason on standard error, when it does not.
 inline bool signInToDemo(ContentView& view, const std::function<bool()>& inGame)

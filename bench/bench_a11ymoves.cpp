@@ -130,13 +130,10 @@ int main(int argc, char** argv)
     }
     AccessibleChangeFilter::install(countAndSend);
 
-    bench::ServerThread server;
-    if (!bench::serveDemoWorld(server))
+    bench::DemoWindow demo;
+    if (!demo.served)
         return 1;
-    bench::DemoShell shell(server.port());
-    ContentView view(shell.services);
-    view.resize(1280, 800);
-    view.show();
+    ContentView& view = demo.view;
     view.activateWindow();
     WorldState& world = view.world();
     if (!bench::signInToDemo(view, [&world] { return world.currentRoomTitle.get() == QLatin1String("Temple of the Dawn"); }))

@@ -190,13 +190,11 @@ int main(int argc, char** argv)
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--lines")); at >= 0 && at + 1 < arguments.size())
         sizes = {arguments.at(at + 1).toInt()};
 
-    ServerThread server;
-    if (!bench::serveDemoWorld(server))
+    bench::DemoWindow demo;
+    if (!demo.served)
         return 1;
-    bench::DemoShell shell(server.port());
-    ContentView view(shell.services);
-    view.resize(1280, 800);
-    view.show();
+    ContentView& view = demo.view;
+    bench::ServerThread& server = demo.server;
 
     WorldState& world = view.world();
     if (!bench::signInToDemo(view, [&world] { return !world.currentRoomTitle->isEmpty(); }))

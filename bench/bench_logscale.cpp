@@ -125,13 +125,11 @@ void freshView(WorldState& world)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    bench::ServerThread server;
-    if (!bench::serveDemoWorld(server))
+    bench::DemoWindow demo;
+    if (!demo.served)
         return 1;
-    bench::DemoShell shell(server.port());
-    ContentView view(shell.services);
-    view.resize(1280, 800);
-    view.show();
+    ContentView& view = demo.view;
+    bench::ServerThread& server = demo.server;
 
     if (!bench::signInToDemo(view, [&view] { return gameLog(view) != nullptr; }))
         return 1;
