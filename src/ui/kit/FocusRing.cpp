@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QToolButton>
 
 namespace {
@@ -170,11 +171,15 @@ void FocusRing::hideRing()
 QWidget* FocusRing::roomyAncestor() const
 {
     // The nearest container that holds the whole ring; a scroll area's viewport or the
-    // window ends the search (the ring is clipped with what it scrolls).
+    // window ends the search (the ring is clipped with what it scrolls). A splitter's
+    // pane ends it too: a child given to the splitter would become a pane of its own,
+    // and mid-resize the splitter would lose track of the panes it is placing.
     QWidget* host = m_target->parentWidget();
     if (!host)
         return nullptr;
     for (QWidget* walk = host; walk; walk = walk->parentWidget()) {
+        if (walk->parentWidget() && qobject_cast<QSplitter*>(walk->parentWidget()))
+            return walk;
         const QRect around(m_target->mapTo(walk, QPoint(-kMargin, -kMargin)),
                            m_target->size() + QSize(2 * kMargin, 2 * kMargin));
         const bool viewport = walk->parentWidget() && qobject_cast<QAbstractScrollArea*>(walk->parentWidget());

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -100,6 +101,7 @@ private Q_SLOTS:
 
     void ringOnEveryKind_data();
     void ringOnEveryKind();
+    void ringAtAPaneEdgeStaysInThePane();
 };
 
 void TestFocusRings::ringOnEveryKind_data()
@@ -158,6 +160,38 @@ void TestFocusRings::ringOnEveryKind()
     QString state = kind;
     state.replace(QLatin1Char(' '), QLatin1Char('-'));
     screentest::writeImage(after, QStringLiteral("kit_focus"), state);
+}
+
+// A field flush against the edge of a splitter's pane: its ring does not fit the pane,
+// and the splitter must not take it for a pane of its own while it lays the panes out.
+void TestFocusRings::ringAtAPaneEdgeStaysInThePane()
+{
+    QSplitter window(Qt::Horizontal);
+    auto* pane = new QWidget(&window);
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* start = new QLineEdit(pane);
+    column->addWidget(start);
+    column->addStretch(1);
+    auto* field = new QLineEdit(pane);
+    field->setObjectName(QStringLiteral("flush_field"));
+    column->addWidget(field);
+    window.addWidget(pane);
+    window.addWidget(new QWidget(&window));
+    QVERIFY(windowtest::showActive(&window, QSize(360, 140)));
+    start->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    for (const QSize size : {QSize(300, 120), QSize(420, 180), QSize(360, 140)}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(window.count(), 2);
+    const QList<FocusRing*> rings = window.findChildren<FocusRing*>();
+    QVERIFY(!rings.isEmpty());
+    for (const FocusRing* ring : rings)
+        QVERIFY(ring->parentWidget() != &window);
 }
 
 QTEST_MAIN(TestFocusRings)
