@@ -142,10 +142,58 @@ void SceneComposer::addBackdropAndGlow(SceneDisplayList& list, const Moment& mom
     }
 }
 
-QStringList SceneComposer::titleLines(const QString& text, double width, int maxLines)
+QStringList SceneComposer::titleLines(const QString& text, const QFont& font, double width, int maxLines)
 {
     // The last allowed line takes the rest of the text, cut to fit.
-    return wrappedLines(text, SceneStyle::titleFont(), width, maxLines);
+    return wrappedLines(text, font, width, maxLines);
+}
+
+SceneComposer::TitleLayout SceneComposer::fitTitle(const QString& text, double width, const TitleRoom& room)
+{
+    TitleLayout layout {text, width, room};
+    const QFont& full = SceneStyle::titleFont();
+    const QFont& shrunk = SceneStyle::shrunkTitleFont();
+    const auto lineSpacing = [](const QFont& font) { return QFontMetricsF(font).lineSpacing(); };
+    const auto take = [&layout](bool isShrunk, const QStringList& lines, bool badge) {
+        layout.lines = lines;
+        layout.shrunk = isShrunk;
+        layout.badge = badge;
+    };
+    if (room.expanded) {
+        const int roomFor = static_cast<int>(room.withBadge / lineSpacing(full));
+        take(false, titleLines(text, full, width, std::max(roomFor, kMaxTitleLines)), true);
+    } else {
+        // Shut, the title keeps above the west exit: at most three lines, shrunk to fit
+        // (the clock under it kept if it can be), then without its clock, and only then
+        // cut to the lines there are room for.
+        const auto linesIn = [&](const QFont& font, bool badge) {
+            const double height = badge ? room.withBadge : room.withoutBadge;
+            return std::min(static_cast<int>(height / lineSpacing(font)), kMaxTitleLines);
+        };
+        const QStringList atFull = titleLines(text, full, width, 0);
+        const QStringList atShrunk = titleLines(text, shrunk, width, 0);
+        bool fitted = false;
+        for (const bool badge : {true, false}) {
+            if (!fitted && linesIn(full, badge) >= atFull.size()) {
+                take(false, atFull, badge);
+                fitted = true;
+            }
+            if (!fitted && linesIn(shrunk, badge) >= atShrunk.size()) {
+                take(true, atShrunk, badge);
+                fitted = true;
+            }
+        }
+        if (!fitted) {
+            const bool badge = linesIn(full, true) >= 1;
+            take(false, titleLines(text, full, width, std::max(linesIn(full, badge), 1)), badge);
+        }
+    }
+    const QFontMetricsF metrics(layout.shrunk ? shrunk : full);
+    layout.lineSpacing = metrics.lineSpacing();
+    for (const QString& line : layout.lines)
+        layout.textWidth = std::max(layout.textWidth, metrics.horizontalAdvance(line));
+    layout.textWidth = std::min(layout.textWidth, width);
+    return layout;
 }
 
 void SceneComposer::addTitle(SceneDisplayList& list) const
@@ -155,27 +203,30 @@ void SceneComposer::addTitle(SceneDisplayList& list) const
     title.text = SceneHud::roomTitleText(world.currentRoomTitle, world.currentLocalRoom);
     const double top = SceneHud::titleTopInset(world.currentExits);
     const double maxWidth = SceneHud::titleMaxWidth(list.size.width());
-    // Expanded, the title takes every line the scene has room for.
-    static const double lineSpacing = QFontMetricsF(SceneStyle::titleFont()).lineSpacing();
-    const int roomFor = std::max(1, static_cast<int>((list.size.height() - top) / lineSpacing));
-    const int maxLines = m_director.state().roomTitleExpanded ? std::max(roomFor, kMaxTitleLines) : kMaxTitleLines;
-    TitleLayout& cached = m_titleLayout;
-    if (cached.text != title.text || cached.width != maxWidth || cached.maxLines != maxLines) {
-        cached = {title.text, maxWidth, maxLines, titleLines(title.text, maxWidth, maxLines), 0};
-        const QFontMetricsF metrics(SceneStyle::titleFont());
-        for (const QString& line : cached.lines)
-            cached.textWidth = std::max(cached.textWidth, metrics.horizontalAdvance(line));
-        cached.textWidth = std::min(cached.textWidth, maxWidth);
+    static const double badgeHeight = QFontMetricsF(SceneStyle::badgeFont()).height();
+    const std::optional<WorldTime>& time = world.worldTime.get();
+    // Expanded, the title takes every line the scene has room for; shut, the block (the
+    // lines, the badge and the inset under them) stays clear of the west exit.
+    TitleRoom room;
+    room.expanded = m_director.state().roomTitleExpanded;
+    if (room.expanded) {
+        room.withBadge = room.withoutBadge = list.size.height() - top;
+    } else {
+        room.withoutBadge = SceneHud::westExitTop(list.size.height()) - kTitleExitGap - SceneHud::kTitleInset - top;
+        room.withBadge = time ? room.withoutBadge - kTitleSpacing - badgeHeight : room.withoutBadge;
     }
+    TitleLayout& cached = m_titleLayout;
+    if (cached.text != title.text || cached.width != maxWidth || cached.room != room)
+        cached = fitTitle(title.text, maxWidth, room);
     title.lines = cached.lines;
+    title.shrunk = cached.shrunk;
     const double textWidth = cached.textWidth;
-    title.textRect = QRectF(SceneHud::kTitleInset, top, textWidth, lineSpacing * title.lines.size());
+    title.textRect = QRectF(SceneHud::kTitleInset, top, textWidth, cached.lineSpacing * title.lines.size());
     double contentWidth = textWidth;
     double bottom = title.textRect.bottom();
 
-    if (const std::optional<WorldTime>& time = world.worldTime.get()) {
+    if (time && cached.badge) {
         const QString clock = clockText(*time);
-        static const double badgeHeight = QFontMetricsF(SceneStyle::badgeFont()).height();
         if (clock != m_clockText) {
             m_clockText = clock;
             m_clockWidth = QFontMetricsF(SceneStyle::badgeFont()).horizontalAdvance(clock);

@@ -57,7 +57,10 @@ public:
     // The title broken into lines of at most `width` points; beyond `maxLines` (0: no
     // limit) the last line is cut with an ellipsis. An expanded title is limited only
     // by the scene's height.
-    static QStringList titleLines(const QString& text, double width, int maxLines);
+    static QStringList titleLines(const QString& text, const QFont& font, double width, int maxLines);
+    // The gap kept between the shut title block (its inset under the lines included)
+    // and the west exit under it.
+    static constexpr double kTitleExitGap = 2;
 
 private:
     void addBackdropAndGlow(SceneDisplayList& list, const Moment& moment) const;
@@ -71,14 +74,26 @@ private:
     SceneDirector& m_director;
     SpriteManager& m_sprites;
     bool m_automation = false;
-    // The title's line breaks, kept while the text, width and limit stay the same.
+    // How tall the shut title's lines may be with the clock under them and without it
+    // (the same when expanded: then the scene's height under the title's top).
+    struct TitleRoom {
+        double withBadge = -1;
+        double withoutBadge = -1;
+        bool expanded = false;
+        friend bool operator==(const TitleRoom&, const TitleRoom&) = default;
+    };
+    // The title's line breaks and face, kept while the text, width and room stay the same.
     struct TitleLayout {
         QString text;
         double width = -1;
-        int maxLines = 0;
+        TitleRoom room;
         QStringList lines;
+        bool shrunk = false;
+        bool badge = true; // the clock shows under the lines (when the world has one)
+        double lineSpacing = 0;
         double textWidth = 0;
     };
+    static TitleLayout fitTitle(const QString& text, double width, const TitleRoom& room);
     mutable TitleLayout m_titleLayout;
     // The clock's width, measured once per minute shown rather than every frame.
     mutable QString m_clockText;

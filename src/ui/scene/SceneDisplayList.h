@@ -49,6 +49,7 @@ struct TitleBlockItem {
     QRectF textRect; // the title lines
     QString text;
     QStringList lines; // broken to the width, the last cut short when limited
+    bool shrunk = false; // drawn in the shrunk title face to fit
     std::optional<TimeBadgeItem> badge;
     double shadeHeight = 0; // the dark gradient behind it, from the top
     friend bool operator==(const TitleBlockItem&, const TitleBlockItem&) = default;

@@ -147,6 +147,11 @@ QList<SceneHud::ExitPlacement> SceneHud::exitPlacements(const QList<Direction>& 
     return placements;
 }
 
+double SceneHud::westExitTop(double sceneHeight)
+{
+    return sceneHeight / 2 - kExitSide / 2;
+}
+
 double SceneHud::titleMaxWidth(double sceneWidth)
 {
     return std::max(kTitleMinWidth, sceneWidth * 0.5 - kTitleClearance);

@@ -55,6 +55,8 @@ public:
     // The diagonals in declaration order.
     static const QList<Direction>& diagonals();
 
+    // The top of the west button, which stands halfway down the scene's side.
+    static double westExitTop(double sceneHeight);
     // The title block's widest text, and the extra top inset that keeps it clear of the
     // northwest button.
     static double titleMaxWidth(double sceneWidth);

@@ -214,7 +214,8 @@ void FramePainter::title(const TitleBlockItem& title)
     }
     m_painter.setOpacity(base);
 
-    const SceneArt::TextPicture lines = text(title.lines, SceneStyle::titleFont(), Qt::white, 4, 2, 1);
+    const QFont& face = title.shrunk ? SceneStyle::shrunkTitleFont() : SceneStyle::titleFont();
+    const SceneArt::TextPicture lines = text(title.lines, face, Qt::white, 4, 2, 1);
     m_painter.drawPixmap(title.textRect.topLeft() - QPointF(lines.margin, lines.margin), lines.pixmap);
     if (const std::optional<TimeBadgeItem>& badge = title.badge) {
         const QColor ink = alpha(Qt::white, kBadgeOpacity);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/Theme.h"
 
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -34,6 +35,13 @@ QColor rgb(double red, double green, double blue)
 const QFont& SceneStyle::titleFont()
 {
     static const QFont s_font = derived(Theme::monoStrongFont(), kTitlePx, QFont::Bold);
+    return s_font;
+}
+
+const QFont& SceneStyle::shrunkTitleFont()
+{
+    static const QFont s_font = derived(Theme::monoStrongFont(), static_cast<int>(std::lround(kTitlePx * kTitleShrink)),
+                                        QFont::Bold);
     return s_font;
 }
 

@@ -11,6 +11,9 @@ public:
     SceneStyle() = delete;
 
     static const QFont& titleFont();     // the room title: monospaced, bold
+    // The title shrunk as far as it may to fit: kTitleShrink of its size.
+    static const QFont& shrunkTitleFont();
+    static constexpr double kTitleShrink = 0.8;
     static const QFont& badgeFont();     // the clock beside the phase symbol
     static const QFont& exitLabelFont(); // N, NE … under an exit's arrow
     static const QFont& bannerFont();    // "Under attack — Flee!"

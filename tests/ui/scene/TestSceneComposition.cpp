@@ -4,10 +4,14 @@
 #include "SceneFixture.h"
 #include "ui/scene/SceneFigurePlaces.h"
 #include "ui/scene/SceneHud.h"
+#include "ui/scene/SceneStyle.h"
 #include "ui/scene/SceneWeather.h"
 #include "data/SpriteManager.h"
 
+#include <QFontMetricsF>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -71,6 +75,8 @@ private Q_SLOTS:
     void coachHighlightPulsesOnlyEnabledExits();
     void northwestExitPushesTheTitleDown();
     void titleBlockWidthAndLines();
+    void shutTitleStaysClearOfTheWestExit_data();
+    void shutTitleStaysClearOfTheWestExit();
     void objectAndCorpseRows_data();
     void objectAndCorpseRows();
     void backdropKey_data();
@@ -198,6 +204,63 @@ void TestSceneComposition::titleBlockWidthAndLines()
     list = f.compose(QSizeF(400, 300));
     QCOMPARE(list.title->lines, QStringList {"Hut"});
     QVERIFY(list.title->textRect.width() < 60);
+}
+
+void TestSceneComposition::shutTitleStaysClearOfTheWestExit_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("clock");
+    QTest::addColumn<QString>("fits"); // "full", "shrunk", "no clock", "cut"
+    // The scene's height whose west exit leaves room above it for so many lines of the
+    // face and the clock, in the face the desktop gives "monospace".
+    const auto room = [](int lines, const QFont& face, bool withClock) {
+        const double block = 2 * SceneHud::kTitleInset + lines * QFontMetricsF(face).lineSpacing()
+            + (withClock ? SceneComposer::kTitleSpacing + QFontMetricsF(SceneStyle::badgeFont()).height() : 0.0)
+            + SceneComposer::kTitleExitGap;
+        return std::ceil(2 * (block + SceneHud::kExitSide / 2));
+    };
+    const QFont& full = SceneStyle::titleFont();
+    const QFont& shrunk = SceneStyle::shrunkTitleFont();
+    // Two lines at full size in a scene 520 wide, one shrunk.
+    const QString square = QStringLiteral("Oskvale Village Square");
+    const QString longest = QStringLiteral("The Long Hall of the Forgotten Kings beneath the Old Mountain");
+    QTest::addRow("a short title in a tall scene") << QStringLiteral("Hut") << 600.0 << true << "full";
+    QTest::addRow("a two-line title in a tall scene") << square << 600.0 << true << "full";
+    QTest::addRow("a two-line title shrunk to one") << square << room(1, shrunk, true) << true << "shrunk";
+    QTest::addRow("without a clock, room for two lines") << square << room(2, full, false) << false << "full";
+    QTest::addRow("a short scene leaves out the clock") << QStringLiteral("The Inn") << room(1, full, false) << true
+                                                       << "no clock";
+    QTest::addRow("a long title is cut") << longest << room(1, full, true) << true << "cut";
+}
+
+// Shut, the title block (its lines, its clock and the inset under them) never reaches
+// the west exit halfway down: it shrinks to fit, then leaves out the clock, and only
+// then is cut, never past three lines.
+void TestSceneComposition::shutTitleStaysClearOfTheWestExit()
+{
+    QFETCH(QString, title);
+    QFETCH(double, height);
+    QFETCH(bool, clock);
+    QFETCH(QString, fits);
+    ComposeFixture f;
+    f.world().currentRoomTitle = title;
+    if (clock)
+        f.setTime(18);
+    const SceneDisplayList list = f.compose(QSizeF(520, height));
+    QVERIFY(list.title);
+    const TitleBlockItem& block = *list.title;
+    const QRectF west(SceneHud::kSideInset - SceneHud::kExitSide / 2, height / 2 - SceneHud::kExitSide / 2,
+                      SceneHud::kExitSide, SceneHud::kExitSide);
+    QVERIFY2(!block.rect.intersects(west),
+             qPrintable(QStringLiteral("block bottom %1, west exit top %2").arg(block.rect.bottom()).arg(west.top())));
+    QCOMPARE(block.shrunk, fits == QLatin1String("shrunk"));
+    QCOMPARE(block.badge.has_value(), clock && fits != QLatin1String("no clock"));
+    QCOMPARE(ComposeFixture::hotspot(list, "room_time") != nullptr, block.badge.has_value());
+    QVERIFY(block.lines.size() <= 3);
+    QCOMPARE(block.lines.last().endsWith(QChar(0x2026)), fits == QLatin1String("cut"));
+    if (fits != QLatin1String("cut"))
+        QCOMPARE(block.lines.join(QLatin1Char(' ')), title);
 }
 
 void TestSceneComposition::objectAndCorpseRows_data()
