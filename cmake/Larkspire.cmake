@@ -23,9 +23,12 @@ endfunction()
 # (with-pulseaudio.sh), and those in ORCA with the desktop's accessibility bus and the
 # Orca screen reader listening (with-orca.sh; list them in KEYRING and XVFB too). A test
 # in several lists gets each. A wrapper whose programs are missing reports the test as
-# skipped on a developer's machine and fails it in CI.
+# skipped on a developer's machine and fails it in CI. Those in MONOFACES, which lay out
+# the world's monospaced text, run once per face of LARKSPIRE_MONOSPACE_FACES as the
+# desktop's "monospace" (test name suffixed with the face's key), their pictures in a
+# folder of the face's own; they start with LARKSPIRE_TEST_MAIN_WITH_MONOSPACE.
 function(larkspire_tests area)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB;PULSE;ORCA" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB;PULSE;ORCA;MONOFACES" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
   foreach(test_source IN LISTS tests)
     get_filename_component(test_name "${test_source}" NAME_WE)
@@ -39,20 +42,38 @@ function(larkspire_tests area)
         list(APPEND wrappers "${LARKSPIRE_WRAPPER_${part}}")
       endif()
     endforeach()
-    add_test(NAME ${target} COMMAND ${wrappers} $<TARGET_FILE:${target}>)
+    set(environment "QT_QPA_PLATFORM=offscreen;LARKSPIRE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    set(runs "")
+    if(test_name IN_LIST ARG_MONOFACES)
+      foreach(face IN LISTS LARKSPIRE_MONOSPACE_FACES)
+        string(REPLACE ":" ";" face "${face}")
+        list(GET face 0 key)
+        list(GET face 1 family)
+        add_test(NAME ${target}_${key} COMMAND ${wrappers} $<TARGET_FILE:${target}>)
+        set_tests_properties(${target}_${key} PROPERTIES ENVIRONMENT
+          "${environment};LARKSPIRE_TEST_MONOSPACE=${family};LARKSPIRE_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots/monospace-${key}")
+        list(APPEND runs ${target}_${key})
+      endforeach()
+    else()
+      add_test(NAME ${target} COMMAND ${wrappers} $<TARGET_FILE:${target}>)
+      set_tests_properties(${target} PROPERTIES ENVIRONMENT
+        "${environment};LARKSPIRE_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots")
+      list(APPEND runs ${target})
+    endif()
+    set_tests_properties(${runs} PROPERTIES TIMEOUT 300)
     if(wrappers)
-      set_tests_properties(${target} PROPERTIES SKIP_RETURN_CODE 77)
+      set_tests_properties(${runs} PROPERTIES SKIP_RETURN_CODE 77)
     endif()
     if(test_name IN_LIST ARG_ORCA)
       # The screen reader drops events when it falls behind; a machine busy with other
       # tests would make it lose what the test listens for.
-      set_tests_properties(${target} PROPERTIES RUN_SERIAL TRUE)
+      set_tests_properties(${runs} PROPERTIES RUN_SERIAL TRUE)
     endif()
-    set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LARKSPIRE_SOURCE_DIR=${PROJECT_SOURCE_DIR};LARKSPIRE_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots"
-      TIMEOUT 300)
   endforeach()
 endfunction()
+
+# The monospaced faces common on desktops, as key:family.
+set(LARKSPIRE_MONOSPACE_FACES "dejavu:DejaVu Sans Mono" "noto:Noto Sans Mono" "liberation:Liberation Mono")
 
 # The wrappers, outermost first when a test needs several.
 set(LARKSPIRE_WRAPPER_KEYRING "${PROJECT_SOURCE_DIR}/tests/support/with-keyring.sh")

@@ -8,7 +8,9 @@
 #include "app/ShellViews.h"
 #include "connection/ConnectionState.h"
 #include "connection/MemorySecretStore.h"
+#include "support/MonospaceFace.h"
 #include "support/ScreenTest.h"
+#include "support/SkipOrFail.h"
 #include "ui/character/CraftingPanel.h"
 #include "ui/character/CraftingRecipeRow.h"
 #include "ui/game/CompactInputView.h"
@@ -111,6 +113,8 @@ class TestGameLayout final : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        if (const std::optional<QString> problem = monospaceface::problem())
+            LARKSPIRE_SKIP_OR_FAIL(qPrintable(*problem));
         screentest::useStableFonts();
         MotionPreference::instance().setChoice(true);
     }
@@ -689,5 +693,5 @@ void TestGameLayout::pictures()
     QVERIFY_ACCESSIBLE(&layout);
 }
 
-QTEST_MAIN(TestGameLayout)
+LARKSPIRE_TEST_MAIN_WITH_MONOSPACE(TestGameLayout)
 #include "TestGameLayout.moc"

@@ -1,4 +1,5 @@
 #include "GameLayoutRig.h"
+#include "LayoutChecks.h"
 #include "app/FixtureData.h"
 #include "app/GameLayout.h"
 #include "app/RightRail.h"
@@ -7,7 +8,9 @@
 #include "app/ShellViews.h"
 #include "connection/ConnectionState.h"
 #include "connection/MemorySecretStore.h"
+#include "support/MonospaceFace.h"
 #include "support/ScreenTest.h"
+#include "support/SkipOrFail.h"
 #include "ui/game/ActionChipRow.h"
 #include "ui/game/CapsuleButton.h"
 #include "ui/game/CoachCard.h"
@@ -69,56 +72,6 @@ struct Game : GameLayoutRig {
     }
 };
 
-// Room for the room's title above the figures.
-constexpr int kSceneFloorPx = 170;
-
-QRect rectIn(const QWidget* widget, const QWidget* ancestor)
-{
-    return {widget->mapTo(ancestor, QPoint()), widget->size()};
-}
-
-QString describe(const QWidget* widget, const QWidget* ancestor)
-{
-    const QRect r = rectIn(widget, ancestor);
-    return QStringLiteral("%1 at %2,%3 %4x%5").arg(widget->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// What can show of a widget: its rectangle cut by each ancestor's, up to root.
-QRect visiblePart(const QWidget* widget, const QWidget* root)
-{
-    QRect shown = rectIn(widget, root);
-    for (const QWidget* up = widget->parentWidget(); up && up != root; up = up->parentWidget())
-        shown &= rectIn(up, root);
-    return shown & root->rect();
-}
-
-// Every widget named that is missing, hidden, cut or lying over another of them; one
-// line each, empty when all show whole and apart.
-QStringList wholeAndApart(const QWidget* root, const QStringList& names)
-{
-    QStringList problems;
-    QList<const QWidget*> found;
-    for (const QString& name : names) {
-        const auto* widget = root->findChild<const QWidget*>(name);
-        if (!widget || !widget->isVisibleTo(root) || widget->height() <= 0) {
-            problems << name + QStringLiteral(" does not show");
-            continue;
-        }
-        if (visiblePart(widget, root) != rectIn(widget, root))
-            problems << describe(widget, root) + QStringLiteral(" is cut to ") + describe(widget, root).section(' ', 0, 0);
-        found << widget;
-    }
-    for (qsizetype i = 0; i < found.size(); ++i) {
-        for (qsizetype j = i + 1; j < found.size(); ++j) {
-            if (found.at(i)->isAncestorOf(found.at(j)) || found.at(j)->isAncestorOf(found.at(i)))
-                continue;
-            if (rectIn(found.at(i), root).intersects(rectIn(found.at(j), root)))
-                problems << describe(found.at(i), root) + QStringLiteral(" overlaps ") + describe(found.at(j), root);
-        }
-    }
-    return problems;
-}
-
 GuildChatItem chatLine(qint64 id, const QString& from, const QString& text, double at)
 {
     return GuildChatItem {id, GuildChatItem::Kind::line(from, text, at)};
@@ -126,12 +79,16 @@ GuildChatItem chatLine(qint64 id, const QString& from, const QString& text, doub
 
 } // namespace
 
+using namespace layoutchecks;
+
 // The whole game screen at the window's smallest size and at a large one.
 class TestGameWindowSizes final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase()
     {
+        if (const std::optional<QString> problem = monospaceface::problem())
+            LARKSPIRE_SKIP_OR_FAIL(qPrintable(*problem));
         screentest::useStableFonts();
         MotionPreference::instance().setChoice(true);
     }
@@ -157,15 +114,13 @@ private Q_SLOTS:
         screentest::writeScreenshot(&layout, QStringLiteral("app"),
                                     QStringLiteral("game_window_%1x%2").arg(size.width()).arg(size.height()));
         // Nothing sticks out sideways, but for the chips the action row scrolls to.
-        QStringList outside = screentest::widgetsOutsideView(&layout);
-        outside.removeIf([](const QString& line) { return line.contains(QLatin1String("'suggestion_")); });
+        const QStringList outside = outsideTheView(&layout);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
         QVERIFY_ACCESSIBLE(&layout);
 
-        // The scene keeps room for the title above its figures.
-        QWidget* scene = layout.findChild<QWidget*>(QStringLiteral("room_slot_scene"));
-        QVERIFY(scene);
-        QVERIFY2(scene->height() >= kSceneFloorPx, qPrintable(describe(scene, &layout)));
+        // The scene keeps room for the title above its figures, clear of the exits.
+        const QStringList scene = sceneHoldsTogether(&layout);
+        QVERIFY2(scene.isEmpty(), qPrintable(scene.join(QLatin1Char('\n'))));
 
         // Every action chip can be reached: it shows, or the row's bar scrolls it into view.
         auto* chips = layout.findChild<ActionChipRow*>();
@@ -187,14 +142,18 @@ private Q_SLOTS:
         QLabel* coach = layout.findChild<QLabel*>(QStringLiteral("onboarding_instruction"));
         QVERIFY(coach && coach->isVisible() && !coach->text().isEmpty());
         QVERIFY2(coach->height() >= coach->heightForWidth(coach->width()), qPrintable(describe(coach, &layout)));
-        // The log gives way to them, but keeps a few lines and still follows a new one.
+        // The log gives way to them, but keeps a few whole lines and still follows a new one.
         auto* log = layout.findChild<OutputLogView*>();
         QVERIFY(log && log->isVisible());
-        QVERIFY2(log->scrollArea()->height() >= OutputLogView::kLeastHeightPx, qPrintable(describe(log, &layout)));
+        QVERIFY2(log->scrollArea()->height() >= OutputLogView::leastScrollHeight(), qPrintable(describe(log, &layout)));
         game.sample.world.appendOutput(OutputType::plain(), QStringLiteral("The fire <b>cracks</b>.\nA log settles."));
+        for (const char* line : {"Hanne wipes the counter.", "The rat squeaks.", "Rain taps on the shutters."})
+            game.sample.world.appendOutput(OutputType::plain(), QString::fromLatin1(line));
         QCoreApplication::processEvents();
         game.sample.scheduler.advance(std::chrono::seconds(1));
         QTRY_VERIFY(log->isEntryVisible(game.sample.world.outputLog->last().id));
+        QVERIFY2(newestWholeLines(*log, game.sample.world) >= OutputLogView::kLeastLines,
+                 qPrintable(describe(log->scrollArea(), &layout)));
         // The command field is always there.
         QWidget* field = layout.roomView()->findChild<QWidget*>(QStringLiteral("game_command_compact"));
         QVERIFY(field && field->isVisible());
@@ -210,10 +169,15 @@ private Q_SLOTS:
     }
 
     // The log's give is undone when the window grows again; expanded in a short window
-    // it still grows, and the command field stays on screen.
+    // it still grows, and the command field stays on screen. A player in the room takes
+    // a row, so that the smallest window is short for the log whatever the face.
     void logGivesWayOnlyWhileShort()
     {
         Game game;
+        ScenePC mira;
+        mira.playerId = QStringLiteral("p7");
+        mira.name = QStringLiteral("Mira");
+        game.sample.world.otherPlayers = QList<ScenePC> {mira};
         GameLayout& layout = game.make(QSize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx));
         QVERIFY(QTest::qWaitForWindowExposed(&layout));
         auto* log = layout.findChild<OutputLogView*>();
@@ -493,5 +457,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGameWindowSizes)
+LARKSPIRE_TEST_MAIN_WITH_MONOSPACE(TestGameWindowSizes)
 #include "TestGameWindowSizes.moc"

@@ -19,6 +19,12 @@ namespace {
 constexpr int kInsetPx = 12;
 constexpr int kOuterHorizontalPx = 8;
 constexpr int kOuterVerticalPx = 4;
+constexpr int kRowSpacingPx = 10;
+constexpr int kColumnSpacingPx = 7;
+// Tight, the card gives up some of its room above and below its words, and its buttons
+// stand beside the words instead of under them.
+constexpr int kTightInsetYPx = 8;
+constexpr int kTightOuterVerticalPx = 2;
 constexpr int kIconFramePx = 22;
 constexpr int kIconPx = 17;
 
@@ -80,7 +86,7 @@ CoachCard::CoachCard(OnboardingCoach* coach, QWidget* parent, Scheduler* motion)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kOuterHorizontalPx + kInsetPx, kOuterVerticalPx + kInsetPx, kOuterHorizontalPx + kInsetPx,
                             kOuterVerticalPx + kInsetPx);
-    row->setSpacing(10);
+    row->setSpacing(kRowSpacingPx);
     m_icon = new QLabel(this);
     m_icon->setFixedWidth(kIconFramePx);
     m_icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -88,12 +94,14 @@ CoachCard::CoachCard(OnboardingCoach* coach, QWidget* parent, Scheduler* motion)
     row->addWidget(m_icon, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
-    column->setSpacing(7);
+    m_column = column;
+    column->setSpacing(kColumnSpacingPx);
     m_message = makePlainLabel(QString(), Theme::calloutFont(), Theme::textPrimary(), this, Qt::AlignLeft | Qt::AlignTop);
     m_message->setObjectName(QStringLiteral("onboarding_instruction"));
     column->addWidget(m_message);
 
     auto* controls = new QHBoxLayout;
+    m_controls = controls;
     controls->setSpacing(8);
     m_dots = new DotRow(this);
     m_dots->setObjectName(QStringLiteral("onboarding_progress"));
@@ -266,6 +274,44 @@ void CoachCard::followCrossFade(qreal value)
     }
 }
 
+int CoachCard::heightAt(int width, bool tight) const
+{
+    const int insetY = tight ? kTightOuterVerticalPx + kTightInsetYPx : kOuterVerticalPx + kInsetPx;
+    const int words = width - 2 * (kOuterHorizontalPx + kInsetPx) - kIconFramePx - kRowSpacingPx;
+    const QSize controls = m_controls->sizeHint();
+    if (!tight)
+        return 2 * insetY + m_message->heightForWidth(std::max(words, 1)) + kColumnSpacingPx + controls.height();
+    const int beside = std::max(words - kRowSpacingPx - controls.width(), 1);
+    return 2 * insetY + std::max(m_message->heightForWidth(beside), controls.height());
+}
+
+int CoachCard::tighteningPx() const
+{
+    const int width = this->width() > 0 ? this->width() : sizeHint().width();
+    return std::max(0, heightAt(width, false) - heightAt(width, true));
+}
+
+void CoachCard::setTight(bool tight)
+{
+    if (tight == m_tight)
+        return;
+    m_tight = tight;
+    const int insetY = tight ? kTightOuterVerticalPx + kTightInsetYPx : kOuterVerticalPx + kInsetPx;
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->setContentsMargins(kOuterHorizontalPx + kInsetPx, insetY, kOuterHorizontalPx + kInsetPx, insetY);
+    if (tight) {
+        m_column->removeItem(m_controls);
+        row->addLayout(m_controls);
+        row->setAlignment(m_controls, Qt::AlignBottom);
+    } else {
+        row->removeItem(m_controls);
+        m_column->addLayout(m_controls);
+    }
+    // The panel around re-measures the card at once.
+    updateGeometry();
+    update();
+}
+
 QSize CoachCard::sizeHint() const
 {
     const int width = 420;
@@ -281,8 +327,9 @@ void CoachCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(kOuterHorizontalPx + 0.5, kOuterVerticalPx + 0.5,
-                                                -kOuterHorizontalPx - 0.5, -kOuterVerticalPx - 0.5);
+    const int outerY = m_tight ? kTightOuterVerticalPx : kOuterVerticalPx;
+    const QRectF card = QRectF(rect()).adjusted(kOuterHorizontalPx + 0.5, outerY + 0.5, -kOuterHorizontalPx - 0.5,
+                                                -outerY - 0.5);
     painter.setBrush(Theme::withOpacity(StandardColor::teal(), 0.15));
     painter.setPen(QPen(Theme::withOpacity(StandardColor::teal(), 0.45), 1));
     painter.drawRoundedRect(card, kCornerRadiusPx, kCornerRadiusPx);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "ui/kit/TighteningRow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -9,6 +10,7 @@ class OnboardingCoach;
 class QGraphicsOpacityEffect;
 class Tween;
 class QLabel;
+class QVBoxLayout;
 class QPushButton;
 class QHBoxLayout;
 
@@ -18,7 +20,7 @@ class QHBoxLayout;
 // inactive. Given a motion scheduler it enters and leaves with a fade and a drop from
 // its top edge and cross-fades a new message (all at once under reduced motion);
 // without one it shows and hides at once.
-class CoachCard final : public QWidget {
+class CoachCard final : public QWidget, public TighteningRow {
     Q_OBJECT
 public:
     static constexpr int kDotPx = 6;
@@ -35,6 +37,11 @@ public:
     // How many dots and how many of them lit (count below 1: none).
     static int dotCount(const OnboardingCoach& coach);
     static int litDots(const OnboardingCoach& coach);
+
+    int tighteningPx() const override;
+    // The card's height at a width, at its ease or tight.
+    int heightAt(int width, bool tight) const;
+    void setTight(bool tight) override;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -68,5 +75,9 @@ private:
     Tween* m_presence = nullptr;
     Tween* m_messageFade = nullptr;
     QLabel* m_ghost = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    // The dots and the buttons: under the words, or beside them while tight.
+    QHBoxLayout* m_controls = nullptr;
     bool m_present = false;
+    bool m_tight = false;
 };

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kFieldTextHorizontalInsetPx = 8;
-constexpr int kFieldTextVerticalInsetPx = 6;
 
 // The rounded dark plate behind the text field.
 class FieldPlate final : public QWidget {
@@ -47,6 +46,7 @@ CompactInputView::CompactInputView(QWidget* parent)
     setAutoFillBackground(true);
 
     auto* plate = new FieldPlate(this);
+    m_plate = plate;
     auto* plateLayout = new QHBoxLayout(plate);
     plateLayout->setContentsMargins(kFieldTextHorizontalInsetPx, kFieldTextVerticalInsetPx,
                                     kFieldTextHorizontalInsetPx, kFieldTextVerticalInsetPx);
@@ -87,6 +87,15 @@ CompactInputView::CompactInputView(QWidget* parent)
 
     connect(m_field, &QLineEdit::returnPressed, this, &CompactInputView::submit);
     connect(m_send, &QToolButton::clicked, this, &CompactInputView::submit);
+}
+
+void CompactInputView::setTight(bool tight)
+{
+    const int inset = tight ? kTightFieldTextVerticalInsetPx : kFieldTextVerticalInsetPx;
+    m_plate->layout()->setContentsMargins(kFieldTextHorizontalInsetPx, inset, kFieldTextHorizontalInsetPx, inset);
+    // The row and the panel around re-measure at once.
+    m_plate->updateGeometry();
+    updateGeometry();
 }
 
 QString CompactInputView::commandText() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Observable.h"
+#include "ui/kit/TighteningRow.h"
 
 #include <QWidget>
 
@@ -15,12 +16,16 @@ class WorldState;
 // host decides where the line goes (the game screen sends it as the player's command).
 // While the host says lines cannot leave (the connection is down), submitting keeps the
 // line in the field. While the game asks for a password the field masks what is typed.
-class CompactInputView final : public QWidget {
+class CompactInputView final : public QWidget, public TighteningRow {
     Q_OBJECT
 public:
     static constexpr int kRowSpacingPx = 8;
     static constexpr int kRowHorizontalInsetPx = 8;
     static constexpr int kRowVerticalInsetPx = 6;
+    // Around the text inside the field's plate; the row's own inset keeps room for the
+    // focus ring around the plate, tight or not.
+    static constexpr int kFieldTextVerticalInsetPx = 6;
+    static constexpr int kTightFieldTextVerticalInsetPx = 3;
     static constexpr int kFieldCornerRadiusPx = 6;
     static constexpr int kSendIconPx = 20;
 
@@ -51,6 +56,9 @@ public:
     // Whether a line may leave now; none: always. A line that may not stays in the field.
     void setCanSubmit(std::function<bool()> canSubmit);
 
+    int tighteningPx() const override { return 2 * (kFieldTextVerticalInsetPx - kTightFieldTextVerticalInsetPx); }
+    void setTight(bool tight) override;
+
     // The text field itself (the place the keyboard comes back to).
     QLineEdit* field() const { return m_field; }
     // Brings the keyboard back by a key (the field shows its ring): the draft stays whole
@@ -71,6 +79,7 @@ protected:
 private:
     void noteFocus(bool focused);
 
+    QWidget* m_plate = nullptr;
     QLineEdit* m_field = nullptr;
     QToolButton* m_send = nullptr;
     bool m_focusSignal = false;

@@ -1,6 +1,11 @@
 #include "ui/game/GameScreenRules.h"
 
+#include "ui/scene/SceneComposer.h"
+#include "ui/scene/SceneHud.h"
+#include "ui/scene/SceneStyle.h"
+
 #include <QCoreApplication>
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +27,18 @@ int sceneMinimumHeight(const QSize& area, bool logExpanded)
     const int height = std::max(0, area.height());
     const int full = std::min(static_cast<int>(std::lround(0.6 * height)), width);
     return logExpanded ? full / 2 : full;
+}
+
+int sceneFloorPx()
+{
+    static const int floor = [] {
+        const double titleBlock = 2 * SceneHud::kTitleInset + QFontMetricsF(SceneStyle::shrunkTitleFont()).lineSpacing()
+            + SceneComposer::kTitleSpacing + QFontMetricsF(SceneStyle::badgeFont()).height()
+            + SceneComposer::kTitleExitGap;
+        const int clearOfWestExit = static_cast<int>(std::ceil(2 * (titleBlock + SceneHud::kExitSide / 2)));
+        return std::max(kSceneFloorPx, clearOfWestExit);
+    }();
+    return floor;
 }
 
 ObjectiveChip objectiveChip(const std::optional<CharacterQuests>& quests, const std::optional<DailyObjective>& daily)

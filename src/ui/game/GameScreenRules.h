@@ -20,8 +20,11 @@ namespace gamescreen {
 // more than the width, halved while the log is expanded.
 int sceneMinimumHeight(const QSize& area, bool logExpanded);
 // What the scene keeps, where it can, of a short view before the rows under it: room for
-// the room's title above its figures.
+// the room's title above its figures, and at least for a one-line title (shrunk as far as
+// it may) with its clock above the west exit, which stands halfway down (a taller title
+// face needs more).
 constexpr int kSceneFloorPx = 170;
+int sceneFloorPx();
 
 struct ObjectiveChip {
     QString symbol;

@@ -47,7 +47,18 @@ OutputLogCanvas::OutputLogCanvas(QWidget* parent)
     accessibletext::enable();
     const QFontMetricsF metrics(logFont());
     m_charWidth = std::max<qreal>(1.0, metrics.horizontalAdvance(QLatin1Char('0')));
-    m_lineHeight = std::max<qreal>(1.0, metrics.height());
+    m_lineHeight = lineHeight();
+}
+
+qreal OutputLogCanvas::lineHeight()
+{
+    return std::max<qreal>(1.0, QFontMetricsF(logFont()).height());
+}
+
+int OutputLogCanvas::heightForLines(int lines)
+{
+    const int count = std::max(lines, 0);
+    return static_cast<int>(std::ceil(2 * kInsetY + count * lineHeight() + std::max(count - 1, 0) * kRowGapPx));
 }
 
 qsizetype OutputLogCanvas::sync(const QList<OutputEntry>& log, qsizetype budgetChars)

@@ -35,6 +35,11 @@ public:
 
     explicit OutputLogCanvas(QWidget* parent = nullptr);
 
+    // The height of one line of the log's text, as the desktop's monospaced face sets it.
+    static qreal lineHeight();
+    // The view height that shows `lines` whole one-line rows at the bottom of the log.
+    static int heightForLines(int lines);
+
     // The mark-up rendered in one go at most: a large scrollback (a new log view over a
     // full one) is rendered oldest first over a few turns, so that the window keeps
     // drawing meanwhile.

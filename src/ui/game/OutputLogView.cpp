@@ -23,6 +23,9 @@ static_assert(OutputLogView::kScrollGlide < AccessibleChangeFilter::kValueSettle
 
 namespace {
 
+constexpr int kToggleInsetXPx = 10;
+constexpr int kToggleInsetYPx = 3;
+
 QFont toggleFont()
 {
     QFont font = Theme::monoFont();
@@ -51,11 +54,15 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
     m_toggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_toggle->setIconSize(QSize(10, 10));
     m_toggle->setCursor(Qt::PointingHandCursor);
-    m_toggle->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 3px 10px;"
+    m_toggle->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: %3px %4px;"
                                            " text-align: left; background: transparent; }"
                                            "QToolButton:hover { color: %2; }")
                                 .arg(Theme::withOpacity(Qt::white, 0.4).name(QColor::HexArgb),
-                                     Theme::withOpacity(Qt::white, 0.7).name(QColor::HexArgb)));
+                                     Theme::withOpacity(Qt::white, 0.7).name(QColor::HexArgb))
+                                .arg(kToggleInsetYPx)
+                                .arg(kToggleInsetXPx));
+    // One line of its face between the insets, whatever the face.
+    m_toggle->setFixedHeight(2 * kToggleInsetYPx + QFontMetrics(toggleFont()).height());
     column->addWidget(m_toggle);
     connect(m_toggle, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
 
@@ -168,7 +175,13 @@ int OutputLogView::allowedScrollHeight() const
     // Expanded, the log stays taller than collapsed at its fullest.
     if (m_expanded)
         return std::clamp(m_heightAllowance, kCollapsedHeightPx, kExpandedHeightPx);
-    return std::clamp(m_heightAllowance, kLeastHeightPx, kCollapsedHeightPx);
+    const int least = leastScrollHeight();
+    return std::clamp(m_heightAllowance, least, std::max(least, kCollapsedHeightPx));
+}
+
+int OutputLogView::leastScrollHeight()
+{
+    return OutputLogCanvas::heightForLines(kLeastLines);
 }
 
 void OutputLogView::syncRows()

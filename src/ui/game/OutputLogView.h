@@ -22,13 +22,13 @@ class WorldState;
 // the bottom, else on the row at its top. A new last entry is scrolled into view 50 ms
 // after it arrives (never on first display). Command links only emit linkActivated; the
 // host routes them. A host short of height may allow the log less: collapsed down to
-// kLeastHeightPx (a few lines: it scrolls), expanded down to the collapsed height.
+// kLeastLines whole lines of its text (it scrolls), expanded down to the collapsed height.
 class OutputLogView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kCollapsedHeightPx = 76;
     static constexpr int kExpandedHeightPx = 280;
-    static constexpr int kLeastHeightPx = 32;
+    static constexpr int kLeastLines = 3;
     static constexpr std::chrono::milliseconds kScrollDelay {50};
     // The glide to a new line; none under reduced motion.
     static constexpr std::chrono::milliseconds kScrollGlide {100};
@@ -42,6 +42,8 @@ public:
     void setHeightAllowance(int px);
     // The scroll area's height now.
     int scrollHeight() const;
+    // The least the scroll area takes collapsed: kLeastLines lines of the log's face.
+    static int leastScrollHeight();
 
     OutputLogCanvas* canvas() const { return m_canvas; }
     QScrollArea* scrollArea() const { return m_scroll; }

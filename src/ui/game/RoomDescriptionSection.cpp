@@ -29,6 +29,14 @@ public:
         setFocusPolicy(Qt::StrongFocus);
     }
 
+    void setPaddingY(int padding)
+    {
+        if (padding == m_paddingY)
+            return;
+        m_paddingY = padding;
+        updateGeometry();
+    }
+
     void show(const QString& label, bool expanded)
     {
         m_label = label;
@@ -38,7 +46,7 @@ public:
 
     QSize sizeHint() const override
     {
-        return {200, QFontMetrics(font(false)).height() + 2 * RoomDescriptionSection::kPaddingY};
+        return {200, QFontMetrics(font(false)).height() + 2 * m_paddingY};
     }
 
 protected:
@@ -79,6 +87,7 @@ protected:
 private:
     QString m_label;
     bool m_expanded = false;
+    int m_paddingY = RoomDescriptionSection::kPaddingY;
 };
 
 } // namespace
@@ -158,6 +167,13 @@ void RoomDescriptionSection::announce()
     // Walking through rooms quickly tells only the room the player stands in.
     m_announcePending = false;
     accessibletext::announceReplaced(this, std::exchange(m_announced, m_plain), m_plain);
+}
+
+void RoomDescriptionSection::setTight(bool tight)
+{
+    static_cast<DescriptionToggle*>(m_toggle)->setPaddingY(tight ? kTightPaddingY : kPaddingY);
+    // The panel around re-measures the section at once.
+    updateGeometry();
 }
 
 void RoomDescriptionSection::setExpanded(bool expanded)

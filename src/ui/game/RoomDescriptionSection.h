@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/AccessibleText.h"
+#include "ui/kit/TighteningRow.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -14,12 +15,13 @@ class WorldState;
 // area. The host hides the section while the room has no description and collapses it
 // on every room change. Assistive tools read the whole description as the section's
 // text and hear it when a new one arrives (once per event-loop turn).
-class RoomDescriptionSection final : public QWidget, public AccessibleTextSource {
+class RoomDescriptionSection final : public QWidget, public AccessibleTextSource, public TighteningRow {
     Q_OBJECT
 public:
     static constexpr int kMaxTextHeightPx = 140;
     static constexpr int kPaddingX = 12;
     static constexpr int kPaddingY = 6;
+    static constexpr int kTightPaddingY = 2;
     static constexpr int kFontPx = 11;
     static constexpr int kTextFontPx = 12;
 
@@ -32,6 +34,9 @@ public:
     QAbstractButton* toggle() const { return m_toggle; }
     RichTextView* fullText() const { return m_text; }
     QScrollArea* textArea() const { return m_area; }
+
+    int tighteningPx() const override { return 2 * (kPaddingY - kTightPaddingY); }
+    void setTight(bool tight) override;
 
     // The description as plain text, whole (the preview is only its first line).
     QString accessibleText() const override { return m_plain; }

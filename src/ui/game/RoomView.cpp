@@ -9,6 +9,7 @@
 #include "data/ZoneEnums.h"
 #include "help/HelpStore.h"
 #include "ui/game/AutowalkBanner.h"
+#include "ui/game/CoachCard.h"
 #include "ui/game/CelebrationWiring.h"
 #include "ui/game/CompactInputView.h"
 #include "ui/game/ConnectionBanner.h"
@@ -30,6 +31,7 @@
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
 #include "ui/sheets/LinkRouter.h"
+#include "ui/social/PlayerChipRow.h"
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
 #include "world/OnboardingCoach.h"
@@ -230,6 +232,8 @@ void RoomView::setSlotContent(RoomSlot slot, QWidget* content)
         container->layout()->addWidget(content);
     if (slot == RoomSlot::scene)
         return;
+    if (TighteningRow* row = slotRow(slot))
+        row->setTight(m_rowsTight);
     if (slot == RoomSlot::combatBar && m_panelHeld) {
         m_panelHeld = false;
         releasePanel();
@@ -527,15 +531,73 @@ void RoomView::openLink(const QString& link)
 
 void RoomView::applySceneMinimum()
 {
-    // Where the view is short, the log yields first (down to a few lines), so the scene
-    // keeps room for its title over the figures; past that the lower panel is never cut
-    // and the scene gives up what the panel needs.
+    // Where the view is short, the log yields first (down to a few lines), then the rows
+    // give up part of their padding, so the scene keeps room for its title over the
+    // figures; past that the lower panel is never cut and the scene gives up what the
+    // panel needs.
     const int view = height() - 1;
-    const int floor = std::min(gamescreen::kSceneFloorPx, sceneMinimumHeight());
-    const int withoutLog = lowerPanelHeight() - m_log->scrollHeight();
+    const int floor = std::min(gamescreen::sceneFloorPx(), sceneMinimumHeight());
+    int withoutLog = lowerPanelHeight() - m_log->scrollHeight();
+    int given = 0;
+    for (const TighteningRow* row : tighteningRows())
+        given += row->tighteningPx();
+    const int atEase = m_rowsTight ? withoutLog + given : withoutLog;
+    // Rows that wrap measure their give only nearly: they relax with a little to spare,
+    // so the panel never swings between the two.
+    const int slack = m_rowsTight ? kTightSlackPx : 0;
+    const bool tight = atEase + OutputLogView::leastScrollHeight() + floor + slack > view;
+    if (tight != m_rowsTight) {
+        setRowsTight(tight);
+        withoutLog = lowerPanelHeight() - m_log->scrollHeight();
+    }
     m_log->setHeightAllowance(view - floor - withoutLog);
     const int room = view - lowerPanelHeight();
     m_sceneContainer->setMinimumHeight(std::clamp(room, 0, sceneMinimumHeight()));
+}
+
+QList<TighteningRow*> RoomView::tighteningRows() const
+{
+    QList<TighteningRow*> rows;
+    const auto add = [this, &rows](QWidget* widget, TighteningRow* row) {
+        if (widget && widget->isVisibleTo(m_lowerPanel))
+            rows << row;
+    };
+    add(m_statusBar, m_statusBar);
+    add(m_description, m_description);
+    for (const RoomSlot slot : {RoomSlot::playerChips, RoomSlot::coachCard}) {
+        if (TighteningRow* row = slotRow(slot); row && m_slots.value(slot)->isVisibleTo(m_lowerPanel))
+            rows << row;
+    }
+    add(m_input, m_input);
+    return rows;
+}
+
+TighteningRow* RoomView::slotRow(RoomSlot slot) const
+{
+    // The slots hold later pieces; those that can give are found by their kind.
+    QWidget* container = m_slots.value(slot);
+    if (!container)
+        return nullptr;
+    if (auto* card = container->findChild<CoachCard*>())
+        return card;
+    if (auto* players = container->findChild<PlayerChipRow*>())
+        return players;
+    return nullptr;
+}
+
+void RoomView::setRowsTight(bool tight)
+{
+    m_rowsTight = tight;
+    // A slot's piece need not be on show: it comes in as tight as the rest.
+    for (const RoomSlot slot : {RoomSlot::playerChips, RoomSlot::coachCard}) {
+        if (TighteningRow* row = slotRow(slot)) {
+            row->setTight(tight);
+            m_slots.value(slot)->updateGeometry();
+        }
+    }
+    for (TighteningRow* row : {static_cast<TighteningRow*>(m_statusBar), static_cast<TighteningRow*>(m_description),
+                               static_cast<TighteningRow*>(m_input)})
+        row->setTight(tight);
 }
 
 int RoomView::lowerPanelHeight() const

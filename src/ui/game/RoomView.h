@@ -36,6 +36,7 @@ class RoomDescriptionSection;
 class RoomViewWiring;
 class StatusBar;
 class WorldState;
+class TighteningRow;
 
 // What the room view is made from. The first six are required; the rest fall back to
 // the application's shared objects (or, for the coach and the sheet host, to ones the
@@ -165,6 +166,10 @@ private:
     void releasePanel();
     void applySceneMinimum();
     int lowerPanelHeight() const;
+    // The rows of the lower panel on show that can give up part of their padding.
+    QList<TighteningRow*> tighteningRows() const;
+    TighteningRow* slotRow(RoomSlot slot) const;
+    void setRowsTight(bool tight);
     void openLink(const QString& link);
 
     RoomViewContext m_context;
@@ -175,6 +180,10 @@ private:
     QSet<RoomSlot> m_heldSlots;
     bool m_panelHeld = false;
     bool m_rowsWaiting = false;
+    // The rows give up part of their padding: the view is too short for them at their
+    // ease, the log's least lines and the scene's floor.
+    bool m_rowsTight = false;
+    static constexpr int kTightSlackPx = 4;
     QWidget* m_sceneContainer = nullptr;
     QWidget* m_lowerPanel = nullptr;
     AutowalkBanner* m_autowalkBanner = nullptr;

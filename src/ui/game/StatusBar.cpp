@@ -262,6 +262,18 @@ std::optional<QRect> StatusBar::xpPillFrame() const
     return frame;
 }
 
+void StatusBar::setTight(bool tight)
+{
+    const int paddingY = tight ? kTightPaddingY : kPaddingY;
+    QLayout* row = layout();
+    const QMargins margins = row->contentsMargins();
+    if (margins.top() == paddingY)
+        return;
+    row->setContentsMargins(margins.left(), paddingY, margins.right(), paddingY);
+    // The panel around re-measures the row at once.
+    updateGeometry();
+}
+
 void StatusBar::setXpPillPulse(bool on)
 {
     m_chips.value(Kind::level)->setPulse(on);

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "ui/game/GameScreenRules.h"
+#include "ui/kit/TighteningRow.h"
 
 #include <QHash>
 #include <QPointer>
@@ -22,13 +23,14 @@ class WorldState;
 // button. The strip goes back to its start on a room change and brings a hunger or
 // thirst pip into view when it grows urgent. It reports its frame and the XP pill's in
 // a coordinate space the host names (the celebrations fly to the pill).
-class StatusBar final : public QWidget {
+class StatusBar final : public QWidget, public TighteningRow {
     Q_OBJECT
 public:
     static constexpr int kDotPx = 6;
     static constexpr int kSpacing = 8;
     static constexpr int kPaddingX = 12;
     static constexpr int kPaddingY = 8;
+    static constexpr int kTightPaddingY = 3;
     static constexpr int kFadePx = 18;
     static constexpr int kHelpSidePx = 30;
     static constexpr int kHealthBarWidthPx = 36;
@@ -42,6 +44,9 @@ public:
     // out of view), in the celebration space.
     QRect stripFrame() const;
     std::optional<QRect> xpPillFrame() const;
+
+    int tighteningPx() const override { return 2 * (kPaddingY - kTightPaddingY); }
+    void setTight(bool tight) override;
 
     void setXpPillPulse(bool on);
     void setXpPillFlash(bool on);

@@ -48,6 +48,13 @@ PlayerChipRow::PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks,
     ::bind(world.otherPlayers, this, [this](const QList<ScenePC>& players) { rebuild(players); });
 }
 
+void PlayerChipRow::setTight(bool tight)
+{
+    const int margin = tight ? 0 : kVerticalMarginPx;
+    m_row->setContentsMargins(kSideMarginPx, margin, kSideMarginPx, margin);
+    setFixedHeight(kChipHeightPx + 2 * margin);
+}
+
 void PlayerChipRow::rebuild(const QList<ScenePC>& players)
 {
     const QList<ScenePC> visible = playerchips::visiblePlayers(players);

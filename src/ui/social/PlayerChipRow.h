@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/TighteningRow.h"
 #include "ui/social/PlayerActions.h"
 
 #include <QHash>
@@ -18,7 +19,7 @@ class WorldState;
 // plain-letter name, up to `maxVisible`, then "+N players" holding the rest. Each chip
 // opens that player's action menu, built from the world model when it opens, so a new
 // group, friends or blocks frame shows the next time. Hidden while nobody has a chip.
-class PlayerChipRow final : public QWidget {
+class PlayerChipRow final : public QWidget, public TighteningRow {
     Q_OBJECT
 public:
     static constexpr int kDefaultMaxVisible = 3;
@@ -26,6 +27,10 @@ public:
     static constexpr int kSideMarginPx = 12;
     static constexpr int kVerticalMarginPx = 4;
     static constexpr int kChipHeightPx = 44;
+
+    int tighteningPx() const override { return 2 * kVerticalMarginPx; }
+    // Tight, the chips fill the row's height.
+    void setTight(bool tight) override;
 
     PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks, int maxVisible = kDefaultMaxVisible,
                   QWidget* parent = nullptr);
