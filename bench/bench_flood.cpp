@@ -7,9 +7,12 @@
 // the panels. Printed per burst: the longest stall of the event loop (the longest gap
 // between two turns, seen by a 1 ms timer), the time until the last line is in the log,
 // and the resident memory before, at the end and 5 s later. The server runs on a thread
-// of its own so that its writing is not counted.
+// of its own so that its writing is not counted. With --row-characters N every message is
+// a row of N letters ("é" with --wide, two bytes each on the wire), and a burst that
+// drops the connection on the way says so.
 //
-//   bench_flood [--no-combat] [--lines N] [--idle-only] [--flood-only] [--slow-events MS]
+//   bench_flood [--no-combat] [--lines N] [--row-characters N [--wide]] [--idle-only]
+//               [--flood-only] [--slow-events MS]
 //   (QT_QPA_PLATFORM=offscreen works)
 #include "BenchHarness.h"
 #include "DemoSession.h"
@@ -17,6 +20,7 @@
 #include "app/ContentView.h"
 #include "app/ShellServices.h"
 #include "audio/FakeAudioBackend.h"
+#include "connection/ConnectionState.h"
 #include "connection/LaunchFlags.h"
 #include "connection/MemorySecretStore.h"
 #include "core/Clock.h"
@@ -34,6 +38,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <ctime>
 #include <unistd.h>
 
@@ -111,14 +116,30 @@ bool lastLineIs(const WorldState& world, const QString& text)
     return !log.isEmpty() && plainDisplayText(log.last().html) == text;
 }
 
-bool flood(ServerThread& server, WorldState& world, int lines, bool combat, int round)
+// What a burst sends: its messages and how they read in the report.
+struct Burst {
+    bool combat = true;
+    qsizetype rowCharacters = 0;
+    QChar rowLetter = u'x';
+
+    QString line(int i) const { return rowCharacters > 0 ? QString(rowCharacters, rowLetter) : floodLine(i, combat); }
+    QString label(int lines) const
+    {
+        if (rowCharacters > 0)
+            return QStringLiteral("%1 rows of %2 '%3'").arg(lines).arg(rowCharacters).arg(rowLetter);
+        return QStringLiteral("%1 lines%2").arg(lines).arg(combat ? QString() : QStringLiteral(" no combat"));
+    }
+};
+
+bool flood(ServerThread& server, ContentView& view, int lines, const Burst& burst, int round)
 {
-    const QString label = QStringLiteral("%1 lines%2").arg(lines).arg(combat ? QString() : QStringLiteral(" no combat"));
+    WorldState& world = view.world();
+    const QString label = burst.label(lines);
     const double before = residentMiB();
     QStringList texts;
     texts.reserve(lines + 1);
     for (int i = 0; i < lines; ++i)
-        texts << floodLine(i, combat);
+        texts << burst.line(i);
     const QString last = QStringLiteral("End of flood %1.").arg(round);
     texts << last;
 
@@ -127,8 +148,9 @@ bool flood(ServerThread& server, WorldState& world, int lines, bool combat, int 
     probe.start();
     clock.start();
     server.send(std::move(texts));
-    if (!runUntil([&] { return lastLineIs(world, last); }, kTimeoutMs)) {
-        std::fprintf(stderr, "the flood did not reach the log in time\n");
+    const auto dropped = [&view] { return view.connectionState().status() != ConnectionStatus::connected; };
+    if (!runUntil([&] { return lastLineIs(world, last) || dropped(); }, kTimeoutMs) || dropped()) {
+        std::fprintf(stderr, "the flood did not reach the log%s\n", dropped() ? ": the connection was dropped" : " in time");
         return false;
     }
     const double elapsed = static_cast<double>(clock.elapsed());
@@ -183,7 +205,12 @@ int main(int argc, char** argv)
 {
     TimingApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    const bool combat = !arguments.contains(QStringLiteral("--no-combat"));
+    Burst burst;
+    burst.combat = !arguments.contains(QStringLiteral("--no-combat"));
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--row-characters")); at >= 0 && at + 1 < arguments.size())
+        burst.rowCharacters = std::max(0, arguments.at(at + 1).toInt());
+    if (arguments.contains(QStringLiteral("--wide")))
+        burst.rowLetter = QChar(u'\u00e9');
     QList<int> sizes {10000, 50000};
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--slow-events")); at >= 0 && at + 1 < arguments.size())
         app.slowNs = arguments.at(at + 1).toLongLong() * 1000000;
@@ -210,7 +237,7 @@ int main(int argc, char** argv)
         return 0;
     int round = 0;
     for (const int lines : sizes) {
-        if (!flood(server, world, lines, combat, ++round))
+        if (!flood(server, view, lines, burst, ++round))
             return 1;
     }
     return 0;

@@ -316,23 +316,41 @@ void MUDConnection::checkUnsentBytes(quint64 generation)
 
 qint64 MUDConnection::inboxCost(const QString& text)
 {
-    // The capacity, not the size: a message put together from several frames may hold
-    // more than its characters.
+    // The capacity, not the size: what the string really keeps allocated.
     return kInboxEntryBytes + qint64(text.capacity()) * qint64(sizeof(QChar));
 }
 
+namespace {
+
+// What the inbox keeps of a received message. One put together from frames has grown by
+// doubling, and the UTF-8 decoder allocates a character for each byte: either may keep as
+// much room again as the text, or more. A waiting message keeps only its text.
+QString heldCopy(const QString& text)
+{
+    if (text.capacity() - text.size() <= MUDConnection::kInboxSpareCharacters)
+        return text;
+    QString copy = text;
+    // Shared with the socket's own string, so this allocates the text's size anew.
+    copy.squeeze();
+    return copy;
+}
+
+} // namespace
+
 void MUDConnection::receive(quint64 generation, const QString& text)
 {
+    QString held = heldCopy(text);
+    const qint64 cost = inboxCost(held);
     // Past the bound the server is faster than we can ever be: what waits is still
-    // handled in order, this socket's later messages never are.
-    const qint64 cost = inboxCost(text);
-    if (m_inboxBytes + cost > kMaxInboxBytes) {
+    // handled in order, this socket's later messages never are. A message alone in the
+    // inbox is always taken: the socket's own limit already bounds it.
+    if (!m_inbox.empty() && m_inboxBytes + cost > kMaxInboxBytes) {
         handleFailure(generation, overloadedText());
         return;
     }
     m_inboxBytes += cost;
     m_inboxPeakBytes = std::max(m_inboxPeakBytes, m_inboxBytes);
-    m_inbox.push_back(text);
+    m_inbox.push_back(std::move(held));
     if (!m_turnClock.isValid())
         startTurn();
     drainInbox();

@@ -60,6 +60,9 @@ public:
     // A waiting message's own share besides its characters: its place in the queue, the
     // string's header and the allocator's rounding (about 56 bytes with glibc).
     static constexpr qint64 kInboxEntryBytes = 64;
+    // Room beyond its text a waiting message may keep (the decoder's rounding, not worth
+    // a copy); one that keeps more waits as a copy squeezed to its text.
+    static constexpr qsizetype kInboxSpareCharacters = 64;
     // Once an inbox that held this much is empty again, its memory goes back to the
     // system: the allocator would keep the many small blocks of a flood for itself.
     static constexpr qint64 kInboxReleaseBytes = 1024 * 1024;

@@ -32,11 +32,14 @@ void filterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 
 bool FontWarningFilter::admits(const QString& message)
 {
-    if (!message.startsWith(kFontWarning))
+    // Qt indents the warning with spaces of its own; they say nothing about the font.
+    const QStringView text = QStringView(message).trimmed();
+    if (!text.startsWith(kFontWarning))
         return true;
-    if (m_seen.contains(message) || m_seen.size() >= kMaxDistinct)
+    const QString key = text.toString();
+    if (m_seen.contains(key) || m_seen.size() >= kMaxDistinct)
         return false;
-    m_seen.insert(message);
+    m_seen.insert(key);
     return true;
 }
 

@@ -1,12 +1,7 @@
-#include "connection/ConnectionState.h"
-#include "connection/MUDConnection.h"
-#include "core/FakeClock.h"
-#include "support/LogCapture.h"
-#include "support/ScriptedServer.h"
+#include "ConnectionFixtures.h"
+
 #include "support/SkipOrFail.h"
 #include "support/SourceTree.h"
-#include "support/TempSettings.h"
-#include "support/WebSocketWire.h"
 
 #include <QFile>
 #include <QHostInfo>
@@ -14,211 +9,18 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTest>
 #include <QWebSocketProtocol>
-
-#include <memory>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 using namespace std::chrono_literals;
 
-namespace {
-
-// The game: every message reaches it.
-class InGame final : public QObject, public ServerPromptInterceptor {
-public:
-    void intercept(const QString& rawText) override
-    {
-        ++count;
-        last = rawText.left(40);
-        if (keepsAll)
-            seen << last;
-    }
-    AuthPhase authPhase() const override { return AuthPhase::inGame; }
-    QStringList seen;
-    qsizetype count = 0;
-    QString last;
-    // Off, a flood is only counted.
-    bool keepsAll = true;
-};
-
-// A connection in the game to a scripted server on loopback, on virtual time.
-struct Session {
-    Session()
-    {
-        listened = server.listen();
-        state = std::make_unique<ConnectionState>(settings.settings(),
-                                                  ServerEndpoint {QStringLiteral("127.0.0.1"), server.port()});
-        connection = std::make_unique<MUDConnection>(*state, scheduler);
-        connection->setJitterSource([] { return 0.0; });
-        connection->addInterceptor(&game);
-        connection->setOnRawHTML([this](const QString& raw) { shown << raw.left(40); });
-        server.greetWith({ScriptedMessage::text(QStringLiteral("welcome"))});
-    }
-
-    bool connectAndGreet()
-    {
-        connection->connect();
-        return QTest::qWaitFor([&] { return state->status() == ConnectionStatus::connected && shown.size() > 0; });
-    }
-
-    // The connection's own lines in the log.
-    static QStringList connLines(const LogCapture& log)
-    {
-        QStringList lines = log.lines();
-        lines.removeIf([](const QString& line) { return !line.startsWith(QLatin1String("[Conn] ")); });
-        return lines;
-    }
-
-    ScriptedServer server;
-    bool listened = false;
-    TempSettings settings;
-    FakeScheduler scheduler;
-    InGame game;
-    std::unique_ptr<ConnectionState> state;
-    std::unique_ptr<MUDConnection> connection;
-    QStringList shown;
-};
-
-// A client of a flooding server, its clock fake and its retries without jitter.
-struct FloodedClient {
-    explicit FloodedClient(quint16 port)
-        : state(settings.settings(), ServerEndpoint {QStringLiteral("127.0.0.1"), port})
-        , connection(state, scheduler)
-    {
-        connection.setJitterSource([] { return 0.0; });
-        connection.addInterceptor(&game);
-    }
-
-    TempSettings settings;
-    FakeScheduler scheduler;
-    ConnectionState state;
-    MUDConnection connection;
-    InGame game;
-};
-
-// A server that greets, then floods the client with one frame over and over, written
-// only while the kernel takes it (the flood must not pile up here instead). For pings it
-// stops reading, so that their answers can only pile up in the client; text frames wait
-// until the test starts them. Later connections it serves normally.
-class Flooder final : public QObject {
-public:
-    enum class Start { atOnce, onRequest };
-
-    Flooder(const QByteArray& frame, Start start, qint64 maxBytes)
-        : m_maxBytes(maxBytes)
-        , m_start(start)
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                ++m_accepted;
-                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
-            }
-        });
-        m_batch.reserve(kBatchBytes + frame.size());
-        while (m_batch.size() < kBatchBytes)
-            m_batch += frame;
-        m_flood.setInterval(0);
-        QObject::connect(&m_flood, &QTimer::timeout, this, [this] { sendBatch(); });
-    }
-    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
-    quint16 port() const { return m_server.serverPort(); }
-    int accepted() const { return m_accepted; }
-    qint64 bytesSent() const { return m_sent; }
-    // Whether the flood ended because the client's socket did.
-    bool cutOff() const { return m_cutOff; }
-    void startFlood() { m_flood.start(); }
-
-private:
-    static constexpr qsizetype kBatchBytes = 64 * 1024;
-
-    void readFrom(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        wswire::HandshakeRequest request;
-        if (!socket->property("open").toBool()) {
-            if (wswire::takeHandshake(buffer, request) != wswire::HandshakeStatus::Complete)
-                return;
-            socket->setProperty("open", true);
-            socket->write(wswire::handshakeResponse(request.key));
-            socket->write(wswire::encodeFrame(wswire::Text, "welcome"));
-            if (m_accepted == 1) {
-                m_flooded = socket;
-                if (m_start == Start::atOnce) {
-                    // From here on nothing more is read: the client's answers stay in the
-                    // kernel and then in the client.
-                    socket->setReadBufferSize(1);
-                    m_flood.start();
-                }
-            }
-        }
-        buffer.clear();
-    }
-
-    void sendBatch()
-    {
-        if (!m_flooded || m_flooded->state() != QAbstractSocket::ConnectedState || m_sent > m_maxBytes) {
-            m_cutOff = m_sent <= m_maxBytes;
-            m_flood.stop();
-            return;
-        }
-        if (m_flooded->bytesToWrite() > 0)
-            return;
-        m_sent += m_flooded->write(m_batch);
-    }
-
-    QTcpServer m_server;
-    QTimer m_flood;
-    QByteArray m_batch;
-    QPointer<QTcpSocket> m_flooded;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-    qint64 m_maxBytes = 0;
-    qint64 m_sent = 0;
-    Start m_start = Start::atOnce;
-    int m_accepted = 0;
-    bool m_cutOff = false;
-};
-
-// The process's resident memory in bytes ("VmRSS"), or its peak ("VmHWM") since the
-// last resetPeakMemory; -1 when it cannot be read.
-qint64 processMemory(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-bool resetPeakMemory()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
-
-} // namespace
-
-// What the connection does with a message too big to take, with more than it can hold
-// and with a server that stops reading, and what it writes down when an attempt fails:
-// one line with the reason, each time.
+// What the connection does with a message too big to take and with a server that stops
+// reading, and what it writes down when an attempt fails: one line with the reason, each
+// time. What it does with more than its inbox holds is TestConnectionInbox's.
 class TestConnectionFailures final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void messageOverTheLimit_data();
     void messageOverTheLimit();
-    void aMessageAtTheLimitIsTaken();
-    void aFloodPastTheInboxBound();
-    void aFloodOfTinyMessages_data();
-    void aFloodOfTinyMessages();
     void aServerThatStopsReading();
     void failedAttemptLogsItsReason_data();
     void failedAttemptLogsItsReason();
@@ -268,131 +70,6 @@ void TestConnectionFailures::messageOverTheLimit()
     QTRY_COMPARE(s.shown, (QStringList {QStringLiteral("welcome"), QStringLiteral("welcome"),
                                         QStringLiteral("You are in a quiet room.")}));
     QCOMPARE(s.server.connectionCount(), 2);
-    QCOMPARE(Session::connLines(log).size(), 1);
-}
-
-void TestConnectionFailures::aMessageAtTheLimitIsTaken()
-{
-    Session s;
-    QVERIFY(s.listened);
-    QVERIFY(s.connectAndGreet());
-    const QString largest(MUDConnection::kMaxIncomingMessageBytes, QLatin1Char('x'));
-    QVERIFY(s.server.sendText(largest));
-    QTRY_COMPARE(s.shown.size(), 2);
-    QCOMPARE(s.shown.last(), largest.left(40));
-    QCOMPARE(s.state->status(), ConnectionStatus::connected);
-    QCOMPARE(s.server.connectionCount(), 1);
-}
-
-// Messages arriving faster than they are handled: the inbox never holds more than its
-// bound, what it holds is still handled in order, nothing later of that socket is, and
-// the usual reconnection brings the next message.
-void TestConnectionFailures::aFloodPastTheInboxBound()
-{
-    Session s;
-    QVERIFY(s.listened);
-    QVERIFY(s.connectAndGreet());
-    LogCapture log;
-
-    // Each message is 2 MiB as the inbox counts it; while handling is held, eight fit.
-    constexpr int kMessages = 14;
-    const qsizetype characters = 1024 * 1024;
-    qint64 largestInbox = 0;
-    s.connection->setOnRawHTML([&](const QString& raw) {
-        s.shown << raw.left(3);
-        largestInbox = std::max(largestInbox, s.connection->pendingBytes());
-    });
-    s.connection->setInboxHeld(true);
-    for (int i = 1; i <= kMessages; ++i) {
-        const QString label = QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
-        QVERIFY(s.server.sendText(label + QString(characters - label.size(), QLatin1Char('y'))));
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(s.state->status() != ConnectionStatus::connected, 60'000);
-    largestInbox = std::max(largestInbox, s.connection->pendingBytes());
-    s.connection->setInboxHeld(false);
-    QTRY_COMPARE(s.state->status(), ConnectionStatus::reconnecting);
-    QCOMPARE(Session::connLines(log),
-             QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::overloadedText()});
-    QTRY_COMPARE(s.connection->pendingMessages(), 0);
-    QVERIFY2(largestInbox <= MUDConnection::kMaxInboxBytes, qPrintable(QString::number(largestInbox)));
-    QVERIFY(largestInbox > MUDConnection::kMaxInboxBytes / 2);
-    QCOMPARE(s.connection->pendingBytes(), 0);
-
-    // A run from the first message on, in order, that stops before the last.
-    QStringList expected {QStringLiteral("welcome")};
-    for (int i = 1; i < s.shown.size(); ++i)
-        expected << QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
-    QCOMPARE(s.shown, expected);
-    QVERIFY(s.shown.size() > 2 && s.shown.size() <= kMessages);
-
-    s.shown.clear();
-    s.scheduler.advance(MUDConnection::reconnectDelay(0, 0.0));
-    QTRY_COMPARE(s.state->status(), ConnectionStatus::connected);
-    QVERIFY(s.server.sendText(QStringLiteral("You are in a quiet room.")));
-    QTRY_COMPARE(s.shown, (QStringList {QStringLiteral("wel"), QStringLiteral("You")}));
-    QCOMPARE(Session::connLines(log).size(), 1);
-}
-
-void TestConnectionFailures::aFloodOfTinyMessages_data()
-{
-    QTest::addColumn<QByteArray>("payload");
-    QTest::addRow("empty frames") << QByteArray();
-    QTest::addRow("one-character frames") << QByteArray("x");
-}
-
-// Messages that hold next to nothing still cost their place in the inbox: a flood of them
-// ends at the same bound as one of large messages, the memory the process takes for it
-// stays near that bound (measured, wherever it piles up: the inbox, the socket, Qt's
-// frame reader), and it goes back once what waited is handled.
-void TestConnectionFailures::aFloodOfTinyMessages()
-{
-    QFETCH(QByteArray, payload);
-    // The flood that grew the client by 1.6 GiB, had its inbox counted characters only.
-    constexpr qint64 kFloodBytes = 64 * 1024 * 1024;
-    Flooder server(wswire::encodeFrame(wswire::Text, payload), Flooder::Start::onRequest, kFloodBytes);
-    QVERIFY(server.listen());
-    FloodedClient client(server.port());
-    auto& [settings, scheduler, state, connection, game] = client;
-    connection.connect();
-    QTRY_COMPARE(game.seen, QStringList {QStringLiteral("welcome")});
-
-    // Nothing is handled meanwhile, as behind a turn far slower than the flood.
-    connection.setInboxHeld(true);
-    game.keepsAll = false;
-    LogCapture log;
-    // Free memory the process kept from earlier would hide growth.
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-    QVERIFY2(resetPeakMemory(), "the peak of resident memory cannot be reset");
-    const qint64 before = processMemory("VmRSS");
-    QVERIFY(before > 0);
-    server.startFlood();
-    QTRY_COMPARE_WITH_TIMEOUT(state.status(), ConnectionStatus::reconnecting, 60'000);
-    const qint64 grown = processMemory("VmHWM") - before;
-    const qint64 waiting = connection.pendingMessages();
-    qInfo("%s: %lld messages waited; resident memory grew by %.1f MiB at most (bound %lld MiB)",
-          QTest::currentDataTag(), static_cast<long long>(waiting), double(grown) / (1024.0 * 1024.0),
-          static_cast<long long>(MUDConnection::kMaxInboxBytes / (1024 * 1024)));
-    QCOMPARE(Session::connLines(log),
-             QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::overloadedText()});
-    QVERIFY(connection.pendingBytes() <= MUDConnection::kMaxInboxBytes);
-    QVERIFY(waiting >= MUDConnection::kMaxInboxBytes / (2 * MUDConnection::kInboxEntryBytes));
-    QVERIFY2(grown <= 2 * MUDConnection::kMaxInboxBytes, qPrintable(QString::number(grown)));
-    QTRY_VERIFY(server.cutOff());
-
-    // Handled in order, then the memory goes back.
-    connection.setInboxHeld(false);
-    QTRY_COMPARE_WITH_TIMEOUT(connection.pendingMessages(), 0, 60'000);
-    QCOMPARE(game.count, 1 + waiting);
-    QCOMPARE(game.last, QString::fromUtf8(payload));
-    const qint64 kept = processMemory("VmRSS") - before;
-    qInfo("%s: %.1f MiB kept once handled", QTest::currentDataTag(), double(kept) / (1024.0 * 1024.0));
-    QVERIFY2(kept <= MUDConnection::kMaxInboxBytes / 4, qPrintable(QString::number(kept)));
-
-    scheduler.advance(MUDConnection::reconnectDelay(0, 0.0));
-    QTRY_COMPARE(state.status(), ConnectionStatus::connected);
-    QCOMPARE(server.accepted(), 2);
     QCOMPARE(Session::connLines(log).size(), 1);
 }
 
@@ -545,6 +222,5 @@ void TestConnectionFailures::aRefusedCertificateIsLoggedWithItsError()
     QVERIFY2(lines.first().contains(QStringLiteral("(certificate: ")) && lines.first().contains(selfSigned),
              qPrintable(lines.first()));
 }
-
 QTEST_GUILESS_MAIN(TestConnectionFailures)
 #include "TestConnectionFailures.moc"

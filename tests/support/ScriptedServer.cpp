@@ -147,6 +147,18 @@ bool ScriptedServer::sendText(const QString& text, int fragmentBytes)
     return true;
 }
 
+bool ScriptedServer::sendTexts(const QStringList& texts)
+{
+    Peer* peer = newestOpenPeer();
+    if (!peer)
+        return false;
+    QByteArray burst;
+    for (const QString& text : texts)
+        burst += wswire::encodeFrame(wswire::Text, text.toUtf8());
+    peer->socket->write(burst);
+    return true;
+}
+
 bool ScriptedServer::sendBinary(const QByteArray& bytes)
 {
     Peer* peer = newestOpenPeer();
