@@ -356,10 +356,17 @@ private Q_SLOTS:
             // The roster, the chat log and the chat field lie apart.
             check({QStringLiteral("guild_roster"), QStringLiteral("guild_chat_log"), QStringLiteral("guild_chat_bar")});
         } else {
-            // Too short for both: the roster has the page, and the chat a page of its own.
+            // Too short for both: the roster has the page, and the chat a page of its own,
+            // whose way in counts the lines that came while it was out of sight.
             check(header + roster);
+            auto* waiting = pane->findChild<QLabel*>(QStringLiteral("guild_chat_waiting"));
+            QVERIFY(waiting && waiting->isVisible());
+            QCOMPARE(waiting->text(), QString::number(said.size()));
+            QCOMPARE(chatToggle->accessibleName(), QStringLiteral("Guild chat, %1 new").arg(said.size()));
+            QVERIFY(rectIn(chatToggle, &layout).contains(rectIn(waiting, &layout)));
             QTest::mouseClick(chatToggle, Qt::LeftButton);
             QCoreApplication::processEvents();
+            QVERIFY(!waiting->isVisible());
             screentest::writeScreenshot(layout.rail(), QStringLiteral("app"), state + QStringLiteral("_chat"));
             check(chatting + QStringList {QStringLiteral("guild_chat_log"), QStringLiteral("guild_members_toggle")});
             QVERIFY(pane->findChild<QWidget*>(QStringLiteral("guild_chat_input"))->hasFocus());
@@ -368,6 +375,9 @@ private Q_SLOTS:
             QTest::mouseClick(pane->findChild<QAbstractButton*>(QStringLiteral("guild_members_toggle")), Qt::LeftButton);
             QCoreApplication::processEvents();
             check(header + roster);
+            // Seen, the lines are no news.
+            QVERIFY(!waiting->isVisible());
+            QCOMPARE(chatToggle->accessibleName(), QStringLiteral("Guild chat"));
         }
         QVERIFY_INSIDE_VIEW(layout.rail());
         QVERIFY_ACCESSIBLE(&layout);

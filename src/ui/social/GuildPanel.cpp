@@ -1,9 +1,11 @@
 #include "ui/social/GuildPanel.h"
 
+#include "ui/kit/CapsuleBadge.h"
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/PanelStyle.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemePalette.h"
@@ -131,6 +133,9 @@ QWidget* GuildPanel::buildGuildPage()
     column->addWidget(m_chatLog, 1);
     m_chatBar = buildChatField();
     column->addWidget(m_chatBar);
+    // What is in the log now is no news.
+    if (!m_world->guildChat->isEmpty())
+        m_chatSeenId = m_world->guildChat->last().id;
     // A new line may need more room than the last one (it wraps onto more lines).
     m_world->guildChat.observeStored(this, [this](const auto&) { fitRoster(); });
     return page;
@@ -165,6 +170,11 @@ QWidget* GuildPanel::buildHeader(QWidget* parent)
                                              QStringLiteral("guild_chat_toggle"), tr("Guild chat"), kSymbolPx, header);
     m_chatToggle->hide();
     connect(m_chatToggle, &QToolButton::clicked, this, [this] { setChatPage(true); });
+    // Lines that come while the chat is out of sight are counted on its way in.
+    m_chatWaiting = new CapsuleBadge(QString(), m_chatToggle);
+    m_chatWaiting->setObjectName(QStringLiteral("guild_chat_waiting"));
+    m_chatWaiting->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_chatWaiting->hide();
     row->addWidget(m_chatToggle);
     m_actions = socialwidgets::iconButton(QStringLiteral("ellipsis.circle"), Theme::gold(),
                                           QStringLiteral("guild_actions_menu"), tr("Guild actions"), kSymbolPx, header);
@@ -411,6 +421,28 @@ void GuildPanel::arrange()
     m_rosterScroll->setVisible(!apart || !m_chatPage);
     for (QWidget* part : {m_rule, static_cast<QWidget*>(m_chatLog), m_chatBar})
         part->setVisible(!apart || m_chatPage);
+    showWaitingChat();
+}
+
+void GuildPanel::showWaitingChat()
+{
+    const QList<GuildChatItem>& chat = m_world->guildChat;
+    const bool inSight = m_arrangement != Arrangement::chatApart || m_chatPage;
+    if (inSight && !chat.isEmpty())
+        m_chatSeenId = std::max(m_chatSeenId, chat.last().id);
+    const qsizetype waiting = inSight ? 0 : std::ranges::count_if(chat, [this](const GuildChatItem& item) {
+        return item.id > m_chatSeenId && !item.kind.isDivider();
+    });
+    if (waiting == m_waitingChat && m_chatWaiting->isVisible() == (waiting > 0))
+        return;
+    m_waitingChat = waiting;
+    const QString label = waiting > 0 ? tr("Guild chat, %n new", nullptr, int(waiting)) : tr("Guild chat");
+    m_chatToggle->setAccessibleName(label);
+    PlainToolTip::set(m_chatToggle, label);
+    m_chatWaiting->setText(paneltext::plainNumber(waiting));
+    m_chatWaiting->adjustSize();
+    m_chatWaiting->move(m_chatToggle->width() - m_chatWaiting->width(), 0);
+    m_chatWaiting->setVisible(waiting > 0);
 }
 
 void GuildPanel::setChatPage(bool chat)

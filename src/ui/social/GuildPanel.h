@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class CapsuleBadge;
 class GuildChatLog;
 class GuildInviteBar;
 class GuildNoGuildView;
@@ -63,11 +64,15 @@ public:
     enum class Arrangement { whole, compact, chatApart };
     Arrangement arrangement() const { return m_arrangement; }
     bool showsChatPage() const { return m_chatPage; }
+    // Chat lines that came while the chat was on its page out of sight.
+    qsizetype waitingChatLines() const { return m_waitingChat; }
     void setChatPage(bool chat);
     GuildNoGuildView* noGuildView() const { return m_noGuild; }
     GuildWithdrawGate* withdrawGate() const { return m_gate; }
 
     void toggleRoster();
+    // The count on the chat's way in: the lines that came since the chat last showed.
+    void showWaitingChat();
     void openInviteBar();
     void closeInviteBar();
     void sendChat();
@@ -132,6 +137,10 @@ private:
     Arrangement m_arrangement = Arrangement::whole;
     bool m_chatPage = false;
     QToolButton* m_chatToggle = nullptr;
+    CapsuleBadge* m_chatWaiting = nullptr;
+    // The newest chat line that has been in sight (or was there when the pane was built).
+    qint64 m_chatSeenId = 0;
+    qsizetype m_waitingChat = 0;
     QToolButton* m_membersToggle = nullptr;
     QWidget* m_rule = nullptr;
     QWidget* m_chatBar = nullptr;
