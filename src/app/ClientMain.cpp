@@ -1,6 +1,7 @@
 #include "app/ClientMain.h"
 
 #include "app/ContentView.h"
+#include "app/HeldInputWaker.h"
 #include "app/MainWindow.h"
 #include "app/ScreenProbe.h"
 #include "app/ShellServices.h"
@@ -25,6 +26,8 @@ int runClient(QApplication& app, const char* version)
     // Before any model object reads the settings or the keyring.
     StartupCleanup::run(LaunchFlags::process(), settings::userSettings(), KeyringSecretStore::instance());
 
+    // A close from the window manager is handled even when a pass of the loop set it aside.
+    HeldInputWaker::install();
     MainWindow window(ShellServices::application());
     StartupProbe::attachIfRequested(*window.contentView());
     ScreenProbe::attachIfRequested(*window.contentView());

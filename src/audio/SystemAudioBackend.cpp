@@ -173,12 +173,12 @@ void SystemAudioBackend::open(Output& out)
     out.opened = true;
     if (!out.sink) {
         if (m_device.isNull() || !m_format.isValid()) {
-            qCInfo(lcAudio) << "[Audio] no usable audio output; sounds stay silent";
+            reportSilence(Silence::noOutput);
             return;
         }
         auto device = std::make_unique<DeviceSink>(m_device, m_format, out.buffer);
         if (!device->isOpen()) {
-            qCInfo(lcAudio) << "[Audio] the audio output could not be opened; sounds stay silent";
+            reportSilence(Silence::notOpened);
             return;
         }
         out.deviceSink = device.get();
@@ -187,15 +187,36 @@ void SystemAudioBackend::open(Output& out)
     out.feeder = std::make_shared<OutputFeeder>(out.mixer, *out.sink, m_scheduler, out.lead);
     if (out.deviceSink) {
         // A sound server that goes away closes the sink; from then on sounds stay silent.
+        // The feeder, the connection's context, never outlives the backend.
         const std::weak_ptr<OutputFeeder> feeder = out.feeder;
         QObject::connect(&out.deviceSink->sink(), &QAudioSink::stateChanged, out.feeder.get(),
-                         [feeder](QAudio::State state) {
+                         [this, feeder](QAudio::State state) {
                              const std::shared_ptr<OutputFeeder> alive = feeder.lock();
                              if (state == QAudio::StoppedState && alive) {
                                  alive->stop();
-                                 qCInfo(lcAudio) << "[Audio] the audio output stopped; sounds stay silent";
+                                 reportSilence(Silence::stopped);
                              }
                          });
+    }
+}
+
+// Both outputs meet the same missing or lost device: each reason is told once.
+void SystemAudioBackend::reportSilence(Silence reason)
+{
+    const auto bit = quint8(1U << unsigned(reason));
+    if (m_silenceReported & bit)
+        return;
+    m_silenceReported |= bit;
+    switch (reason) {
+    case Silence::noOutput:
+        qCInfo(lcAudio) << "[Audio] no usable audio output; sounds stay silent";
+        break;
+    case Silence::notOpened:
+        qCInfo(lcAudio) << "[Audio] the audio output could not be opened; sounds stay silent";
+        break;
+    case Silence::stopped:
+        qCInfo(lcAudio) << "[Audio] the audio output stopped; sounds stay silent";
+        break;
     }
 }
 

@@ -78,14 +78,19 @@ private:
         bool opened = false;
     };
 
+    // Why the outputs stay silent.
+    enum class Silence : quint8 { noOutput, notOpened, stopped };
+
     Output& output(AudioRole role);
     const Output& output(AudioRole role) const;
     void open(Output& output);
     static bool isOpen(const Output& output);
+    void reportSilence(Silence reason);
 
     QAudioDevice m_device;
     QAudioFormat m_format;
     Scheduler& m_scheduler;
     Output m_effects;
     Output m_music;
+    quint8 m_silenceReported = 0; // one bit a Silence
 };

@@ -5,6 +5,10 @@
 
 #include <xcb/xcb.h>
 
+#include <QElapsedTimer>
+
+#include <poll.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -63,20 +67,58 @@ public:
         return view.copy();
     }
 
-    void requestClose(xcb_window_t window)
+    // From now on the display tells this connection of every window mapped under the root;
+    // what was told before is dropped.
+    void watchMaps()
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+            std::free(event);
+    }
+
+    // The first window named `title` mapped since watchMaps(), as soon as the display says
+    // it is mapped; nothing after `limitMs`.
+    std::optional<xcb_window_t> waitForMap(const QString& title, int limitMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < limitMs) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                std::optional<xcb_window_t> mapped;
+                if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
+                    mapped = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+                std::free(event);
+                if (mapped && nameOf(*mapped) == title)
+                    return mapped;
+            }
+            pollfd readable {xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            if (::poll(&readable, 1, 50) < 0 || !isOpen())
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    void requestClose(xcb_window_t window) { sendMessage(window, "WM_PROTOCOLS", atom("WM_DELETE_WINDOW")); }
+
+    // A client message of type `type` to the client that made `window`, as other clients
+    // send them; the server has handed it on when this returns.
+    void sendMessage(xcb_window_t window, const char* type, uint32_t first = 0)
     {
         xcb_client_message_event_t event {};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = window;
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.type = atom(type);
+        event.data.data32[0] = first;
         event.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        xcb_flush(m_connection);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }
 
-private:
+    // The atom named `name`, made if need be.
     xcb_atom_t atom(const char* name)
     {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
@@ -85,6 +127,7 @@ private:
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
+private:
     bool isViewable(xcb_window_t window)
     {
         std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(

@@ -3,6 +3,7 @@
 #include "audio/SystemAudioBackend.h"
 #include "core/FakeClock.h"
 #include "core/Resources.h"
+#include "support/LogCapture.h"
 #include "support/TempSettings.h"
 
 #include <QElapsedTimer>
@@ -132,6 +133,24 @@ private Q_SLOTS:
         QVERIFY2(slowest <= kMaxCallMs, qPrintable(QStringLiteral("%1 ms").arg(slowest)));
         QCOMPARE(output.framesPlayed(AudioRole::effect), 0);
         QCOMPARE(output.framesPlayed(AudioRole::music), 0);
+    }
+
+    // Effects and music both find no device; the log says so once for the backend, and a
+    // fresh backend (another start) says it again.
+    void tellsOnceThatSoundsStaySilent()
+    {
+        const QString line = QStringLiteral("[Audio] no usable audio output; sounds stay silent");
+        LogCapture log;
+        TempSettings settings;
+        FakeScheduler scheduler;
+        for (int start = 1; start <= 2; ++start) {
+            AudioSystem audio(settings.settings(), scheduler, std::make_unique<SystemAudioBackend>(QAudioDevice()));
+            audio.start();
+            audio.sound().play(Effect::hit);
+            audio.music().playMusic(QStringLiteral("swamp"));
+            scheduler.advance(2s);
+            QCOMPARE(log.lines().filter(line).size(), start);
+        }
     }
 
     void shippedTracksLoopSeamlessly_data()
