@@ -173,6 +173,8 @@ QWidget* GuildPanel::buildHeader(QWidget* parent)
     // Lines that come while the chat is out of sight are counted on its way in.
     m_chatWaiting = new CapsuleBadge(QString(), m_chatToggle);
     m_chatWaiting->setObjectName(QStringLiteral("guild_chat_waiting"));
+    // In gold, as the icon it sits on (the button's style sheet would grey a palette's).
+    m_chatWaiting->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::gold().name()));
     m_chatWaiting->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_chatWaiting->hide();
     row->addWidget(m_chatToggle);
