@@ -10,7 +10,6 @@
 #include "connection/MemorySecretStore.h"
 #include "support/MonospaceFace.h"
 #include "support/ScreenTest.h"
-#include "support/SkipOrFail.h"
 #include "support/TempSettings.h"
 #include "ui/game/OutputLogCanvas.h"
 #include "ui/game/OutputLogView.h"
@@ -101,8 +100,7 @@ class TestDemoWindowSizes final : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (const std::optional<QString> problem = monospaceface::problem())
-            LARKSPIRE_SKIP_OR_FAIL(qPrintable(*problem));
+        LARKSPIRE_REQUIRE_MONOSPACE_FACE();
         screentest::useStableFonts();
         MotionPreference::instance().setChoice(true);
     }

@@ -10,7 +10,6 @@
 #include "connection/MemorySecretStore.h"
 #include "support/MonospaceFace.h"
 #include "support/ScreenTest.h"
-#include "support/SkipOrFail.h"
 #include "ui/game/ActionChipRow.h"
 #include "ui/game/CapsuleButton.h"
 #include "ui/game/CoachCard.h"
@@ -87,8 +86,7 @@ class TestGameWindowSizes final : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (const std::optional<QString> problem = monospaceface::problem())
-            LARKSPIRE_SKIP_OR_FAIL(qPrintable(*problem));
+        LARKSPIRE_REQUIRE_MONOSPACE_FACE();
         screentest::useStableFonts();
         MotionPreference::instance().setChoice(true);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/SkipOrFail.h"
+
 #include <QApplication>
 #include <QString>
 #include <QTest>
@@ -27,6 +29,13 @@ void chooseFromEnvironment();
 std::optional<QString> problem();
 
 } // namespace monospaceface
+
+// In initTestCase: skips the test (fails it in CI) when the face asked for did not resolve.
+#define LARKSPIRE_REQUIRE_MONOSPACE_FACE()                                                  \
+    do {                                                                                    \
+        if (const std::optional<QString> problem_ = monospaceface::problem())              \
+            LARKSPIRE_SKIP_OR_FAIL(qPrintable(*problem_));                                  \
+    } while (false)
 
 // QTEST_MAIN, with the monospaced face chosen first.
 #define LARKSPIRE_TEST_MAIN_WITH_MONOSPACE(TestObject)                  \
