@@ -336,25 +336,9 @@ private Q_SLOTS:
 
 private:
     // Typed a key at a time; keys held back by a screen reader are handed on after each.
-    void type(const QString& text)
-    {
-        for (const QChar c : text)
-            press(c.toLatin1());
-    }
-
-    void press(int key)
-    {
-        QTest::keyClick(m_window->windowHandle(), static_cast<char>(key));
-        if (m_heldBack)
-            m_heldBack->handOn();
-    }
-
-    void press(Qt::Key key)
-    {
-        QTest::keyClick(m_window->windowHandle(), key);
-        if (m_heldBack)
-            m_heldBack->handOn();
-    }
+    void type(const QString& text) { typeThrough(m_window->windowHandle(), text, heldBack()); }
+    void press(Qt::Key key) { pressThrough(m_window->windowHandle(), key, heldBack()); }
+    HeldBackKeys* heldBack() { return m_heldBack ? &*m_heldBack : nullptr; }
 
     static QWidget* contentWithButton(int* pressed)
     {
