@@ -295,6 +295,56 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), m_below);
     }
 
+    // A card with a field of its own keeps what is typed on one of its buttons: the letters
+    // go into its field (the one used last, else its first) and Return is the field's,
+    // never the field's below, with or without a screen reader holding the keys.
+    void lettersForACardWithAFieldStayInIt_data()
+    {
+        QTest::addColumn<bool>("heldBack");
+        QTest::addColumn<QString>("usedBefore");
+        QTest::addColumn<QString>("takes");
+        QTest::addRow("first field") << false << QString() << "form_field_1";
+        QTest::addRow("first field, held by a screen reader") << true << QString() << "form_field_1";
+        QTest::addRow("field used last") << false << "form_field_2" << "form_field_2";
+        QTest::addRow("field used last, held by a screen reader") << true << "form_field_2" << "form_field_2";
+    }
+
+    void lettersForACardWithAFieldStayInIt()
+    {
+        QFETCH(bool, heldBack);
+        QFETCH(QString, usedBefore);
+        QFETCH(QString, takes);
+        m_host->setFallbackFocus(m_below);
+        QWidget* content = sheetfixture::makeContent(QStringLiteral("form"), 2);
+        auto* done = new QPushButton(QStringLiteral("Done"), content);
+        done->setObjectName(QStringLiteral("form_done"));
+        content->layout()->addWidget(done);
+        int presses = 0;
+        connect(done, &QPushButton::clicked, content, [&presses] { ++presses; });
+        QStringList submitted;
+        for (QLineEdit* own : content->findChildren<QLineEdit*>())
+            connect(own, &QLineEdit::returnPressed, content, [&submitted, own] { submitted << own->text(); });
+        Sheet* sheet = m_host->present(content, titled(QStringLiteral("form")));
+        if (!usedBefore.isEmpty())
+            field(usedBefore)->setFocus(Qt::TabFocusReason);
+        done->setFocus(Qt::TabFocusReason);
+        if (heldBack)
+            m_heldBack.emplace();
+        type(QStringLiteral("hi there"));
+        press(Qt::Key_Return);
+        QCOMPARE(field(takes)->text(), "hi there");
+        QCOMPARE(submitted, QStringList {"hi there"});
+        QCOMPARE(QApplication::focusWidget(), field(takes));
+        QCOMPARE(m_below->text(), QString());
+        QCOMPARE(presses, 0);
+        QCOMPARE(m_host->topSheet(), sheet);
+        QCOMPARE(m_host->typingField(), nullptr);
+        // Escape is the card's still.
+        press(Qt::Key_Escape);
+        QCOMPARE(m_host->count(), 0);
+        QCOMPARE(QApplication::focusWidget(), m_below);
+    }
+
     // Escape in the field closes the top sheet only and leaves the keys in the field; the
     // sheet the server closes itself leaves them there too.
     void escapeFromTheFieldClosesTheTopSheet()
