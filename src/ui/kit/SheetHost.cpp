@@ -361,6 +361,9 @@ bool SheetHost::typeOn(const QKeyEvent* event)
         return false;
     keepTypingIn(field);
     typeInto(field, *event);
+    // The focus leaving the card cuts a screen reader short in what the card said: it
+    // says it again, as for a card that opened while the player typed.
+    announce(top);
     return true;
 }
 

@@ -41,7 +41,8 @@ class SheetLayer;
 //   Done button: the player started typing before the card came up, or before a screen
 //   reader handed the keys on) goes into the card's own text field when it has one (the
 //   one used last, else its first), and otherwise into the fallback field, where the
-//   keys then stay as above. Space, Return and Escape still act on the card.
+//   keys then stay as above (and sheetAnnounced() tells the card again, as the focus
+//   leaving it cuts a screen reader short). Space, Return and Escape still act on the card.
 // - Every sheet reports closed() exactly once, with its reason; a host destroyed with
 //   sheets open reports HostDestroyed.
 // - isSheetOpenIn(window) tells window-level key handlers (arrow keys) to stand back.

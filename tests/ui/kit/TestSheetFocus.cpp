@@ -277,11 +277,18 @@ private Q_SLOTS:
             typed.remove(0, 1);
         }
         int presses = 0;
-        Sheet* sheet = m_host->present(contentWithButton(&presses), titled(QStringLiteral("examine")));
+        SheetOptions options = titled(QStringLiteral("examine"));
+        options.spokenText = QStringLiteral("A worn satchel.");
+        Sheet* sheet = m_host->present(contentWithButton(&presses), options);
         QCOMPARE(QApplication::focusWidget(), m_window->findChild<QWidget*>(QStringLiteral("quests_done")));
+        QSignalSpy announced(m_host, &SheetHost::sheetAnnounced);
         type(typed);
         QCOMPARE(presses, pressed);
         QCOMPARE(m_below->text(), below);
+        // The focus leaving the card cuts a screen reader short: the card is told again,
+        // once, as one that opened while the player typed.
+        QCOMPARE(announced.count(), 1);
+        QCOMPARE(announced.at(0).at(0).toString(), "examine. A worn satchel.");
         if (pressed > 0)
             return;
         QCOMPARE(QApplication::focusWidget(), m_below);
