@@ -36,9 +36,14 @@ QList<ChatTurn> NPCChatConversation::historyOf(const QList<NPCChatLine>& lines)
     return turns.mid(std::max<qsizetype>(0, turns.size() - kMaxHistory));
 }
 
+bool NPCChatConversation::hasMessage(const QString& text)
+{
+    return !text::trimmed(text).isEmpty();
+}
+
 bool NPCChatConversation::canSubmit(const QString& text) const
 {
-    return !m_sending && !text::trimmed(text).isEmpty();
+    return !m_sending && hasMessage(text);
 }
 
 bool NPCChatConversation::send(const QString& text)

@@ -80,6 +80,8 @@ public:
 
     // The trimmed text a send would carry, cut to kMaxMessageLength characters.
     static QString preparedMessage(const QString& text);
+    // Whether `text` holds something to send, once sending is allowed.
+    static bool hasMessage(const QString& text);
     // The earlier real lines sent as history, oldest first.
     static QList<ChatTurn> historyOf(const QList<NPCChatLine>& lines);
 

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "DemoWorld.h"
+#include "connection/ConnectionState.h"
 #include "connection/CredentialManager.h"
 #include "connection/KeyringSecretStore.h"
+#include "support/FakeHttpService.h"
 #include "support/PrivateKeyring.h"
+#include "support/ServiceScript.h"
 #include "support/ShownWindow.h"
+#include "support/SourceTree.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <QString>
 
 #include <optional>
@@ -50,6 +55,21 @@ inline std::optional<QString> serveAndRemember(ScriptedServer& server, const QSt
     CredentialManager credentials(CredentialManager::applicationPrefix(), keyring);
     if (!credentials.save(QStringLiteral("Ann"), QStringLiteral("pw"), kHost, server.port()))
         return QStringLiteral("cannot store the password");
+    return std::nullopt;
+}
+
+// Has `service` answer the characters' conversations as the demo does
+// (tools/demo/demo-service.json) and points the client of `configFolder` at it; the
+// error, or nothing.
+inline std::optional<QString> serveConversations(FakeHttpService& service, const QString& configFolder)
+{
+    if (std::optional<QString> error =
+            servicescript::apply(sourcetree::path(QStringLiteral("tools/demo/demo-service.json")), service))
+        return error;
+    if (!service.listen())
+        return QStringLiteral("the service cannot listen");
+    QSettings settings(QDir(configFolder).filePath(QStringLiteral("Larkspire/Larkspire.conf")), QSettings::IniFormat);
+    settings.setValue(ConnectionState::kServicePortKey, service.port());
     return std::nullopt;
 }
 

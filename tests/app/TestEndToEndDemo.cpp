@@ -1,16 +1,11 @@
 #include "ProbeReader.h"
 #include "RealClient.h"
-#include "connection/ConnectionState.h"
-#include "support/FakeHttpService.h"
-#include "support/ServiceScript.h"
 #include "support/SkipOrFail.h"
-#include "support/SourceTree.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,15 +56,8 @@ void TestEndToEndDemo::everyPanelShowsItsContent()
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
     // The characters talk through the demo's generated-content service, as demo.sh runs it.
     FakeHttpService service;
-    const QString serviceScript = sourcetree::path(QStringLiteral("tools/demo/demo-service.json"));
-    QCOMPARE(servicescript::apply(serviceScript, service), std::nullopt);
-    QVERIFY(service.listen());
-
     QTemporaryDir config;
-    {
-        QSettings settings(QDir(config.path()).filePath(QStringLiteral("Larkspire/Larkspire.conf")), QSettings::IniFormat);
-        settings.setValue(ConnectionState::kServicePortKey, service.port());
-    }
+    QCOMPARE(realclient::serveConversations(service, config.path()), std::nullopt);
     QProcess client;
     const QString pictures = realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(),
                                                      server.port(), QStringLiteral("demo_world"));

@@ -1,12 +1,8 @@
 #include "RealClient.h"
-#include "XDisplay.h"
-#include "XKeyboard.h"
-#include "support/ScreenTest.h"
+#include "TypingClient.h"
 #include "support/ServerScript.h"
 #include "support/SkipOrFail.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,209 +11,12 @@
 #include <algorithm>
 #include <optional>
 
+using namespace typingclient;
+
 namespace {
 
-constexpr int kStepTimeoutMs = 30000;
-// A quick typist: ten keys a second.
-constexpr int kKeyGapMs = 100;
 const QString kArea = QStringLiteral("typeahead_end_to_end");
-const QString kField = QStringLiteral("game_command_compact");
 const QString kPrompt = QStringLiteral("<div class='prompt' bars='90/120 80/80 30/45'>&gt;</div>");
-// How long the stand-in screen reader holds each key, as a screen reader thinks it over.
-constexpr int kReaderDelayMs = 40;
-const QString kBridgeSwitch = QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-
-// A stand-in for a screen reader: the desktop's accessibility bus on the test's private
-// session bus and a listener on it that takes every key press first
-// (tests/support/atspi-keys.py). The client's bridge, switched on, then hands each key
-// through the accessibility registry: held back, and delivered later as a copy.
-class ScreenReaderStandIn final {
-public:
-    ScreenReaderStandIn() = default;
-    ScreenReaderStandIn(const ScreenReaderStandIn&) = delete;
-    ScreenReaderStandIn& operator=(const ScreenReaderStandIn&) = delete;
-    ~ScreenReaderStandIn()
-    {
-        if (m_listener.state() != QProcess::NotRunning) {
-            m_listener.kill();
-            m_listener.waitForFinished();
-        }
-    }
-
-    // Why it could not start, or nothing once it listens.
-    std::optional<QByteArray> start()
-    {
-        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-        if (!bus)
-            return QByteArray("needs the private session bus of tests/support/with-keyring.sh");
-        bus->startService(QStringLiteral("org.a11y.Bus"));
-        if (!QTest::qWaitFor([bus] { return bus->isServiceRegistered(QStringLiteral("org.a11y.Bus")).value(); },
-                             kStepTimeoutMs))
-            return QByteArray("the desktop accessibility bus did not come up (at-spi2-core)");
-        m_listener.start(QStringLiteral("/usr/bin/python3"),
-                         {qEnvironmentVariable("LARKSPIRE_SOURCE_DIR") + QStringLiteral("/tests/support/atspi-keys.py"),
-                          QString::number(kReaderDelayMs)});
-        if (!m_listener.waitForStarted())
-            return QByteArray("python3 did not start");
-        if (!QTest::qWaitFor([this] { return lines().contains(QStringLiteral("listening")); }, kStepTimeoutMs))
-            return "the key listener did not start (python3-pyatspi): " + m_listener.readAllStandardError();
-        return std::nullopt;
-    }
-
-    // The keys it was asked about so far, by name ("q", "Return").
-    QStringList keys()
-    {
-        QStringList names;
-        for (const QString& line : lines()) {
-            if (line.startsWith(QLatin1String("key ")))
-                names << line.mid(4);
-        }
-        return names;
-    }
-
-private:
-    const QStringList& lines()
-    {
-        m_output += m_listener.readAllStandardOutput();
-        qsizetype newline = -1;
-        while ((newline = m_output.indexOf('\n')) >= 0) {
-            m_lines << QString::fromUtf8(m_output.left(newline));
-            m_output.remove(0, newline + 1);
-        }
-        return m_lines;
-    }
-
-    QProcess m_listener;
-    QByteArray m_output;
-    QStringList m_lines;
-};
-
-// The real client on the private X server, read through its screen probe, with the
-// keyboard typing into its window.
-struct Client {
-    QProcess process;
-    QByteArray output;
-    QStringList lines;
-    XDisplay display;
-    XKeyboard keyboard;
-    std::optional<xcb_window_t> window;
-
-    void read()
-    {
-        output += process.readAllStandardOutput();
-        qsizetype newline = -1;
-        while ((newline = output.indexOf('\n')) >= 0) {
-            const QByteArray line = output.left(newline);
-            output.remove(0, newline + 1);
-            if (line.startsWith("screen-probe: "))
-                lines << QString::fromUtf8(line.mid(14));
-        }
-    }
-    // Whether a probe line from `from` on matches.
-    bool saw(const QString& pattern, qsizetype from = 0)
-    {
-        read();
-        const QRegularExpression expression(pattern);
-        for (qsizetype i = from; i < lines.size(); ++i) {
-            if (expression.match(lines.at(i)).hasMatch())
-                return true;
-        }
-        return false;
-    }
-    // The focus lines from `from` on, the widgets' names in order.
-    QStringList focusSince(qsizetype from)
-    {
-        read();
-        QStringList names;
-        for (qsizetype i = from; i < lines.size(); ++i) {
-            if (lines.at(i).startsWith(QLatin1String("focus=")))
-                names << lines.at(i).mid(6);
-        }
-        return names;
-    }
-    QString focus()
-    {
-        const QStringList names = focusSince(0);
-        return names.isEmpty() ? QString() : names.last();
-    }
-    qsizetype mark()
-    {
-        read();
-        return lines.size();
-    }
-    // Ten keys a second, as a quick player types.
-    bool type(const QString& text)
-    {
-        for (const QChar c : text) {
-            if (!keyboard.type(QString(c)))
-                return false;
-            QTest::qWait(kKeyGapMs);
-        }
-        return true;
-    }
-    void press(std::uint32_t key)
-    {
-        keyboard.press(key);
-        QTest::qWait(kKeyGapMs);
-    }
-    // Presses `key` (Tab or Shift+Tab) a stop at a time, each time waiting for the focus
-    // to move, until a widget whose name starts with `prefix` has it (at most `most`
-    // stops); the name reached. A busy machine is slower than the keys.
-    QString tabUntil(std::uint32_t key, const QString& prefix, int most)
-    {
-        for (int stop = 0; stop < most && !focus().startsWith(prefix); ++stop) {
-            const qsizetype moves = focusSince(0).size();
-            keyboard.press(key);
-            if (!QTest::qWaitFor([&] { return focusSince(0).size() > moves; }, kStepTimeoutMs))
-                break;
-        }
-        return focus();
-    }
-    void ask(const QByteArray& command)
-    {
-        process.write(command + '\n');
-        process.waitForBytesWritten();
-    }
-    // The screen point at the centre of the widget `name`, by the probe.
-    std::optional<QPoint> where(const QString& name)
-    {
-        const qsizetype from = mark();
-        ask("where " + name.toUtf8());
-        const QRegularExpression answer(QStringLiteral("^where %1 (-?\\d+) (-?\\d+)$").arg(QRegularExpression::escape(name)));
-        std::optional<QPoint> point;
-        const bool answered = QTest::qWaitFor(
-            [&] {
-                read();
-                for (qsizetype i = from; i < lines.size() && !point; ++i) {
-                    if (const QRegularExpressionMatch match = answer.match(lines.at(i)); match.hasMatch())
-                        point = QPoint(match.captured(1).toInt(), match.captured(2).toInt());
-                }
-                return point.has_value();
-            },
-            kStepTimeoutMs);
-        return answered ? point : std::nullopt;
-    }
-    // The names of the controls assistive tools reach, by the probe.
-    QStringList exposedControls()
-    {
-        const qsizetype from = mark();
-        ask("exposed");
-        if (!QTest::qWaitFor([&] { return saw(QStringLiteral("^exposed "), from); }, kStepTimeoutMs))
-            return {};
-        for (qsizetype i = from; i < lines.size(); ++i) {
-            const qsizetype at = lines.at(i).indexOf(QLatin1String(" controls="));
-            if (lines.at(i).startsWith(QLatin1String("exposed ")) && at >= 0)
-                return lines.at(i).mid(at + 10).split(QLatin1Char(','));
-        }
-        return {};
-    }
-    void shoot(const QString& state)
-    {
-        QTest::qWait(500); // the card's entrance settles
-        if (window)
-            screentest::writeImage(display.capture(*window), kArea, state);
-    }
-};
 
 // The demo world, where examining someone who is not in the room gets the server's
 // "Huh?".
@@ -267,14 +66,8 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     ScreenReaderStandIn reader;
     QProcessEnvironment probing;
     probing.insert(QStringLiteral("LARKSPIRE_SCREEN_PROBE"), QStringLiteral("1"));
-    if (bridge) {
-        if (const std::optional<QByteArray> why = reader.start())
-            LARKSPIRE_SKIP_OR_FAIL(why->constData());
-        probing.insert(kBridgeSwitch, QStringLiteral("1"));
-    } else {
-        // Set at all, the variable switches the bridge on.
-        qunsetenv(qPrintable(kBridgeSwitch));
-    }
+    if (const std::optional<QByteArray> why = bridgeFor(bridge, reader, probing))
+        LARKSPIRE_SKIP_OR_FAIL(why->constData());
     ScriptedServer server;
     const std::optional<QString> error = serve(server);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
@@ -298,7 +91,7 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     QTRY_VERIFY_WITH_TIMEOUT((client.window = client.display.findWindow(QStringLiteral("Larkspire"))).has_value(),
                              kStepTimeoutMs);
     client.keyboard.focus(*client.window);
-    QTRY_COMPARE_WITH_TIMEOUT(client.focus(), kField, kStepTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(client.focus(), kCommandField, kStepTimeoutMs);
 
     // A command whose answer opens a sheet, then at once the next command: the sheet
     // opens, the keys stay in the field, the second command leaves and shows, and no
@@ -325,10 +118,10 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
                                   kStepTimeoutMs);
         QTRY_VERIFY2_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=%1 ").arg(QLatin1String(step.panel)), from),
                                   step.panel, kStepTimeoutMs);
-        client.shoot(QString::fromLatin1(step.picture) + suffix);
+        client.shoot(kArea, QString::fromLatin1(step.picture) + suffix);
         // Nothing of the sheet took the focus, nor was pressed: it is still in front.
         const QStringList focus = client.focusSince(from);
-        QVERIFY2(focus.isEmpty() || focus == QStringList(focus.size(), kField), qPrintable(focus.join(QLatin1Char(','))));
+        QVERIFY2(focus.isEmpty() || focus == QStringList(focus.size(), kCommandField), qPrintable(focus.join(QLatin1Char(','))));
         client.ask("exposed");
         // The tools reach only the sheet's controls, not the game behind it.
         QTRY_VERIFY2_WITH_TIMEOUT(
@@ -339,7 +132,7 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
         client.press(XKeyboard::kEscape);
         QTRY_VERIFY2_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=(?!%1 )").arg(QLatin1String(step.panel)), beforeEscape),
                                   "the sheet closes on Escape", kStepTimeoutMs);
-        QCOMPARE(client.focus(), kField);
+        QCOMPARE(client.focus(), kCommandField);
     }
 
     if (bridge) {
@@ -371,15 +164,15 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
         QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^room=.*log=You say, 'typed after examine click'"), from),
                                  kStepTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=examine "), from), kStepTimeoutMs);
-        client.shoot(QStringLiteral("examine_click_then_typing") + suffix);
-        QCOMPARE(client.focus(), kField);
+        client.shoot(kArea, QStringLiteral("examine_click_then_typing") + suffix);
+        QCOMPARE(client.focus(), kCommandField);
         const qsizetype beforeWalk = client.mark();
         client.ask("exposed");
         QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^exposed panel=examine "), beforeWalk), kStepTimeoutMs);
         const qsizetype beforeEscape = client.mark();
         client.press(XKeyboard::kEscape);
         QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=(?!examine )"), beforeEscape), kStepTimeoutMs);
-        QCOMPARE(client.focus(), kField);
+        QCOMPARE(client.focus(), kCommandField);
     }
 
     // A sheet the player opens from a control takes the keys at its first control, and
@@ -392,7 +185,7 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     QTRY_VERIFY_WITH_TIMEOUT(client.focus() != QLatin1String("mac_settings"), kStepTimeoutMs);
     QVERIFY2(client.focus() != QLatin1String("settings_view"), "the scroll area took the focus");
     QVERIFY2(!client.focus().isEmpty() && client.focus() != QLatin1String("settings"), qPrintable(client.focus()));
-    client.shoot(QStringLiteral("settings_from_the_keyboard") + suffix);
+    client.shoot(kArea, QStringLiteral("settings_from_the_keyboard") + suffix);
     const qsizetype beforeWalk = client.mark();
     client.ask("exposed");
     QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^exposed panel=settings outside=0 "), beforeWalk), kStepTimeoutMs);
@@ -424,13 +217,13 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     QCOMPARE(client.focus(), room);
     client.press(XKeyboard::kReturn);
     QVERIFY(cardOpen(true));
-    client.shoot(QStringLiteral("map_card_open") + suffix);
+    client.shoot(kArea, QStringLiteral("map_card_open") + suffix);
     const qsizetype beforeLook = client.mark();
     QVERIFY(client.type(QStringLiteral("look")));
     client.press(XKeyboard::kReturn);
     QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^room=Temple of the Dawn .*log=> look"), beforeLook), kStepTimeoutMs);
     QTest::qWait(1000); // the answer's frames reach the map
-    QCOMPARE(client.focus(), kField);
+    QCOMPARE(client.focus(), kCommandField);
     QVERIFY(cardOpen(true));
 }
 

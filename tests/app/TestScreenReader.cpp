@@ -1,6 +1,5 @@
 #include "DemoWorld.h"
-#include "OrcaSpeech.h"
-#include "ProbeReader.h"
+#include "OrcaPlayer.h"
 #include "RealClient.h"
 #include "XDisplay.h"
 #include "XKeyboard.h"
@@ -8,7 +7,6 @@
 #include "support/SourceTree.h"
 
 #include <QFile>
-#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -16,20 +14,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <optional>
+
+using namespace orcaplayer;
 
 namespace {
 
-constexpr int kStepTimeoutMs = 30000;
 constexpr int kBurstLines = 50;
 // How long Orca may still speak of an answer after its expected words.
 constexpr int kSettleMs = 2500;
-constexpr int kKeyGapMs = 120;
 // Two moves this far apart, Return to Return.
 constexpr int kQuickMovesMs = 250;
-// Orca has nothing left to do once its debug file stops growing for this long.
-constexpr int kOrcaQuietMs = 1500;
 const QString kPrompt = QStringLiteral("<div class='prompt' bars='90/120 80/80 30/45'>&gt;</div>");
 
 QString tallyLine(int n)
@@ -67,18 +62,6 @@ struct Step {
     qsizetype inAnswer = 0;
 };
 
-// Types as a player does, a key at a time: the keys reach Orca through the client and
-// the accessibility registry one by one, as they would from a person.
-bool typeLine(XKeyboard& keyboard, const QString& text)
-{
-    for (const QChar c : text) {
-        if (!keyboard.type(QString(c)))
-            return false;
-        QTest::qWait(kKeyGapMs);
-    }
-    return keyboard.press(XKeyboard::kReturn);
-}
-
 qsizetype wordCount(const QStringList& said, const QString& word)
 {
     const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(word)));
@@ -93,126 +76,12 @@ qsizetype wordCount(const QStringList& said, const QString& word)
     return found;
 }
 
-
-// What Orca must say on arriving in each room of the demo world: its name and exits.
-const QHash<QString, QString> kArrivals {
-    {QStringLiteral("temple"), QStringLiteral("Temple of the Dawn. Exits: south.")},
-    {QStringLiteral("square"),
-     QStringLiteral("Oskvale Village Square. Exits: north, east, south, west, northeast, southwest.")},
-    {QStringLiteral("market"), QStringLiteral("Oskvale Market. Exits: east, west.")},
-    {QStringLiteral("east_lane"), QStringLiteral("East Lane. Exits: east, west.")},
-    {QStringLiteral("inn"), QStringLiteral("The Drowsy Otter Inn. Exits: east, up.")},
-    {QStringLiteral("inn_loft"), QStringLiteral("The Loft above the Inn. Exits: down.")},
-    {QStringLiteral("shrine"), QStringLiteral("Shrine of the Still Water. Exits: southwest.")},
-    {QStringLiteral("bank"), QStringLiteral("Oskvale Bank. Exits: northeast.")},
-    {QStringLiteral("south_road"), QStringLiteral("South Road. Exits: north, south, west.")},
-    {QStringLiteral("orchard"), QStringLiteral("The Old Orchard. Exits: east.")},
-};
-
-// One step of a walk: the way out (as typed) and the room it leads to.
-struct Leg {
-    QString way;
-    QString to;
-};
-
-// From the temple through every room and back.
-const QList<Leg> kTour {
-    {QStringLiteral("s"), QStringLiteral("square")},     {QStringLiteral("e"), QStringLiteral("market")},
-    {QStringLiteral("e"), QStringLiteral("east_lane")},  {QStringLiteral("w"), QStringLiteral("market")},
-    {QStringLiteral("w"), QStringLiteral("square")},     {QStringLiteral("w"), QStringLiteral("inn")},
-    {QStringLiteral("u"), QStringLiteral("inn_loft")},   {QStringLiteral("d"), QStringLiteral("inn")},
-    {QStringLiteral("e"), QStringLiteral("square")},     {QStringLiteral("ne"), QStringLiteral("shrine")},
-    {QStringLiteral("sw"), QStringLiteral("square")},    {QStringLiteral("sw"), QStringLiteral("bank")},
-    {QStringLiteral("ne"), QStringLiteral("square")},    {QStringLiteral("s"), QStringLiteral("south_road")},
-    {QStringLiteral("w"), QStringLiteral("orchard")},    {QStringLiteral("e"), QStringLiteral("south_road")},
-    {QStringLiteral("n"), QStringLiteral("square")},     {QStringLiteral("n"), QStringLiteral("temple")},
-};
-
-QString fullWay(const QString& way)
-{
-    static const QHash<QString, QString> kWords {
-        {QStringLiteral("n"), QStringLiteral("north")},   {QStringLiteral("s"), QStringLiteral("south")},
-        {QStringLiteral("e"), QStringLiteral("east")},    {QStringLiteral("w"), QStringLiteral("west")},
-        {QStringLiteral("u"), QStringLiteral("up")},      {QStringLiteral("d"), QStringLiteral("down")},
-        {QStringLiteral("ne"), QStringLiteral("northeast")}, {QStringLiteral("sw"), QStringLiteral("southwest")},
-    };
-    return kWords.value(way);
-}
-
-constexpr int kArrivalTimeoutMs = 15000;
-// Orca is through with what it was told once its debug file has not grown for this long.
-constexpr int kCaughtUpMs = 700;
-constexpr int kTabListenMs = 250;
-constexpr int kFocusMoveMs = 1500;
-constexpr int kMostTabs = 80;
-const QString kCommandField = QStringLiteral("game_command_compact");
-
-// The player at the keyboard of the real client, with Orca listening: moves the focus
-// as a player does (Tab, Shift+Tab, Escape), reading where it went from the probe, and
-// waits for what Orca says.
-struct Player {
-    ProbeReader& probe;
-    XKeyboard& keyboard;
-    OrcaSpeech& orca;
-    QString where = QStringLiteral("temple");
-
-    QString focus() { return probe.latest(QStringLiteral("focus=")); }
-
-    // Tab (or Shift+Tab) until `name` has the focus; false when it never comes.
-    bool tabTo(const QString& name, bool backwards = false)
-    {
-        for (int tabs = 0; tabs <= kMostTabs; ++tabs) {
-            if (focus() == name)
-                return true;
-            const qsizetype before = probe.countOf(QStringLiteral("focus="));
-            keyboard.press(backwards ? XKeyboard::kBackTab : XKeyboard::kTab);
-            if (!QTest::qWaitFor([&] { return probe.countOf(QStringLiteral("focus=")) > before; }, kFocusMoveMs))
-                continue; // nothing took the key: try again
-            // A player listens to each stop before the next Tab; keys faster than Orca
-            // speaks pile up in its queue until it throws news away.
-            (void)QTest::qWaitFor([&] { return orca.quietFor(kTabListenMs); }, kFocusMoveMs);
-        }
-        return focus() == name;
-    }
-    // The keyboard back in the command field, as Escape brings it from anywhere.
-    bool toCommandField()
-    {
-        if (focus() == kCommandField)
-            return true;
-        keyboard.press(XKeyboard::kEscape);
-        return QTest::qWaitFor([&] { return focus() == kCommandField; }, kFocusMoveMs) || tabTo(kCommandField);
-    }
-    // Waits until Orca has said, since `mark`, the name and exits of `room`.
-    bool heardArrival(qsizetype mark, const QString& room)
-    {
-        const bool heard = QTest::qWaitFor([&] { return orca.occurrences(mark, kArrivals.value(room)) > 0; },
-                                           kArrivalTimeoutMs);
-        if (heard)
-            where = room;
-        return heard;
-    }
-    QString saidSince(qsizetype mark) { return orca.since(mark).join(QStringLiteral(" | ")); }
-    // Orca has said what the keys so far brought (it goes quiet once through them).
-    bool caughtUp() { return QTest::qWaitFor([&] { return orca.quietFor(kCaughtUpMs); }, kArrivalTimeoutMs); }
-};
-
-// The arrow key that walks a way, and whether Alt goes with it; none for the diagonals.
-std::optional<std::pair<std::uint32_t, bool>> arrowFor(const QString& way)
-{
-    if (way == QLatin1String("n"))
-        return std::pair {XKeyboard::kUp, false};
-    if (way == QLatin1String("s"))
-        return std::pair {XKeyboard::kDown, false};
-    if (way == QLatin1String("e"))
-        return std::pair {XKeyboard::kRight, false};
-    if (way == QLatin1String("w"))
-        return std::pair {XKeyboard::kLeft, false};
-    if (way == QLatin1String("u"))
-        return std::pair {XKeyboard::kUp, true};
-    if (way == QLatin1String("d"))
-        return std::pair {XKeyboard::kDown, true};
-    return std::nullopt;
-}
+// How often a chip is clicked with the next command typed after it.
+constexpr int kChipRounds = 4;
+// Words not said within this long of the click are lost.
+constexpr int kHeardWithinMs = 8000;
+// How long the game server stays away while the client retries.
+constexpr int kServerAwayMs = 8000;
 
 } // namespace
 
@@ -227,6 +96,7 @@ private Q_SLOTS:
     void speaksTheGameWhileThePlayerTypes();
     void speaksEveryArrival();
     void speaksAnExamineAndTheConnection();
+    void speaksAConversation();
 };
 
 void TestScreenReader::initTestCase()
@@ -374,9 +244,17 @@ void TestScreenReader::speaksEveryArrival()
     QVERIFY2(player.tabTo(QStringLiteral("fork_signin")), qPrintable(player.focus()));
     QVERIFY(keyboard.press(XKeyboard::kSpace));
     QTRY_VERIFY_WITH_TIMEOUT(player.focus() == QLatin1String("login_username"), kStepTimeoutMs);
-    QVERIFY(typeLine(keyboard, QStringLiteral("Wren")));
-    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == QLatin1String("login_password"), kStepTimeoutMs);
+    QVERIFY(typeKeys(keyboard, QStringLiteral("Wren")));
+    QVERIFY(player.caughtUp());
+    // Tab to the password field: it is named with what it is, as the name field is.
     qsizetype mark = orca.mark();
+    QVERIFY(keyboard.press(XKeyboard::kTab));
+    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == QLatin1String("login_password"), kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    QVERIFY2(orca.count(mark, QRegularExpression(QStringLiteral("^Password password text\\b"))) == 1,
+             qPrintable("the password field: " + player.saidSince(mark)));
+    qInfo().noquote() << "Orca on the password field:" << player.saidSince(mark);
+    mark = orca.mark();
     QVERIFY(typeLine(keyboard, QStringLiteral("pw")));
     QVERIFY2(player.heardArrival(mark, QStringLiteral("temple")), qPrintable("after sign-in: " + player.saidSince(mark)));
     // The password's characters are never read out as the field's text (Orca's echo of
@@ -508,13 +386,123 @@ void TestScreenReader::speaksAnExamineAndTheConnection()
     QVERIFY(keyboard.press(XKeyboard::kEscape));
     QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs);
 
+    // A chip clicked and the next command typed: the keys go on into the command field
+    // past the sheet's Done, and the sheet's words are said where the keys went, whether
+    // the typing began before they were said (they wait for it) or just after (the focus
+    // moving on cuts a screen reader off, so they are said again).
+    const QString chip = QStringLiteral("suggestion_examine priest");
+    const QString words = QStringLiteral("A calm priest in a grey robe");
+    QStringList unheard;
+    for (int round = 1; round <= kChipRounds; ++round) {
+        const bool waitsForTheWords = round % 2 == 0;
+        QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs);
+        const std::optional<QPoint> at = whereOnScreen(client, probe, chip);
+        QVERIFY2(at, qPrintable(chip));
+        before = orca.mark();
+        keyboard.click(at->x(), at->y());
+        if (waitsForTheWords) {
+            QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(before, words) > 0, "the sheet's words", kStepTimeoutMs);
+            before = orca.mark();
+        }
+        QVERIFY(typeLine(keyboard, QStringLiteral("say round %1").arg(round)));
+        QTRY_VERIFY_WITH_TIMEOUT(orca.occurrences(before, QStringLiteral("You say, 'round %1'").arg(round)) > 0,
+                                 kStepTimeoutMs);
+        if (!QTest::qWaitFor([&] { return orca.occurrences(before, words) > 0; }, kHeardWithinMs))
+            unheard << QStringLiteral("round %1: %2").arg(round).arg(orca.since(before).join(QStringLiteral(" | ")));
+        QVERIFY(keyboard.press(XKeyboard::kEscape));
+        QTRY_VERIFY_WITH_TIMEOUT(!probe.latest(QStringLiteral("panel=")).startsWith(QLatin1String("examine ")),
+                                 kStepTimeoutMs);
+    }
+    qInfo().noquote() << QStringLiteral("the examine's words where the keys went after a chip: heard %1 of %2")
+                             .arg(kChipRounds - unheard.size())
+                             .arg(kChipRounds);
+    QVERIFY2(unheard.isEmpty(), qPrintable(unheard.join(QLatin1Char('\n'))));
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs);
+
+    // The server goes away for 8 s while the client retries: the drop is said once, and
+    // the return once.
     before = orca.mark();
+    const int failedBefore = static_cast<int>(client.readAllStandardError().count("connection attempt failed"));
+    server.setRefusing(true);
     QVERIFY(server.dropConnection());
-    QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(before, QStringLiteral("Reconnecting")) > 0, "the drop",
-                              kStepTimeoutMs);
+    QTest::qWait(kServerAwayMs);
+    server.setRefusing(false);
     QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(before, QStringLiteral("Back online")) > 0, "the return",
                               kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs);
+    const qsizetype retries = client.readAllStandardError().count("connection attempt failed") - failedBefore;
+    const qsizetype reconnecting = orca.occurrences(before, QStringLiteral("Reconnecting"));
+    const qsizetype backOnline = orca.occurrences(before, QStringLiteral("Back online"));
+    qInfo().noquote() << QStringLiteral("failed retries: %1, \"Reconnecting\" said %2 times, \"Back online\" %3")
+                             .arg(retries)
+                             .arg(reconnecting)
+                             .arg(backOnline);
+    QVERIFY2(retries >= 3, qPrintable(QString::number(retries)));
+    QCOMPARE(reconnecting, 1);
+    QCOMPARE(backOnline, 1);
+    QCOMPARE(orca.count(before, QRegularExpression(QStringLiteral("\\bConnecting|Connection lost"))), 0);
     qInfo().noquote() << "Orca said:\n" << orca.since(examined).join(QLatin1Char('\n'));
+}
+
+// A conversation with a character, opened and typed from the keyboard: the field keeps
+// the keys, and each answer the character gives is said once.
+void TestScreenReader::speaksAConversation()
+{
+    QTemporaryDir scratch;
+    ScriptedServer server;
+    const std::optional<QString> error = realclient::serveAndRemember(server);
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    FakeHttpService service;
+    const QString config = scratch.filePath(QStringLiteral("config"));
+    QCOMPARE(realclient::serveConversations(service, config), std::nullopt);
+    OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
+    QVERIFY(orca.open());
+    QProcess client;
+    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config, server.port(),
+                            QStringLiteral("screen_reader_conversation"));
+    QVERIFY(client.waitForStarted());
+    ProbeReader probe(client);
+    XDisplay display;
+    XKeyboard keyboard;
+    Player player {probe, keyboard, orca};
+    const qsizetype start = orca.mark();
+    const auto finishClient = qScopeGuard([&client, &probe, &orca, start] {
+        if (QTest::currentTestFailed()) {
+            qWarning().noquote() << "Orca said:\n" << orca.since(start).join(QLatin1Char('\n'));
+            qWarning().noquote() << "The screen probe saw:\n" << probe.all().right(20000);
+        }
+        realclient::stop(client);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(probe.sawEver(QRegularExpression(QStringLiteral("^room=Temple of the Dawn \\|"))),
+                             kStepTimeoutMs);
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = display.findWindow(QStringLiteral("Larkspire"))).has_value(), kStepTimeoutMs);
+    keyboard.focus(*window);
+    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == kCommandField, kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs * 2);
+
+    QVERIFY2(player.tabTo(QStringLiteral("npc_talk_priest")), qPrintable(player.focus()));
+    QVERIFY(player.caughtUp());
+    QVERIFY(keyboard.press(XKeyboard::kReturn));
+    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == QLatin1String("npc_chat_input"), kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    const QList<std::pair<QString, QString>> exchanges {
+        {QStringLiteral("Who are you?"), QStringLiteral("Peace to you. The dawn came early today; I was glad of the quiet.")},
+        {QStringLiteral("What of Hanne?"),
+         QStringLiteral("Hanne's letter? Bring it here when you have read it. She worries about the cellar more than she says.")},
+    };
+    for (const auto& [question, answer] : exchanges) {
+        const qsizetype mark = orca.mark();
+        QVERIFY(typeLine(keyboard, question));
+        QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(mark, answer) > 0, qPrintable(question + ": " + player.saidSince(mark)),
+                                  kStepTimeoutMs);
+        QVERIFY(player.caughtUp());
+        qInfo().noquote() << "Orca on the answer to" << question << ":" << player.saidSince(mark);
+        QCOMPARE(orca.occurrences(mark, answer), 1);
+        QCOMPARE(orca.occurrences(mark, QStringLiteral("Collapse")), 0);
+        QCOMPARE(player.focus(), QStringLiteral("npc_chat_input"));
+    }
+    QVERIFY(server.receivedTexts().filter(QStringLiteral("Hanne")).isEmpty());
 }
 
 QTEST_MAIN(TestScreenReader)

@@ -118,6 +118,10 @@ void FakeHttpService::onReadyRead(QTcpSocket* socket)
         reply = m_replies.dequeue();
     else if (m_responder)
         reply = m_responder(request);
+    if (!m_holdNextPath.isEmpty() && request.path == m_holdNextPath) {
+        reply.held = true;
+        m_holdNextPath.clear();
+    }
     if (reply.trickled) {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
         head += "Content-Type: application/json\r\n";

@@ -59,6 +59,9 @@ public:
     void enqueueJson(const QByteArray& body, int status = 200) { enqueue({status, body, false, false}); }
     // Answers every request no queued reply takes (404 without one).
     void respondWith(Responder responder) { m_responder = std::move(responder); }
+    // The next request for `path` gets its answer as usual, held until releaseHeld(): a
+    // slow answer among quick ones. Empty: none is held.
+    void holdNext(const QByteArray& path) { m_holdNextPath = path; }
     // Whether requests are kept for requests(): a long-running tool keeps none.
     void setRecording(bool recording) { m_recording = recording; }
 
@@ -78,6 +81,7 @@ private:
     QQueue<Reply> m_replies;
     Responder m_responder;
     bool m_recording = true;
+    QByteArray m_holdNextPath;
     QList<Request> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<std::pair<QPointer<QTcpSocket>, Reply>> m_held;

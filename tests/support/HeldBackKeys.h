@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QList>
 #include <QPointer>
+#include <QTest>
 #include <QWindow>
 
 #include <memory>
@@ -60,3 +61,21 @@ private:
 
     QList<Held> m_held;
 };
+
+// Types into `window` a key at a time, as the player does; with a screen reader holding
+// the keys (`held` set), each is handed on before the next.
+inline void typeThrough(QWindow* window, const QString& text, HeldBackKeys* held = nullptr)
+{
+    for (const QChar c : text) {
+        QTest::keyClick(window, c.toLatin1());
+        if (held)
+            held->handOn();
+    }
+}
+
+inline void pressThrough(QWindow* window, Qt::Key key, HeldBackKeys* held = nullptr)
+{
+    QTest::keyClick(window, key);
+    if (held)
+        held->handOn();
+}

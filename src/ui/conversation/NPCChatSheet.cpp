@@ -3,12 +3,14 @@
 #include "ui/conversation/ConversationChip.h"
 #include "ui/conversation/NPCChatBubble.h"
 #include "ui/conversation/NPCChatChipRow.h"
+#include "ui/kit/Announce.h"
 #include "ui/kit/ColorPalette.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/RoundIconButton.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +29,6 @@ constexpr int kHintGapPx = 6;
 constexpr int kHintIndentPx = 4;
 constexpr int kInputSpacingPx = 8;
 constexpr int kInputPaddingPx = 10;
-constexpr int kMinSheetHeightPx = 420;
 constexpr int kFieldHeightPx = 36;
 
 void fillBackground(QWidget* widget, const QColor& colour)
@@ -47,7 +48,6 @@ NPCChatSheet::NPCChatSheet(
     , m_onHint(std::move(onHint))
 {
     setObjectName(QStringLiteral("npc_chat"));
-    setMinimumHeight(kMinSheetHeightPx);
     fillBackground(this, ColorPalette::sheetBackground());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -59,8 +59,7 @@ NPCChatSheet::NPCChatSheet(
     fillBackground(divider, Theme::hairline());
     column->addWidget(divider);
     m_chips = new NPCChatChipRow(this);
-    connect(m_chips, &NPCChatChipRow::promptTapped, this,
-        [this](const ChatPrompt& prompt) { m_conversation->send(prompt.text); });
+    connect(m_chips, &NPCChatChipRow::promptTapped, this, &NPCChatSheet::onPromptTapped);
     column->addWidget(m_chips);
     buildInputRow(column);
     connect(m_conversation, &NPCChatConversation::changed, this, &NPCChatSheet::sync);
@@ -73,12 +72,17 @@ Sheet* NPCChatSheet::present(
     if (!sheetHost)
         return nullptr;
     auto* content = new NPCChatSheet(std::move(target), NPCChatConversation::clientForHost(host, scheduler), std::move(onHint));
+    return sheetHost->present(content, sheetOptions(content->conversation()->title()));
+}
+
+SheetOptions NPCChatSheet::sheetOptions(const QString& title)
+{
     SheetOptions options;
     options.identifier = QStringLiteral("npc_chat_sheet");
-    options.title = content->conversation()->title();
+    options.title = title;
     options.heights = SheetHeights::MediumAndLarge;
     options.initialDetent = SheetDetent::Large;
-    return sheetHost->present(content, options);
+    return options;
 }
 
 void NPCChatSheet::buildConversationArea(QVBoxLayout* column)
@@ -156,8 +160,35 @@ void NPCChatSheet::buildInputRow(QVBoxLayout* column)
 
 void NPCChatSheet::submitInput()
 {
+    keepKeysInField();
+    if (m_conversation->isSending()) {
+        m_sendWhenAnswered = NPCChatConversation::hasMessage(m_input->text());
+        return;
+    }
+    sendInput();
+}
+
+void NPCChatSheet::sendInput()
+{
+    m_sendWhenAnswered = false;
     if (m_conversation->send(m_input->text()))
         m_input->clear();
+}
+
+void NPCChatSheet::onPromptTapped(const ChatPrompt& prompt)
+{
+    // The chips go away while the answer is awaited; the keys must not go with them.
+    keepKeysInField();
+    m_conversation->send(prompt.text);
+}
+
+void NPCChatSheet::keepKeysInField()
+{
+    // A focused send button or chip is disabled or hidden by the send, and the focus
+    // would move on to whatever control comes next in the card.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != m_input && isAncestorOf(focus))
+        m_input->setFocus(Qt::OtherFocusReason);
 }
 
 void NPCChatSheet::sync()
@@ -174,6 +205,8 @@ void NPCChatSheet::sync()
     updateInputState();
     if (grew || m_conversation->isSending())
         scrollToEnd();
+    if (m_sendWhenAnswered && !m_conversation->isSending())
+        sendInput();
 }
 
 void NPCChatSheet::appendLine(const NPCChatLine& line)
@@ -199,6 +232,9 @@ void NPCChatSheet::appendLine(const NPCChatLine& line)
     }
     // Before the typing indicator and the closing stretch.
     m_lines->insertWidget(m_lines->count() - 2, entry);
+    // The player hears what the character says where the keys stay, in the field.
+    if (!line.isPlayer)
+        announce::say(this, line.text);
 }
 
 QWidget* NPCChatSheet::bubbleRow(QWidget* bubble, bool isPlayer)
@@ -220,8 +256,9 @@ QWidget* NPCChatSheet::bubbleRow(QWidget* bubble, bool isPlayer)
 
 void NPCChatSheet::updateInputState()
 {
-    m_input->setEnabled(!m_conversation->isSending());
-    m_send->setEnabled(m_conversation->canSubmit(m_input->text()));
+    // The field is never disabled: it holds the keyboard, and what is typed while the
+    // answer is awaited waits in it.
+    m_send->setEnabled(NPCChatConversation::hasMessage(m_input->text()));
 }
 
 void NPCChatSheet::scrollToEnd()

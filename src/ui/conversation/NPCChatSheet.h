@@ -16,11 +16,15 @@ class QVBoxLayout;
 class RoundIconButton;
 class Sheet;
 class SheetHost;
+struct SheetOptions;
 
 // The sheet in which the player talks freely with one character: the conversation,
 // prompt chips, hint chips and the input row. Its decisions live in
 // NPCChatConversation; this widget binds them and draws. Closing it mid-request is
-// safe: the request dies with the conversation.
+// safe: the request dies with the conversation. The field keeps the keyboard for the
+// whole conversation: a line sent while an answer is awaited waits in the field and goes
+// once the answer is in. Each line the character says is told to screen readers, since
+// nothing moves the focus to it.
 class NPCChatSheet final : public QWidget {
     Q_OBJECT
 public:
@@ -33,10 +37,16 @@ public:
     static Sheet* present(SheetHost* sheetHost, NPCChatTarget target, const QString& host, HintHandler onHint,
         Scheduler& scheduler = TimerScheduler::instance());
 
+    // How the card of a conversation titled `title` is presented.
+    static SheetOptions sheetOptions(const QString& title);
+
     NPCChatConversation* conversation() const { return m_conversation; }
 
-    // Sends the field's text; the field is cleared when the send started.
+    // Sends the field's text; the field is cleared when the send started. While an answer
+    // is awaited the text stays and goes once it is in.
     void submitInput();
+    // Whether the field's text waits for the answer to be sent.
+    bool isHoldingInput() const { return m_sendWhenAnswered; }
 
 private:
     void buildConversationArea(QVBoxLayout* column);
@@ -47,6 +57,9 @@ private:
     void updateInputState();
     void scrollToEnd();
     void onHintTapped(const NPCHint& hint);
+    void onPromptTapped(const ChatPrompt& prompt);
+    void keepKeysInField();
+    void sendInput();
 
     NPCChatConversation* m_conversation = nullptr;
     HintHandler m_onHint;
@@ -61,4 +74,5 @@ private:
     // The conversation keeps its newest line in view until the player scrolls away: the
     // rows of a new line settle over more than one layout pass.
     bool m_followsEnd = false;
+    bool m_sendWhenAnswered = false;
 };

@@ -69,6 +69,7 @@ ConnectionBanner::ConnectionBanner(ConnectionState& state, std::function<void()>
 
 ConnectionBanner::~ConnectionBanner()
 {
+    cancelTask(m_scheduler, m_telling);
     // Going away while "Back online." shows ends it as its time running out would.
     if (m_linger.isValid()) {
         cancelTask(m_scheduler, m_linger);
@@ -124,9 +125,28 @@ void ConnectionBanner::show(Banner banner)
     setAccessibleName(banner == Banner::none ? QString() : m_label->text());
     setVisible(banner != Banner::none);
     startLingerIfShown();
+    if (banner != before)
+        tellWhenSettled();
+}
+
+void ConnectionBanner::tellWhenSettled()
+{
+    if (!m_telling.isValid())
+        m_telling = m_scheduler.schedule(std::chrono::milliseconds(0), this, [this] { tell(); });
+}
+
+void ConnectionBanner::tell()
+{
+    m_telling = {};
+    if (!gamescreen::tellsBanner(m_told, m_banner)) {
+        m_told = m_banner;
+        return;
+    }
     // The strip shows without taking the focus: a screen reader hears of it only so.
-    if (banner != before && banner != Banner::none && parentWidget() && parentWidget()->isVisible())
-        announce::say(this, m_label->text(), QStringLiteral("connection"));
+    if (!parentWidget() || !parentWidget()->isVisible())
+        return;
+    m_told = m_banner;
+    announce::say(this, m_label->text(), QStringLiteral("connection"));
 }
 
 void ConnectionBanner::startLingerIfShown()

@@ -18,7 +18,9 @@ class QPushButton;
 // a recovery. It takes no space while the link is simply up, never shows the error's
 // text, and is the one component that clears the recovery moment. Hidden with its screen,
 // it ends a "Back online." as going away would; one that turns up while hidden waits
-// for the screen to show before its 4 s start.
+// for the screen to show before its 4 s start. A screen reader hears where the banner
+// settles: a failed retry passes through "lost" on its way to the next one in one go,
+// and a drop is said once however many retries it takes.
 class ConnectionBanner final : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +51,8 @@ private:
     // "Back online." counts its 4 s only while the player can see it.
     void startLingerIfShown();
     void endLinger();
+    void tellWhenSettled();
+    void tell();
 
     QPointer<ConnectionState> m_state;
     std::function<void()> m_retry;
@@ -57,5 +61,8 @@ private:
     QLabel* m_label = nullptr;
     QPushButton* m_retryButton = nullptr;
     gamescreen::Banner m_banner = gamescreen::Banner::none;
+    // The banner a screen reader was last told of.
+    gamescreen::Banner m_told = gamescreen::Banner::none;
     TaskHandle m_linger;
+    TaskHandle m_telling;
 };

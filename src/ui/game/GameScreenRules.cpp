@@ -160,4 +160,10 @@ Banner chooseBanner(ConnectionStatus status, bool hasError, const std::optional<
     return Banner::none;
 }
 
+bool tellsBanner(Banner told, Banner now)
+{
+    const auto heard = [](Banner banner) { return banner == Banner::reconnecting ? Banner::connecting : banner; };
+    return now != Banner::none && heard(now) != heard(told);
+}
+
 } // namespace gamescreen

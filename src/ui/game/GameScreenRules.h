@@ -75,5 +75,9 @@ enum class Banner { none, connecting, reconnecting, lost, backOnline };
 inline constexpr qint64 kBackOnlineWindowMs = 8000;
 Banner chooseBanner(ConnectionStatus status, bool hasError, const std::optional<QDateTime>& recoveredAt,
                     const QDateTime& now);
+// Whether a screen reader is told of the banner settling on `now` when the last banner it
+// was told of is `told`. Connecting and reconnecting are one state to the ear, so a drop
+// is told once however many retries it takes; no banner says nothing.
+bool tellsBanner(Banner told, Banner now);
 
 } // namespace gamescreen

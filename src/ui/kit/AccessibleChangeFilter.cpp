@@ -1,7 +1,7 @@
 #include "ui/kit/AccessibleChangeFilter.h"
 
 #include <QAccessible>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QList>
@@ -136,6 +136,19 @@ void holdValue(QAccessible::Id id)
 
 QAccessible::UpdateHandler s_next = nullptr;
 std::optional<qint64> s_lastPassedMs;
+// The control tools were last told has the focus.
+QPointer<QObject> s_toldFocus;
+
+// A field's caret or selection news that comes before the news of its focus: Qt moves
+// the caret as the field takes the focus (Tab selects its text) and tells the focus
+// after. A screen reader that meets the caret of a focused field first takes the field
+// as met, and then says nothing of the focus coming to it: not its name, not what it is.
+// The focus news tells where the caret stands anyway.
+bool aheadOfItsFocus(QAccessible::Event type, const QWidget* widget)
+{
+    return (type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged)
+        && widget == QApplication::focusWidget() && s_toldFocus != widget;
+}
 
 void reportShows()
 {
@@ -315,8 +328,12 @@ void filterUpdate(QAccessibleEvent* event)
             if (widget->parentWidget() && !widget->parentWidget()->isVisible())
                 return;
             break;
+        case QAccessible::Focus:
+            s_toldFocus = widget;
+            break;
         default:
-            if (aboutUnmetHidden(event->type()) && (!entry.known || showsThisTurn(widget))) {
+            if ((aboutUnmetHidden(event->type()) && (!entry.known || showsThisTurn(widget)))
+                || aheadOfItsFocus(event->type(), widget)) {
                 rememberUntold(entry, iface, event->type());
                 return;
             }
@@ -393,6 +410,7 @@ void AccessibleChangeFilter::install(QAccessible::UpdateHandler next, Scheduler&
     pendingValues().clear();
     heldShows().clear();
     s_lastPassedMs.reset();
+    s_toldFocus = nullptr;
     s_next = next;
     s_scheduler = &scheduler;
     if (!s_context)

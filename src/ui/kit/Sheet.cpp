@@ -1,6 +1,7 @@
 #include "ui/kit/Sheet.h"
 
 #include "ui/kit/FocusRing.h"
+#include "ui/kit/InputOrigin.h"
 #include "ui/kit/RoundIconButton.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemePalette.h"
@@ -215,8 +216,22 @@ QWidget* Sheet::focusTarget() const
 
 void Sheet::rememberFocus(QWidget* widget)
 {
-    if (widget && widget != this && isAncestorOf(widget))
-        m_lastFocus = widget;
+    if (!widget || widget == this || !isAncestorOf(widget))
+        return;
+    m_lastFocus = widget;
+    if (inputorigin::isTextField(widget))
+        m_lastField = widget;
+}
+
+QWidget* Sheet::typingField() const
+{
+    if (m_lastField && isTabStop(m_lastField, this))
+        return m_lastField;
+    for (QWidget* stop : tabStops()) {
+        if (m_content && m_content->isAncestorOf(stop) && inputorigin::isTextField(stop))
+            return stop;
+    }
+    return nullptr;
 }
 
 QList<QWidget*> Sheet::tabStops() const

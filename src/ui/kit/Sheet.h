@@ -90,6 +90,9 @@ public:
     // inside it, else the content's first tab stop, else the card itself.
     QWidget* focusTarget() const;
     void rememberFocus(QWidget* widget);
+    // The card's own text field that takes what is typed on its other controls: the one
+    // focused last, else its first; none when the card has no enabled field in view.
+    QWidget* typingField() const;
 
     // The area of the grabber, in the card's coordinates (empty for centred cards).
     QRect grabberRect() const;
@@ -121,6 +124,7 @@ private:
     RoundIconButton* m_close = nullptr;
     RoundIconButton* m_detentButton = nullptr;
     QPointer<QWidget> m_lastFocus;
+    QPointer<QWidget> m_lastField;
     SheetDetent m_detent = SheetDetent::Medium;
     bool m_onTop = true;
     bool m_closed = false;

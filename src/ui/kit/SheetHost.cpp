@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace {
 
 // False while the screen the host covers is hidden (a game screen kept for later): its
@@ -16,6 +18,26 @@ bool coversShownScreen(const QWidget* host)
 {
     const QWidget* covered = host->parentWidget();
     return !covered || covered->isVisibleTo(host->window());
+}
+
+// Whether a key types text a control has no use for: no shortcut, no lone space (a
+// space is the control's own key), nothing unprintable.
+bool typesText(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    if (text.trimmed().isEmpty() || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
+}
+
+// The key goes on into `field`, which takes the focus, as if typed there.
+void typeInto(QWidget* field, const QKeyEvent& event)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    QKeyEvent typed(QEvent::KeyPress, event.key(), event.modifiers(), event.text(), event.isAutoRepeat(),
+                    static_cast<quint16>(event.count()));
+    QCoreApplication::sendEvent(field, &typed);
+    inputorigin::noteTypedInto(field);
 }
 
 // Every live host, so a window-level key handler can ask whether a sheet is open.
@@ -315,34 +337,33 @@ bool SheetHost::eventFilter(QObject* watched, QEvent* event)
 
 void SheetHost::keyPressEvent(QKeyEvent* event)
 {
-    if (typeIntoFallback(event))
+    if (typeOn(event))
         event->accept();
     else
         QWidget::keyPressEvent(event);
 }
 
-bool SheetHost::typeIntoFallback(const QKeyEvent* event)
+bool SheetHost::typeOn(const QKeyEvent* event)
 {
     Sheet* top = topSheet();
-    QWidget* field = m_fallbackFocus;
     QWidget* focus = QApplication::focusWidget();
-    if (!top || !field || !coversShownScreen(this) || !focus || !top->isAncestorOf(focus) || field == m_typingField
-        || field->window() != window() || !field->isVisible() || !field->isEnabled() || !inputorigin::isTextField(field))
+    if (!top || !coversShownScreen(this) || !focus || !top->isAncestorOf(focus) || !typesText(*event))
         return false;
-    // Only text: no shortcut, no lone space (a space is the control's own key).
-    const QString text = event->text();
-    if (text.trimmed().isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return false;
-    for (const QChar c : text) {
-        if (!c.isPrint())
-            return false;
+    // A card with a field of its own keeps what is typed on its other controls there:
+    // the player is talking to the card, not to the game behind it.
+    if (QWidget* own = top->typingField()) {
+        typeInto(own, *event);
+        return true;
     }
+    QWidget* field = m_fallbackFocus;
+    if (!field || field == m_typingField || field->window() != window() || !field->isVisible() || !field->isEnabled()
+        || !inputorigin::isTextField(field))
+        return false;
     keepTypingIn(field);
-    field->setFocus(Qt::OtherFocusReason);
-    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), text, event->isAutoRepeat(),
-                    static_cast<quint16>(event->count()));
-    QCoreApplication::sendEvent(field, &typed);
-    inputorigin::noteTypedInto(field);
+    typeInto(field, *event);
+    // The focus leaving the card cuts a screen reader short in what the card said: it
+    // says it again, as for a card that opened while the player typed.
+    announce(top);
     return true;
 }
 

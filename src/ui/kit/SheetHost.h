@@ -39,8 +39,10 @@ class SheetLayer;
 //   sheetAnnounced() then tells what a screen reader should say, as no focus moves.
 // - A character the focused control of the top card has no use for (a letter on its
 //   Done button: the player started typing before the card came up, or before a screen
-//   reader handed the keys on) goes into the fallback field instead, and from then on
-//   the keys stay there as above. Space, Return and Escape still act on the card.
+//   reader handed the keys on) goes into the card's own text field when it has one (the
+//   one used last, else its first), and otherwise into the fallback field, where the
+//   keys then stay as above (and sheetAnnounced() tells the card again, as the focus
+//   leaving it cuts a screen reader short). Space, Return and Escape still act on the card.
 // - Every sheet reports closed() exactly once, with its reason; a host destroyed with
 //   sheets open reports HostDestroyed.
 // - isSheetOpenIn(window) tells window-level key handlers (arrow keys) to stand back.
@@ -63,7 +65,8 @@ public:
     void dismissAll();
 
     // Where the focus goes when the last sheet closes and the focus was nowhere before,
-    // and where characters typed on a card's control go (the command field).
+    // and where characters typed on the control of a card without a field go (the
+    // command field).
     void setFallbackFocus(QWidget* widget) { m_fallbackFocus = widget; }
 
     // Where the sheet's card rests in this host, ignoring any entrance motion.
@@ -97,7 +100,8 @@ private:
     void restack();
     void restoreFocus();
     bool playerIsTyping(const QWidget* focus) const;
-    bool typeIntoFallback(const QKeyEvent* event);
+    // A character typed on a control of the top card goes on into a field; whether it did.
+    bool typeOn(const QKeyEvent* event);
     void keepTypingIn(QWidget* field);
     void announce(Sheet* sheet);
     void refocusTop();

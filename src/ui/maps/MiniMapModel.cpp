@@ -211,5 +211,5 @@ QString MiniMapModel::badgeLabel(qsizetype otherPlayers)
 {
     if (otherPlayers <= 0)
         return {};
-    return tr("%1 other players here").arg(otherPlayers);
+    return otherPlayers == 1 ? tr("1 other player here") : tr("%1 other players here").arg(otherPlayers);
 }

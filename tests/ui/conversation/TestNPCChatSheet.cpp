@@ -1,11 +1,17 @@
 #include "core/FakeClock.h"
 #include "support/FakeHttpService.h"
+#include "support/HeldBackKeys.h"
 #include "support/ScreenTest.h"
+#include "support/ShownWindow.h"
+#include "support/SkipOrFail.h"
 #include "ui/conversation/NPCChatBubble.h"
 #include "ui/conversation/NPCChatSheet.h"
+#include "ui/kit/Announcer.h"
+#include "ui/kit/MotionPreference.h"
 #include "ui/kit/SheetHost.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -66,6 +72,15 @@ private:
     static constexpr int kShotWidth = 520;
     static constexpr int kShotHeight = 560;
 
+    // The question of each conversation request made so far, in order.
+    QStringList asked() const
+    {
+        QStringList questions;
+        for (const FakeHttpService::Request& request : m_http->requests())
+            questions << QJsonDocument::fromJson(request.body).object().value(QStringLiteral("playerMessage")).toString();
+        return questions;
+    }
+
 private Q_SLOTS:
     void initTestCase() { screentest::useStableFonts(); }
 
@@ -98,7 +113,8 @@ private Q_SLOTS:
         QVERIFY(send->isEnabled());
         send->click();
         QCOMPARE(input->text(), QString());
-        QVERIFY(!input->isEnabled());
+        QVERIFY(input->isEnabled());
+        QVERIFY(!send->isEnabled());
         QVERIFY(!sheet.findChild<QWidget*>(QStringLiteral("npc_chat_chips"))->isVisibleTo(&sheet));
         QVERIFY(sheet.findChild<QWidget*>(QStringLiteral("typing"))->isVisibleTo(&sheet));
         screentest::writeScreenshot(&sheet, QStringLiteral("conversation"), QStringLiteral("waiting"));
@@ -179,6 +195,128 @@ private Q_SLOTS:
         QVERIFY(sheet->conversation()->send(QStringLiteral("Where is it?")));
         QTRY_VERIFY(!sheet->conversation()->isSending());
         QTRY_VERIFY(newestInView());
+    }
+
+    // The field keeps the keyboard the whole conversation, through a real window's keys
+    // and with a screen reader holding them: a question typed while the answer is
+    // awaited waits in the field and goes once the answer is in, a suggestion pressed
+    // leaves the keys at the field, and letters typed on the card's buttons go into it.
+    // Nothing reaches the game's command field below.
+    void theFieldKeepsTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("heldBack");
+        QTest::addRow("keys as typed") << false;
+        QTest::addRow("keys held by a screen reader") << true;
+    }
+
+    void theFieldKeepsTheKeyboard()
+    {
+        QFETCH(bool, heldBack);
+        if (!windowtest::hasRealWindows())
+            LARKSPIRE_SKIP_OR_FAIL("needs a window system (runs under Xvfb)");
+        // The card rests where it lands, for the picture.
+        MotionPreference::ScopedChoice still(true);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* command = new QLineEdit(&window);
+        command->setObjectName(QStringLiteral("command"));
+        command->setAccessibleName(QStringLiteral("Command"));
+        column->addWidget(command);
+        column->addStretch(1);
+        SheetHost host(&window, m_scheduler);
+        host.setFallbackFocus(command);
+        QVERIFY(windowtest::showActive(&window, QSize(kShotWidth, 700)));
+        command->setFocus();
+        auto* content = new NPCChatSheet(keeper(), factory(), {});
+        Sheet* sheet = host.present(content, NPCChatSheet::sheetOptions(content->conversation()->title()));
+        auto* input = content->findChild<QLineEdit*>(QStringLiteral("npc_chat_input"));
+        QCOMPARE(QApplication::focusWidget(), input);
+        std::optional<HeldBackKeys> held;
+        if (heldBack)
+            held.emplace();
+        HeldBackKeys* keys = held ? &*held : nullptr;
+        const auto ask = [&](const QString& question) {
+            typeThrough(window.windowHandle(), question, keys);
+            pressThrough(window.windowHandle(), Qt::Key_Return, keys);
+        };
+
+        m_http->enqueue({200, reply(QStringLiteral("I keep the lamps.")), true, false});
+        ask(QStringLiteral("Who are you?"));
+        QTRY_COMPARE(m_http->heldCount(), 1);
+        QCOMPARE(QApplication::focusWidget(), input);
+        ask(QStringLiteral("And the lamp?"));
+        QCOMPARE(input->text(), QStringLiteral("And the lamp?"));
+        QVERIFY(content->isHoldingInput());
+        QVERIFY_ACCESSIBLE(&window);
+        screentest::writeScreenshot(&window, QStringLiteral("conversation"), QStringLiteral("typed_while_waiting"));
+        m_http->enqueueJson(reply(QStringLiteral("It went out on the third night.")));
+        m_http->releaseHeld();
+        QTRY_COMPARE(asked(), (QStringList {QStringLiteral("Who are you?"), QStringLiteral("And the lamp?")}));
+        QCOMPARE(input->text(), QString());
+        QTRY_VERIFY(!content->conversation()->isSending());
+        QCOMPARE(QApplication::focusWidget(), input);
+
+        // A suggestion pressed from the keyboard: the chips go while the answer is awaited,
+        // the keys stay at the field.
+        m_http->enqueueJson(reply(QStringLiteral("More? The sea took it.")));
+        auto* more = content->findChild<QAbstractButton*>(QStringLiteral("npc_chat_chip_more"));
+        QVERIFY(more);
+        more->setFocus(Qt::TabFocusReason);
+        pressThrough(window.windowHandle(), Qt::Key_Space, keys);
+        QVERIFY(content->conversation()->isSending());
+        QTRY_COMPARE(asked().size(), 3);
+        QCOMPARE(QApplication::focusWidget(), input);
+        QTRY_VERIFY(!content->conversation()->isSending());
+
+        // Letters typed on one of the card's buttons go into its field.
+        m_http->enqueueJson(reply(QStringLiteral("Go gently.")));
+        sheet->findChild<QWidget*>(QStringLiteral("npc_chat_sheet_detent"))->setFocus(Qt::TabFocusReason);
+        ask(QStringLiteral("Bye"));
+        QTRY_COMPARE(asked().size(), 4);
+        QCOMPARE(asked().constLast(), QStringLiteral("Bye"));
+        QCOMPARE(QApplication::focusWidget(), input);
+        QCOMPARE(command->text(), QString());
+        QCOMPARE(host.count(), 1);
+    }
+
+    // Each line the character says is told to screen readers once, as the keys stay in
+    // the field: an answer, or its name saying nothing when the service fails. The
+    // player's own lines are not.
+    void eachAnswerIsSpokenOnce_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("spoken");
+        QTest::addRow("an answer") << 200 << reply(QStringLiteral("Lamps, oil and rope, friend."))
+                                   << QStringLiteral("Lamps, oil and rope, friend.");
+        QTest::addRow("an answer without a stop") << 200 << reply(QStringLiteral("Lamps and rope"))
+                                                  << QStringLiteral("Lamps and rope.");
+        QTest::addRow("a failed call") << 500 << QByteArray() << QStringLiteral("Old keeper says nothing.");
+        QTest::addRow("a broken answer") << 200 << QByteArray("{broken") << QStringLiteral("Old keeper says nothing.");
+    }
+
+    void eachAnswerIsSpokenOnce()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, spoken);
+        QWidget window;
+        window.resize(kShotWidth, kShotHeight);
+        auto* announcer = new Announcer(m_scheduler, &window);
+        auto* sheet = new NPCChatSheet(keeper(), factory(), {}, &window);
+        window.show();
+        const auto said = [this, announcer] {
+            m_scheduler.advance(Announcer::kGatherDelay + Announcer::kMostHeld);
+            return announcer->utterances();
+        };
+        m_http->enqueueJson(body, status);
+        QVERIFY(sheet->conversation()->send(QStringLiteral("What do you sell?")));
+        QTRY_VERIFY(!sheet->conversation()->isSending());
+        QCOMPARE(said(), QStringList {spoken});
+        m_http->enqueueJson(reply(QStringLiteral("Nothing more today.")));
+        QVERIFY(sheet->conversation()->send(QStringLiteral("Anything else?")));
+        QTRY_VERIFY(!sheet->conversation()->isSending());
+        QCOMPARE(said(), (QStringList {spoken, QStringLiteral("Nothing more today.")}));
     }
 
     void hintTapCallsBackThenCloses()

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -36,6 +37,13 @@ QVariantList& values()
     return s_values;
 }
 
+// What each passed event was about, in order.
+QList<const QObject*>& sources()
+{
+    static QList<const QObject*> s_sources;
+    return s_sources;
+}
+
 // The text that text changes carried out, in order.
 QStringList& texts()
 {
@@ -46,6 +54,7 @@ QStringList& texts()
 void record(QAccessibleEvent* event)
 {
     passed().append(event->type());
+    sources().append(event->object());
     if (event->type() == QAccessible::TextInserted)
         texts().append(static_cast<QAccessibleTextInsertEvent*>(event)->textInserted());
     if (event->type() == QAccessible::TextRemoved)
@@ -91,6 +100,8 @@ private Q_SLOTS:
     void aControlNamedAsItComesIntoViewIsToldOnce();
     void aPasswordIsToldAsItsDots_data();
     void aPasswordIsToldAsItsDots();
+    void aFieldIsToldFocusedBeforeItsCaret_data();
+    void aFieldIsToldFocusedBeforeItsCaret();
 };
 
 void TestAccessibleChangeFilter::initTestCase()
@@ -103,6 +114,7 @@ void TestAccessibleChangeFilter::initTestCase()
 void TestAccessibleChangeFilter::init()
 {
     passed().clear();
+    sources().clear();
     values().clear();
     texts().clear();
 }
@@ -299,6 +311,56 @@ void TestAccessibleChangeFilter::aPasswordIsToldAsItsDots()
     field.clear();
     const QChar dot(field.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &field));
     QCOMPARE(texts().join(QString()), told.replace(QLatin1Char('*'), dot));
+}
+
+// A field that Tab moves to is told focused before anything of its caret or selection:
+// a screen reader that meets the caret of a focused field first takes it as met, and
+// never says its name or that it is a password field. Typed into, its caret is news.
+void TestAccessibleChangeFilter::aFieldIsToldFocusedBeforeItsCaret_data()
+{
+    QTest::addColumn<QLineEdit::EchoMode>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("empty password field") << QLineEdit::Password << QString();
+    QTest::addRow("empty field") << QLineEdit::Normal << QString();
+    QTest::addRow("field with text") << QLineEdit::Normal << QStringLiteral("Wren");
+}
+
+void TestAccessibleChangeFilter::aFieldIsToldFocusedBeforeItsCaret()
+{
+    QFETCH(QLineEdit::EchoMode, mode);
+    QFETCH(QString, text);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* name = new QLineEdit(&window);
+    name->setAccessibleName(QStringLiteral("Character name"));
+    auto* next = new QLineEdit(text, &window);
+    next->setAccessibleName(QStringLiteral("Password"));
+    next->setEchoMode(mode);
+    column->addWidget(name);
+    column->addWidget(next);
+    QVERIFY(windowtest::showActive(&window));
+    name->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, QStringLiteral("Wren"));
+    scheduler().advance(std::chrono::milliseconds(0));
+    init();
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+    qsizetype focused = -1;
+    for (qsizetype i = 0; i < passed().size() && focused < 0; ++i) {
+        if (sources().at(i) != next)
+            continue;
+        const QAccessible::Event type = passed().at(i);
+        QVERIFY2(type != QAccessible::TextCaretMoved && type != QAccessible::TextSelectionChanged,
+                 "the caret was told before the focus");
+        if (type == QAccessible::Focus)
+            focused = i;
+    }
+    QVERIFY(focused >= 0);
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_X);
+    QVERIFY(passed().mid(focused + 1).contains(QAccessible::TextCaretMoved));
 }
 
 int main(int argc, char** argv)

@@ -277,11 +277,18 @@ private Q_SLOTS:
             typed.remove(0, 1);
         }
         int presses = 0;
-        Sheet* sheet = m_host->present(contentWithButton(&presses), titled(QStringLiteral("examine")));
+        SheetOptions options = titled(QStringLiteral("examine"));
+        options.spokenText = QStringLiteral("A worn satchel.");
+        Sheet* sheet = m_host->present(contentWithButton(&presses), options);
         QCOMPARE(QApplication::focusWidget(), m_window->findChild<QWidget*>(QStringLiteral("quests_done")));
+        QSignalSpy announced(m_host, &SheetHost::sheetAnnounced);
         type(typed);
         QCOMPARE(presses, pressed);
         QCOMPARE(m_below->text(), below);
+        // The focus leaving the card cuts a screen reader short: the card is told again,
+        // once, as one that opened while the player typed.
+        QCOMPARE(announced.count(), 1);
+        QCOMPARE(announced.at(0).at(0).toString(), "examine. A worn satchel.");
         if (pressed > 0)
             return;
         QCOMPARE(QApplication::focusWidget(), m_below);
@@ -290,6 +297,56 @@ private Q_SLOTS:
         QCOMPARE(presses, 0);
         // The keys stay below as for a sheet that opened while the player typed, also
         // once it closes.
+        press(Qt::Key_Escape);
+        QCOMPARE(m_host->count(), 0);
+        QCOMPARE(QApplication::focusWidget(), m_below);
+    }
+
+    // A card with a field of its own keeps what is typed on one of its buttons: the letters
+    // go into its field (the one used last, else its first) and Return is the field's,
+    // never the field's below, with or without a screen reader holding the keys.
+    void lettersForACardWithAFieldStayInIt_data()
+    {
+        QTest::addColumn<bool>("heldBack");
+        QTest::addColumn<QString>("usedBefore");
+        QTest::addColumn<QString>("takes");
+        QTest::addRow("first field") << false << QString() << "form_field_1";
+        QTest::addRow("first field, held by a screen reader") << true << QString() << "form_field_1";
+        QTest::addRow("field used last") << false << "form_field_2" << "form_field_2";
+        QTest::addRow("field used last, held by a screen reader") << true << "form_field_2" << "form_field_2";
+    }
+
+    void lettersForACardWithAFieldStayInIt()
+    {
+        QFETCH(bool, heldBack);
+        QFETCH(QString, usedBefore);
+        QFETCH(QString, takes);
+        m_host->setFallbackFocus(m_below);
+        QWidget* content = sheetfixture::makeContent(QStringLiteral("form"), 2);
+        auto* done = new QPushButton(QStringLiteral("Done"), content);
+        done->setObjectName(QStringLiteral("form_done"));
+        content->layout()->addWidget(done);
+        int presses = 0;
+        connect(done, &QPushButton::clicked, content, [&presses] { ++presses; });
+        QStringList submitted;
+        for (QLineEdit* own : content->findChildren<QLineEdit*>())
+            connect(own, &QLineEdit::returnPressed, content, [&submitted, own] { submitted << own->text(); });
+        Sheet* sheet = m_host->present(content, titled(QStringLiteral("form")));
+        if (!usedBefore.isEmpty())
+            field(usedBefore)->setFocus(Qt::TabFocusReason);
+        done->setFocus(Qt::TabFocusReason);
+        if (heldBack)
+            m_heldBack.emplace();
+        type(QStringLiteral("hi there"));
+        press(Qt::Key_Return);
+        QCOMPARE(field(takes)->text(), "hi there");
+        QCOMPARE(submitted, QStringList {"hi there"});
+        QCOMPARE(QApplication::focusWidget(), field(takes));
+        QCOMPARE(m_below->text(), QString());
+        QCOMPARE(presses, 0);
+        QCOMPARE(m_host->topSheet(), sheet);
+        QCOMPARE(m_host->typingField(), nullptr);
+        // Escape is the card's still.
         press(Qt::Key_Escape);
         QCOMPARE(m_host->count(), 0);
         QCOMPARE(QApplication::focusWidget(), m_below);
@@ -336,25 +393,9 @@ private Q_SLOTS:
 
 private:
     // Typed a key at a time; keys held back by a screen reader are handed on after each.
-    void type(const QString& text)
-    {
-        for (const QChar c : text)
-            press(c.toLatin1());
-    }
-
-    void press(int key)
-    {
-        QTest::keyClick(m_window->windowHandle(), static_cast<char>(key));
-        if (m_heldBack)
-            m_heldBack->handOn();
-    }
-
-    void press(Qt::Key key)
-    {
-        QTest::keyClick(m_window->windowHandle(), key);
-        if (m_heldBack)
-            m_heldBack->handOn();
-    }
+    void type(const QString& text) { typeThrough(m_window->windowHandle(), text, heldBack()); }
+    void press(Qt::Key key) { pressThrough(m_window->windowHandle(), key, heldBack()); }
+    HeldBackKeys* heldBack() { return m_heldBack ? &*m_heldBack : nullptr; }
 
     static QWidget* contentWithButton(int* pressed)
     {

@@ -274,7 +274,8 @@ void TestMiniMapModel::badge_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("label");
     QTest::addRow("no one") << qsizetype(0) << "" << "";
-    QTest::addRow("one") << qsizetype(1) << "1" << "1 other players here";
+    QTest::addRow("one") << qsizetype(1) << "1" << "1 other player here";
+    QTest::addRow("two") << qsizetype(2) << "2" << "2 other players here";
     QTest::addRow("six") << qsizetype(6) << "6" << "6 other players here";
     QTest::addRow("nine") << qsizetype(9) << "9" << "9 other players here";
     QTest::addRow("ten") << qsizetype(10) << "9+" << "10 other players here";

@@ -1,0 +1,209 @@
+#include "GameLayoutRig.h"
+#include "support/HeldBackKeys.h"
+#include "support/ScreenTest.h"
+#include "support/ShownWindow.h"
+#include "support/SkipOrFail.h"
+#include "ui/conversation/NPCChatSheet.h"
+#include "ui/game/RoomView.h"
+#include "ui/kit/MotionPreference.h"
+#include "ui/kit/SheetHost.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+// The sheets of the game screen that have a text field of their own.
+enum class Card { conversation, whisper, groupChat, groupPanel, report, settings, help };
+
+// Where the typed line must end: still in the card's field, sent by the card as its own
+// command (a tell holding the line), or asked of the character.
+enum class Outcome { inField, sentByCard, asked };
+
+constexpr auto kLine = "hello there";
+
+} // namespace
+
+Q_DECLARE_METATYPE(Card)
+Q_DECLARE_METATYPE(Outcome)
+
+// Every sheet of the game screen with a text field of its own keeps what the player types
+// on one of its buttons: the letters go into its field, Return is the field's, and nothing
+// reaches the game server as a command of its own, with the keys as typed and as a screen
+// reader hands them on.
+class TestSheetFieldKeys final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        screentest::useStableFonts();
+        MotionPreference::instance().setChoice(true);
+        if (!windowtest::hasRealWindows())
+            LARKSPIRE_SKIP_OR_FAIL("needs a window system (runs under Xvfb)");
+    }
+
+    void lettersOnAButtonGoIntoTheField_data();
+    void lettersOnAButtonGoIntoTheField();
+};
+
+void TestSheetFieldKeys::lettersOnAButtonGoIntoTheField_data()
+{
+    QTest::addColumn<Card>("card");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("press");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<bool>("heldBack");
+    const struct {
+        const char* name;
+        Card card;
+        const char* button;
+        bool press;
+        const char* field;
+        Outcome outcome;
+    } rows[] = {
+        {"conversation", Card::conversation, "npc_chat_sheet_detent", true, "npc_chat_input", Outcome::asked},
+        {"private message", Card::whisper, "whisper_composer_detent", true, "whisper_composer_input",
+         Outcome::sentByCard},
+        {"group chat", Card::groupChat, "group_chat_close", false, "group_chat_input", Outcome::sentByCard},
+        {"group panel", Card::groupPanel, "group_panel_detent", true, "group_panel_chat_input", Outcome::sentByCard},
+        {"report", Card::report, "report_cancel", false, "report_reason_input", Outcome::inField},
+        {"settings", Card::settings, "settings_numeric_hp", true, "settings_host", Outcome::inField},
+        {"help", Card::help, "help_done", false, "help_search", Outcome::inField},
+    };
+    for (const auto& row : rows) {
+        for (const bool held : {false, true}) {
+            QTest::addRow("%s%s", row.name, held ? ", held by a screen reader" : "")
+                << row.card << QString::fromLatin1(row.button) << row.press << QString::fromLatin1(row.field)
+                << row.outcome << held;
+        }
+    }
+}
+
+void TestSheetFieldKeys::lettersOnAButtonGoIntoTheField()
+{
+    QFETCH(Card, card);
+    QFETCH(QString, button);
+    QFETCH(bool, press);
+    QFETCH(QString, field);
+    QFETCH(Outcome, outcome);
+    QFETCH(bool, heldBack);
+    GameLayoutRig rig;
+    GameLayout& layout = rig.make(QSize(1100, 760));
+    QVERIFY(windowtest::showActive(&layout, QSize(1100, 760)));
+    auto* command = layout.findChild<QLineEdit*>(QStringLiteral("game_command_compact"));
+    QVERIFY(command);
+    command->setFocus();
+    RoomViewState& state = qobject_cast<RoomView*>(layout.roomView())->state();
+    switch (card) {
+    case Card::conversation: {
+        NPCChatTarget priest;
+        priest.keyword = QStringLiteral("priest");
+        priest.name = QStringLiteral("a calm priest");
+        state.talkTarget = priest;
+        break;
+    }
+    case Card::whisper:
+        state.whisperTarget = WhisperTarget::forName(QStringLiteral("Mara"));
+        break;
+    case Card::groupChat:
+        state.showGroupChat = true;
+        break;
+    case Card::groupPanel: {
+        // The panel's chat shows with a party to talk to.
+        GroupState party;
+        party.ingroup = 1;
+        party.leader = QStringLiteral("Mara");
+        party.you = QStringLiteral("Ann");
+        for (const QString& name : {QStringLiteral("Mara"), QStringLiteral("Ann")}) {
+            GroupMember member;
+            member.memberId = name.toLower();
+            member.name = name;
+            party.members << member;
+        }
+        rig.sample.world.groupState = party;
+        state.showGroupPanel = true;
+        break;
+    }
+    case Card::report:
+        state.reportTarget = ReportTarget {QStringLiteral("Mara")};
+        break;
+    case Card::settings:
+        rig.state.showSettings = true;
+        break;
+    case Card::help:
+        state.showHelp = true;
+        break;
+    }
+    SheetHost* host = layout.sheetHost();
+    QTRY_COMPARE(host->count(), 1);
+    // The card settles (a report's field takes the keys a turn later).
+    QCoreApplication::processEvents();
+    const QPointer<Sheet> sheet = host->topSheet();
+    auto* control = sheet->findChild<QAbstractButton*>(button);
+    QVERIFY2(control && control->isVisible(), qPrintable(button));
+    std::optional<HeldBackKeys> held;
+    if (heldBack)
+        held.emplace();
+    HeldBackKeys* keys = held ? &*held : nullptr;
+    control->setFocus(Qt::TabFocusReason);
+    if (press)
+        pressThrough(layout.windowHandle(), Qt::Key_Space, keys);
+    QCOMPARE(QApplication::focusWidget(), control);
+    const qsizetype sentBefore = rig.transport.sent.size();
+
+    typeThrough(layout.windowHandle(), QString::fromLatin1(kLine), keys);
+    pressThrough(layout.windowHandle(), Qt::Key_Return, keys);
+
+    const QStringList sent = rig.transport.sent.mid(sentBefore);
+    // The group chat's card closes once it has sent its line.
+    const bool closesOnSend = card == Card::groupChat;
+    QCOMPARE(host->count(), closesOnSend ? 0 : 1);
+    if (!closesOnSend) {
+        QWidget* own = sheet->findChild<QWidget*>(field);
+        QVERIFY(own);
+        QCOMPARE(QApplication::focusWidget(), own);
+    }
+    QVERIFY2(!sent.contains(QString::fromLatin1(kLine)), qPrintable(sent.join(u'|')));
+    QCOMPARE(command->text(), QString());
+    switch (outcome) {
+    case Outcome::inField: {
+        const auto* line = sheet->findChild<QLineEdit*>(field);
+        const auto* text = sheet->findChild<QPlainTextEdit*>(field);
+        const QString kept = line ? line->text() : text ? text->toPlainText() : QString();
+        QVERIFY2(kept.contains(QString::fromLatin1(kLine)), qPrintable(kept));
+        QVERIFY(sent.isEmpty());
+        break;
+    }
+    case Outcome::sentByCard:
+        QCOMPARE(sent.size(), 1);
+        QVERIFY2(sent.constFirst().endsWith(QString::fromLatin1(kLine)) && sent.constFirst() != QString::fromLatin1(kLine),
+                 qPrintable(sent.constFirst()));
+        break;
+    case Outcome::asked: {
+        auto* conversation = qobject_cast<NPCChatSheet*>(sheet->content());
+        QVERIFY(conversation);
+        QVERIFY(!conversation->conversation()->lines().isEmpty());
+        QCOMPARE(conversation->conversation()->lines().constFirst().text, QString::fromLatin1(kLine));
+        QVERIFY(sent.isEmpty());
+        break;
+    }
+    }
+    if (sheet)
+        QVERIFY_ACCESSIBLE(sheet.data());
+    // The card lays out what the line changed before its picture.
+    QCoreApplication::processEvents();
+    if (!heldBack)
+        QVERIFY(!screentest::writeScreenshot(&layout, QStringLiteral("sheet_field_keys"),
+                                             QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'))
+                     .isEmpty());
+}
+
+QTEST_MAIN(TestSheetFieldKeys)
+#include "TestSheetFieldKeys.moc"
