@@ -5,15 +5,11 @@
 // the longest stall and the process's resident memory.
 
 #include "app/ContentView.h"
-#include "app/ShellServices.h"
-#include "audio/FakeAudioBackend.h"
-#include "connection/LaunchFlags.h"
-#include "connection/MemorySecretStore.h"
 #include "ui/signin/AuthenticationCoordinator.h"
+#include "support/QuietShell.h"
 #include "support/ScriptedServer.h"
 #include "support/ServerScript.h"
 #include "support/SourceTree.h"
-#include "support/TempSettings.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -163,30 +159,6 @@ private:
     qint64 m_longest = 0;
 };
 
-// What the real root view needs to play against the scripted server on `port`: settings
-// and secrets of its own, no sound, no desktop notifications, nothing printed.
-struct DemoShell {
-    explicit DemoShell(quint16 port)
-        : flags(QStringList {QStringLiteral("larkspire"), QStringLiteral("--uitest-host"), QStringLiteral("127.0.0.1"),
-                             QStringLiteral("--uitest-port"), QString::number(port)})
-        , services(ShellServices::application())
-    {
-        services.settings = &settings.settings();
-        services.secrets = &secrets;
-        services.flags = &flags;
-        services.audioBackend = [] { return std::make_unique<FakeAudioBackend>(); };
-        services.notifier = {};
-        services.printLine = [](const QString&) {};
-    }
-    DemoShell(const DemoShell&) = delete;
-    DemoShell& operator=(const DemoShell&) = delete;
-
-    TempSettings settings;
-    MemorySecretStore secrets;
-    const LaunchFlags flags;
-    ShellServices services;
-};
-
 // Starts the demo world on `server`; false, with the reason on standard error, when it
 // cannot.
 inline bool serveDemoWorld(ServerThread& server)
@@ -209,7 +181,7 @@ struct DemoWindow {
 
     ServerThread server;
     bool served = serveDemoWorld(server);
-    DemoShell shell {server.port()};
+    QuietShell shell {server.port()};
     ContentView view {shell.services};
 };
 

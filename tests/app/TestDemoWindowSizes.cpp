@@ -3,14 +3,10 @@
 #include "app/ContentView.h"
 #include "app/GameLayout.h"
 #include "app/MainWindow.h"
-#include "app/ShellServices.h"
-#include "audio/FakeAudioBackend.h"
 #include "connection/ConnectionState.h"
-#include "connection/LaunchFlags.h"
-#include "connection/MemorySecretStore.h"
 #include "support/MonospaceFace.h"
+#include "support/QuietShell.h"
 #include "support/ScreenTest.h"
-#include "support/TempSettings.h"
 #include "ui/game/OutputLogCanvas.h"
 #include "ui/game/OutputLogView.h"
 #include "ui/game/SceneArea.h"
@@ -37,17 +33,9 @@ constexpr int kWaitMs = 30000;
 struct DemoGame {
     DemoGame()
         : served(!serveDemoWorld(server).has_value())
-        , flags(QStringList {QStringLiteral("larkspire"), QStringLiteral("--uitest-host"), QStringLiteral("127.0.0.1"),
-                             QStringLiteral("--uitest-port"), QString::number(server.port())})
+        , shell(server.port())
+        , view(std::make_unique<ContentView>(shell.services))
     {
-        ShellServices services = ShellServices::application();
-        services.settings = &settings.settings();
-        services.secrets = &secrets;
-        services.flags = &flags;
-        services.audioBackend = [] { return std::make_unique<FakeAudioBackend>(); };
-        services.notifier = {};
-        services.printLine = [](const QString&) {};
-        view = std::make_unique<ContentView>(services);
     }
 
     bool signIn(const QSize& size)
@@ -76,9 +64,7 @@ struct DemoGame {
 
     ScriptedServer server;
     bool served = false;
-    LaunchFlags flags;
-    TempSettings settings;
-    MemorySecretStore secrets;
+    QuietShell shell;
     std::unique_ptr<ContentView> view;
 };
 
