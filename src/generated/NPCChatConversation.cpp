@@ -46,6 +46,23 @@ bool NPCChatConversation::canSubmit(const QString& text) const
     return !m_sending && hasMessage(text);
 }
 
+bool NPCChatConversation::canAsk(const QString& text) const
+{
+    return hasMessage(text) && (!m_sending || m_waiting.size() < kMaxWaiting);
+}
+
+bool NPCChatConversation::ask(const QString& text)
+{
+    if (!m_sending)
+        return send(text);
+    const QString message = preparedMessage(text);
+    if (message.isEmpty() || m_waiting.size() >= kMaxWaiting)
+        return false;
+    m_waiting.append(message);
+    Q_EMIT changed();
+    return true;
+}
+
 bool NPCChatConversation::send(const QString& text)
 {
     const QString message = preparedMessage(text);
@@ -74,12 +91,16 @@ void NPCChatConversation::applyReply(const std::optional<NPCTalkResult>& result)
         m_lines.append({QUuid::createUuid(), false, noReplyLine(), true, std::nullopt});
     m_sending = false;
     Q_EMIT changed();
+    // The next question goes with this answer in its history. Without a client the reply
+    // comes back at once, so the queue empties in turn, never deeper than its bound.
+    if (!m_sending && !m_waiting.isEmpty())
+        send(m_waiting.takeFirst());
 }
 
 std::optional<QList<ChatPrompt>> NPCChatConversation::suggestedPrompts() const
 {
     const bool offersQuest = m_target.npcQuest.has_value();
-    if (m_sending)
+    if (m_sending || !m_waiting.isEmpty())
         return std::nullopt;
     if (m_lines.isEmpty())
         return chatprompts::openingPrompts(m_target.roles, offersQuest);
@@ -119,6 +140,16 @@ QString NPCChatConversation::inputPlaceholder() const
 QString NPCChatConversation::noReplyLine() const
 {
     return tr("%1 says nothing.").arg(capitalisedName());
+}
+
+QString NPCChatConversation::waitingLine() const
+{
+    if (m_waiting.isEmpty())
+        return {};
+    QStringList quoted;
+    for (const QString& question : m_waiting)
+        quoted << tr("“%1”").arg(question);
+    return tr("Waiting to ask: %1").arg(quoted.join(QStringLiteral(" · ")));
 }
 
 QString NPCChatConversation::hintSymbol(const QString& kind)

@@ -39,12 +39,16 @@ struct NPCChatLine {
 
 // The decisions of a conversation with one character: what a send does and sends, the
 // history it carries, how a reply or its absence becomes a line, which prompt chips are
-// offered and the texts the sheet shows. The sheet binds it and draws.
+// offered and the texts the sheet shows. The sheet binds it and draws. One request is in
+// flight at a time; questions asked meanwhile wait their turn, each sent as its own line
+// once the answer before it is in.
 class NPCChatConversation final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxMessageLength = 500;
     static constexpr int kMaxHistory = 12;
+    // Questions beyond these stay with the player (in the field) until one has gone.
+    static constexpr int kMaxWaiting = 5;
 
     // Makes the service client on the first send; the conversation owns it.
     using ClientFactory = std::function<GeneratedContentClient*(QObject* parent)>;
@@ -55,10 +59,15 @@ public:
     const NPCChatTarget& target() const { return m_target; }
     const QList<NPCChatLine>& lines() const { return m_lines; }
     bool isSending() const { return m_sending; }
+    // The questions asked while an answer is awaited, oldest first.
+    const QStringList& waiting() const { return m_waiting; }
     bool hasClient() const { return m_client != nullptr; }
 
     // Starts one exchange; false (and nothing changes) for empty text or while sending.
     bool send(const QString& text);
+    // Sends the question now, or after the questions already waiting once the awaited
+    // answer is in; false (and nothing changes) for empty text or a full queue.
+    bool ask(const QString& text);
     // The outcome of the service call; nullopt for a failure.
     void applyReply(const std::optional<NPCTalkResult>& result);
 
@@ -66,6 +75,8 @@ public:
     std::optional<QList<ChatPrompt>> suggestedPrompts() const;
     // Whether the field's text would start a send.
     bool canSubmit(const QString& text) const;
+    // Whether the field's text would be taken, now or to wait its turn.
+    bool canAsk(const QString& text) const;
 
     QString capitalisedName() const;
     QString title() const { return capitalisedName(); }
@@ -73,6 +84,8 @@ public:
     QString emptyStateLine() const;
     QString inputPlaceholder() const;
     QString noReplyLine() const;
+    // What the sheet shows of the waiting questions; empty when none waits.
+    QString waitingLine() const;
 
     static QString hintSymbol(const QString& kind);
     // A "look" hint leads only to one of the request's own look targets; others pass.
@@ -95,5 +108,6 @@ private:
     ClientFactory m_clientFactory;
     QPointer<GeneratedContentClient> m_client;
     QList<NPCChatLine> m_lines;
+    QStringList m_waiting;
     bool m_sending = false;
 };

@@ -47,9 +47,10 @@ QStringList askedOfService(const FakeHttpService& service)
 
 // A conversation with a character in the real client, typed as a quick player types with
 // the bridge to assistive tools off and on: the sheet opened by the character's bubble
-// and by the keyboard, three questions each typed as soon as the answer before it shows
-// and one typed while an answer is still awaited. Every question reaches the
-// generated-content service and none reaches the game server.
+// and by the keyboard, two questions each typed as soon as the answer before it shows
+// and two typed while an answer is still awaited. Every question reaches the
+// generated-content service as a line of its own, in order, and none reaches the game
+// server.
 class TestEndToEndConversation final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -147,8 +148,9 @@ void TestEndToEndConversation::everyQuestionReachesTheCharacter()
         for (qsizetype n = 0; n < kExchanges.size(); ++n) {
             const Exchange& exchange = kExchanges.at(n);
             questions << exchange.question;
-            // The third answer is slow: the fourth question is typed while it is awaited.
-            const bool slow = n == 2;
+            // The second answer is slow: the third and fourth questions are typed while it
+            // is awaited, and wait their turn.
+            const bool slow = n == 1;
             if (slow)
                 service.holdNext(kTalkPath);
             QVERIFY(client.type(exchange.question));
@@ -158,9 +160,18 @@ void TestEndToEndConversation::everyQuestionReachesTheCharacter()
                     unanswered << how + QStringLiteral(": ") + exchange.question;
                 continue;
             }
+            if (n == 2)
+                continue;
             if (n == 3) {
-                // Sent once the slow answer is in.
+                // Both wait under the field, and the service has not heard them yet.
+                const QString shown = QStringLiteral("^panel=%1 .*Waiting to ask: “%2” · “%3”")
+                                          .arg(kSheet, QRegularExpression::escape(kExchanges.at(2).question),
+                                               QRegularExpression::escape(exchange.question));
+                QTRY_VERIFY2_WITH_TIMEOUT(client.saw(shown, from), qPrintable(how), kStepTimeoutMs);
+                QCOMPARE(askedOfService(service).size(), questions.size() - 2);
+                client.shoot(kArea, QStringLiteral("two_waiting_by_") + how + suffix);
                 service.releaseHeld();
+                answered(kExchanges.at(1), from);
                 answered(kExchanges.at(2), from);
             }
             answered(exchange, from);

@@ -11,7 +11,8 @@
 #include <memory>
 
 // A conversation with a character: the prompt tables, what a send sends (trimmed, cut
-// to 500 characters, with the last 12 real lines), no-reply lines, one send at a time.
+// to 500 characters, with the last 12 real lines), no-reply lines, one send at a time, and
+// questions asked meanwhile going one by one, in turn.
 class TestNPCChatConversation final : public QObject {
     Q_OBJECT
 
@@ -178,15 +179,96 @@ private Q_SLOTS:
         QCOMPARE(history.at(1).role, QStringLiteral("npc"));
     }
 
+    // Questions asked while an answer is awaited wait their turn and each goes as its own
+    // line, in order, once the answer before it is in, with that answer in its history.
+    void questionsAskedMeanwhileGoInTurn()
+    {
+        m_http->enqueue({200, reply(QStringLiteral("Halt.")), true, false});
+        m_http->enqueueJson(reply(QStringLiteral("You may.")));
+        m_http->enqueueJson(QByteArray("{broken"));
+        NPCChatConversation chat(guard(), factory());
+        QVERIFY(chat.ask(QStringLiteral("Hi")));
+        QVERIFY(chat.isSending());
+        QVERIFY(chat.waiting().isEmpty());
+        QVERIFY(chat.ask(QStringLiteral(" Yo \n")));
+        QVERIFY(!chat.ask(QStringLiteral("  ")));
+        QVERIFY(chat.ask(QStringLiteral("May I <b>pass</b>?")));
+        QCOMPARE(chat.waiting(), (QStringList {QStringLiteral("Yo"), QStringLiteral("May I <b>pass</b>?")}));
+        QCOMPARE(chat.waitingLine(), QStringLiteral("Waiting to ask: “Yo” · “May I <b>pass</b>?”"));
+        QVERIFY(!chat.suggestedPrompts());
+        QCOMPARE(chat.lines().size(), 1);
+        QTRY_COMPARE(m_http->heldCount(), 1);
+        QCOMPARE(m_http->requests().size(), 1);
+
+        m_http->releaseHeld();
+        QTRY_COMPARE(chat.lines().size(), 6);
+        QTRY_VERIFY(!chat.isSending());
+        QVERIFY(chat.waiting().isEmpty());
+        QCOMPARE(chat.waitingLine(), QString());
+        QStringList texts;
+        for (const NPCChatLine& line : chat.lines())
+            texts << line.text;
+        QCOMPARE(texts, (QStringList {"Hi", "Halt.", "Yo", "You may.", "May I <b>pass</b>?", "Guard says nothing."}));
+        QCOMPARE(m_http->requests().size(), 3);
+        QStringList sent;
+        QList<int> historySizes;
+        for (const FakeHttpService::Request& request : m_http->requests()) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            sent << body.value(QStringLiteral("playerMessage")).toString();
+            historySizes << static_cast<int>(body.value(QStringLiteral("history")).toArray().size());
+        }
+        QCOMPARE(sent, (QStringList {"Hi", "Yo", "May I <b>pass</b>?"}));
+        QCOMPARE(historySizes, (QList<int> {0, 2, 4}));
+        QVERIFY(chat.suggestedPrompts());
+    }
+
+    // The queue is bounded without losing a word: a question past it is refused and
+    // stays with the player; once one has gone, it is taken.
+    void aFullQueueRefusesWithoutLosing()
+    {
+        m_http->enqueue({200, reply(QStringLiteral("Halt.")), true, false});
+        NPCChatConversation chat(guard(), factory());
+        QVERIFY(chat.ask(QStringLiteral("first")));
+        for (int n = 0; n < NPCChatConversation::kMaxWaiting; ++n)
+            QVERIFY(chat.ask(QStringLiteral("waiting %1").arg(n)));
+        QVERIFY(!chat.canAsk(QStringLiteral("one more")));
+        QVERIFY(!chat.ask(QStringLiteral("one more")));
+        QCOMPARE(chat.waiting().size(), NPCChatConversation::kMaxWaiting);
+        QVERIFY(!chat.canSubmit(QStringLiteral("one more")));
+        QTRY_COMPARE(m_http->heldCount(), 1);
+        // Held answers for the rest, so the queue moves one step at a time.
+        for (int n = 0; n < NPCChatConversation::kMaxWaiting; ++n)
+            m_http->enqueue({200, reply(QStringLiteral("Halt.")), true, false});
+        m_http->releaseHeld();
+        QTRY_COMPARE(chat.waiting().size(), NPCChatConversation::kMaxWaiting - 1);
+        QVERIFY(chat.canAsk(QStringLiteral("one more")));
+        QVERIFY(chat.ask(QStringLiteral("one more")));
+        QCOMPARE(chat.waiting().constLast(), QStringLiteral("one more"));
+    }
+
+    // Without a service to ask, every answer is the no-reply line at once: nothing waits.
+    void withoutAServiceNothingWaits()
+    {
+        NPCChatConversation chat(guard(), {});
+        QVERIFY(chat.ask(QStringLiteral("Hi")));
+        QVERIFY(chat.ask(QStringLiteral("Yo")));
+        QVERIFY(!chat.isSending());
+        QVERIFY(chat.waiting().isEmpty());
+        QCOMPARE(chat.lines().size(), 4);
+        QCOMPARE(chat.lines().at(2).text, QStringLiteral("Yo"));
+    }
+
     void closingMidRequestIsSafe()
     {
         m_http->enqueue({200, reply(QStringLiteral("Hi")), true, false});
         auto chat = std::make_unique<NPCChatConversation>(guard(), factory());
         QVERIFY(chat->send(QStringLiteral("Hello")));
+        QVERIFY(chat->ask(QStringLiteral("And then?")));
         QTRY_COMPARE(m_http->heldCount(), 1);
         chat.reset();
         m_http->releaseHeld();
         QTest::qWait(0);
+        QCOMPARE(m_http->requests().size(), 1);
     }
 };
 

@@ -5,9 +5,11 @@
 #include "ui/conversation/NPCChatChipRow.h"
 #include "ui/kit/Announce.h"
 #include "ui/kit/ColorPalette.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/RoundIconButton.h"
 #include "ui/kit/SheetHost.h"
+#include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
 #include <QApplication>
@@ -30,6 +32,11 @@ constexpr int kHintIndentPx = 4;
 constexpr int kInputSpacingPx = 8;
 constexpr int kInputPaddingPx = 10;
 constexpr int kFieldHeightPx = 36;
+constexpr int kWaitingGapPx = 6;
+// The caption starts where the field's text does.
+constexpr int kWaitingIndentPx = 11;
+constexpr int kWaitingSymbolPx = 12;
+constexpr int kWaitingSymbolGapPx = 5;
 
 void fillBackground(QWidget* widget, const QColor& colour)
 {
@@ -129,9 +136,26 @@ void NPCChatSheet::buildInputRow(QVBoxLayout* column)
 {
     auto* bar = new QWidget(this);
     fillBackground(bar, ColorPalette::chatBackground());
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(kInputPaddingPx, kInputPaddingPx, kInputPaddingPx, kInputPaddingPx);
+    auto* stack = new QVBoxLayout(bar);
+    stack->setContentsMargins(kInputPaddingPx, kInputPaddingPx, kInputPaddingPx, kInputPaddingPx);
+    stack->setSpacing(kWaitingGapPx);
+    // The questions asked while an answer is awaited, just above the field they left.
+    m_waitingRow = new QWidget(bar);
+    auto* waitingLine = new QHBoxLayout(m_waitingRow);
+    waitingLine->setContentsMargins(kWaitingIndentPx, 0, 0, 0);
+    waitingLine->setSpacing(kWaitingSymbolGapPx);
+    auto* hourglass = new QLabel(m_waitingRow);
+    hourglass->setPixmap(SymbolIcon::pixmap(QStringLiteral("hourglass"), QSize(kWaitingSymbolPx, kWaitingSymbolPx),
+        Theme::textSecondary(), devicePixelRatioF()));
+    waitingLine->addWidget(hourglass);
+    m_waiting = new ElidedLabel(QString(), Theme::captionFont(), Theme::textSecondary(), m_waitingRow);
+    m_waiting->setObjectName(QStringLiteral("npc_chat_waiting"));
+    waitingLine->addWidget(m_waiting, 1);
+    m_waitingRow->setVisible(false);
+    stack->addWidget(m_waitingRow);
+    auto* row = new QHBoxLayout;
     row->setSpacing(kInputSpacingPx);
+    stack->addLayout(row);
     m_input = new QLineEdit(bar);
     m_input->setObjectName(QStringLiteral("npc_chat_input"));
     m_input->setAccessibleName(tr("Message to %1").arg(m_conversation->capitalisedName()));
@@ -161,17 +185,7 @@ void NPCChatSheet::buildInputRow(QVBoxLayout* column)
 void NPCChatSheet::submitInput()
 {
     keepKeysInField();
-    if (m_conversation->isSending()) {
-        m_sendWhenAnswered = NPCChatConversation::hasMessage(m_input->text());
-        return;
-    }
-    sendInput();
-}
-
-void NPCChatSheet::sendInput()
-{
-    m_sendWhenAnswered = false;
-    if (m_conversation->send(m_input->text()))
+    if (m_conversation->ask(m_input->text()))
         m_input->clear();
 }
 
@@ -202,11 +216,14 @@ void NPCChatSheet::sync()
     const std::optional<QList<ChatPrompt>> prompts = m_conversation->suggestedPrompts();
     m_chips->setVisible(prompts.has_value());
     m_chips->setPrompts(prompts.value_or(QList<ChatPrompt> {}));
+    const QString waiting = m_conversation->waitingLine();
+    m_waiting->setFullText(waiting);
+    m_waitingRow->setVisible(!waiting.isEmpty());
+    // Heard with the field, where the keys stay.
+    m_input->setAccessibleDescription(waiting);
     updateInputState();
     if (grew || m_conversation->isSending())
         scrollToEnd();
-    if (m_sendWhenAnswered && !m_conversation->isSending())
-        sendInput();
 }
 
 void NPCChatSheet::appendLine(const NPCChatLine& line)
@@ -256,9 +273,9 @@ QWidget* NPCChatSheet::bubbleRow(QWidget* bubble, bool isPlayer)
 
 void NPCChatSheet::updateInputState()
 {
-    // The field is never disabled: it holds the keyboard, and what is typed while the
-    // answer is awaited waits in it.
-    m_send->setEnabled(NPCChatConversation::hasMessage(m_input->text()));
+    // The field is never disabled: it holds the keyboard, and what is sent while the
+    // answer is awaited waits its turn. Only a full queue leaves the text in the field.
+    m_send->setEnabled(m_conversation->canAsk(m_input->text()));
 }
 
 void NPCChatSheet::scrollToEnd()

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class ElidedLabel;
 class NPCChatChipRow;
 class QLabel;
 class QLineEdit;
@@ -22,8 +23,9 @@ struct SheetOptions;
 // prompt chips, hint chips and the input row. Its decisions live in
 // NPCChatConversation; this widget binds them and draws. Closing it mid-request is
 // safe: the request dies with the conversation. The field keeps the keyboard for the
-// whole conversation: a line sent while an answer is awaited waits in the field and goes
-// once the answer is in. Each line the character says is told to screen readers, since
+// whole conversation: a question sent while an answer is awaited leaves the field, waits
+// its turn under a caption by the field and goes, as its own line, once the answers
+// before it are in. Each line the character says is told to screen readers, since
 // nothing moves the focus to it.
 class NPCChatSheet final : public QWidget {
     Q_OBJECT
@@ -42,11 +44,9 @@ public:
 
     NPCChatConversation* conversation() const { return m_conversation; }
 
-    // Sends the field's text; the field is cleared when the send started. While an answer
-    // is awaited the text stays and goes once it is in.
+    // Asks the field's text; the field is cleared when the question was taken, to go now
+    // or to wait its turn.
     void submitInput();
-    // Whether the field's text waits for the answer to be sent.
-    bool isHoldingInput() const { return m_sendWhenAnswered; }
 
 private:
     void buildConversationArea(QVBoxLayout* column);
@@ -59,7 +59,6 @@ private:
     void onHintTapped(const NPCHint& hint);
     void onPromptTapped(const ChatPrompt& prompt);
     void keepKeysInField();
-    void sendInput();
 
     NPCChatConversation* m_conversation = nullptr;
     HintHandler m_onHint;
@@ -70,9 +69,10 @@ private:
     NPCChatChipRow* m_chips = nullptr;
     QLineEdit* m_input = nullptr;
     RoundIconButton* m_send = nullptr;
+    QWidget* m_waitingRow = nullptr;
+    ElidedLabel* m_waiting = nullptr;
     int m_shownLines = 0;
     // The conversation keeps its newest line in view until the player scrolls away: the
     // rows of a new line settle over more than one layout pass.
     bool m_followsEnd = false;
-    bool m_sendWhenAnswered = false;
 };

@@ -7,6 +7,7 @@
 #include "ui/conversation/NPCChatBubble.h"
 #include "ui/conversation/NPCChatSheet.h"
 #include "ui/kit/Announcer.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SheetHost.h"
 
@@ -64,6 +65,17 @@ private:
         QStringList texts;
         for (const NPCChatBubble* bubble : sheet->findChildren<NPCChatBubble*>()) {
             if (bubble->isVisibleTo(sheet))
+                texts.append(bubble->text());
+        }
+        return texts;
+    }
+
+    // The player's lines as the conversation shows them, oldest first.
+    static QStringList playerLines(const QWidget* sheet)
+    {
+        QStringList texts;
+        for (const NPCChatBubble* bubble : sheet->findChildren<NPCChatBubble*>()) {
+            if (bubble->isPlayer() && bubble->isVisibleTo(sheet))
                 texts.append(bubble->text());
         }
         return texts;
@@ -198,10 +210,10 @@ private Q_SLOTS:
     }
 
     // The field keeps the keyboard the whole conversation, through a real window's keys
-    // and with a screen reader holding them: a question typed while the answer is
-    // awaited waits in the field and goes once the answer is in, a suggestion pressed
-    // leaves the keys at the field, and letters typed on the card's buttons go into it.
-    // Nothing reaches the game's command field below.
+    // and with a screen reader holding them: two questions typed while the answer is
+    // awaited leave the field, wait their turn under it and each goes as its own line, in
+    // order; a suggestion pressed leaves the keys at the field, and letters typed on the
+    // card's buttons go into it. Nothing reaches the game's command field below.
     void theFieldKeepsTheKeyboard_data()
     {
         QTest::addColumn<bool>("heldBack");
@@ -230,6 +242,8 @@ private Q_SLOTS:
         auto* content = new NPCChatSheet(keeper(), factory(), {});
         Sheet* sheet = host.present(content, NPCChatSheet::sheetOptions(content->conversation()->title()));
         auto* input = content->findChild<QLineEdit*>(QStringLiteral("npc_chat_input"));
+        auto* waiting = content->findChild<ElidedLabel*>(QStringLiteral("npc_chat_waiting"));
+        QVERIFY(input && waiting);
         QCOMPARE(QApplication::focusWidget(), input);
         std::optional<HeldBackKeys> held;
         if (heldBack)
@@ -244,39 +258,127 @@ private Q_SLOTS:
         ask(QStringLiteral("Who are you?"));
         QTRY_COMPARE(m_http->heldCount(), 1);
         QCOMPARE(QApplication::focusWidget(), input);
-        ask(QStringLiteral("And the lamp?"));
-        QCOMPARE(input->text(), QStringLiteral("And the lamp?"));
-        QVERIFY(content->isHoldingInput());
-        QVERIFY_ACCESSIBLE(&window);
-        screentest::writeScreenshot(&window, QStringLiteral("conversation"), QStringLiteral("typed_while_waiting"));
-        m_http->enqueueJson(reply(QStringLiteral("It went out on the third night.")));
-        m_http->releaseHeld();
-        QTRY_COMPARE(asked(), (QStringList {QStringLiteral("Who are you?"), QStringLiteral("And the lamp?")}));
+        ask(QStringLiteral("Hi"));
+        ask(QStringLiteral("Yo"));
         QCOMPARE(input->text(), QString());
+        QVERIFY(input->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), input);
+        QVERIFY(waiting->isVisible());
+        QCOMPARE(waiting->fullText(), QStringLiteral("Waiting to ask: “Hi” · “Yo”"));
+        QCOMPARE(input->accessibleDescription(), waiting->fullText());
+        QVERIFY(sheet->rect().contains(QRect(waiting->mapTo(sheet, QPoint()), waiting->size())));
+        QCOMPARE(asked(), QStringList {QStringLiteral("Who are you?")});
+        QVERIFY_ACCESSIBLE(&window);
+        if (!heldBack)
+            screentest::writeScreenshot(&window, QStringLiteral("conversation"), QStringLiteral("typed_while_waiting"));
+        m_http->enqueueJson(reply(QStringLiteral("Hello to you.")));
+        m_http->enqueueJson(reply(QStringLiteral("Yo yourself.")));
+        m_http->releaseHeld();
+        QTRY_COMPARE(asked(), (QStringList {QStringLiteral("Who are you?"), QStringLiteral("Hi"), QStringLiteral("Yo")}));
+        QTRY_COMPARE(playerLines(content),
+            (QStringList {QStringLiteral("Who are you?"), QStringLiteral("Hi"), QStringLiteral("Yo")}));
         QTRY_VERIFY(!content->conversation()->isSending());
+        QVERIFY(!waiting->isVisible());
+        QCOMPARE(input->accessibleDescription(), QString());
         QCOMPARE(QApplication::focusWidget(), input);
 
         // A suggestion pressed from the keyboard: the chips go while the answer is awaited,
-        // the keys stay at the field.
+        // the keys stay at the field. The answer may be in already: what the player sees
+        // is the question asked and the keys where they were.
         m_http->enqueueJson(reply(QStringLiteral("More? The sea took it.")));
         auto* more = content->findChild<QAbstractButton*>(QStringLiteral("npc_chat_chip_more"));
         QVERIFY(more);
         more->setFocus(Qt::TabFocusReason);
         pressThrough(window.windowHandle(), Qt::Key_Space, keys);
-        QVERIFY(content->conversation()->isSending());
-        QTRY_COMPARE(asked().size(), 3);
+        QTRY_COMPARE(playerLines(content).constLast(), QStringLiteral("Tell me more."));
         QCOMPARE(QApplication::focusWidget(), input);
+        QTRY_COMPARE(asked().size(), 4);
         QTRY_VERIFY(!content->conversation()->isSending());
+        QCOMPARE(QApplication::focusWidget(), input);
 
         // Letters typed on one of the card's buttons go into its field.
         m_http->enqueueJson(reply(QStringLiteral("Go gently.")));
         sheet->findChild<QWidget*>(QStringLiteral("npc_chat_sheet_detent"))->setFocus(Qt::TabFocusReason);
         ask(QStringLiteral("Bye"));
-        QTRY_COMPARE(asked().size(), 4);
+        QTRY_COMPARE(asked().size(), 5);
         QCOMPARE(asked().constLast(), QStringLiteral("Bye"));
         QCOMPARE(QApplication::focusWidget(), input);
         QCOMPARE(command->text(), QString());
         QCOMPARE(host.count(), 1);
+    }
+
+    // The caption of waiting questions shows them as written, mark-up and all, on one
+    // line cut to the card's width; a question past the queue's bound stays in the field
+    // with Send off, and is taken once a place is free.
+    void waitingQuestionsShowByTheField_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addRow("wide") << kShotWidth;
+        QTest::addRow("narrow") << 320;
+    }
+
+    void waitingQuestionsShowByTheField()
+    {
+        QFETCH(int, width);
+        NPCChatSheet sheet(keeper(), factory(), {});
+        sheet.resize(width, kShotHeight);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto* input = sheet.findChild<QLineEdit*>(QStringLiteral("npc_chat_input"));
+        auto* send = sheet.findChild<QAbstractButton*>(QStringLiteral("npc_chat_send"));
+        auto* waiting = sheet.findChild<ElidedLabel*>(QStringLiteral("npc_chat_waiting"));
+        QVERIFY(input && send && waiting);
+        QVERIFY(!waiting->isVisible());
+        m_http->enqueue({200, reply(QStringLiteral("Lamps and rope.")), true, false});
+        QVERIFY(sheet.conversation()->ask(QStringLiteral("What do you sell?")));
+        QTRY_COMPARE(m_http->heldCount(), 1);
+        const QStringList questions {QStringLiteral("Is the <b>lamp</b> safe?\nReally?"), QStringLiteral("Yo"),
+            QStringLiteral("And the rope, is it the long kind that sailors use for the big ships in the harbour?"),
+            QStringLiteral("Four"), QStringLiteral("Five")};
+        QStringList expected {QStringLiteral("What do you sell?")};
+        for (const QString& question : questions) {
+            input->setText(question);
+            expected << input->text();
+            QVERIFY(send->isEnabled());
+            QTest::keyClick(input, Qt::Key_Return);
+            QCOMPARE(input->text(), QString());
+        }
+        QCOMPARE(sheet.conversation()->waiting().size(), NPCChatConversation::kMaxWaiting);
+        QVERIFY(waiting->isVisible());
+        QVERIFY2(waiting->fullText().startsWith(QStringLiteral("Waiting to ask: “Is the <b>lamp</b> safe? Really?” · “Yo”")),
+            qPrintable(waiting->fullText()));
+        QCOMPARE(waiting->textFormat(), Qt::PlainText);
+        QVERIFY(waiting->text().endsWith(QStringLiteral("…")));
+        QVERIFY(screentest::widgetsOutsideView(&sheet).isEmpty());
+        QVERIFY(waiting->mapTo(&sheet, QPoint()).y() + waiting->height() <= input->mapTo(&sheet, QPoint()).y());
+
+        input->setText(QStringLiteral("Six"));
+        QVERIFY(!send->isEnabled());
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(input->text(), QStringLiteral("Six"));
+        QVERIFY(input->isEnabled());
+        QVERIFY_ACCESSIBLE(&sheet);
+        screentest::writeScreenshot(&sheet, QStringLiteral("conversation"),
+            QStringLiteral("questions_waiting_%1").arg(width));
+
+        // Held answers, so the queue moves one place at a time; the last has none (404)
+        // and ends as the no-reply line.
+        for (int n = 0; n < NPCChatConversation::kMaxWaiting; ++n)
+            m_http->enqueue({200, reply(QStringLiteral("Answer %1.").arg(n + 1)), true, false});
+        m_http->releaseHeld();
+        QTRY_VERIFY(send->isEnabled());
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(input->text(), QString());
+        QCOMPARE(sheet.conversation()->waiting().constLast(), QStringLiteral("Six"));
+        expected << QStringLiteral("Six");
+        for (int n = 0; n < NPCChatConversation::kMaxWaiting; ++n) {
+            QTRY_COMPARE(m_http->heldCount(), 1);
+            m_http->releaseHeld();
+        }
+        QTRY_COMPARE(asked(), expected);
+        QTRY_VERIFY(!sheet.conversation()->isSending());
+        QCOMPARE(playerLines(&sheet), expected);
+        QVERIFY(!waiting->isVisible());
     }
 
     // Each line the character says is told to screen readers once, as the keys stay in
