@@ -5,6 +5,8 @@
 #include "support/SkipOrFail.h"
 #include "ui/conversation/NPCChatSheet.h"
 #include "ui/game/RoomView.h"
+#include "ui/help/HelpHomeView.h"
+#include "ui/help/HelpSheet.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SheetHost.h"
 
@@ -20,7 +22,9 @@
 namespace {
 
 // The sheets of the game screen that have a text field of their own.
-enum class Card { conversation, whisper, groupChat, groupPanel, report, settings, help };
+// helpBack: the help's search page shown again by "‹ Help" after an article found by
+// its search, with the keys (helpBack) or the pointer (helpBackClicked).
+enum class Card { conversation, whisper, groupChat, groupPanel, report, settings, help, helpBack, helpBackClicked };
 
 // Where the typed line must end: still in the card's field, sent by the card as its own
 // command (a tell holding the line), or asked of the character.
@@ -50,7 +54,42 @@ private Q_SLOTS:
 
     void lettersOnAButtonGoIntoTheField_data();
     void lettersOnAButtonGoIntoTheField();
+
+private:
+    // In the help card: "bank" typed into the search, and the first article it finds
+    // opened from its row, by the keys or by a click.
+    static bool openArticleFromSearch(GameLayout& layout, Sheet& sheet, bool click, HeldBackKeys* keys);
 };
+
+bool TestSheetFieldKeys::openArticleFromSearch(GameLayout& layout, Sheet& sheet, bool click, HeldBackKeys* keys)
+{
+    auto* help = qobject_cast<HelpSheet*>(sheet.content());
+    auto* search = sheet.findChild<QLineEdit*>(QStringLiteral("help_search"));
+    if (!help || !search)
+        return false;
+    search->setFocus(Qt::TabFocusReason);
+    typeThrough(layout.windowHandle(), QStringLiteral("bank"), keys);
+    // The topics list has a row of the same name, out of sight while searching; the
+    // result's row shows once the list has laid it out.
+    QAbstractButton* row = nullptr;
+    const auto resultShows = [&sheet, &row] {
+        for (QAbstractButton* each : sheet.findChildren<QAbstractButton*>(QStringLiteral("help_article_banks"))) {
+            if (each->isVisible())
+                row = each;
+        }
+        return row != nullptr;
+    };
+    if (search->text() != QStringLiteral("bank") || !QTest::qWaitFor(resultShows))
+        return false;
+    if (click) {
+        QTest::mouseClick(row, Qt::LeftButton);
+    } else {
+        row->setFocus(Qt::TabFocusReason);
+        pressThrough(layout.windowHandle(), Qt::Key_Return, keys);
+    }
+    return QTest::qWaitFor([help] { return help->path() == QStringList {QStringLiteral("banks")}; })
+        && !search->isVisible();
+}
 
 void TestSheetFieldKeys::lettersOnAButtonGoIntoTheField_data()
 {
@@ -76,6 +115,9 @@ void TestSheetFieldKeys::lettersOnAButtonGoIntoTheField_data()
         {"report", Card::report, "report_cancel", false, "report_reason_input", Outcome::inField},
         {"settings", Card::settings, "settings_numeric_hp", true, "settings_host", Outcome::inField},
         {"help", Card::help, "help_done", false, "help_search", Outcome::inField},
+        {"help search page after back", Card::helpBack, "help_back", true, "help_search", Outcome::inField},
+        {"help search page after back, clicked", Card::helpBackClicked, "help_back", true, "help_search",
+         Outcome::inField},
     };
     for (const auto& row : rows) {
         for (const bool held : {false, true}) {
@@ -138,6 +180,8 @@ void TestSheetFieldKeys::lettersOnAButtonGoIntoTheField()
         rig.state.showSettings = true;
         break;
     case Card::help:
+    case Card::helpBack:
+    case Card::helpBackClicked:
         state.showHelp = true;
         break;
     }
@@ -146,16 +190,38 @@ void TestSheetFieldKeys::lettersOnAButtonGoIntoTheField()
     // The card settles (a report's field takes the keys a turn later).
     QCoreApplication::processEvents();
     const QPointer<Sheet> sheet = host->topSheet();
-    auto* control = sheet->findChild<QAbstractButton*>(button);
-    QVERIFY2(control && control->isVisible(), qPrintable(button));
     std::optional<HeldBackKeys> held;
     if (heldBack)
         held.emplace();
     HeldBackKeys* keys = held ? &*held : nullptr;
-    control->setFocus(Qt::TabFocusReason);
-    if (press)
+    const bool backToSearch = card == Card::helpBack || card == Card::helpBackClicked;
+    if (backToSearch)
+        QVERIFY(openArticleFromSearch(layout, *sheet, card == Card::helpBackClicked, keys));
+    auto* control = sheet->findChild<QAbstractButton*>(button);
+    QVERIFY2(control && control->isVisible(), qPrintable(button));
+    if (card != Card::helpBackClicked)
+        control->setFocus(Qt::TabFocusReason);
+    if (card == Card::helpBackClicked)
+        QTest::mouseClick(control, Qt::LeftButton);
+    else if (press)
         pressThrough(layout.windowHandle(), Qt::Key_Space, keys);
-    QCOMPARE(QApplication::focusWidget(), control);
+    if (backToSearch) {
+        // The search page is back on show with its words, the back button gone: the keys
+        // are somewhere in the card, not necessarily in the field.
+        auto* search = sheet->findChild<QLineEdit*>(QStringLiteral("help_search"));
+        QTRY_VERIFY(search->isVisible());
+        QCOMPARE(search->text(), QStringLiteral("bank"));
+        QVERIFY(!control->isVisible());
+        QCoreApplication::processEvents();
+        // The keys are back on the search page where the player left it, not on the
+        // card's height toggle.
+        auto* help = qobject_cast<HelpSheet*>(sheet->content());
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(help->homeView()->isAncestorOf(focus), qPrintable(focus->objectName()));
+    } else {
+        QCOMPARE(QApplication::focusWidget(), control);
+    }
     const qsizetype sentBefore = rig.transport.sent.size();
 
     typeThrough(layout.windowHandle(), QString::fromLatin1(kLine), keys);
@@ -178,6 +244,8 @@ void TestSheetFieldKeys::lettersOnAButtonGoIntoTheField()
         const auto* text = sheet->findChild<QPlainTextEdit*>(field);
         const QString kept = line ? line->text() : text ? text->toPlainText() : QString();
         QVERIFY2(kept.contains(QString::fromLatin1(kLine)), qPrintable(kept));
+        if (backToSearch)
+            QCOMPARE(kept, QStringLiteral("bank") + QString::fromLatin1(kLine));
         QVERIFY(sent.isEmpty());
         break;
     }

@@ -113,6 +113,11 @@ QString HelpHomeView::searchText() const
     return m_search->text();
 }
 
+QWidget* HelpHomeView::searchField() const
+{
+    return m_search->field();
+}
+
 void HelpHomeView::setSearchText(const QString& text)
 {
     m_search->setText(text);

@@ -29,6 +29,7 @@ public:
     void setSearchText(const QString& text);
     void clearSearch();
     HelpHome::Content content() const { return m_content; }
+    QWidget* searchField() const;
 
 Q_SIGNALS:
     void articleChosen(const QString& id);

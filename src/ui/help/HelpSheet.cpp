@@ -9,6 +9,7 @@
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -147,12 +148,37 @@ void HelpSheet::goBack()
 {
     if (m_navigation.atHome())
         return;
+    // Keys on the sheet (its back button, the page leaving) go back to where the player
+    // left them on the page shown again, rather than to whatever control of the card
+    // comes next once the back button hides.
+    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* holder = card() ? static_cast<const QWidget*>(card()) : this;
+    const bool keysHere = focus && (focus == holder || holder->isAncestorOf(focus));
     m_navigation.back();
     QWidget* top = m_pages->widget(m_pages->count() - 1);
     m_pages->removeWidget(top);
     // The page may be the sender of this very click.
     top->deleteLater();
     showTop();
+    if (keysHere)
+        focusShownPage();
+}
+
+void HelpSheet::focusShownPage()
+{
+    QWidget* page = m_pages->currentWidget();
+    const auto usable = [page](const QWidget* widget) {
+        return widget && widget != page && page->isAncestorOf(widget) && widget->isVisibleTo(page)
+            && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+    };
+    QWidget* target = page->focusWidget();
+    if (!usable(target) && page == m_home)
+        target = m_home->searchField();
+    for (QWidget* walk = page->nextInFocusChain(); !usable(target) && walk && page->isAncestorOf(walk);
+         walk = walk->nextInFocusChain())
+        target = walk;
+    if (usable(target))
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 QString HelpSheet::navigationTitle() const

@@ -60,6 +60,9 @@ private:
     // Shows the article above the current page, with links acting on this sheet.
     void pushPage(const QString& id);
     void showTop();
+    // The keys go to the control the player left on the page now shown, else to its
+    // search field (home) or first control.
+    void focusShownPage();
 
     QPointer<HelpStore> m_store;
     std::function<void(const QString&)> m_onCommand;
