@@ -10,9 +10,14 @@
 #include "ui/social/PlayerChipRules.h"
 #include "world/WorldState.h"
 
+#include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <utility>
 
 PlayerChipRow::PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks, int maxVisible, QWidget* parent)
     : QWidget(parent)
@@ -74,12 +79,14 @@ void PlayerChipRow::rebuild(const QList<ScenePC>& players)
         if (i >= split.shown.size()) {
             SocialChip* chip = makeChip(QString(), QStringLiteral("person.3.fill"), false);
             chip->setObjectName(QStringLiteral("pc_chip_overflow"));
+            chip->installEventFilter(this);
             connect(chip, &SocialChip::clicked, this, [this, chip] { openMenu(chip, overflowMenu()); });
             return chip;
         }
         const ScenePC& player = split.shown.at(i);
         SocialChip* chip = makeChip(player.name, QStringLiteral("person.fill"), true);
         chip->setObjectName(QStringLiteral("pc_chip_") + player.name);
+        chip->installEventFilter(this);
         PlainToolTip::set(chip, tr("Actions for %1").arg(player.name));
         connect(chip, &SocialChip::clicked, this, [this, chip] {
             const auto found = m_playerFor.constFind(chip);
@@ -106,6 +113,15 @@ void PlayerChipRow::rebuild(const QList<ScenePC>& players)
 }
 
 PlayerChipRow::~PlayerChipRow() = default;
+
+bool PlayerChipRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        m_pressedByMouse = false;
+    else if (event->type() == QEvent::MouseButtonPress)
+        m_pressedByMouse = true;
+    return QWidget::eventFilter(watched, event);
+}
 
 ThemedMenu* PlayerChipRow::actionMenu(const ScenePC& player, QWidget* parent) const
 {
@@ -155,5 +171,17 @@ void PlayerChipRow::openMenu(SocialChip* chip, ThemedMenu* menu)
     if (!menu)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool fromKeyboard = !std::exchange(m_pressedByMouse, false);
     menu->popup(chip->mapToGlobal(QPoint(0, chip->height())));
+    // Opened from the keyboard, the menu starts on its first item, as a menu bar's does:
+    // the keys have somewhere to go, and a screen reader says the menu and that item
+    // (with nothing chosen it says only the window).
+    if (!fromKeyboard)
+        return;
+    const QList<QAction*> actions = menu->actions();
+    const auto first = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
+        return action->isVisible() && action->isEnabled() && !action->isSeparator();
+    });
+    if (first != actions.cend())
+        menu->setActiveAction(*first);
 }

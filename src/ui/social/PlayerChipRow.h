@@ -46,6 +46,9 @@ public:
     // chip that opens a player's menu, a faint ellipsis; at least 44 px tall.
     static SocialChip* makeChip(const QString& title, const QString& symbolName, bool showsMore);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild(const QList<ScenePC>& players);
     void openMenu(SocialChip* chip, ThemedMenu* menu);
@@ -58,4 +61,7 @@ private:
     std::unique_ptr<KeyedRow> m_chipRow;
     // The player each chip on screen stands for now.
     QHash<const QWidget*, ScenePC> m_playerFor;
+    // The chip's press that opens a menu came from the mouse (not from a key: Return
+    // reaches the chips through the application's button keys, before their filters).
+    bool m_pressedByMouse = false;
 };
