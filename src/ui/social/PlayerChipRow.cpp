@@ -13,11 +13,65 @@
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// Puts a menu just opened on its first item once its window has settled: the window
+// system hands the game window its activation back after the pop-up opens, and a screen
+// reader that hears of that after the item says the window instead. At the latest after
+// PlayerChipRow::kMenuSettleMs; never over an item the player has moved to meanwhile.
+class FirstItemOnceSettled final : public QObject {
+public:
+    FirstItemOnceSettled(QMenu* menu, QWidget* window)
+        : QObject(menu)
+        , m_menu(menu)
+        , m_window(window)
+    {
+        if (window)
+            window->installEventFilter(this);
+        QTimer::singleShot(PlayerChipRow::kMenuSettleMs, this, [this] { select(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowActivate)
+            QMetaObject::invokeMethod(this, [this] { select(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void select()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        if (m_menu->isVisible() && !m_menu->activeAction()) {
+            const QList<QAction*> actions = m_menu->actions();
+            const auto first = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
+                return action->isVisible() && action->isEnabled() && !action->isSeparator();
+            });
+            if (first != actions.cend())
+                m_menu->setActiveAction(*first);
+        }
+        deleteLater();
+    }
+
+    QMenu* m_menu;
+    QPointer<QWidget> m_window;
+    bool m_done = false;
+};
+
+} // namespace
 
 PlayerChipRow::PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks, int maxVisible, QWidget* parent)
     : QWidget(parent)
@@ -176,12 +230,6 @@ void PlayerChipRow::openMenu(SocialChip* chip, ThemedMenu* menu)
     // Opened from the keyboard, the menu starts on its first item, as a menu bar's does:
     // the keys have somewhere to go, and a screen reader says the menu and that item
     // (with nothing chosen it says only the window).
-    if (!fromKeyboard)
-        return;
-    const QList<QAction*> actions = menu->actions();
-    const auto first = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
-        return action->isVisible() && action->isEnabled() && !action->isSeparator();
-    });
-    if (first != actions.cend())
-        menu->setActiveAction(*first);
+    if (fromKeyboard)
+        new FirstItemOnceSettled(menu, window());
 }

@@ -27,6 +27,8 @@ public:
     static constexpr int kSideMarginPx = 12;
     static constexpr int kVerticalMarginPx = 4;
     static constexpr int kChipHeightPx = 44;
+    // A menu opened from the keyboard is on its first item this long after at the latest.
+    static constexpr int kMenuSettleMs = 300;
 
     int tighteningPx() const override { return 2 * kVerticalMarginPx; }
     // Tight, the chips fill the row's height.

@@ -181,7 +181,7 @@ private Q_SLOTS:
         QTRY_VERIFY((menu = openMenu()) != nullptr);
         QCOMPARE(menu->accessibleName(), QStringLiteral("Actions for Mara"));
         if (byKeyboard) {
-            QVERIFY(menu->activeAction());
+            QTRY_VERIFY(menu->activeAction());
             QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("pc_menu_whisper_Mara"));
             // The keys go on in the menu: Down and Up move, Return runs the item.
             QTest::keyClick(menu, Qt::Key_Down);
@@ -190,6 +190,8 @@ private Q_SLOTS:
             QTest::keyClick(menu, Qt::Key_Return);
             QTRY_COMPARE(bench.calls, (QStringList {"whisper:Mara"}));
         } else {
+            // Past the time the keyboard's menu takes to settle on its first item.
+            QTest::qWait(PlayerChipRow::kMenuSettleMs * 2);
             QVERIFY(!menu->activeAction());
             menu->close();
         }
