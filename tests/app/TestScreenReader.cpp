@@ -87,6 +87,16 @@ constexpr int kMenuHeardWithinMs = 4000;
 // Tab stops from a mail section's tab through its two letters.
 constexpr int kMostMailTabs = 12;
 
+// The real client started with its probe named `probe` on the game server at `port`,
+// and Orca's speech read from now on.
+bool startListened(QProcess& client, OrcaSpeech& orca, const QString& config, quint16 port, const QString& probe)
+{
+    if (!orca.open())
+        return false;
+    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config, port, probe);
+    return client.waitForStarted();
+}
+
 // Where `first` was said before `then` in what Orca said, words run together.
 bool saidBefore(const QStringList& said, const QString& first, const QString& then)
 {
@@ -135,11 +145,9 @@ void TestScreenReader::speaksTheGameWhileThePlayerTypes()
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
 
     OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
-    QVERIFY(orca.open());
     QProcess client;
-    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), scratch.filePath(QStringLiteral("config")),
-                            server.port(), QStringLiteral("screen_reader"));
-    QVERIFY(client.waitForStarted());
+    QVERIFY(startListened(client, orca, scratch.filePath(QStringLiteral("config")), server.port(),
+                          QStringLiteral("screen_reader")));
     ProbeReader probe(client);
     const auto finishClient = qScopeGuard([&client, &probe, &orca, &server] {
         if (QTest::currentTestFailed()) {
@@ -231,11 +239,9 @@ void TestScreenReader::speaksEveryArrival()
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
 
     OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
-    QVERIFY(orca.open());
     QProcess client;
-    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), scratch.filePath(QStringLiteral("config")),
-                            server.port(), QStringLiteral("screen_reader_arrivals"));
-    QVERIFY(client.waitForStarted());
+    QVERIFY(startListened(client, orca, scratch.filePath(QStringLiteral("config")), server.port(),
+                          QStringLiteral("screen_reader_arrivals")));
     ProbeReader probe(client);
     XDisplay display;
     XKeyboard keyboard;
@@ -365,11 +371,9 @@ void TestScreenReader::speaksAnExamineAndTheConnection()
     const std::optional<QString> error = realclient::serveAndRemember(server);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
     OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
-    QVERIFY(orca.open());
     QProcess client;
-    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), scratch.filePath(QStringLiteral("config")),
-                            server.port(), QStringLiteral("screen_reader_news"));
-    QVERIFY(client.waitForStarted());
+    QVERIFY(startListened(client, orca, scratch.filePath(QStringLiteral("config")), server.port(),
+                          QStringLiteral("screen_reader_news")));
     ProbeReader probe(client);
     const auto finishClient = qScopeGuard([&client, &orca] {
         if (QTest::currentTestFailed())
@@ -470,11 +474,8 @@ void TestScreenReader::speaksAConversation()
     const QString config = scratch.filePath(QStringLiteral("config"));
     QCOMPARE(realclient::serveConversations(service, config), std::nullopt);
     OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
-    QVERIFY(orca.open());
     QProcess client;
-    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config, server.port(),
-                            QStringLiteral("screen_reader_conversation"));
-    QVERIFY(client.waitForStarted());
+    QVERIFY(startListened(client, orca, config, server.port(), QStringLiteral("screen_reader_conversation")));
     ProbeReader probe(client);
     XDisplay display;
     XKeyboard keyboard;
@@ -532,12 +533,11 @@ void TestScreenReader::speaksTheMailTheMenuAndTheReturn()
     const std::optional<QString> error = realclient::serveAndRemember(server);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
     OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
-    QVERIFY(orca.open());
-    const qsizetype start = orca.mark();
     QProcess client;
-    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), scratch.filePath(QStringLiteral("config")),
-                            server.port(), QStringLiteral("screen_reader_mail"));
-    QVERIFY(client.waitForStarted());
+    QVERIFY(startListened(client, orca, scratch.filePath(QStringLiteral("config")), server.port(),
+                          QStringLiteral("screen_reader_mail")));
+    // The client has only just started: nothing it shows has been said yet.
+    const qsizetype start = orca.mark();
     ProbeReader probe(client);
     XDisplay display;
     XKeyboard keyboard;
