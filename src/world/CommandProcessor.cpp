@@ -46,6 +46,14 @@ CommandReplyArming CommandReplyArming::forWorld(WorldState* world)
         if (w)
             w->beginFinger(name);
     };
+    arming.noteSent = [w](const QString& command, CommandOrigin origin) {
+        if (!w)
+            return;
+        // A background refresh is the client's own; so is a line a view said it sends.
+        if (origin == CommandOrigin::automatic)
+            w->expectOwnAnswer(command);
+        w->noteSentCommand(command);
+    };
     return arming;
 }
 
@@ -91,6 +99,7 @@ void CommandProcessor::armReplies(const QString& line, bool continuesReading, Co
         if (m_world && hook)
             hook(arguments...);
     };
+    call(m_arming.noteSent, line, origin);
     call(m_arming.invalidateInventoryIfNeeded, line);
     call(m_arming.invalidateScoreIfNeeded, line);
 

@@ -34,6 +34,8 @@ struct CommandReplyArming {
     std::function<void(const QString& target, bool continuesReading)> beginReading;
     std::function<void(const QString& keyword)> beginExamine;
     std::function<void(const QString& name)> beginFinger;
+    // Every line sent, and whether the client sent it by itself.
+    std::function<void(const QString& command, CommandOrigin origin)> noteSent;
 
     // The world model's own arming operations, each doing nothing once it is gone.
     static CommandReplyArming forWorld(WorldState* world);

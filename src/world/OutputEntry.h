@@ -28,5 +28,7 @@ struct OutputEntry {
     OutputType type;
     QString html;
     QDateTime timestamp;
+    // False for the answer to a line the client sent by itself: shown, not read out.
+    bool news = true;
     friend bool operator==(const OutputEntry&, const OutputEntry&) = default;
 };

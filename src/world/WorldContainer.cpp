@@ -17,7 +17,9 @@ bool hasTakeableItem(const ContainerFrame& frame)
 void WorldState::applyContainerFrame(const ContainerFrame& frame)
 {
     if (!containerSession->has_value()) {
-        containerSession = ContainerSession {QUuid::createUuid(), frame, {}, {}};
+        // The answer to the sheet's own look after the player closed it opens nothing.
+        if (!m_applyingOwnAnswer)
+            containerSession = ContainerSession {QUuid::createUuid(), frame, {}, {}};
         return;
     }
     ContainerSession session = *containerSession.get();
@@ -42,8 +44,11 @@ void WorldState::endContainerSessionIfEmptied(const QUuid& id)
 void WorldState::relookContainer(const QString& keyword)
 {
     m_scheduler.schedule(kContainerRelookDelay, this, [this, keyword] {
-        if (containerSession->has_value() && m_sendCommand)
-            m_sendCommand(QStringLiteral("look in ") + keyword);
+        if (!containerSession->has_value() || !m_sendCommand)
+            return;
+        const QString look = QStringLiteral("look in ") + keyword;
+        expectOwnAnswer(look);
+        m_sendCommand(look);
     });
 }
 
@@ -88,6 +93,8 @@ void WorldState::putInContainer(const QString& item)
         m_sendCommand(QStringLiteral("put ") + item + QStringLiteral(" in ") + keyword);
     relookContainer(keyword);
     // The stow picker lists the inventory, which the put has just changed.
-    if (m_sendCommand)
+    if (m_sendCommand) {
+        expectOwnAnswer(QStringLiteral("inventory"));
         m_sendCommand(QStringLiteral("inventory"));
+    }
 }

@@ -11,6 +11,7 @@
 #include "world/SheetText.h"
 #include "world/SocialNames.h"
 
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -100,6 +101,8 @@ void WorldState::handle(const QList<ServerEvent>& events)
     m_actionFailureBatchKeys.clear();
     Dispatch::stampLastSeen(*this);
     const QSet<qsizetype> claimed = Dispatch::claimReplies(*this, events);
+    m_applyingOwnAnswer = m_ownRequests.answers(events, m_scheduler.clock().monotonicMs());
+    const auto ownAnswerApplied = qScopeGuard([this] { m_applyingOwnAnswer = false; });
     const bool batchHasContainer = std::any_of(events.cbegin(), events.cend(), [](const ServerEvent& event) {
         return event.kind() == ServerEvent::Kind::container;
     });

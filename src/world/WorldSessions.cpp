@@ -392,6 +392,16 @@ void WorldState::primeBlockList(const SendCommand& send)
         send(QStringLiteral("block list"));
 }
 
+void WorldState::expectOwnAnswer(const QString& command)
+{
+    m_ownRequests.expect(command, m_scheduler.clock().monotonicMs());
+}
+
+void WorldState::noteSentCommand(const QString& command)
+{
+    m_ownRequests.noteSent(command, m_scheduler.clock().monotonicMs());
+}
+
 std::optional<qsizetype> WorldState::claimBlockListEcho(const QList<ServerEvent>& events,
                                                         const QSet<qsizetype>& claimed)
 {

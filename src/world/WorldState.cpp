@@ -54,7 +54,8 @@ QString cutText(const QString& text, qsizetype maxBytes)
 
 void WorldState::appendOutput(const OutputType& type, const QString& html)
 {
-    OutputEntry entry {m_nextOutputId, type, cutText(html, kMaxOutputEntryBytes), m_scheduler.clock().now()};
+    OutputEntry entry {m_nextOutputId, type, cutText(html, kMaxOutputEntryBytes), m_scheduler.clock().now(),
+                       !m_applyingOwnAnswer};
     ++m_nextOutputId;
     m_outputBytes += textBytes(entry.html);
     // Both changes are made in place: a full log costs no copy of itself per line.
@@ -129,6 +130,7 @@ void WorldState::resetForLogout()
     friends = {};
     blockedPlayers = std::nullopt;
     m_blocksPrimeEchoArmed = false;
+    m_ownRequests.clear();
     cancelTask(m_scheduler, m_blocksPrimeExpiryTask);
     // Per-character stores: unbound from here on
     socialIdentity = std::nullopt;

@@ -10,6 +10,7 @@
 #include "data/ZoneParseError.h"
 #include "world/CombatState.h"
 #include "world/OutputEntry.h"
+#include "world/OwnRequests.h"
 #include "world/RegenEstimator.h"
 #include "world/RoomContext.h"
 #include "world/RoomLookup.h"
@@ -211,6 +212,12 @@ public:
     // Sends "block list" and holds back its text answer; the root view calls it on
     // entering the game.
     void primeBlockList(const SendCommand& send);
+    // A line the client sends by itself, told just before it goes (the command processor
+    // tells its automatic ones): its answer shows in the log but is not news, and a
+    // container it lists opens no sheet.
+    void expectOwnAnswer(const QString& command);
+    // Every line that went out, the client's own or the player's.
+    void noteSentCommand(const QString& command);
 
     // Reply claims: the dispatcher calls them in this order at the start of every
     // batch; each returns the index of the one event it takes, if any.
@@ -488,6 +495,9 @@ private:
     QHash<InfoSurface, TaskHandle> m_infoEchoExpiryTasks;
     bool m_blocksPrimeEchoArmed = false;
     TaskHandle m_blocksPrimeExpiryTask;
+    OwnRequests m_ownRequests;
+    // The message being applied answers one of the client's own lines.
+    bool m_applyingOwnAnswer = false;
     // Room
     std::optional<QString> m_lastRoomSignature;
     std::optional<QString> m_lastTravelRoomKey;

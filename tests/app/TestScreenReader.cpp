@@ -82,6 +82,29 @@ constexpr int kChipRounds = 4;
 constexpr int kHeardWithinMs = 8000;
 // How long the game server stays away while the client retries.
 constexpr int kServerAwayMs = 8000;
+// How soon a menu opened from the keyboard must be spoken.
+constexpr int kMenuHeardWithinMs = 4000;
+// Tab stops from a mail section's tab through its two letters.
+constexpr int kMostMailTabs = 12;
+
+// The real client started with its probe named `probe` on the game server at `port`,
+// and Orca's speech read from now on.
+bool startListened(QProcess& client, OrcaSpeech& orca, const QString& config, quint16 port, const QString& probe)
+{
+    if (!orca.open())
+        return false;
+    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config, port, probe);
+    return client.waitForStarted();
+}
+
+// Where `first` was said before `then` in what Orca said, words run together.
+bool saidBefore(const QStringList& said, const QString& first, const QString& then)
+{
+    const QString all = said.join(QLatin1Char(' '));
+    const qsizetype a = all.indexOf(first);
+    const qsizetype b = all.indexOf(then);
+    return a >= 0 && b >= 0 && a < b;
+}
 
 } // namespace
 
@@ -97,6 +120,7 @@ private Q_SLOTS:
     void speaksEveryArrival();
     void speaksAnExamineAndTheConnection();
     void speaksAConversation();
+    void speaksTheMailTheMenuAndTheReturn();
 };
 
 void TestScreenReader::initTestCase()
@@ -121,11 +145,9 @@ void TestScreenReader::speaksTheGameWhileThePlayerTypes()
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
 
     OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
-    QVERIFY(orca.open());
     QProcess client;
-    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), scratch.filePath(QStringLiteral("config")),
-                            server.port(), QStringLiteral("screen_reader"));
-    QVERIFY(client.waitForStarted());
+    QVERIFY(startListened(client, orca, scratch.filePath(QStringLiteral("config")), server.port(),
+                          QStringLiteral("screen_reader")));
     ProbeReader probe(client);
     const auto finishClient = qScopeGuard([&client, &probe, &orca, &server] {
         if (QTest::currentTestFailed()) {
@@ -217,11 +239,9 @@ void TestScreenReader::speaksEveryArrival()
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
 
     OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
-    QVERIFY(orca.open());
     QProcess client;
-    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), scratch.filePath(QStringLiteral("config")),
-                            server.port(), QStringLiteral("screen_reader_arrivals"));
-    QVERIFY(client.waitForStarted());
+    QVERIFY(startListened(client, orca, scratch.filePath(QStringLiteral("config")), server.port(),
+                          QStringLiteral("screen_reader_arrivals")));
     ProbeReader probe(client);
     XDisplay display;
     XKeyboard keyboard;
@@ -351,11 +371,9 @@ void TestScreenReader::speaksAnExamineAndTheConnection()
     const std::optional<QString> error = realclient::serveAndRemember(server);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
     OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
-    QVERIFY(orca.open());
     QProcess client;
-    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), scratch.filePath(QStringLiteral("config")),
-                            server.port(), QStringLiteral("screen_reader_news"));
-    QVERIFY(client.waitForStarted());
+    QVERIFY(startListened(client, orca, scratch.filePath(QStringLiteral("config")), server.port(),
+                          QStringLiteral("screen_reader_news")));
     ProbeReader probe(client);
     const auto finishClient = qScopeGuard([&client, &orca] {
         if (QTest::currentTestFailed())
@@ -456,11 +474,8 @@ void TestScreenReader::speaksAConversation()
     const QString config = scratch.filePath(QStringLiteral("config"));
     QCOMPARE(realclient::serveConversations(service, config), std::nullopt);
     OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
-    QVERIFY(orca.open());
     QProcess client;
-    realclient::startProbed(client, QStringLiteral(LARKSPIRE_EXECUTABLE), config, server.port(),
-                            QStringLiteral("screen_reader_conversation"));
-    QVERIFY(client.waitForStarted());
+    QVERIFY(startListened(client, orca, config, server.port(), QStringLiteral("screen_reader_conversation")));
     ProbeReader probe(client);
     XDisplay display;
     XKeyboard keyboard;
@@ -503,6 +518,179 @@ void TestScreenReader::speaksAConversation()
         QCOMPARE(player.focus(), QStringLiteral("npc_chat_input"));
     }
     QVERIFY(server.receivedTexts().filter(QStringLiteral("Hanne")).isEmpty());
+}
+
+// What a blind player hears of things that do not move them: signing in (the room, and
+// no answers to what the client asked by itself), a player's action menu opened from the
+// chip, the connection coming back ("Back online." before the room), the quest log and
+// the notice board once each, a purchase without the inventory the client asks for after
+// it, and two letters of the mail read by the keyboard alone. What Orca said of each is
+// written out, and every fault is told at the end.
+void TestScreenReader::speaksTheMailTheMenuAndTheReturn()
+{
+    QTemporaryDir scratch;
+    ScriptedServer server;
+    const std::optional<QString> error = realclient::serveAndRemember(server);
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
+    QProcess client;
+    QVERIFY(startListened(client, orca, scratch.filePath(QStringLiteral("config")), server.port(),
+                          QStringLiteral("screen_reader_mail")));
+    // The client has only just started: nothing it shows has been said yet.
+    const qsizetype start = orca.mark();
+    ProbeReader probe(client);
+    XDisplay display;
+    XKeyboard keyboard;
+    Player player {probe, keyboard, orca};
+    QStringList faults;
+    const auto finishClient = qScopeGuard([&] {
+        if (QTest::currentTestFailed()) {
+            qWarning().noquote() << "The server received:" << server.receivedTexts().join(QStringLiteral(" | "));
+            qWarning().noquote() << "Orca said:\n" << orca.since(start).join(QLatin1Char('\n'));
+            qWarning().noquote() << "The screen probe saw:\n" << probe.all().right(20000);
+        }
+        realclient::stop(client);
+    });
+    const auto tell = [&](const QString& what, qsizetype mark) {
+        qInfo().noquote() << "Orca," << what << ":" << player.saidSince(mark);
+    };
+
+    // Signed in by the stored password: the room, and nothing of the block list or of
+    // the inventory the character panel asks for.
+    QTRY_VERIFY_WITH_TIMEOUT(probe.sawEver(QRegularExpression(QStringLiteral("^room=Temple of the Dawn \\|"))),
+                             kStepTimeoutMs);
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = display.findWindow(QStringLiteral("Larkspire"))).has_value(), kStepTimeoutMs);
+    keyboard.focus(*window);
+    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == kCommandField, kStepTimeoutMs);
+    QVERIFY2(player.heardArrival(start, QStringLiteral("temple")), qPrintable(player.saidSince(start)));
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs * 2);
+    tell(QStringLiteral("signing in"), start);
+    const QRegularExpression ownAnswers(QStringLiteral("block list|You are carrying|\\binventory\\b|\\bequipment\\b"));
+    if (orca.count(start, ownAnswers) > 0)
+        faults << "signing in: " + player.saidSince(start);
+
+    // The connection drops and comes back: the return is said first, then the room, and
+    // again nothing of the client's own requests.
+    qsizetype mark = orca.mark();
+    QVERIFY(server.dropConnection());
+    QVERIFY2(player.heardArrival(mark, QStringLiteral("temple")), qPrintable("reconnection: " + player.saidSince(mark)));
+    QTRY_VERIFY_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("Back online")) > 0, kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs);
+    tell(QStringLiteral("the return"), mark);
+    if (!saidBefore(orca.since(mark), QStringLiteral("Back online."), kArrivals.value(QStringLiteral("temple"))))
+        faults << "the return: " + player.saidSince(mark);
+    if (orca.count(mark, ownAnswers) > 0)
+        faults << "signing in again: " + player.saidSince(mark);
+
+    // The quest log reads its answer once: the player's "quests" is answered, the sheet's
+    // own refresh (its "quests" and "daily") is not read again.
+    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == kCommandField || player.toCommandField(), kStepTimeoutMs);
+    mark = orca.mark();
+    const QString questsAnswer = QStringLiteral("You are on 2 quests");
+    QVERIFY(typeLine(keyboard, QStringLiteral("quests")));
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(mark, questsAnswer) > 0, qPrintable("quests: " + player.saidSince(mark)),
+                              kStepTimeoutMs);
+    QTest::qWait(kSettleMs);
+    QVERIFY(player.caughtUp());
+    tell(QStringLiteral("the quest log"), mark);
+    if (orca.occurrences(mark, questsAnswer) != 1 || orca.occurrences(mark, QStringLiteral("Today's objective")) > 0)
+        faults << "the quest log: " + player.saidSince(mark);
+    QVERIFY(keyboard.press(XKeyboard::kEscape));
+    QTRY_VERIFY_WITH_TIMEOUT(!probe.latest(QStringLiteral("panel=")).startsWith(QLatin1String("quest_log")), kStepTimeoutMs);
+    QVERIFY(player.toCommandField());
+    mark = orca.mark();
+
+    // To the square, where Mara stands: the notice board is read once as it opens.
+    QVERIFY(typeLine(keyboard, QStringLiteral("s")));
+    QVERIFY2(player.heardArrival(mark, QStringLiteral("square")), qPrintable(player.saidSince(mark)));
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs);
+    mark = orca.mark();
+    QVERIFY(typeLine(keyboard, QStringLiteral("read board")));
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("Lost: one grey cat")) > 0,
+                              qPrintable("the board: " + player.saidSince(mark)), kStepTimeoutMs);
+    QTest::qWait(kSettleMs);
+    QVERIFY(player.caughtUp());
+    tell(QStringLiteral("the notice board"), mark);
+    if (orca.occurrences(mark, QStringLiteral("Lost: one grey cat")) != 1)
+        faults << "the notice board: " + player.saidSince(mark);
+    QVERIFY(keyboard.press(XKeyboard::kEscape));
+    QTRY_VERIFY_WITH_TIMEOUT(!probe.latest(QStringLiteral("panel=")).startsWith(QLatin1String("reading")), kStepTimeoutMs);
+    QVERIFY(player.toCommandField());
+
+    // Mara's chip, reached with Tab and pressed with Return: the menu's first item, where
+    // the keyboard is, is said as it opens.
+    QVERIFY2(player.tabTo(QStringLiteral("pc_chip_Mara")), qPrintable(player.focus()));
+    QVERIFY(player.caughtUp());
+    mark = orca.mark();
+    QVERIFY(keyboard.press(XKeyboard::kReturn));
+    const bool menuHeard = QTest::qWaitFor([&] { return orca.occurrences(mark, QStringLiteral("Whisper")) > 0; },
+                                           kMenuHeardWithinMs);
+    QVERIFY(player.caughtUp());
+    tell(QStringLiteral("Return on Mara's chip"), mark);
+    // The window system gives the game window its activation back as the pop-up opens
+    // ("Larkspire frame."); the item comes after it, where Orca's focus stays.
+    const QStringList saidOfTheMenu = orca.since(mark);
+    const auto lastWith = [&saidOfTheMenu](const QString& words) {
+        for (qsizetype i = saidOfTheMenu.size() - 1; i >= 0; --i) {
+            if (saidOfTheMenu.at(i).contains(words))
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    if (!menuHeard || lastWith(QStringLiteral("frame")) > lastWith(QStringLiteral("Whisper")))
+        faults << "the menu: " + player.saidSince(mark);
+    QVERIFY(keyboard.press(XKeyboard::kEscape));
+    QVERIFY(player.caughtUp());
+    QVERIFY(player.toCommandField());
+
+    // A purchase: the baker's words, not the inventory the client asks for after it.
+    QVERIFY(typeLine(keyboard, QStringLiteral("e")));
+    mark = orca.mark();
+    QVERIFY2(player.heardArrival(mark, QStringLiteral("market")), qPrintable(player.saidSince(mark)));
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs);
+    mark = orca.mark();
+    QVERIFY(typeLine(keyboard, QStringLiteral("buy bread")));
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("The baker wraps a loaf")) > 0,
+                              qPrintable("buy bread: " + player.saidSince(mark)), kStepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(server.receivedTexts().count(QStringLiteral("inventory")) >= 2, kStepTimeoutMs);
+    QTest::qWait(kSettleMs);
+    QVERIFY(player.caughtUp());
+    tell(QStringLiteral("buy bread"), mark);
+    if (orca.count(mark, ownAnswers) > 0)
+        faults << "buy bread: " + player.saidSince(mark);
+
+    // Social, then Mail, then Tab through the two letters: each one's sender, age and
+    // words are said as the keyboard reaches it.
+    QVERIFY(player.toCommandField());
+    QVERIFY2(player.tabTo(QStringLiteral("mac_rail_Social")), qPrintable(player.focus()));
+    QVERIFY(keyboard.press(XKeyboard::kReturn));
+    QVERIFY2(player.tabTo(QStringLiteral("social_section_Mail")), qPrintable(player.focus()));
+    QVERIFY(keyboard.press(XKeyboard::kReturn));
+    QTRY_VERIFY_WITH_TIMEOUT(probe.sawEver(QRegularExpression(QStringLiteral("^focus=social_section_Mail$"))),
+                             kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    mark = orca.mark();
+    QStringList stops;
+    for (int tab = 0; tab < kMostMailTabs && !stops.contains(QStringLiteral("mail_delete_2")); ++tab) {
+        const qsizetype before = probe.countOf(QStringLiteral("focus="));
+        QVERIFY(keyboard.press(XKeyboard::kTab));
+        QTRY_VERIFY_WITH_TIMEOUT(probe.countOf(QStringLiteral("focus=")) > before, kStepTimeoutMs);
+        QVERIFY(player.caughtUp());
+        stops << player.focus();
+    }
+    qInfo().noquote() << "The mail's Tab stops:" << stops.join(QStringLiteral(", "));
+    tell(QStringLiteral("Tab through the mail"), mark);
+    const QList<std::pair<QString, QString>> letters {
+        {QStringLiteral("Hanne"), QStringLiteral("The cellar rats are back. Come by the inn, there is a hot supper in it for you.")},
+        {QStringLiteral("Osric"), QStringLiteral("Your account at the Bank of Karnhold is open at the Oskvale counter.")},
+    };
+    for (const auto& [sender, words] : letters) {
+        const QRegularExpression letter(QStringLiteral("%1, [^:]+: %2").arg(sender, QRegularExpression::escape(words)));
+        if (orca.count(mark, letter) == 0)
+            faults << "the letter from " + sender + ": " + player.saidSince(mark);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestScreenReader)

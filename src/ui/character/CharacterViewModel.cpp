@@ -81,8 +81,13 @@ void CharacterViewModel::refreshSelectedSection()
 {
     if (!m_onScreen || !m_world || !m_sender)
         return;
-    for (const SectionRequest& request : CharacterSections::requests(m_selected, *m_world))
+    for (const SectionRequest& request : CharacterSections::requests(m_selected, *m_world)) {
+        // The frame the section shows is the client's to ask for; its answer is no news
+        // (the processor knows that of a background refresh by itself).
+        if (request.origin != CommandOrigin::automatic)
+            m_world->expectOwnAnswer(request.command);
         m_sender(request.command, request.origin);
+    }
 }
 
 void CharacterViewModel::openRequestedSection(const std::optional<HelpUIIntent>& intent)

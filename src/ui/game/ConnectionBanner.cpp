@@ -146,7 +146,9 @@ void ConnectionBanner::tell()
     if (!parentWidget() || !parentWidget()->isVisible())
         return;
     m_told = m_banner;
-    announce::say(this, m_label->text(), QStringLiteral("connection"));
+    // What the connection did comes before what the game says over it (the room it
+    // brings back, the lines of signing in again).
+    announce::say(this, m_label->text(), QStringLiteral("connection"), Announcer::Order::first);
 }
 
 void ConnectionBanner::startLingerIfShown()

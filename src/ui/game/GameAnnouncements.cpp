@@ -137,6 +137,9 @@ void GameAnnouncements::followLog(const QList<OutputEntry>& log)
         return;
     for (qsizetype i = first; i < log.size(); ++i) {
         const OutputEntry& entry = log.at(i);
+        // The answer to what the client asked by itself shows in the log only.
+        if (!entry.news)
+            continue;
         // A new room's description is already on its way with the room.
         if (entry.type.kind == OutputType::Kind::roomDescription && entry.html == m_description
             && m_announcer->isPending(kDescriptionKey))

@@ -114,8 +114,13 @@ void QuestLogView::showEvent(QShowEvent* event)
     if (m_refreshed || !m_sender)
         return;
     m_refreshed = true;
-    for (const QuestLogContent::Refresh& refresh : QuestLogContent::refreshCommands())
+    for (const QuestLogContent::Refresh& refresh : QuestLogContent::refreshCommands()) {
+        // The sheet shows the answers; read out as news they would say it all again (the
+        // processor knows that of a background refresh by itself).
+        if (m_world && refresh.origin != CommandOrigin::automatic)
+            m_world->expectOwnAnswer(refresh.command);
         m_sender(refresh.command, refresh.origin);
+    }
 }
 
 void QuestLogView::rebuild()

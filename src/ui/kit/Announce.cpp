@@ -19,12 +19,12 @@ Announcer* in(const QWidget* from)
     return all.value(0);
 }
 
-bool say(const QWidget* from, const QString& text, const QString& key)
+bool say(const QWidget* from, const QString& text, const QString& key, Announcer::Order order)
 {
     Announcer* announcer = in(from);
     if (!announcer)
         return false;
-    announcer->announce(text, key);
+    announcer->announce(text, key, order);
     return true;
 }
 

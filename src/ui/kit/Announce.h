@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/kit/Announcer.h"
+
 #include <QString>
 
-class Announcer;
 class QWidget;
 
 // For views that change what the player hears of without moving the keyboard focus (a
@@ -15,6 +16,7 @@ Announcer* in(const QWidget* from);
 
 // Says `text` through that announcer; a piece with a key replaces one of the same key
 // still waiting. False when the window has no announcer.
-bool say(const QWidget* from, const QString& text, const QString& key = {});
+bool say(const QWidget* from, const QString& text, const QString& key = {},
+         Announcer::Order order = Announcer::Order::inTurn);
 
 } // namespace announce

@@ -120,7 +120,7 @@ Announcer::~Announcer()
         QAccessible::deleteAccessibleInterface(utterance.id);
 }
 
-void Announcer::announce(const QString& text, const QString& key)
+void Announcer::announce(const QString& text, const QString& key, Order order)
 {
     if (!key.isEmpty()) {
         for (qsizetype i = 0; i < m_pending.size(); ++i) {
@@ -134,7 +134,13 @@ void Announcer::announce(const QString& text, const QString& key)
     const QString words = sentence(text);
     if (words.isEmpty())
         return;
-    m_pending.append({words, key});
+    qsizetype at = m_pending.size();
+    if (order == Order::first) {
+        at = 0;
+        while (at < m_pending.size() && m_pending.at(at).order == Order::first)
+            ++at;
+    }
+    m_pending.insert(at, {words, key, order});
     m_pendingChars += words.size();
     // The newest piece always stays.
     while (m_pendingChars > kMaxPendingChars && m_pending.size() > 1) {

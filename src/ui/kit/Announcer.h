@@ -35,12 +35,18 @@ public:
     // Notifications kept for tools that read them late; older ones go.
     static constexpr int kKeptUtterances = 16;
 
+    // Where a piece goes in the next utterance: after what is waiting, or ahead of it
+    // (news about the game itself, such as the connection coming back, before what the
+    // game says).
+    enum class Order : quint8 { inTurn, first };
+
     explicit Announcer(Scheduler& scheduler, QWidget* parent = nullptr);
     ~Announcer() override;
 
     // Adds a piece to the next utterance. A piece with a key replaces the pending piece
-    // of that key and takes its place at the end (what the player stands in now).
-    void announce(const QString& text, const QString& key = {});
+    // of that key and takes its place at the end (what the player stands in now); one
+    // told first goes after the other first pieces, ahead of the rest.
+    void announce(const QString& text, const QString& key = {}, Order order = Order::inTurn);
     // Whether a piece with the key waits for the next utterance.
     bool isPending(const QString& key) const;
 
@@ -60,6 +66,7 @@ private:
     struct Piece {
         QString text;
         QString key;
+        Order order = Order::inTurn;
     };
 
     void flushWhenQuiet();

@@ -335,6 +335,9 @@ void FriendsPanel::showEvent(QShowEvent* event)
         m_showTip(SocialTip::friendsText());
     if (!m_didInitialFetch) {
         m_didInitialFetch = true;
+        // The panel shows the answer; it is no news to read out over it.
+        if (m_world)
+            m_world->expectOwnAnswer(kFriendList);
         sendAll({kFriendList});
     }
 }

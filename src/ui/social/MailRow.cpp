@@ -1,12 +1,14 @@
 #include "ui/social/MailRow.h"
 
 #include "ui/kit/ElidedLabel.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 #include "ui/social/MailRules.h"
 #include "ui/social/SocialWidgets.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -25,6 +27,35 @@ constexpr int kLineSpacingPx = 8;
 constexpr int kSymbolPx = 17;
 constexpr qreal kInFlightOpacity = 0.4;
 const QString kTrash = QStringLiteral("trash");
+
+// The note's words as one stop of the keyboard: a screen reader says its sender, age and
+// body when Tab reaches it, before its Reply and Delete.
+class LetterBlock final : public QWidget {
+public:
+    explicit LetterBlock(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        static const bool s_installed = [] {
+            QAccessible::installFactory(&LetterBlock::accessible);
+            return true;
+        }();
+        Q_UNUSED(s_installed);
+        // An interface made while the widget was still a plain QWidget lacks the role.
+        if (QAccessible::isActive()) {
+            QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(this);
+            if (cached && cached->role() != QAccessible::ListItem)
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
+        }
+    }
+
+private:
+    static QAccessibleInterface* accessible(const QString&, QObject* object)
+    {
+        auto* block = dynamic_cast<LetterBlock*>(object);
+        return block ? new QAccessibleWidget(block, QAccessible::ListItem) : nullptr;
+    }
+};
 
 } // namespace
 
@@ -48,7 +79,8 @@ MailRow::MailRow(const MailMessage& message, qsizetype number, bool isNew, const
 
 QWidget* MailRow::buildTextBlock(const MailMessage& message, qsizetype number, bool isNew, const QString& age)
 {
-    auto* block = new QWidget(this);
+    auto* block = new LetterBlock(this);
+    FocusRing::attach(block, kCardRadiusPx, Theme::gold());
     block->setObjectName(mailrules::rowIdentifier(number, isNew));
     block->setAccessibleName(mailrules::rowAccessibleName(message, isNew, age));
     auto* column = new QVBoxLayout(block);

@@ -25,8 +25,11 @@ void MailVisit::open()
     m_world->markMailRead();
     if (!m_didInitialFetch) {
         m_didInitialFetch = true;
-        if (m_send)
+        if (m_send) {
+            // The panel shows the answer; it is no news to read out over it.
+            m_world->expectOwnAnswer(QStringLiteral("mail"));
             m_send(QStringLiteral("mail"));
+        }
     }
 }
 

@@ -29,6 +29,7 @@ ThemedMenu* create(const PlayerActions& actions, QWidget* parent)
     auto* menu = new ThemedMenu(parent);
     menu->setObjectName(QStringLiteral("pc_menu_") + actions.player().name);
     menu->setTitle(actions.player().name);
+    menu->setAccessibleName(QMenu::tr("Actions for %1").arg(actions.player().name));
     fill(menu, actions);
     return menu;
 }

@@ -10,9 +10,68 @@
 #include "ui/social/PlayerChipRules.h"
 #include "world/WorldState.h"
 
+#include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Puts a menu just opened on its first item once its window has settled: the window
+// system hands the game window its activation back after the pop-up opens, and a screen
+// reader that hears of that after the item says the window instead. At the latest after
+// PlayerChipRow::kMenuSettleMs; never over an item the player has moved to meanwhile.
+class FirstItemOnceSettled final : public QObject {
+public:
+    FirstItemOnceSettled(QMenu* menu, QWidget* window)
+        : QObject(menu)
+        , m_menu(menu)
+        , m_window(window)
+    {
+        if (window)
+            window->installEventFilter(this);
+        QTimer::singleShot(PlayerChipRow::kMenuSettleMs, this, [this] { select(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowActivate)
+            QMetaObject::invokeMethod(this, [this] { select(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void select()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        if (m_menu->isVisible() && !m_menu->activeAction()) {
+            const QList<QAction*> actions = m_menu->actions();
+            const auto first = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
+                return action->isVisible() && action->isEnabled() && !action->isSeparator();
+            });
+            if (first != actions.cend())
+                m_menu->setActiveAction(*first);
+        }
+        deleteLater();
+    }
+
+    QMenu* m_menu;
+    QPointer<QWidget> m_window;
+    bool m_done = false;
+};
+
+} // namespace
 
 PlayerChipRow::PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks, int maxVisible, QWidget* parent)
     : QWidget(parent)
@@ -74,12 +133,14 @@ void PlayerChipRow::rebuild(const QList<ScenePC>& players)
         if (i >= split.shown.size()) {
             SocialChip* chip = makeChip(QString(), QStringLiteral("person.3.fill"), false);
             chip->setObjectName(QStringLiteral("pc_chip_overflow"));
+            chip->installEventFilter(this);
             connect(chip, &SocialChip::clicked, this, [this, chip] { openMenu(chip, overflowMenu()); });
             return chip;
         }
         const ScenePC& player = split.shown.at(i);
         SocialChip* chip = makeChip(player.name, QStringLiteral("person.fill"), true);
         chip->setObjectName(QStringLiteral("pc_chip_") + player.name);
+        chip->installEventFilter(this);
         PlainToolTip::set(chip, tr("Actions for %1").arg(player.name));
         connect(chip, &SocialChip::clicked, this, [this, chip] {
             const auto found = m_playerFor.constFind(chip);
@@ -106,6 +167,15 @@ void PlayerChipRow::rebuild(const QList<ScenePC>& players)
 }
 
 PlayerChipRow::~PlayerChipRow() = default;
+
+bool PlayerChipRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        m_pressedByMouse = false;
+    else if (event->type() == QEvent::MouseButtonPress)
+        m_pressedByMouse = true;
+    return QWidget::eventFilter(watched, event);
+}
 
 ThemedMenu* PlayerChipRow::actionMenu(const ScenePC& player, QWidget* parent) const
 {
@@ -155,5 +225,11 @@ void PlayerChipRow::openMenu(SocialChip* chip, ThemedMenu* menu)
     if (!menu)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool fromKeyboard = !std::exchange(m_pressedByMouse, false);
     menu->popup(chip->mapToGlobal(QPoint(0, chip->height())));
+    // Opened from the keyboard, the menu starts on its first item, as a menu bar's does:
+    // the keys have somewhere to go, and a screen reader says the menu and that item
+    // (with nothing chosen it says only the window).
+    if (fromKeyboard)
+        new FirstItemOnceSettled(menu, window());
 }

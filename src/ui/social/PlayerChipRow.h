@@ -27,6 +27,8 @@ public:
     static constexpr int kSideMarginPx = 12;
     static constexpr int kVerticalMarginPx = 4;
     static constexpr int kChipHeightPx = 44;
+    // A menu opened from the keyboard is on its first item this long after at the latest.
+    static constexpr int kMenuSettleMs = 300;
 
     int tighteningPx() const override { return 2 * kVerticalMarginPx; }
     // Tight, the chips fill the row's height.
@@ -46,6 +48,9 @@ public:
     // chip that opens a player's menu, a faint ellipsis; at least 44 px tall.
     static SocialChip* makeChip(const QString& title, const QString& symbolName, bool showsMore);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild(const QList<ScenePC>& players);
     void openMenu(SocialChip* chip, ThemedMenu* menu);
@@ -58,4 +63,7 @@ private:
     std::unique_ptr<KeyedRow> m_chipRow;
     // The player each chip on screen stands for now.
     QHash<const QWidget*, ScenePC> m_playerFor;
+    // The chip's press that opens a menu came from the mouse (not from a key: Return
+    // reaches the chips through the application's button keys, before their filters).
+    bool m_pressedByMouse = false;
 };

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void theGameIsSpoken_data();
     void theGameIsSpoken();
     void aBurstIsAFewUtterancesInOrder();
+    void theClientsOwnAnswersAreNotSaid();
     void theScreensHistoryIsNotNews();
     void theAnnouncerIsUnseen();
     void aSheetThatLeavesTheFocusIsNamed();
@@ -144,6 +145,33 @@ void TestGameAnnouncements::aBurstIsAFewUtterancesInOrder()
     f.world().handle(parser.parse(QStringLiteral("Welcome back.")));
     f.sample.scheduler.advance(Announcer::kGatherDelay);
     QCOMPARE(announcer->utterances().constLast(), QStringLiteral("Welcome back."));
+}
+
+// The answers to what the client asked by itself (its inventory after a purchase, the
+// block list on entering) are in the log, and the player's own business is said.
+void TestGameAnnouncements::theClientsOwnAnswersAreNotSaid()
+{
+    RoomViewFixture f;
+    Announcer* announcer = f.view->announcer();
+    HTMLResponseParser parser;
+    f.world().expectOwnAnswer(QStringLiteral("block list"));
+    f.world().noteSentCommand(QStringLiteral("block list"));
+    f.world().noteSentCommand(QStringLiteral("buy bread"));
+    f.world().expectOwnAnswer(QStringLiteral("inventory"));
+    f.world().noteSentCommand(QStringLiteral("inventory"));
+    for (const QString& message :
+         {QStringLiteral("The baker wraps a loaf of <b>bread</b>."), kPrompt, echo(QStringLiteral("inventory")),
+          QStringLiteral("You are carrying:<br>a loaf of bread"), kPrompt,
+          QStringLiteral("<data type='$blocks'>{\"blocks\":[]}</data>Your block list is as you left it.")})
+        f.world().handle(parser.parse(message));
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCOMPARE(announcer->utterances(), QStringList {QStringLiteral("The baker wraps a loaf of bread.")});
+    QStringList logged;
+    for (const OutputEntry& entry : f.world().outputLog.get())
+        logged << entry.html;
+    QVERIFY2(logged.join(QLatin1Char('|')).contains(QStringLiteral("You are carrying")), qPrintable(logged.join('|')));
+    QVERIFY2(logged.join(QLatin1Char('|')).contains(QStringLiteral("Your block list is as you left it.")),
+             qPrintable(logged.join('|')));
 }
 
 void TestGameAnnouncements::theScreensHistoryIsNotNews()

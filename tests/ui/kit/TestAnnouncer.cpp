@@ -56,6 +56,7 @@ struct Given {
     QString text;
     QString key;
     int afterMs = 0;
+    Announcer::Order order = Announcer::Order::inTurn;
 };
 
 } // namespace
@@ -112,6 +113,16 @@ void TestAnnouncer::piecesBecomeUtterances_data()
         << QStringList {QStringLiteral("north.")};
     QTest::newRow("blank pieces say nothing")
         << QList<Given> {{QStringLiteral("  \n ")}, {QString()}} << QStringList {};
+    const QString connection = QStringLiteral("connection");
+    const Announcer::Order first = Announcer::Order::first;
+    QTest::newRow("a piece told first goes ahead of what waits")
+        << QList<Given> {{QStringLiteral("Temple"), room}, {QStringLiteral("A priest stands by the door")},
+                         {QStringLiteral("Back online"), connection, 0, first}, {QStringLiteral("Your block list")}}
+        << QStringList {QStringLiteral("Back online. Temple. A priest stands by the door. Your block list.")};
+    QTest::newRow("pieces told first keep their order, and a key still replaces")
+        << QList<Given> {{QStringLiteral("Temple"), room}, {QStringLiteral("Reconnecting…"), connection, 0, first},
+                         {QStringLiteral("Checked"), {}, 0, first}, {QStringLiteral("Back online"), connection, 0, first}}
+        << QStringList {QStringLiteral("Checked. Back online. Temple.")};
     QTest::newRow("spaces and line breaks fold")
         << QList<Given> {{QStringLiteral("  Two\nlines  ")}} << QStringList {QStringLiteral("Two lines.")};
 }
@@ -124,7 +135,7 @@ void TestAnnouncer::piecesBecomeUtterances()
     Announcer announcer(scheduler);
     for (const Given& piece : given) {
         scheduler.advance(std::chrono::milliseconds(piece.afterMs));
-        announcer.announce(piece.text, piece.key);
+        announcer.announce(piece.text, piece.key, piece.order);
     }
     scheduler.advance(std::chrono::seconds(2));
     QCOMPARE(announcer.utterances(), said);

@@ -15,6 +15,8 @@
 #include "world/WorldState.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -98,6 +100,47 @@ private Q_SLOTS:
                  QStringLiteral("New mail from Tam, 5m ago: see you at the well"));
         QCOMPARE(headerTitle(), QStringLiteral("MAIL — 3"));
         shoot(QStringLiteral("mail_list"));
+    }
+
+    // Tab reaches each note before its Reply and Delete, and the note says its sender,
+    // age and words (as received: marks and line breaks are not read as markup) to a
+    // screen reader; Reply still works from the keyboard.
+    void theKeyboardReachesEveryLetter()
+    {
+        m_world->mailLastReadTs = kNow - 3000;
+        const QString marked = QStringLiteral("The well is <b>dry</b>\nagain.");
+        m_world->mailbox = QList<MailMessage> {note("mira", kNow - 7200, marked), note("olaf stone", kNow - 1800, "bring rope")};
+        show();
+        QStringList stops;
+        m_screen->setFocus(Qt::OtherFocusReason);
+        for (int tab = 0; tab < 12 && !stops.contains(QStringLiteral("mail_delete_2")); ++tab) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_screen.get(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget());
+            const QString stop = QApplication::focusWidget()->objectName();
+            if (stop.startsWith(QLatin1String("mail_row")) || stop.startsWith(QLatin1String("mail_reply"))
+                || stop.startsWith(QLatin1String("mail_delete")))
+                stops << stop;
+        }
+        QCOMPARE(stops, (QStringList {"mail_row_1", "mail_reply_1", "mail_delete_1", "mail_row_unread_2", "mail_reply_2",
+                                      "mail_delete_2"}));
+        const QList<std::pair<const char*, QString>> letters {
+            {"mail_row_1", QStringLiteral("Mail from Mira, 2h ago: ") + marked},
+            {"mail_row_unread_2", QStringLiteral("New mail from Olaf Stone, 30m ago: bring rope")},
+        };
+        for (const auto& [identifier, spoken] : letters) {
+            QAccessibleInterface* letter = QAccessible::queryAccessibleInterface(child(identifier));
+            QVERIFY(letter);
+            QCOMPARE(letter->role(), QAccessible::ListItem);
+            QCOMPARE(letter->text(QAccessible::Name), spoken);
+            QVERIFY(letter->state().focusable);
+        }
+        child("mail_row_unread_2")->setFocus(Qt::TabFocusReason);
+        settle();
+        shoot(QStringLiteral("mail_letter_focused"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("mail_reply_2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(toField()->text(), QStringLiteral("olaf stone"));
     }
 
     // Switching the rail away and back hides and shows the same panel: still one visit,

@@ -1,5 +1,6 @@
 #include "SocialBench.h"
 #include "support/ScreenTest.h"
+#include "ui/kit/ButtonKeys.h"
 #include "ui/kit/ThemedMenu.h"
 #include "ui/social/SocialChip.h"
 #include "ui/social/PlayerChipRow.h"
@@ -27,6 +28,16 @@ QStringList namesOf(const QList<ScenePC>& players)
     return names;
 }
 
+// The popup menu shown, if any.
+QMenu* openMenu()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+            return menu;
+    }
+    return nullptr;
+}
+
 // The popup menu a click opened, if any (and closes it).
 bool closeOpenMenu()
 {
@@ -52,7 +63,12 @@ QStringList identifiersOf(const PlayerChipRow& row)
 class TestPlayerChipRow final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { screentest::useStableFonts(); }
+    void initTestCase()
+    {
+        screentest::useStableFonts();
+        // Return and Enter press buttons as on the game screen.
+        ButtonKeys::watchApplication();
+    }
 
     void onlyLetterNamesGetChips_data()
     {
@@ -128,6 +144,57 @@ private Q_SLOTS:
         bench.world.blockedPlayers = QStringList {};
         std::unique_ptr<ThemedMenu> redrawn(row.actionMenu(SocialBench::pc("3", "ann")));
         QVERIFY(redrawn->findChild<QAction*>(QStringLiteral("pc_menu_addfriend_ann")));
+    }
+
+    void theKeyboardOpensAMenuOnItsFirstItem_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::addColumn<int>("key");
+        QTest::addRow("Return") << true << int(Qt::Key_Return);
+        QTest::addRow("Space") << true << int(Qt::Key_Space);
+        QTest::addRow("a click") << false << 0;
+    }
+    // Return or Space on a chip the keyboard is on opens the menu on its first item, so
+    // a screen reader says the menu and that item at once; a click opens it as menus open.
+    void theKeyboardOpensAMenuOnItsFirstItem()
+    {
+        QFETCH(bool, byKeyboard);
+        QFETCH(int, key);
+        SocialBench bench;
+        bench.world.otherPlayers = {SocialBench::pc("7", "Mara")};
+        QWidget window;
+        auto* row = new PlayerChipRow(bench.world, bench.callbacks(), 3, &window);
+        window.resize(400, 80);
+        row->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        SocialChip* chip = row->chips().value(0);
+        QVERIFY(chip);
+        if (byKeyboard) {
+            chip->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(chip, Qt::Key(key));
+        } else {
+            QTest::mouseClick(chip, Qt::LeftButton);
+        }
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = openMenu()) != nullptr);
+        QCOMPARE(menu->accessibleName(), QStringLiteral("Actions for Mara"));
+        if (byKeyboard) {
+            QTRY_VERIFY(menu->activeAction());
+            QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("pc_menu_whisper_Mara"));
+            // The keys go on in the menu: Down and Up move, Return runs the item.
+            QTest::keyClick(menu, Qt::Key_Down);
+            QVERIFY(menu->activeAction()->objectName() != QStringLiteral("pc_menu_whisper_Mara"));
+            QTest::keyClick(menu, Qt::Key_Up);
+            QTest::keyClick(menu, Qt::Key_Return);
+            QTRY_COMPARE(bench.calls, (QStringList {"whisper:Mara"}));
+        } else {
+            // Past the time the keyboard's menu takes to settle on its first item.
+            QTest::qWait(PlayerChipRow::kMenuSettleMs * 2);
+            QVERIFY(!menu->activeAction());
+            menu->close();
+        }
     }
 
     // Someone entering or leaving the room while the player holds a chip down keeps the

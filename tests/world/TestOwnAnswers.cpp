@@ -1,0 +1,214 @@
+#include "DispatchFixture.h"
+
+#include "world/CommandProcessor.h"
+
+#include <QTest>
+
+using namespace dispatchtest;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(QList<QList<ServerEvent>>)
+
+namespace {
+
+using Messages = QList<QList<ServerEvent>>;
+
+ContainerFrame chest(qint64 candles)
+{
+    return ContainerFrame {ContainerInfo {QStringLiteral("chest"), QStringLiteral("an offering chest"), true},
+                           {ContainerItem {QStringLiteral("candle"), QStringLiteral("a beeswax candle"), true, candles}}};
+}
+
+// A world model with the command processor's bookkeeping of what goes out: every line
+// is noted as sent, and the client's own lines are expected first, as the processor and
+// the views do.
+struct Game {
+    FakeScheduler scheduler;
+    TempSettings settings;
+    WorldState world {scheduler, settings.settings()};
+    QStringList wire;
+
+    Game()
+    {
+        world.setSendCommand([this](const QString& line) { send(line); });
+    }
+    void send(const QString& line)
+    {
+        world.noteSentCommand(line);
+        wire << line;
+    }
+    void sendOwn(const QString& line)
+    {
+        world.expectOwnAnswer(line);
+        send(line);
+    }
+    void arrive(const Messages& messages)
+    {
+        for (const QList<ServerEvent>& message : messages)
+            world.handle(message);
+    }
+    // Whether the log line holding `words` is read out as news; absent when no line holds them.
+    std::optional<bool> isNews(const QString& words) const
+    {
+        for (const OutputEntry& entry : world.outputLog.get()) {
+            if (entry.html.contains(words))
+                return entry.news;
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+// What the client asks the server by itself (the block list on entering the game, the
+// frame a panel shows, the container sheet's look after a take) is answered in the log
+// but not read out as news; what the player does is. A closed container sheet is not
+// opened again by the answer to the client's own look.
+class TestOwnAnswers final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void ownAnswersShowButAreNoNews_data();
+    void ownAnswersShowButAreNoNews();
+    void theProcessorKnowsABackgroundRefresh();
+    void aClosedChestStaysClosedAfterItsOwnLook_data();
+    void aClosedChestStaysClosedAfterItsOwnLook();
+};
+
+void TestOwnAnswers::ownAnswersShowButAreNoNews_data()
+{
+    QTest::addColumn<QStringList>("own");     // sent by the client, in order, before `player`
+    QTest::addColumn<QStringList>("player");  // then sent by the player
+    QTest::addColumn<bool>("playerFirst");     // the player's lines went out before the client's
+    QTest::addColumn<Messages>("messages");
+    QTest::addColumn<int>("pauseMs");          // before the last message
+    QTest::addColumn<QStringList>("quiet");
+    QTest::addColumn<QStringList>("news");
+
+    const ServerEvent ready = prompt(90, 120);
+    QTest::addRow("the inventory, echoed")
+        << QStringList {"inventory"} << QStringList {} << false
+        << Messages {{echo("inventory")}, {InventoryEvent {inventory({"torch"})}, plain("You are carrying: a torch.")},
+                     {ready}}
+        << 0 << QStringList {"You are carrying", "inventory"} << QStringList {};
+    QTest::addRow("the block list, with no echo")
+        << QStringList {"block list"} << QStringList {} << false
+        << Messages {{BlocksEvent {BlockList {}}, plain("Your block list is as you left it.")}}
+        << 0 << QStringList {"Your block list"} << QStringList {};
+    QTest::addRow("the player's move after it")
+        << QStringList {"inventory"} << QStringList {"look"} << false
+        << Messages {{echo("inventory")}, {plain("You are carrying: a torch.")}, {ready},
+                     {echo("look")}, {plain("A bare yard.")}, {ready}}
+        << 0 << QStringList {"You are carrying"} << QStringList {"A bare yard.", "look"};
+    QTest::addRow("a purchase whose answer carries the same frame")
+        << QStringList {"inventory"} << QStringList {"buy bread"} << true
+        << Messages {{plain("The baker wraps a loaf."), InventoryEvent {inventory({"bread"})}},
+                     {echo("inventory")}, {InventoryEvent {inventory({"bread"})}, plain("You are carrying: a loaf.")},
+                     {ready}}
+        << 0 << QStringList {"You are carrying"} << QStringList {"The baker wraps a loaf."};
+    QTest::addRow("the player asks the same after")
+        << QStringList {"score"} << QStringList {"score"} << false
+        << Messages {{echo("score")}, {plain("First score.")}, {ready}, {echo("score")}, {plain("Second score.")}, {ready}}
+        << 0 << QStringList {"First score."} << QStringList {"Second score."};
+    QTest::addRow("an answer that never came")
+        << QStringList {"skills"} << QStringList {} << false
+        << Messages {{echo("skills")}, {plain("You know kick.")}}
+        << int(OwnRequests::kAnswerWithin.count()) + 1 << QStringList {} << QStringList {"You know kick."};
+    QTest::addRow("news after an answer with no prompt")
+        << QStringList {"equipment"} << QStringList {} << false
+        << Messages {{echo("equipment")}, {plain("You wear a cap.")}, {plain("Mara arrives from the south.")}}
+        << int(OwnRequests::kAnswerLasts.count()) + 1 << QStringList {"You wear a cap."}
+        << QStringList {"Mara arrives from the south."};
+    QTest::addRow("marked up as the server sends it")
+        << QStringList {"mail"} << QStringList {} << false
+        << Messages {{echo("Mail")}, {plain("Letters waiting for you:<br><b>2</b>.")}, {ready}}
+        << 0 << QStringList {"Letters waiting"} << QStringList {};
+}
+
+void TestOwnAnswers::ownAnswersShowButAreNoNews()
+{
+    QFETCH(QStringList, own);
+    QFETCH(QStringList, player);
+    QFETCH(bool, playerFirst);
+    QFETCH(Messages, messages);
+    QFETCH(int, pauseMs);
+    QFETCH(QStringList, quiet);
+    QFETCH(QStringList, news);
+    Game game;
+    const auto sendPlayers = [&] {
+        for (const QString& line : player)
+            game.send(line);
+    };
+    if (playerFirst)
+        sendPlayers();
+    for (const QString& line : own)
+        game.sendOwn(line);
+    if (!playerFirst)
+        sendPlayers();
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (i == messages.size() - 1)
+            game.scheduler.advance(std::chrono::milliseconds(pauseMs));
+        game.world.handle(messages.at(i));
+    }
+    for (const QString& words : quiet)
+        QVERIFY2(game.isNews(words) == false, qPrintable(words));
+    for (const QString& words : news)
+        QVERIFY2(game.isNews(words) == true, qPrintable(words));
+}
+
+// A background refresh (the block list, the quest log's "quests") is the client's own
+// by its origin; a line the player types is not.
+void TestOwnAnswers::theProcessorKnowsABackgroundRefresh()
+{
+    Game game;
+    CommandProcessor processor(nullptr, &game.world, nullptr);
+    processor.send(QStringLiteral("block list"), false, CommandOrigin::automatic);
+    processor.send(QStringLiteral("look"), false, CommandOrigin::player);
+    game.arrive({{BlocksEvent {BlockList {}}, plain("You have blocked no one yet.")},
+                 {echo("look")},
+                 {plain("A bare yard.")}});
+    QCOMPARE(game.isNews(QStringLiteral("blocked no one")), false);
+    QCOMPARE(game.isNews(QStringLiteral("A bare yard.")), true);
+}
+
+void TestOwnAnswers::aClosedChestStaysClosedAfterItsOwnLook_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::addRow("closed by the player after the take") << true;
+    QTest::addRow("left open") << false;
+}
+
+// The player opens the chest, takes a candle, and closes the sheet before the client's
+// own look after the take is answered: the sheet stays closed. A look the player asks
+// for opens it again; left open, the own look refreshes it.
+void TestOwnAnswers::aClosedChestStaysClosedAfterItsOwnLook()
+{
+    QFETCH(bool, closed);
+    Game game;
+    const ServerEvent ready = prompt(90, 120);
+    game.send(QStringLiteral("look in chest"));
+    game.arrive({{echo("look in chest")}, {ContainerEvent {chest(3)}}, {ready}});
+    QVERIFY(game.world.containerSession->has_value());
+
+    game.world.takeFromContainer(QStringLiteral("candle"));
+    game.arrive({{echo("get candle from chest")},
+                 {plain("You take a beeswax candle from the offering chest."), ContainerEvent {chest(2)}},
+                 {ready}});
+    game.scheduler.advance(WorldState::kContainerRelookDelay);
+    QCOMPARE(game.wire.constLast(), QStringLiteral("look in chest"));
+    if (closed)
+        game.world.containerSession = std::nullopt;
+    game.arrive({{echo("look in chest")}, {ContainerEvent {chest(2)}}, {ready}});
+    QCOMPARE(game.world.containerSession->has_value(), !closed);
+    if (!closed) {
+        QCOMPARE(game.world.containerSession.get()->frame.items.constFirst().count, 2);
+        return;
+    }
+
+    game.send(QStringLiteral("look in chest"));
+    game.arrive({{echo("look in chest")}, {ContainerEvent {chest(2)}}, {ready}});
+    QVERIFY(game.world.containerSession->has_value());
+    QCOMPARE(game.world.containerSession.get()->frame.items.constFirst().count, 2);
+}
+
+QTEST_GUILESS_MAIN(TestOwnAnswers)
+#include "TestOwnAnswers.moc"
