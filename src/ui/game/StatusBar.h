@@ -46,7 +46,8 @@ public:
     std::optional<QRect> xpPillFrame() const;
 
     int tighteningPx() const override { return 2 * (kPaddingY - kTightPaddingY); }
-    void setTight(bool tight) override;
+    int givenPx() const override { return m_givenPx; }
+    void setGivenPx(int px) override;
 
     void setXpPillPulse(bool on);
     void setXpPillFlash(bool on);
@@ -91,4 +92,5 @@ private:
     QString m_roomKey;
     QRect m_lastStrip;
     std::optional<QRect> m_lastPill;
+    int m_givenPx = 0;
 };

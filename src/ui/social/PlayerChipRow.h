@@ -29,8 +29,9 @@ public:
     static constexpr int kChipHeightPx = 44;
 
     int tighteningPx() const override { return 2 * kVerticalMarginPx; }
-    // Tight, the chips fill the row's height.
-    void setTight(bool tight) override;
+    int givenPx() const override { return m_givenPx; }
+    // Giving all, the chips fill the row's height.
+    void setGivenPx(int px) override;
 
     PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks, int maxVisible = kDefaultMaxVisible,
                   QWidget* parent = nullptr);
@@ -58,4 +59,5 @@ private:
     std::unique_ptr<KeyedRow> m_chipRow;
     // The player each chip on screen stands for now.
     QHash<const QWidget*, ScenePC> m_playerFor;
+    int m_givenPx = 0;
 };
