@@ -55,11 +55,10 @@ int sceneMinimum(int viewPx, int panelPx, int sceneMinimumPx)
     return std::clamp(viewPx - panelPx, 0, std::max(0, sceneMinimumPx));
 }
 
-int scrollAfterHeightChange(int value, int contentPx, int heightBefore, int heightAfter)
+int scrollAfterHeightChange(int value, int contentPx, int newestEndPx, int heightBefore, int heightAfter)
 {
-    const int endBefore = std::max(0, contentPx - heightBefore);
     const int endAfter = std::max(0, contentPx - heightAfter);
-    if (value >= endBefore)
+    if (value + heightBefore >= std::min(newestEndPx, contentPx))
         return endAfter;
     return std::clamp(value, 0, endAfter);
 }

@@ -63,8 +63,8 @@ int sceneHeight(const Measures& measures, const Plan& plan);
 int sceneMinimum(int viewPx, int panelPx, int sceneMinimumPx);
 
 // Where the log's view goes when its height changes from `heightBefore` to `heightAfter`
-// over `contentPx` of rows: a view that showed the end (the newest line) keeps showing it,
-// any other keeps its top.
-int scrollAfterHeightChange(int value, int contentPx, int heightBefore, int heightAfter);
+// over `contentPx` of rows whose newest line ends at `newestEndPx`: a view that showed the
+// newest line whole goes to the end, so it still does; any other keeps its top.
+int scrollAfterHeightChange(int value, int contentPx, int newestEndPx, int heightBefore, int heightAfter);
 
 } // namespace lowerpanel

@@ -186,7 +186,11 @@ bool OutputLogView::eventFilter(QObject* watched, QEvent* event)
         const int after = resize->size().height();
         if (before >= 0 && before != after && !m_settling) {
             QScrollBar* bar = m_scroll->verticalScrollBar();
-            const int value = lowerpanel::scrollAfterHeightChange(bar->value(), m_canvas->height(), before, after);
+            const QList<OutputEntry>& log = m_world.outputLog;
+            const QRect newest = log.isEmpty() ? QRect() : m_canvas->rowRect(log.last().id);
+            const int newestEnd = newest.isEmpty() ? m_canvas->height() : newest.bottom() + 1;
+            const int value =
+                lowerpanel::scrollAfterHeightChange(bar->value(), m_canvas->height(), newestEnd, before, after);
             bar->setRange(0, std::max(0, m_canvas->height() - after));
             bar->setValue(value);
             keepAnchor();

@@ -124,28 +124,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("value");
         QTest::addColumn<int>("content");
+        QTest::addColumn<int>("newestEnd");
         QTest::addColumn<int>("before");
         QTest::addColumn<int>("after");
         QTest::addColumn<int>("expected");
-        QTest::addRow("at the newest line, a row comes: still at it") << 424 << 500 << 76 << 49 << 451;
-        QTest::addRow("at the newest line, a row goes: still at it") << 451 << 500 << 49 << 76 << 424;
-        QTest::addRow("reading back, the view shrinks: its top stays") << 100 << 500 << 76 << 49 << 100;
-        QTest::addRow("reading back, the view grows: its top stays") << 100 << 500 << 49 << 76 << 100;
-        QTest::addRow("reading back near the end, the view grows past it") << 440 << 500 << 49 << 76 << 424;
-        QTest::addRow("a short log that fitted shows its end") << 0 << 60 << 76 << 49 << 11;
-        QTest::addRow("a short log that fits stays at the top") << 0 << 40 << 76 << 49 << 0;
-        QTest::addRow("an empty log") << 0 << 0 << 76 << 49 << 0;
+        // 500 px of rows, the newest line ending 4 px above their end.
+        QTest::addRow("at the newest line, a row comes: still at it") << 424 << 500 << 496 << 76 << 49 << 451;
+        QTest::addRow("at the newest line, a row goes: still at it") << 451 << 500 << 496 << 49 << 76 << 424;
+        QTest::addRow("the newest line whole, short of the end: to the end") << 421 << 500 << 496 << 76 << 49 << 451;
+        QTest::addRow("the newest line cut: its top stays") << 410 << 500 << 496 << 76 << 49 << 410;
+        QTest::addRow("reading back, the view shrinks: its top stays") << 100 << 500 << 496 << 76 << 49 << 100;
+        QTest::addRow("reading back, the view grows: its top stays") << 100 << 500 << 496 << 49 << 76 << 100;
+        QTest::addRow("reading back near the end, the view grows past it") << 440 << 500 << 496 << 49 << 76 << 424;
+        QTest::addRow("a short log that fitted shows its end") << 0 << 60 << 56 << 76 << 49 << 11;
+        QTest::addRow("a short log that fits stays at the top") << 0 << 40 << 36 << 76 << 49 << 0;
+        QTest::addRow("an empty log") << 0 << 0 << 0 << 76 << 49 << 0;
     }
-    // Where the log's view goes when the log changes height: one at the newest line keeps
-    // it in view; one the player scrolled back keeps its top.
+    // Where the log's view goes when the log changes height: one that shows the newest
+    // line keeps it in view; one the player scrolled back keeps its top.
     void scrollAfterHeightChange()
     {
         QFETCH(int, value);
         QFETCH(int, content);
+        QFETCH(int, newestEnd);
         QFETCH(int, before);
         QFETCH(int, after);
         QFETCH(int, expected);
-        QCOMPARE(lowerpanel::scrollAfterHeightChange(value, content, before, after), expected);
+        QCOMPARE(lowerpanel::scrollAfterHeightChange(value, content, newestEnd, before, after), expected);
     }
 };
 
