@@ -15,7 +15,7 @@
 #include "ui/game/ConnectionBanner.h"
 #include "ui/game/GameAnnouncements.h"
 #include "ui/game/GameScreenRules.h"
-#include "ui/game/LowerPanelSizing.h"
+#include "ui/game/LowerPanelFit.h"
 #include "ui/game/ObjectiveChipButton.h"
 #include "ui/game/OutputLogView.h"
 #include "ui/game/RoomDescriptionSection.h"
@@ -111,6 +111,7 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     column->addWidget(new Hairline(this));
     m_lowerPanel = buildLowerPanel();
     column->addWidget(m_lowerPanel);
+    m_fit = std::make_unique<LowerPanelFit>(m_lowerPanel, m_log);
     // Outside the layout and of no size: it only speaks.
     m_announcer = new Announcer(m_context.scheduler, this);
     new GameAnnouncements(m_context.world, *m_announcer, m_announcer);
@@ -536,46 +537,10 @@ void RoomView::openLink(const QString& link)
 
 void RoomView::applySceneMinimum()
 {
-    // The rules are lowerpanel's: the view measures, applies and leaves the rest to the
-    // layout (the scene takes what the panel leaves).
-    const QList<TighteningRow*> rows = tighteningRows();
-    lowerpanel::Measures measures;
-    measures.viewPx = height() - kHairlinePx;
-    measures.sceneFloorPx = std::min(gamescreen::sceneFloorPx(), sceneMinimumHeight());
-    // What the rows give now comes back on top of what they measure: the panel at its ease.
-    int given = 0;
-    for (const TighteningRow* row : rows) {
-        measures.rows << lowerpanel::RowGive {row->tighteningPx(), row->compactingPx()};
-        given += row->givenPx() + (row->isCompact() ? row->compactingPx() : 0);
-    }
-    measures.panelAtEasePx = lowerPanelHeight() - m_log->scrollHeight() + given;
-    measures.logLeastPx = m_log->leastHeightNow();
-    measures.logMostPx = m_log->mostHeightNow();
-    const lowerpanel::Plan plan = lowerpanel::plan(measures);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        rows.at(i)->setCompact(plan.compact.at(i));
-        rows.at(i)->setGivenPx(plan.paddingPx.at(i));
-    }
-    // Rows out of sight are at their ease: a row that comes in is laid out anew.
-    for (TighteningRow* row : allTighteningRows()) {
-        if (!rows.contains(row)) {
-            row->setCompact(false);
-            row->setGivenPx(0);
-        }
-    }
-    m_log->setHeightAllowance(plan.logAllowancePx);
+    // The rules are lowerpanel's; the scene takes what the panel leaves.
+    const int view = height() - kHairlinePx;
     m_sceneContainer->setMinimumHeight(
-        lowerpanel::sceneMinimum(measures.viewPx, lowerPanelHeight(), sceneMinimumHeight()));
-}
-
-QList<TighteningRow*> RoomView::tighteningRows() const
-{
-    QList<TighteningRow*> rows;
-    for (TighteningRow* row : allTighteningRows()) {
-        if (const auto* widget = dynamic_cast<const QWidget*>(row); widget && widget->isVisibleTo(m_lowerPanel))
-            rows << row;
-    }
-    return rows;
+        m_fit->fit(view, width(), gamescreen::sceneFloorPx(), sceneMinimumHeight(), allTighteningRows()));
 }
 
 QList<TighteningRow*> RoomView::allTighteningRows() const
@@ -606,23 +571,6 @@ TighteningRow* RoomView::slotRow(RoomSlot slot) const
     if (auto* tip = container->findChild<SocialTipBanner*>())
         return tip;
     return nullptr;
-}
-
-int RoomView::lowerPanelHeight() const
-{
-    // Summed from the rows themselves: the panel's layout keeps what it measured until its
-    // next pass, so a row that has just changed (the log's new height, a row's give) would
-    // not count yet.
-    int total = 0;
-    const QLayout* column = m_lowerPanel->layout();
-    for (int i = 0; i < column->count(); ++i) {
-        const QWidget* row = column->itemAt(i)->widget();
-        if (!row || row->isHidden())
-            continue;
-        const int hint = row->hasHeightForWidth() ? row->heightForWidth(width()) : row->sizeHint().height();
-        total += std::clamp(hint, row->minimumHeight(), std::max(row->minimumHeight(), row->maximumHeight()));
-    }
-    return total;
 }
 
 bool RoomView::eventFilter(QObject* watched, QEvent* event)

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class Announcer;
 class AutowalkBanner;
@@ -25,6 +26,7 @@ class ConnectionBanner;
 class ConnectionState;
 class HelpIntentRouter;
 class HelpStore;
+class LowerPanelFit;
 class InterfaceSettings;
 class MUDConnection;
 class MusicEngine;
@@ -169,9 +171,8 @@ private:
     void refreshPanelRows();
     void releasePanel();
     void applySceneMinimum();
-    int lowerPanelHeight() const;
-    // The rows of the lower panel that can give up part of their padding: on show, and all.
-    QList<TighteningRow*> tighteningRows() const;
+    // The rows of the lower panel that can give up part of their padding, in the order
+    // they give.
     QList<TighteningRow*> allTighteningRows() const;
     TighteningRow* slotRow(RoomSlot slot) const;
     void openLink(const QString& link);
@@ -186,6 +187,7 @@ private:
     bool m_rowsWaiting = false;
     QWidget* m_sceneContainer = nullptr;
     QWidget* m_lowerPanel = nullptr;
+    std::unique_ptr<LowerPanelFit> m_fit;
     AutowalkBanner* m_autowalkBanner = nullptr;
     StatusBar* m_statusBar = nullptr;
     RoomDescriptionSection* m_description = nullptr;
