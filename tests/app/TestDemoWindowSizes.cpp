@@ -158,6 +158,14 @@ bool holdsTogether(DemoGame& game, const QString& moment, Floor floor = Floor::k
     return !QTest::currentTestFailed();
 }
 
+// Rows of a test played with the first-run tour on, and by a player who has done it.
+void tourRows()
+{
+    QTest::addColumn<bool>("tourDone");
+    QTest::addRow("tour on") << false;
+    QTest::addRow("tour over") << true;
+}
+
 } // namespace
 
 // The real game screen over the demo world, at the window's smallest size and at its
@@ -183,9 +191,7 @@ private Q_SLOTS:
 
     void everyRoomHoldsTogether_data()
     {
-        QTest::addColumn<bool>("tourDone");
-        QTest::addRow("tour on") << false;
-        QTest::addRow("tour over") << true;
+        tourRows();
     }
     void everyRoomHoldsTogether()
     {
@@ -248,9 +254,7 @@ private Q_SLOTS:
 
     void bannerFitsWithPlayersHere_data()
     {
-        QTest::addColumn<bool>("tourDone");
-        QTest::addRow("tour on") << false;
-        QTest::addRow("tour over") << true;
+        tourRows();
     }
     // In the square with Mara the connection drops: "Reconnecting…" shows until the
     // client is back, then "Back online." for a while, and the screen holds together.
@@ -299,9 +303,7 @@ private Q_SLOTS:
 
     void sceneNeverGrowsAsTheWindowShrinks_data()
     {
-        QTest::addColumn<bool>("tourDone");
-        QTest::addRow("tour on") << false;
-        QTest::addRow("tour over") << true;
+        tourRows();
     }
     // In the square with Mara the player makes the window shorter, 2 px at a time, from
     // the default height to the smallest: the scene shrinks or stays, never grows, and

@@ -432,24 +432,27 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
         };
 
+        // A member of the guild opens its pane in a window of that size; a line comes.
+        const auto openAt = [&](Game& game, QSize at) -> GameLayout& {
+            joinGuild(game.sample.world);
+            GameLayout& layout = game.make(at);
+            if (QTest::qWaitForWindowExposed(&layout))
+                openGuild(layout);
+            say(game, 1);
+            return layout;
+        };
+
         // The pane as it comes at that size.
         Game fresh;
-        joinGuild(fresh.sample.world);
-        GameLayout& reference = fresh.make(size);
-        QVERIFY(QTest::qWaitForWindowExposed(&reference));
-        openGuild(reference);
-        say(fresh, 1);
+        GameLayout& reference = openAt(fresh, size);
         auto* settled = reference.findChild<GuildPanel*>();
         QVERIFY(settled && settled->isVisible());
         const GuildPanel::Arrangement expected = settled->arrangement();
 
         // The same size reached from another, with the chat going meanwhile.
         Game game;
-        joinGuild(game.sample.world);
-        GameLayout& layout = game.make(from);
-        QVERIFY(QTest::qWaitForWindowExposed(&layout));
-        openGuild(layout);
-        say(game, 1);
+        GameLayout& layout = openAt(game, from);
+        QVERIFY(layout.findChild<GuildPanel*>() && layout.findChild<GuildPanel*>()->isVisible());
         layout.resize(size);
         QCoreApplication::processEvents();
         auto* pane = layout.findChild<GuildPanel*>();
