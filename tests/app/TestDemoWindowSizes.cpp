@@ -240,6 +240,10 @@ private Q_SLOTS:
             game.playersHere(here + QStringList {QStringLiteral("Wren")});
             if (!holdsTogether(game, title + QStringLiteral(", Wren arrived")))
                 return;
+            // The room's late chips (asked of the suggestion service) may come meanwhile.
+            QTest::qWait(kFollowMs);
+            if (!holdsTogether(game, title + QStringLiteral(", Wren here a while")))
+                return;
             screentest::writeScreenshot(game.view.get(), QStringLiteral("app"),
                                         QStringLiteral("demo_%1_with_wren_%2_820x540").arg(name, tour));
             qInfo("%s, Wren arrived, %s: scene %d px, log %d px, newest line %d px below the view", qPrintable(title),
@@ -276,8 +280,8 @@ private Q_SLOTS:
         QVERIFY(game.server.dropConnection());
         QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible() && banner->banner() == gamescreen::Banner::reconnecting, kWaitMs);
         // FIXME: with the banner as well as the players' row and the tour card or the social
-        // tip, the rows cannot give enough with Noto Sans Mono (and, by 2 px, DejaVu Sans
-        // Mono with the tip): the scene falls under its floor. Everything else holds.
+        // tip, the rows cannot give enough with Noto Sans Mono: the scene falls about 12 px
+        // under its floor. Everything else holds, and with the other faces the floor too.
         QVERIFY(holdsTogether(game, QStringLiteral("reconnecting in the square"), Floor::notChecked));
         qInfo("reconnecting in the square: scene %d px of its floor of %d px", game.scene()->height(),
               gamescreen::sceneFloorPx());

@@ -42,7 +42,7 @@ public:
     QString text() const;
 
     // Short of room, the banner gives up part of its padding above and below.
-    static constexpr int kTightPaddingY = 3;
+    static constexpr int kTightPaddingY = 2;
     int tighteningPx() const override { return 2 * (kPaddingY - kTightPaddingY); }
     int givenPx() const override { return m_givenPx; }
     void setGivenPx(int px) override;

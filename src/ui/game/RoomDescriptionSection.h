@@ -21,7 +21,7 @@ public:
     static constexpr int kMaxTextHeightPx = 140;
     static constexpr int kPaddingX = 12;
     static constexpr int kPaddingY = 6;
-    static constexpr int kTightPaddingY = 2;
+    static constexpr int kTightPaddingY = 1;
     static constexpr int kFontPx = 11;
     static constexpr int kTextFontPx = 12;
 

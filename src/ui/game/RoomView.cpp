@@ -236,8 +236,13 @@ void RoomView::setSlotContent(RoomSlot slot, QWidget* content)
             old->deleteLater();
         delete item;
     }
-    if (content)
+    if (content) {
         container->layout()->addWidget(content);
+        // A piece that changes height inside its slot (a row of chips that comes to
+        // scroll) refits the panel as the panel's own rows do.
+        if (slot != RoomSlot::scene)
+            content->installEventFilter(this);
+    }
     if (slot == RoomSlot::scene)
         return;
     if (slot == RoomSlot::combatBar && m_panelHeld) {

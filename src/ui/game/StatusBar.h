@@ -30,7 +30,7 @@ public:
     static constexpr int kSpacing = 8;
     static constexpr int kPaddingX = 12;
     static constexpr int kPaddingY = 8;
-    static constexpr int kTightPaddingY = 3;
+    static constexpr int kTightPaddingY = 2;
     static constexpr int kFadePx = 18;
     static constexpr int kHelpSidePx = 30;
     static constexpr int kHealthBarWidthPx = 36;
