@@ -22,6 +22,7 @@
 #include "ui/maps/MapHitTarget.h"
 #include "ui/maps/MiniMapView.h"
 #include "ui/signin/AuthenticationCoordinator.h"
+#include "ui/social/GuildPanel.h"
 #include "ui/social/PlayerChipRow.h"
 #include "world/CommandProcessor.h"
 #include "world/SampleWorld.h"
@@ -379,6 +380,103 @@ private Q_SLOTS:
         }
         QVERIFY_INSIDE_VIEW(layout.rail());
         QVERIFY_ACCESSIBLE(&layout);
+    }
+
+    void guildPaneFollowsItsSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("from");
+        const QList<QSize> sizes {QSize(1180, 760), QSize(1180, 720), QSize(1180, 700), QSize(1000, 640),
+                                  QSize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx)};
+        const QSize smallest(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx);
+        for (const QSize size : sizes) {
+            QTest::addRow("%dx%d from 1600x1000", size.width(), size.height()) << size << QSize(1600, 1000);
+            if (size == smallest)
+                continue;
+            QTest::addRow("%dx%d from 820x540", size.width(), size.height()) << size << smallest;
+            // A little shorter, as a player drags the window's edge.
+            QTest::addRow("%dx%d from %dx%d", size.width(), size.height(), size.width(), size.height() - 20)
+                << size << size - QSize(0, 20);
+        }
+        QTest::addRow("1180x760 from 820x560") << QSize(1180, 760) << QSize(820, 560);
+    }
+    // The player opens the Guild pane in one window and makes it another size while the
+    // guild's chat goes on: the pane is arranged as it is when opened at that size, at
+    // once and for good (a new line changes nothing), and the guild's name shows whole.
+    void guildPaneFollowsItsSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, from);
+        const auto openGuild = [](GameLayout& layout) {
+            for (const QString& segment : {QStringLiteral("mac_rail_Social"), QStringLiteral("social_section_Guild")}) {
+                QTest::mouseClick(layout.findChild<QAbstractButton*>(segment), Qt::LeftButton);
+                QCoreApplication::processEvents();
+            }
+        };
+        const auto joinGuild = [](WorldState& world) {
+            GuildState guild;
+            guild.name = QStringLiteral("oak ward");
+            guild.rank = QStringLiteral("member");
+            guild.members = {GuildMember {QStringLiteral("mira"), QStringLiteral("leader"), true},
+                             GuildMember {QStringLiteral("aldric"), QStringLiteral("officer"), false}};
+            world.guildState = guild;
+            world.guildChatCapable = true;
+        };
+        const auto say = [](Game& game, qint64 id) {
+            QList<GuildChatItem> chat = game.sample.world.guildChat;
+            const double now = double(QDateTime::currentSecsSinceEpoch());
+            chat << chatLine(id, id % 2 ? QStringLiteral("aldric") : QStringLiteral("mira"),
+                             QStringLiteral("Line %1: the lanterns are lit along the lane.").arg(id), now - 30);
+            game.sample.world.guildChat = chat;
+            game.sample.scheduler.advance(1s);
+            QCoreApplication::processEvents();
+        };
+
+        // A member of the guild opens its pane in a window of that size; a line comes.
+        const auto openAt = [&](Game& game, QSize at) -> GameLayout& {
+            joinGuild(game.sample.world);
+            GameLayout& layout = game.make(at);
+            if (QTest::qWaitForWindowExposed(&layout))
+                openGuild(layout);
+            say(game, 1);
+            return layout;
+        };
+
+        // The pane as it comes at that size.
+        Game fresh;
+        GameLayout& reference = openAt(fresh, size);
+        auto* settled = reference.findChild<GuildPanel*>();
+        QVERIFY(settled && settled->isVisible());
+        const GuildPanel::Arrangement expected = settled->arrangement();
+
+        // The same size reached from another, with the chat going meanwhile.
+        Game game;
+        GameLayout& layout = openAt(game, from);
+        QVERIFY(layout.findChild<GuildPanel*>() && layout.findChild<GuildPanel*>()->isVisible());
+        layout.resize(size);
+        QCoreApplication::processEvents();
+        auto* pane = layout.findChild<GuildPanel*>();
+        QVERIFY(pane && pane->isVisible());
+        const auto name = [](const GameLayout& at) {
+            return at.findChild<QLabel*>(QStringLiteral("guild_name"))->text();
+        };
+        QCOMPARE(int(pane->arrangement()), int(expected));
+        QCOMPARE(name(layout), QStringLiteral("Oak Ward"));
+        for (qint64 id = 2; id <= 4; ++id) {
+            say(game, id);
+            QCOMPARE(int(pane->arrangement()), int(expected));
+            QCOMPARE(name(layout), QStringLiteral("Oak Ward"));
+        }
+        QCOMPARE(name(reference), QStringLiteral("Oak Ward"));
+        screentest::writeScreenshot(layout.rail(), QStringLiteral("app"),
+                                    QStringLiteral("guild_oak_ward_%1x%2_from_%3").arg(size.width()).arg(size.height())
+                                        .arg(QStringLiteral("%1x%2").arg(from.width()).arg(from.height())));
+        QStringList shown {QStringLiteral("guild_name"), QStringLiteral("guild_member_row_mira")};
+        if (expected != GuildPanel::Arrangement::chatApart)
+            shown << QStringLiteral("guild_chat_line_4") << QStringLiteral("guild_chat_input");
+        const QStringList problems = wholeAndApart(&layout, shown);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QVERIFY_INSIDE_VIEW(layout.rail());
     }
 
     // A roster folded in a tall window opens again when the window shrinks and the

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kInsetPx = 12;
@@ -21,10 +23,18 @@ constexpr int kOuterHorizontalPx = 8;
 constexpr int kOuterVerticalPx = 4;
 constexpr int kRowSpacingPx = 10;
 constexpr int kColumnSpacingPx = 7;
-// Tight, the card gives up some of its room above and below its words, and its buttons
-// stand beside the words instead of under them.
+// Short of room, the card gives up some of its room above and below its words (down to
+// these), and its buttons stand beside the words instead of under them.
 constexpr int kTightInsetYPx = 8;
 constexpr int kTightOuterVerticalPx = 2;
+constexpr int kEdgeGivePx = kOuterVerticalPx + kInsetPx - kTightOuterVerticalPx - kTightInsetYPx;
+
+// What is left of the outer inset when an edge gives `px` of its room: the two insets
+// give in proportion.
+int outerInset(int px)
+{
+    return kOuterVerticalPx - px * (kOuterVerticalPx - kTightOuterVerticalPx) / kEdgeGivePx;
+}
 constexpr int kIconFramePx = 22;
 constexpr int kIconPx = 17;
 
@@ -274,32 +284,48 @@ void CoachCard::followCrossFade(qreal value)
     }
 }
 
-int CoachCard::heightAt(int width, bool tight) const
+int CoachCard::heightAt(int width, bool tight, bool compact) const
 {
-    const int insetY = tight ? kTightOuterVerticalPx + kTightInsetYPx : kOuterVerticalPx + kInsetPx;
+    const int insetY = 2 * (kOuterVerticalPx + kInsetPx) - (tight ? tighteningPx() : 0);
     const int words = width - 2 * (kOuterHorizontalPx + kInsetPx) - kIconFramePx - kRowSpacingPx;
     const QSize controls = m_controls->sizeHint();
-    if (!tight)
-        return 2 * insetY + m_message->heightForWidth(std::max(words, 1)) + kColumnSpacingPx + controls.height();
+    if (!compact)
+        return insetY + m_message->heightForWidth(std::max(words, 1)) + kColumnSpacingPx + controls.height();
     const int beside = std::max(words - kRowSpacingPx - controls.width(), 1);
-    return 2 * insetY + std::max(m_message->heightForWidth(beside), controls.height());
+    return insetY + std::max(m_message->heightForWidth(beside), controls.height());
 }
 
 int CoachCard::tighteningPx() const
 {
-    const int width = this->width() > 0 ? this->width() : sizeHint().width();
-    return std::max(0, heightAt(width, false) - heightAt(width, true));
+    return 2 * kEdgeGivePx;
 }
 
-void CoachCard::setTight(bool tight)
+int CoachCard::compactingPx() const
 {
-    if (tight == m_tight)
+    const int width = this->width() > 0 ? this->width() : sizeHint().width();
+    return std::max(0, heightAt(width, false, false) - heightAt(width, false, true));
+}
+
+void CoachCard::setGivenPx(int px)
+{
+    px = std::clamp(px, 0, tighteningPx());
+    if (px == m_givenPx)
         return;
-    m_tight = tight;
-    const int insetY = tight ? kTightOuterVerticalPx + kTightInsetYPx : kOuterVerticalPx + kInsetPx;
+    m_givenPx = px;
+    layout()->setContentsMargins(kOuterHorizontalPx + kInsetPx, kOuterVerticalPx + kInsetPx - topShare(px),
+                                 kOuterHorizontalPx + kInsetPx, kOuterVerticalPx + kInsetPx - bottomShare(px));
+    // The panel around re-measures the card at once.
+    updateGeometry();
+    update();
+}
+
+void CoachCard::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
     auto* row = static_cast<QHBoxLayout*>(layout());
-    row->setContentsMargins(kOuterHorizontalPx + kInsetPx, insetY, kOuterHorizontalPx + kInsetPx, insetY);
-    if (tight) {
+    if (compact) {
         m_column->removeItem(m_controls);
         row->addLayout(m_controls);
         row->setAlignment(m_controls, Qt::AlignBottom);
@@ -307,7 +333,6 @@ void CoachCard::setTight(bool tight)
         row->removeItem(m_controls);
         m_column->addLayout(m_controls);
     }
-    // The panel around re-measures the card at once.
     updateGeometry();
     update();
 }
@@ -327,9 +352,8 @@ void CoachCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int outerY = m_tight ? kTightOuterVerticalPx : kOuterVerticalPx;
-    const QRectF card = QRectF(rect()).adjusted(kOuterHorizontalPx + 0.5, outerY + 0.5, -kOuterHorizontalPx - 0.5,
-                                                -outerY - 0.5);
+    const QRectF card = QRectF(rect()).adjusted(kOuterHorizontalPx + 0.5, outerInset(topShare(m_givenPx)) + 0.5,
+                                                -kOuterHorizontalPx - 0.5, -outerInset(bottomShare(m_givenPx)) - 0.5);
     painter.setBrush(Theme::withOpacity(StandardColor::teal(), 0.15));
     painter.setPen(QPen(Theme::withOpacity(StandardColor::teal(), 0.45), 1));
     painter.drawRoundedRect(card, kCornerRadiusPx, kCornerRadiusPx);

@@ -38,10 +38,16 @@ public:
     static int dotCount(const OnboardingCoach& coach);
     static int litDots(const OnboardingCoach& coach);
 
+    // Short of room, the card gives up part of its insets above and below, and then
+    // puts its dots and buttons beside its words instead of under them.
     int tighteningPx() const override;
-    // The card's height at a width, at its ease or tight.
-    int heightAt(int width, bool tight) const;
-    void setTight(bool tight) override;
+    int givenPx() const override { return m_givenPx; }
+    void setGivenPx(int px) override;
+    int compactingPx() const override;
+    bool isCompact() const override { return m_compact; }
+    void setCompact(bool compact) override;
+    // The card's height at a width, at its ease or giving all, and compact or not.
+    int heightAt(int width, bool tight, bool compact) const;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -76,8 +82,9 @@ private:
     Tween* m_messageFade = nullptr;
     QLabel* m_ghost = nullptr;
     QVBoxLayout* m_column = nullptr;
-    // The dots and the buttons: under the words, or beside them while tight.
+    // The dots and the buttons: under the words, or beside them while compact.
     QHBoxLayout* m_controls = nullptr;
     bool m_present = false;
-    bool m_tight = false;
+    int m_givenPx = 0;
+    bool m_compact = false;
 };

@@ -14,6 +14,8 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFieldTextHorizontalInsetPx = 8;
@@ -89,10 +91,11 @@ CompactInputView::CompactInputView(QWidget* parent)
     connect(m_send, &QToolButton::clicked, this, &CompactInputView::submit);
 }
 
-void CompactInputView::setTight(bool tight)
+void CompactInputView::setGivenPx(int px)
 {
-    const int inset = tight ? kTightFieldTextVerticalInsetPx : kFieldTextVerticalInsetPx;
-    m_plate->layout()->setContentsMargins(kFieldTextHorizontalInsetPx, inset, kFieldTextHorizontalInsetPx, inset);
+    m_givenPx = std::clamp(px, 0, tighteningPx());
+    m_plate->layout()->setContentsMargins(kFieldTextHorizontalInsetPx, kFieldTextVerticalInsetPx - topShare(m_givenPx),
+                                          kFieldTextHorizontalInsetPx, kFieldTextVerticalInsetPx - bottomShare(m_givenPx));
     // The row and the panel around re-measure at once.
     m_plate->updateGeometry();
     updateGeometry();

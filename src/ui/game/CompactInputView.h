@@ -57,7 +57,8 @@ public:
     void setCanSubmit(std::function<bool()> canSubmit);
 
     int tighteningPx() const override { return 2 * (kFieldTextVerticalInsetPx - kTightFieldTextVerticalInsetPx); }
-    void setTight(bool tight) override;
+    int givenPx() const override { return m_givenPx; }
+    void setGivenPx(int px) override;
 
     // The text field itself (the place the keyboard comes back to).
     QLineEdit* field() const { return m_field; }
@@ -86,4 +87,5 @@ private:
     bool m_inputFocused = false;
     bool m_passwordMode = false;
     std::function<bool()> m_canSubmit;
+    int m_givenPx = 0;
 };

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+
 using gamescreen::Banner;
 
 namespace {
@@ -197,4 +199,14 @@ void ConnectionBanner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::withOpacity(Theme::gold(), 0.14));
+}
+
+void ConnectionBanner::setGivenPx(int px)
+{
+    px = std::clamp(px, 0, tighteningPx());
+    if (px == m_givenPx)
+        return;
+    m_givenPx = px;
+    layout()->setContentsMargins(kPaddingX, kPaddingY - topShare(px), kPaddingX, kPaddingY - bottomShare(px));
+    updateGeometry();
 }

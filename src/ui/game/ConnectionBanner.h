@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "ui/game/GameScreenRules.h"
+#include "ui/kit/TighteningRow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +22,7 @@ class QPushButton;
 // for the screen to show before its 4 s start. A screen reader hears where the banner
 // settles: a failed retry passes through "lost" on its way to the next one in one go,
 // and a drop is said once however many retries it takes.
-class ConnectionBanner final : public QWidget {
+class ConnectionBanner final : public QWidget, public TighteningRow {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kBackOnlineLinger {4000};
@@ -39,6 +40,12 @@ public:
 
     gamescreen::Banner banner() const { return m_banner; }
     QString text() const;
+
+    // Short of room, the banner gives up part of its padding above and below.
+    static constexpr int kTightPaddingY = 2;
+    int tighteningPx() const override { return 2 * (kPaddingY - kTightPaddingY); }
+    int givenPx() const override { return m_givenPx; }
+    void setGivenPx(int px) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,4 +72,5 @@ private:
     gamescreen::Banner m_told = gamescreen::Banner::none;
     TaskHandle m_linger;
     TaskHandle m_telling;
+    int m_givenPx = 0;
 };

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 ObjectiveChipButton::ObjectiveChipButton(QWidget* parent)
     : QAbstractButton(parent)
 {
@@ -25,7 +27,7 @@ void ObjectiveChipButton::setContent(const gamescreen::ObjectiveChip& content)
 
 QSize ObjectiveChipButton::sizeHint() const
 {
-    return {240, QFontMetrics(Theme::calloutFont()).height() + 2 * kPaddingY};
+    return {240, QFontMetrics(Theme::calloutFont()).height() + 2 * kPaddingY - m_givenPx};
 }
 
 void ObjectiveChipButton::paintEvent(QPaintEvent*)
@@ -48,4 +50,14 @@ void ObjectiveChipButton::paintEvent(QPaintEvent*)
     painter.setPen(Theme::withOpacity(Qt::white, 0.92));
     painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(face).elidedText(m_content.text, Qt::ElideRight, box.width()));
+}
+
+void ObjectiveChipButton::setGivenPx(int px)
+{
+    px = std::clamp(px, 0, tighteningPx());
+    if (px == m_givenPx)
+        return;
+    m_givenPx = px;
+    // The text and symbols stay centred in what is left.
+    updateGeometry();
 }

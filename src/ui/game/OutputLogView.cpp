@@ -1,6 +1,7 @@
 #include "ui/game/OutputLogView.h"
 
 #include "core/UpdateBatch.h"
+#include "ui/game/LowerPanelSizing.h"
 #include "ui/game/OutputLogCanvas.h"
 #include "ui/kit/AccessibleChangeFilter.h"
 #include "ui/kit/MotionPreference.h"
@@ -9,6 +10,7 @@
 #include "ui/kit/Theme.h"
 #include "world/WorldState.h"
 
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVariantAnimation>
 #include <QScrollBar>
@@ -77,6 +79,7 @@ OutputLogView::OutputLogView(WorldState& world, Scheduler& scheduler, QWidget* p
     scrollbarstyle::apply(m_scroll->verticalScrollBar());
     m_canvas = new OutputLogCanvas;
     m_scroll->setWidget(m_canvas);
+    m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll);
     connect(m_canvas, &OutputLogCanvas::linkActivated, this, &OutputLogView::linkActivated);
     connect(m_canvas, &OutputLogCanvas::linkFocusMoved, this, [this](const QRect& rect) {
@@ -128,16 +131,12 @@ void OutputLogView::setExpanded(bool expanded)
 {
     const bool changed = expanded != m_expanded;
     m_expanded = expanded;
-    QScrollBar* bar = m_scroll->verticalScrollBar();
-    const int top = bar->value();
-    const bool atNewest = bar->maximum() > 0 && top >= bar->maximum();
     m_scroll->setFixedHeight(allowedScrollHeight());
-    // The new height applies now, so the position can be kept: the newest line stays in
-    // view when it was, any other place keeps its top.
+    // The new height applies now, and with it the view keeps its newest line or its top
+    // (eventFilter).
     for (QWidget* widget = m_scroll; widget; widget = widget->parentWidget())
         if (widget->layout())
             widget->layout()->activate();
-    bar->setValue(atNewest ? bar->maximum() : top);
     keepAnchor();
     m_toggle->setIcon(SymbolIcon::icon(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"),
                                        Theme::withOpacity(Qt::white, 0.4)));
@@ -153,16 +152,7 @@ void OutputLogView::setHeightAllowance(int px)
     const int height = allowedScrollHeight();
     if (height == m_scroll->height() && height == m_scroll->minimumHeight())
         return;
-    QScrollBar* bar = m_scroll->verticalScrollBar();
-    const bool atNewest = bar->value() >= bar->maximum();
     m_scroll->setFixedHeight(height);
-    // The newest line stays in view when it was, once the new height applies.
-    if (atNewest)
-        QMetaObject::invokeMethod(this, [this] {
-            QScrollBar* bar = m_scroll->verticalScrollBar();
-            bar->setValue(bar->maximum());
-            keepAnchor();
-        }, Qt::QueuedConnection);
 }
 
 int OutputLogView::scrollHeight() const
@@ -172,11 +162,41 @@ int OutputLogView::scrollHeight() const
 
 int OutputLogView::allowedScrollHeight() const
 {
+    return std::clamp(m_heightAllowance, leastHeightNow(), mostHeightNow());
+}
+
+int OutputLogView::leastHeightNow() const
+{
     // Expanded, the log stays taller than collapsed at its fullest.
-    if (m_expanded)
-        return std::clamp(m_heightAllowance, kCollapsedHeightPx, kExpandedHeightPx);
-    const int least = leastScrollHeight();
-    return std::clamp(m_heightAllowance, least, std::max(least, kCollapsedHeightPx));
+    return m_expanded ? kCollapsedHeightPx : leastScrollHeight();
+}
+
+int OutputLogView::mostHeightNow() const
+{
+    return std::max(leastHeightNow(), m_expanded ? kExpandedHeightPx : kCollapsedHeightPx);
+}
+
+bool OutputLogView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The view changed height: the scroll bar's range follows only after this, so the
+    // position is put right here, before anything is drawn.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        const int before = resize->oldSize().height();
+        const int after = resize->size().height();
+        if (before >= 0 && before != after && !m_settling) {
+            QScrollBar* bar = m_scroll->verticalScrollBar();
+            const QList<OutputEntry>& log = m_world.outputLog;
+            const QRect newest = log.isEmpty() ? QRect() : m_canvas->rowRect(log.last().id);
+            const int newestEnd = newest.isEmpty() ? m_canvas->height() : newest.bottom() + 1;
+            const int value =
+                lowerpanel::scrollAfterHeightChange(bar->value(), m_canvas->height(), newestEnd, before, after);
+            bar->setRange(0, std::max(0, m_canvas->height() - after));
+            bar->setValue(value);
+            keepAnchor();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int OutputLogView::leastScrollHeight()

@@ -19,7 +19,9 @@ class WorldState;
 // entry cache and follow the log by entry id, so a new line costs one rendering, not a
 // rebuild; only the rows in view are laid out. While rows change height (laid out for
 // the first time, or at a new width) the view stays put: on its last row when it was at
-// the bottom, else on the row at its top. A new last entry is scrolled into view 50 ms
+// the bottom, else on the row at its top; so too when the view itself changes height (a
+// row of the panel comes or goes, the window is resized): one that showed the newest
+// line keeps showing it. A new last entry is scrolled into view 50 ms
 // after it arrives (never on first display). Command links only emit linkActivated; the
 // host routes them. A host short of height may allow the log less: collapsed down to
 // kLeastLines whole lines of its text (it scrolls), expanded down to the collapsed height.
@@ -44,6 +46,9 @@ public:
     int scrollHeight() const;
     // The least the scroll area takes collapsed: kLeastLines lines of the log's face.
     static int leastScrollHeight();
+    // The least and the most the scroll area takes in its state now.
+    int leastHeightNow() const;
+    int mostHeightNow() const;
 
     OutputLogCanvas* canvas() const { return m_canvas; }
     QScrollArea* scrollArea() const { return m_scroll; }
@@ -58,6 +63,9 @@ public:
 Q_SIGNALS:
     void expandedChanged(bool expanded);
     void linkActivated(const QString& url);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Scrolls as scrollToEntry does: a glide, or a jump that lays out the rows it ends on

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -29,7 +30,8 @@ public:
         setFocusPolicy(Qt::StrongFocus);
     }
 
-    void setPaddingY(int padding)
+    // Above and below the text together; the text stays centred.
+    void setVerticalPadding(int padding)
     {
         if (padding == m_paddingY)
             return;
@@ -46,7 +48,7 @@ public:
 
     QSize sizeHint() const override
     {
-        return {200, QFontMetrics(font(false)).height() + 2 * m_paddingY};
+        return {200, QFontMetrics(font(false)).height() + m_paddingY};
     }
 
 protected:
@@ -87,7 +89,7 @@ protected:
 private:
     QString m_label;
     bool m_expanded = false;
-    int m_paddingY = RoomDescriptionSection::kPaddingY;
+    int m_paddingY = 2 * RoomDescriptionSection::kPaddingY;
 };
 
 } // namespace
@@ -169,9 +171,10 @@ void RoomDescriptionSection::announce()
     accessibletext::announceReplaced(this, std::exchange(m_announced, m_plain), m_plain);
 }
 
-void RoomDescriptionSection::setTight(bool tight)
+void RoomDescriptionSection::setGivenPx(int px)
 {
-    static_cast<DescriptionToggle*>(m_toggle)->setPaddingY(tight ? kTightPaddingY : kPaddingY);
+    m_givenPx = std::clamp(px, 0, tighteningPx());
+    static_cast<DescriptionToggle*>(m_toggle)->setVerticalPadding(2 * kPaddingY - m_givenPx);
     // The panel around re-measures the section at once.
     updateGeometry();
 }

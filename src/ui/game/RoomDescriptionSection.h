@@ -21,7 +21,7 @@ public:
     static constexpr int kMaxTextHeightPx = 140;
     static constexpr int kPaddingX = 12;
     static constexpr int kPaddingY = 6;
-    static constexpr int kTightPaddingY = 2;
+    static constexpr int kTightPaddingY = 1;
     static constexpr int kFontPx = 11;
     static constexpr int kTextFontPx = 12;
 
@@ -36,7 +36,8 @@ public:
     QScrollArea* textArea() const { return m_area; }
 
     int tighteningPx() const override { return 2 * (kPaddingY - kTightPaddingY); }
-    void setTight(bool tight) override;
+    int givenPx() const override { return m_givenPx; }
+    void setGivenPx(int px) override;
 
     // The description as plain text, whole (the preview is only its first line).
     QString accessibleText() const override { return m_plain; }
@@ -67,4 +68,5 @@ private:
     bool m_announcePending = false;
     bool m_followed = false;
     bool m_expanded = false;
+    int m_givenPx = 0;
 };

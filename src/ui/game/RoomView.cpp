@@ -15,6 +15,7 @@
 #include "ui/game/ConnectionBanner.h"
 #include "ui/game/GameAnnouncements.h"
 #include "ui/game/GameScreenRules.h"
+#include "ui/game/LowerPanelFit.h"
 #include "ui/game/ObjectiveChipButton.h"
 #include "ui/game/OutputLogView.h"
 #include "ui/game/RoomDescriptionSection.h"
@@ -32,6 +33,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/sheets/LinkRouter.h"
 #include "ui/social/PlayerChipRow.h"
+#include "ui/social/SocialTipBanner.h"
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
 #include "world/OnboardingCoach.h"
@@ -55,7 +57,7 @@ public:
     explicit Hairline(QWidget* parent)
         : QWidget(parent)
     {
-        setFixedHeight(1);
+        setFixedHeight(RoomView::kHairlinePx);
     }
 
 protected:
@@ -109,6 +111,7 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     column->addWidget(new Hairline(this));
     m_lowerPanel = buildLowerPanel();
     column->addWidget(m_lowerPanel);
+    m_fit = std::make_unique<LowerPanelFit>(m_lowerPanel, m_log);
     // Outside the layout and of no size: it only speaks.
     m_announcer = new Announcer(m_context.scheduler, this);
     new GameAnnouncements(m_context.world, *m_announcer, m_announcer);
@@ -202,6 +205,11 @@ QWidget* RoomView::buildLowerPanel()
     column->addWidget(m_log);
     m_input = new CompactInputView(panel);
     column->addWidget(m_input);
+    // A row that changes height tells its own layout first; the panel is fitted then, not
+    // only once the change has reached the view.
+    panel->installEventFilter(this);
+    for (int i = 0; i < column->count(); ++i)
+        column->itemAt(i)->widget()->installEventFilter(this);
     return panel;
 }
 
@@ -228,12 +236,15 @@ void RoomView::setSlotContent(RoomSlot slot, QWidget* content)
             old->deleteLater();
         delete item;
     }
-    if (content)
+    if (content) {
         container->layout()->addWidget(content);
+        // A piece that changes height inside its slot (a row of chips that comes to
+        // scroll) refits the panel as the panel's own rows do.
+        if (slot != RoomSlot::scene)
+            content->installEventFilter(this);
+    }
     if (slot == RoomSlot::scene)
         return;
-    if (TighteningRow* row = slotRow(slot))
-        row->setTight(m_rowsTight);
     if (slot == RoomSlot::combatBar && m_panelHeld) {
         m_panelHeld = false;
         releasePanel();
@@ -531,44 +542,24 @@ void RoomView::openLink(const QString& link)
 
 void RoomView::applySceneMinimum()
 {
-    // Where the view is short, the log yields first (down to a few lines), then the rows
-    // give up part of their padding, so the scene keeps room for its title over the
-    // figures; past that the lower panel is never cut and the scene gives up what the
-    // panel needs.
-    const int view = height() - 1;
-    const int floor = std::min(gamescreen::sceneFloorPx(), sceneMinimumHeight());
-    int withoutLog = lowerPanelHeight() - m_log->scrollHeight();
-    int given = 0;
-    for (const TighteningRow* row : tighteningRows())
-        given += row->tighteningPx();
-    const int atEase = m_rowsTight ? withoutLog + given : withoutLog;
-    // Rows that wrap measure their give only nearly: they relax with a little to spare,
-    // so the panel never swings between the two.
-    const int slack = m_rowsTight ? kTightSlackPx : 0;
-    const bool tight = atEase + OutputLogView::leastScrollHeight() + floor + slack > view;
-    if (tight != m_rowsTight) {
-        setRowsTight(tight);
-        withoutLog = lowerPanelHeight() - m_log->scrollHeight();
-    }
-    m_log->setHeightAllowance(view - floor - withoutLog);
-    const int room = view - lowerPanelHeight();
-    m_sceneContainer->setMinimumHeight(std::clamp(room, 0, sceneMinimumHeight()));
+    // The rules are lowerpanel's; the scene takes what the panel leaves.
+    const int view = height() - kHairlinePx;
+    m_sceneContainer->setMinimumHeight(
+        m_fit->fit(view, width(), gamescreen::sceneFloorPx(), sceneMinimumHeight(), allTighteningRows()));
 }
 
-QList<TighteningRow*> RoomView::tighteningRows() const
+QList<TighteningRow*> RoomView::allTighteningRows() const
 {
+    // In the order they give: the players' row and the command field first, the tour
+    // card's insets last (its words are what the player reads).
     QList<TighteningRow*> rows;
-    const auto add = [this, &rows](QWidget* widget, TighteningRow* row) {
-        if (widget && widget->isVisibleTo(m_lowerPanel))
-            rows << row;
-    };
-    add(m_statusBar, m_statusBar);
-    add(m_description, m_description);
-    for (const RoomSlot slot : {RoomSlot::playerChips, RoomSlot::coachCard}) {
-        if (TighteningRow* row = slotRow(slot); row && m_slots.value(slot)->isVisibleTo(m_lowerPanel))
+    if (TighteningRow* players = slotRow(RoomSlot::playerChips))
+        rows << players;
+    rows << m_input << m_statusBar << m_description << m_banner << m_objective;
+    for (const RoomSlot slot : {RoomSlot::socialTip, RoomSlot::coachCard}) {
+        if (TighteningRow* row = slotRow(slot))
             rows << row;
     }
-    add(m_input, m_input);
     return rows;
 }
 
@@ -582,28 +573,16 @@ TighteningRow* RoomView::slotRow(RoomSlot slot) const
         return card;
     if (auto* players = container->findChild<PlayerChipRow*>())
         return players;
+    if (auto* tip = container->findChild<SocialTipBanner*>())
+        return tip;
     return nullptr;
 }
 
-void RoomView::setRowsTight(bool tight)
+bool RoomView::eventFilter(QObject* watched, QEvent* event)
 {
-    m_rowsTight = tight;
-    // A slot's piece need not be on show: it comes in as tight as the rest.
-    for (const RoomSlot slot : {RoomSlot::playerChips, RoomSlot::coachCard}) {
-        if (TighteningRow* row = slotRow(slot)) {
-            row->setTight(tight);
-            m_slots.value(slot)->updateGeometry();
-        }
-    }
-    for (TighteningRow* row : {static_cast<TighteningRow*>(m_statusBar), static_cast<TighteningRow*>(m_description),
-                               static_cast<TighteningRow*>(m_input)})
-        row->setTight(tight);
-}
-
-int RoomView::lowerPanelHeight() const
-{
-    return m_lowerPanel->hasHeightForWidth() ? m_lowerPanel->heightForWidth(width())
-                                             : m_lowerPanel->sizeHint().height();
+    if (event->type() == QEvent::LayoutRequest && m_lowerPanel && watched != this)
+        applySceneMinimum();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool RoomView::event(QEvent* event)

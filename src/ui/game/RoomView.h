@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class Announcer;
 class AutowalkBanner;
@@ -25,6 +26,7 @@ class ConnectionBanner;
 class ConnectionState;
 class HelpIntentRouter;
 class HelpStore;
+class LowerPanelFit;
 class InterfaceSettings;
 class MUDConnection;
 class MusicEngine;
@@ -82,6 +84,9 @@ enum class RoomSlot { scene, combatBar, actionChips, partyBar, playerChips, coac
 class RoomView final : public QWidget {
     Q_OBJECT
 public:
+    // Between the scene and the lower panel.
+    static constexpr int kHairlinePx = 1;
+
     explicit RoomView(const RoomViewContext& context, QWidget* parent = nullptr);
     ~RoomView() override;
 
@@ -146,6 +151,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -165,11 +171,10 @@ private:
     void refreshPanelRows();
     void releasePanel();
     void applySceneMinimum();
-    int lowerPanelHeight() const;
-    // The rows of the lower panel on show that can give up part of their padding.
-    QList<TighteningRow*> tighteningRows() const;
+    // The rows of the lower panel that can give up part of their padding, in the order
+    // they give.
+    QList<TighteningRow*> allTighteningRows() const;
     TighteningRow* slotRow(RoomSlot slot) const;
-    void setRowsTight(bool tight);
     void openLink(const QString& link);
 
     RoomViewContext m_context;
@@ -180,12 +185,9 @@ private:
     QSet<RoomSlot> m_heldSlots;
     bool m_panelHeld = false;
     bool m_rowsWaiting = false;
-    // The rows give up part of their padding: the view is too short for them at their
-    // ease, the log's least lines and the scene's floor.
-    bool m_rowsTight = false;
-    static constexpr int kTightSlackPx = 4;
     QWidget* m_sceneContainer = nullptr;
     QWidget* m_lowerPanel = nullptr;
+    std::unique_ptr<LowerPanelFit> m_fit;
     AutowalkBanner* m_autowalkBanner = nullptr;
     StatusBar* m_statusBar = nullptr;
     RoomDescriptionSection* m_description = nullptr;

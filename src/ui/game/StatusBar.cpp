@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 using gamescreen::StatusItem;
 using Kind = gamescreen::StatusItem::Kind;
 
@@ -262,14 +264,15 @@ std::optional<QRect> StatusBar::xpPillFrame() const
     return frame;
 }
 
-void StatusBar::setTight(bool tight)
+void StatusBar::setGivenPx(int px)
 {
-    const int paddingY = tight ? kTightPaddingY : kPaddingY;
+    px = std::clamp(px, 0, tighteningPx());
+    if (px == m_givenPx)
+        return;
+    m_givenPx = px;
     QLayout* row = layout();
     const QMargins margins = row->contentsMargins();
-    if (margins.top() == paddingY)
-        return;
-    row->setContentsMargins(margins.left(), paddingY, margins.right(), paddingY);
+    row->setContentsMargins(margins.left(), kPaddingY - topShare(px), margins.right(), kPaddingY - bottomShare(px));
     // The panel around re-measures the row at once.
     updateGeometry();
 }

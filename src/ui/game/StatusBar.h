@@ -30,7 +30,7 @@ public:
     static constexpr int kSpacing = 8;
     static constexpr int kPaddingX = 12;
     static constexpr int kPaddingY = 8;
-    static constexpr int kTightPaddingY = 3;
+    static constexpr int kTightPaddingY = 2;
     static constexpr int kFadePx = 18;
     static constexpr int kHelpSidePx = 30;
     static constexpr int kHealthBarWidthPx = 36;
@@ -46,7 +46,8 @@ public:
     std::optional<QRect> xpPillFrame() const;
 
     int tighteningPx() const override { return 2 * (kPaddingY - kTightPaddingY); }
-    void setTight(bool tight) override;
+    int givenPx() const override { return m_givenPx; }
+    void setGivenPx(int px) override;
 
     void setXpPillPulse(bool on);
     void setXpPillFlash(bool on);
@@ -91,4 +92,5 @@ private:
     QString m_roomKey;
     QRect m_lastStrip;
     std::optional<QRect> m_lastPill;
+    int m_givenPx = 0;
 };

@@ -98,6 +98,11 @@ void GuildChatLog::refresh()
 
 int GuildChatLog::leastUsefulHeight() const
 {
+    return leastUsefulHeightAt(width() > 0 ? width() : sizeHint().width());
+}
+
+int GuildChatLog::leastUsefulHeightAt(int width) const
+{
     switch (static_cast<guildpanel::ChatLogForm>(m_pages->currentIndex())) {
     case guildpanel::ChatLogForm::blank:
         return 0;
@@ -110,7 +115,7 @@ int GuildChatLog::leastUsefulHeight() const
                                                                     : nullptr;
     if (!last)
         return 2 * kInsetV;
-    const int shown = std::max(1, (width() > 0 ? width() : sizeHint().width()) - 2 * kInsetH);
+    const int shown = std::max(1, width - 2 * kInsetH);
     return 2 * kInsetV + (last->hasHeightForWidth() ? last->heightForWidth(shown) : last->sizeHint().height());
 }
 

@@ -33,6 +33,9 @@ public:
     // The least height that shows something whole at the log's width: the last line
     // with the list's insets, the empty text, or nothing before the first frame.
     int leastUsefulHeight() const;
+    // The same at a width of its own: what a log out of sight needs at the width it
+    // would have.
+    int leastUsefulHeightAt(int width) const;
 
 private:
     void refresh();

@@ -22,6 +22,7 @@
 #include "ui/social/WhisperTarget.h"
 #include "world/WorldState.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,6 +158,8 @@ QWidget* GuildPanel::buildHeader(QWidget* parent)
     m_guildName->setObjectName(QStringLiteral("guild_name"));
     m_guildName->setWordWrap(true);
     m_guildName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The name is fitted to the width the header gives it, whenever that changes.
+    m_guildName->installEventFilter(this);
     nameColumn->addWidget(m_guildName);
     m_rankBadge = makePlainLabel(QString(), Theme::captionFont(), Theme::gold(), header, Qt::AlignCenter);
     m_rankBadge->setObjectName(QStringLiteral("guild_rank_badge"));
@@ -394,7 +397,9 @@ int GuildPanel::rosterNeed(bool compact) const
 
 int GuildPanel::chatNeed() const
 {
-    return kRulePx + m_chatLog->leastUsefulHeight() + m_chatBar->sizeHint().height();
+    // At the pane's width, whether the log shows now or not: hidden, it keeps the width
+    // it last had, which says nothing of this size.
+    return kRulePx + m_chatLog->leastUsefulHeightAt(width()) + m_chatBar->sizeHint().height();
 }
 
 void GuildPanel::arrange()
@@ -538,6 +543,16 @@ void GuildPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     fitRoster();
+}
+
+bool GuildPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The header lays the name out after the pane has arranged itself (the chat's way in
+    // comes or goes beside it): the name follows its new width then, not at the next
+    // change of the pane.
+    if (watched == m_guildName && event->type() == QEvent::Resize)
+        fitGuildName();
+    return QWidget::eventFilter(watched, event);
 }
 
 void GuildPanel::showEvent(QShowEvent* event)

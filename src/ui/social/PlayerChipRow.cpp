@@ -107,11 +107,13 @@ PlayerChipRow::PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks,
     ::bind(world.otherPlayers, this, [this](const QList<ScenePC>& players) { rebuild(players); });
 }
 
-void PlayerChipRow::setTight(bool tight)
+void PlayerChipRow::setGivenPx(int px)
 {
-    const int margin = tight ? 0 : kVerticalMarginPx;
-    m_row->setContentsMargins(kSideMarginPx, margin, kSideMarginPx, margin);
-    setFixedHeight(kChipHeightPx + 2 * margin);
+    m_givenPx = std::clamp(px, 0, tighteningPx());
+    const int top = kVerticalMarginPx - topShare(m_givenPx);
+    const int bottom = kVerticalMarginPx - bottomShare(m_givenPx);
+    m_row->setContentsMargins(kSideMarginPx, top, kSideMarginPx, bottom);
+    setFixedHeight(kChipHeightPx + top + bottom);
 }
 
 void PlayerChipRow::rebuild(const QList<ScenePC>& players)

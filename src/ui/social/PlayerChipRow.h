@@ -31,8 +31,9 @@ public:
     static constexpr int kMenuSettleMs = 300;
 
     int tighteningPx() const override { return 2 * kVerticalMarginPx; }
-    // Tight, the chips fill the row's height.
-    void setTight(bool tight) override;
+    int givenPx() const override { return m_givenPx; }
+    // Giving all, the chips fill the row's height.
+    void setGivenPx(int px) override;
 
     PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks, int maxVisible = kDefaultMaxVisible,
                   QWidget* parent = nullptr);
@@ -66,4 +67,5 @@ private:
     // The chip's press that opens a menu came from the mouse (not from a key: Return
     // reaches the chips through the application's button keys, before their filters).
     bool m_pressedByMouse = false;
+    int m_givenPx = 0;
 };

@@ -15,8 +15,15 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 constexpr int kSymbolPx = 18;
+constexpr int kInsetXPx = 12;
+constexpr int kInsetTopPx = 9;
+constexpr int kInsetBottomPx = 8;
+constexpr int kTightInsetTopPx = 4;
+constexpr int kTightInsetBottomPx = 2;
 } // namespace
 
 SocialTipBanner::SocialTipBanner(SocialTip& tip, Scheduler& scheduler, QWidget* parent)
@@ -26,7 +33,7 @@ SocialTipBanner::SocialTipBanner(SocialTip& tip, Scheduler& scheduler, QWidget* 
 {
     setObjectName(QStringLiteral("social_tip_banner"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 9, 12, 8);
+    row->setContentsMargins(kInsetXPx, kInsetTopPx, kInsetXPx, kInsetBottomPx);
     row->setSpacing(8);
     auto* hand = new QLabel(this);
     hand->setPixmap(SymbolIcon::pixmap(QStringLiteral("hand.tap"), QSize(kSymbolPx, kSymbolPx), Theme::gold(),
@@ -97,4 +104,21 @@ void SocialTipOffer::coachFreed()
 {
     if (m_tip && m_world)
         offerSocialTip(*m_tip, m_world->otherPlayers.get(), m_coachActive && m_coachActive());
+}
+
+int SocialTipBanner::tighteningPx() const
+{
+    return kInsetTopPx - kTightInsetTopPx + kInsetBottomPx - kTightInsetBottomPx;
+}
+
+void SocialTipBanner::setGivenPx(int px)
+{
+    px = std::clamp(px, 0, tighteningPx());
+    if (px == m_givenPx)
+        return;
+    m_givenPx = px;
+    // The bottom gives its share first: the top keeps its room under the row above.
+    const int bottom = std::min(kInsetBottomPx - kTightInsetBottomPx, px);
+    layout()->setContentsMargins(kInsetXPx, kInsetTopPx - (px - bottom), kInsetXPx, kInsetBottomPx - bottom);
+    updateGeometry();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "ui/kit/TighteningRow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,12 +16,17 @@ class WorldState;
 // The social tip in the room view's lower panel: a hand symbol, the hint and a dismiss
 // button, on the dark panel grey with a hairline on top. Hidden while there is no hint;
 // it fades in and out (at once with reduced motion).
-class SocialTipBanner final : public QWidget {
+class SocialTipBanner final : public QWidget, public TighteningRow {
     Q_OBJECT
 public:
     SocialTipBanner(SocialTip& tip, Scheduler& scheduler, QWidget* parent = nullptr);
 
     QLabel* messageLabel() const { return m_text; }
+
+    // Short of room, the tip gives up part of its padding above and below.
+    int tighteningPx() const override;
+    int givenPx() const override { return m_givenPx; }
+    void setGivenPx(int px) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +37,7 @@ private:
     QPointer<SocialTip> m_tip;
     QLabel* m_text = nullptr;
     Tween* m_opacity = nullptr;
+    int m_givenPx = 0;
 };
 
 // The room view's offer of the tip: on every change of the players in the room (not on

@@ -1,0 +1,64 @@
+#include "ui/game/LowerPanelFit.h"
+
+#include "ui/game/LowerPanelSizing.h"
+#include "ui/game/OutputLogView.h"
+#include "ui/kit/TighteningRow.h"
+
+#include <QLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+LowerPanelFit::LowerPanelFit(QWidget* panel, OutputLogView* log)
+    : m_panel(panel)
+    , m_log(log)
+{
+}
+
+int LowerPanelFit::fit(int viewPx, int widthPx, int sceneFloorPx, int sceneMinimumPx, const QList<TighteningRow*>& rows)
+{
+    QList<TighteningRow*> shown;
+    for (TighteningRow* row : rows) {
+        if (const auto* widget = dynamic_cast<const QWidget*>(row); widget && widget->isVisibleTo(m_panel))
+            shown << row;
+    }
+    lowerpanel::Measures measures;
+    measures.viewPx = viewPx;
+    measures.sceneFloorPx = std::min(sceneFloorPx, sceneMinimumPx);
+    // What the rows give now comes back on top of what they measure: the panel at its ease.
+    int given = 0;
+    for (const TighteningRow* row : shown) {
+        measures.rows << lowerpanel::RowGive {row->tighteningPx(), row->compactingPx()};
+        given += row->givenPx() + (row->isCompact() ? row->compactingPx() : 0);
+    }
+    measures.panelAtEasePx = panelHeight(widthPx) - m_log->scrollHeight() + given;
+    measures.logLeastPx = m_log->leastHeightNow();
+    measures.logMostPx = m_log->mostHeightNow();
+    const lowerpanel::Plan plan = lowerpanel::plan(measures);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        shown.at(i)->setCompact(plan.compact.at(i));
+        shown.at(i)->setGivenPx(plan.paddingPx.at(i));
+    }
+    for (TighteningRow* row : rows) {
+        if (!shown.contains(row)) {
+            row->setCompact(false);
+            row->setGivenPx(0);
+        }
+    }
+    m_log->setHeightAllowance(plan.logAllowancePx);
+    return lowerpanel::sceneMinimum(viewPx, panelHeight(widthPx), sceneMinimumPx);
+}
+
+int LowerPanelFit::panelHeight(int widthPx) const
+{
+    int total = 0;
+    const QLayout* column = m_panel->layout();
+    for (int i = 0; i < column->count(); ++i) {
+        const QWidget* row = column->itemAt(i)->widget();
+        if (!row || row->isHidden())
+            continue;
+        const int hint = row->hasHeightForWidth() ? row->heightForWidth(widthPx) : row->sizeHint().height();
+        total += std::clamp(hint, row->minimumHeight(), std::max(row->minimumHeight(), row->maximumHeight()));
+    }
+    return total;
+}
