@@ -38,8 +38,10 @@ class ConnectionState;
 // socket is handled after that.
 //
 // Nothing the server does may grow memory without bound, and nothing it sends within the
-// message limit is lost: the inbox holds at most kMaxInboxBytes, and while it is full
-// the socket is not read, so the server is slowed down to the client's pace. Text the
+// message limit is lost: the inbox holds at most kMaxInboxBytes, and the socket is read
+// only while the largest message would still fit, so the server is slowed down to the
+// client's pace. A pong waiting unread behind messages is no lost link while messages
+// keep being handled. Text the
 // server does not read (Qt answers every ping by itself) may wait to be written up to
 // kMaxUnsentBytes; past that the socket is given up like a failed one and the usual
 // reconnection follows.
@@ -58,8 +60,8 @@ public:
     static constexpr qint64 kMaxIncomingMessageBytes = 4 * 1024 * 1024;
     // What received messages waiting or being handled may take: about two of the largest.
     // Each counts what it holds (inboxCost), so that a flood of empty or one-character
-    // messages is held to it as well as one of large messages. A message that does not fit
-    // waits in the socket, unread, until there is room; one alone is always taken.
+    // messages is held to it as well as one of large messages. Once the largest would no
+    // longer fit, the socket is not read until there is room: no message is refused.
     static constexpr qint64 kMaxInboxBytes = 16 * 1024 * 1024;
     // A waiting message's own share besides its characters: its place in the queue, the
     // string's header and the allocator's rounding (about 56 bytes with glibc).
@@ -114,6 +116,8 @@ public:
     qsizetype pendingMessages() const { return m_inbox.size(); }
     // Their size, counted as kMaxInboxBytes counts.
     qint64 pendingBytes() const { return m_inbox.bytes(); }
+    // Whether the socket is left unread until the inbox has room.
+    bool isReadingPaused() const { return m_inbox.isReaderWaiting(); }
     // What one waiting message counts: kInboxEntryBytes and the UTF-16 it has allocated.
     static qint64 inboxCost(const QString& text);
 

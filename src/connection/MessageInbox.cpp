@@ -179,3 +179,9 @@ qint64 MessageInbox::bytes() const
     const std::lock_guard lock(m_mutex);
     return m_bytes;
 }
+
+bool MessageInbox::isReaderWaiting() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_readerWaiting;
+}

@@ -78,6 +78,8 @@ public:
     qsizetype size() const;
     // What the waiting messages count (not the one being handled).
     qint64 bytes() const;
+    // Whether the reader waits for room, reading nothing.
+    bool isReaderWaiting() const;
 
 private:
     // Whether the largest message and `spare` bytes more would fit.

@@ -187,12 +187,11 @@ private:
         inbox.waitForRoom(generation, [this, generation] { return runCommands(generation); });
     }
 
-    // Runs once the delivery has returned and the socket has let go of its copies.
+    // Runs once the delivery has returned and the socket has let go of its copies; what
+    // the main thread frees, it gives back itself.
     void releaseWhenIdle()
     {
         m_releasePosted = false;
-        if (m_reader.m_inbox.size() > 0)
-            return;
         m_deliveredBytes = 0;
         MessageInbox::giveBackFreeMemory();
     }
