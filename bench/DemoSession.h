@@ -39,6 +39,27 @@ inline double residentMiB()
     return static_cast<double>(fields.at(1).toLongLong()) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The most resident memory the process has had since the last resetPeakResident, in MiB;
+// 0 when it cannot be read.
+inline double peakResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return static_cast<double>(line.mid(6).trimmed().split(' ').value(0).toLongLong()) / 1024.0;
+    }
+    return 0.0;
+}
+
+// Starts the peak of resident memory afresh from the present; false when it cannot.
+inline bool resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
 // Runs the event loop until `done` holds (looked at every millisecond) or the time is
 // up; false on time-out.
 inline bool runUntil(const std::function<bool()>& done, int timeoutMs)

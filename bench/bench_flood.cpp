@@ -6,7 +6,8 @@
 // connection's message path, the world model, the log, the scene, the combat bar and
 // the panels. Printed per burst: the longest stall of the event loop (the longest gap
 // between two turns, seen by a 1 ms timer), the time until the last line is in the log,
-// and the resident memory before, at the end and 5 s later. The server runs on a thread
+// the resident memory before, at the end and 5 s later, and its peak growth while the burst
+// was sent and taken (the server's copy of it included). The server runs on a thread
 // of its own so that its writing is not counted. With --row-characters N every message is
 // a row of N letters ("é" with --wide, two bytes each on the wire), and a burst that
 // drops the connection on the way says so.
@@ -142,6 +143,10 @@ bool flood(ServerThread& server, ContentView& view, int lines, const Burst& burs
         texts << burst.line(i);
     const QString last = QStringLiteral("End of flood %1.").arg(round);
     texts << last;
+    // From here: the burst as the server sends it (its socket's copy counts) and as the
+    // client takes it.
+    const bool peakKnown = bench::resetPeakResident();
+    const double peakBefore = residentMiB();
 
     StallProbe probe;
     QElapsedTimer clock;
@@ -156,11 +161,14 @@ bool flood(ServerThread& server, ContentView& view, int lines, const Burst& burs
     const double elapsed = static_cast<double>(clock.elapsed());
     const double longest = probe.stop();
     const double atEnd = residentMiB();
+    const double peakGrowth = bench::peakResidentMiB() - peakBefore;
     runFor(kAfterMs);
     const double after = residentMiB();
     const QByteArray name = label.toUtf8();
     bench::report((name + " longest stall").constData(), longest, "ms");
     bench::report((name + " until the last line is in the log").constData(), elapsed, "ms");
+    if (peakKnown)
+        bench::report((name + " peak memory growth").constData(), peakGrowth, "MiB");
     bench::report((name + " memory before").constData(), before, "MiB");
     bench::report((name + " memory at the end").constData(), atEnd, "MiB");
     bench::report((name + " memory 5 s later").constData(), after, "MiB");

@@ -4,6 +4,7 @@
 #include "ui/kit/ButtonKeys.h"
 #include "ui/kit/FocusRing.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
 
@@ -27,4 +28,11 @@ MainWindow::MainWindow(ShellServices services, QWidget* parent)
 MainWindow::~MainWindow()
 {
     m_content->closeDown();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
 }

@@ -7,19 +7,13 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QSslError>
-#include <QStringDecoder>
-#include <QTcpSocket>
-#include <QWebSocket>
+#include <QWebSocketProtocol>
 
 #include <algorithm>
-#include <array>
+#include <initializer_list>
 #include <cmath>
 #include <utility>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 using namespace std::chrono_literals;
 
@@ -29,44 +23,39 @@ constexpr std::chrono::milliseconds kMaxReconnectDelay = 30s;
 // Doubling from 0.5 s passes the 30 s cap after this many attempts.
 constexpr int kLastDoublingAttempt = 6;
 
-// Hands the heap's free pages back to the system where the allocator keeps them.
-void giveBackFreeMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 } // namespace
 
 MUDConnection::MUDConnection(ConnectionState& connectionState, Scheduler& scheduler, QObject* parent)
     : AuthTransport(parent)
     , m_state(connectionState)
     , m_scheduler(scheduler)
+    , m_inbox({kMaxInboxBytes, kInboxEntryBytes, kInboxSpareCharacters, kMaxIncomingMessageBytes})
+    , m_reader(m_inbox, {kMaxIncomingMessageBytes, kMaxUnsentBytes, kInboxReleaseBytes})
     , m_jitter([] { return QRandomGenerator::system()->generateDouble(); })
 {
     m_nextTurn.setSingleShot(true);
     m_nextTurn.setInterval(0);
     QObject::connect(&m_nextTurn, &QTimer::timeout, this, [this] {
         m_turnClock.invalidate();
-        if (m_inbox.empty() || m_inboxHeld)
+        if (m_inbox.size() == 0 || m_inboxHeld)
             return;
         startTurn();
         drainInbox();
     });
+    wireReader();
 }
 
 MUDConnection::~MUDConnection()
 {
     disconnect(false);
-    // Sockets still closing die with us; nothing they report may reach a half-destroyed
-    // connection.
-    for (QWebSocket* socket : findChildren<QWebSocket*>(Qt::FindDirectChildrenOnly))
-        socket->QObject::disconnect(this);
+    // Sockets still closing die with us: the reader ends them and its thread, and nothing
+    // they report reaches a half-destroyed connection.
+    m_reader.QObject::disconnect(this);
 }
 
 bool MUDConnection::isConnected() const
 {
-    return m_socket && m_state.status() != ConnectionStatus::disconnected;
+    return m_hasSocket && m_state.status() != ConnectionStatus::disconnected;
 }
 
 void MUDConnection::connect()
@@ -85,20 +74,15 @@ void MUDConnection::connect()
     if (previous != ConnectionStatus::reconnecting)
         m_reconnectAttempts = 0;
 
-    ++m_socketGeneration;
-    releaseSocket();
+    const quint64 replaced = m_socketGeneration++;
+    releaseSocket(replaced);
     // Nothing of the old socket's text may glue onto the new one's.
     clearInbox();
     m_parser.reset();
 
-    auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    // Qt would take messages of up to 2 GiB, handled whole on this thread.
-    socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
-    socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessageBytes);
-    m_socket = socket;
+    m_hasSocket = true;
     m_certificateErrors.clear();
-    wireSocket(socket, m_socketGeneration);
-    socket->open(*url);
+    m_reader.open(m_socketGeneration, *url);
     send(QString());
     startKeepAlive();
     watchOpening(m_socketGeneration);
@@ -106,16 +90,14 @@ void MUDConnection::connect()
 
 void MUDConnection::disconnect(bool userInitiated)
 {
-    ++m_socketGeneration;
+    const quint64 closing = m_socketGeneration++;
     clearInbox();
     cancelTask(m_scheduler, m_keepAliveTask);
     cancelTask(m_scheduler, m_openDeadline);
     stopPongWatch();
-    if (QWebSocket* socket = m_socket) {
-        m_socket = nullptr;
-        m_outbox.clear();
-        // Still wired: its end arrives with an old generation and is only logged.
-        socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+    if (std::exchange(m_hasSocket, false)) {
+        // Its end arrives with an old generation and is only logged.
+        m_reader.close(closing, QWebSocketProtocol::CloseCodeGoingAway);
     }
     m_state.setStatus(ConnectionStatus::disconnected);
     if (userInitiated) {
@@ -127,14 +109,8 @@ void MUDConnection::disconnect(bool userInitiated)
 
 void MUDConnection::send(const QString& text)
 {
-    if (!m_socket)
-        return;
-    // Until the handshake is done the socket would drop what it is given.
-    if (!m_outbox.isEmpty() || m_socket->state() != QAbstractSocket::ConnectedState) {
-        m_outbox.append(text);
-        return;
-    }
-    m_socket->sendTextMessage(text);
+    if (m_hasSocket)
+        m_reader.send(m_socketGeneration, text);
 }
 
 void MUDConnection::checkConnection()
@@ -149,12 +125,16 @@ void MUDConnection::checkConnection()
     case ConnectionStatus::connected:
         break;
     }
-    if (!m_socket)
+    if (!m_hasSocket)
         return;
-    m_socket->ping();
-    if (m_scheduler.isPending(m_pongDeadline))
-        return;
-    const quint64 generation = m_socketGeneration;
+    m_reader.ping(m_socketGeneration);
+    if (!m_scheduler.isPending(m_pongDeadline))
+        watchPong(m_socketGeneration);
+}
+
+void MUDConnection::watchPong(quint64 generation)
+{
+    cancelTask(m_scheduler, m_pongDeadline);
     m_pongDeadline = m_scheduler.schedule(kPongTimeout, this, [this, generation] {
         m_pongDeadline = {};
         handleFailure(generation, backgroundLossText());
@@ -185,9 +165,9 @@ QString MUDConnection::tooBigText()
     return tr("The server sent a message larger than %1 MiB.").arg(kMaxIncomingMessageBytes / (1024 * 1024));
 }
 
-QString MUDConnection::overloadedText()
+QString MUDConnection::unreadableText()
 {
-    return tr("The server sent messages faster than they could be shown.");
+    return tr("The client refused text from the server that it could not read.");
 }
 
 QString MUDConnection::notReadingText()
@@ -200,97 +180,63 @@ QString MUDConnection::reconnectingText(int attempt)
     return tr("Reconnecting (%1/%2)...").arg(attempt).arg(kMaxReconnectAttempts);
 }
 
-void MUDConnection::wireSocket(QWebSocket* socket, quint64 generation)
+void MUDConnection::wireReader()
 {
-    QObject::connect(socket, &QWebSocket::connected, this, [this, generation] { onSocketConnected(generation); });
-    QObject::connect(socket, &QWebSocket::textMessageReceived, this,
-                     [this, generation](const QString& text) { onMessage(generation, text); });
-    QObject::connect(socket, &QWebSocket::binaryMessageReceived, this,
-                     [this, generation](const QByteArray& bytes) { onBinaryMessage(generation, bytes); });
-    QObject::connect(socket, &QWebSocket::pong, this, [this, generation] { onPong(generation); });
-    QObject::connect(socket, &QWebSocket::connected, this, [this, generation, socket] {
-        watchUnsentBytes(socket, generation);
-    });
-    QObject::connect(socket, &QWebSocket::bytesWritten, this, [this, generation] { checkUnsentBytes(generation); });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-                     [this, generation, socket] { onSocketEnded(generation, socket); });
-    QObject::connect(socket, &QWebSocket::disconnected, this,
-                     [this, generation, socket] { onSocketEnded(generation, socket); });
+    QObject::connect(&m_reader, &SocketReader::messagesWaiting, this, &MUDConnection::onMessagesWaiting);
+    QObject::connect(&m_reader, &SocketReader::pong, this, &MUDConnection::onPong);
+    QObject::connect(&m_reader, &SocketReader::ended, this, &MUDConnection::onSocketEnded);
+    QObject::connect(&m_reader, &SocketReader::stoppedReading, this,
+                     [this](quint64 generation) { handleFailure(generation, notReadingText()); });
     // Never ignored; kept for the log line of the failure that follows.
-    QObject::connect(socket, &QWebSocket::sslErrors, this, [this, generation](const QList<QSslError>& errors) {
-        if (generation != m_socketGeneration)
-            return;
-        for (const QSslError& error : errors)
-            m_certificateErrors.append(error.errorString());
+    QObject::connect(&m_reader, &SocketReader::sslErrors, this, [this](quint64 generation, const QStringList& errors) {
+        if (generation == m_socketGeneration)
+            m_certificateErrors.append(errors);
     });
-}
-
-void MUDConnection::onSocketConnected(quint64 generation)
-{
-    if (generation != m_socketGeneration || !m_socket)
-        return;
-    const QStringList pending = std::exchange(m_outbox, {});
-    for (const QString& text : pending)
-        m_socket->sendTextMessage(text);
 }
 
 namespace {
 
-// Qt closes with 1009 itself, giving one of its own reasons, when a frame or a message
-// passes the bounds set on the socket; a server may close with the same code for reasons
-// of its own, which are not ours to explain.
-bool closedForTooMuchData(const QWebSocket& socket)
+// Qt closes by itself, giving one of its own reasons, when a frame or a message passes the
+// bounds set on the socket (1009) or holds text it cannot decode (1007); a server may close
+// with the same codes for reasons of its own, which are not ours to explain.
+bool closedByQt(const SocketEnd& end, QWebSocketProtocol::CloseCode code,
+                std::initializer_list<std::pair<const char*, const char*>> ownReasons)
 {
-    if (socket.closeCode() != QWebSocketProtocol::CloseCodeTooMuchData)
+    if (end.closeCode != code)
         return false;
-    static const std::array kOwnReasons {
-        std::pair {"QWebSocketDataProcessor", "Received message is too big."},
-        std::pair {"QWebSocketFrame", "Maximum framesize exceeded."},
-    };
-    const QString reason = socket.closeReason();
-    return std::any_of(kOwnReasons.cbegin(), kOwnReasons.cend(), [&reason](const auto& own) {
-        return reason == QLatin1StringView(own.second)
-            || reason == QCoreApplication::translate(own.first, own.second);
+    return std::any_of(ownReasons.begin(), ownReasons.end(), [&end](const auto& own) {
+        return end.closeReason == QLatin1StringView(own.second)
+            || end.closeReason == QCoreApplication::translate(own.first, own.second);
     });
+}
+
+bool closedForTooMuchData(const SocketEnd& end)
+{
+    return closedByQt(end, QWebSocketProtocol::CloseCodeTooMuchData,
+                      {{"QWebSocketDataProcessor", "Received message is too big."},
+                       {"QWebSocketFrame", "Maximum framesize exceeded."}});
+}
+
+bool closedOnUnreadableText(const SocketEnd& end)
+{
+    return closedByQt(end, QWebSocketProtocol::CloseCodeWrongDatatype,
+                      {{"QWebSocketDataProcessor", "Invalid UTF-8 code encountered."}});
 }
 
 } // namespace
 
-void MUDConnection::onSocketEnded(quint64 generation, QWebSocket* socket)
+void MUDConnection::onSocketEnded(quint64 generation, const SocketEnd& end)
 {
-    const bool current = socket == m_socket;
-    QString message = socket->error() != QAbstractSocket::UnknownSocketError
-        ? socket->errorString()
-        : tr("The server closed the connection.");
-    if (closedForTooMuchData(*socket))
+    const bool current = generation == m_socketGeneration && m_hasSocket;
+    QString message = end.error.value_or(tr("The server closed the connection."));
+    if (closedForTooMuchData(end))
         message = tooBigText();
+    else if (closedOnUnreadableText(end))
+        message = unreadableText();
     // The background check's ping failed: the player is told why in its words.
     if (current && m_scheduler.isPending(m_pongDeadline))
         message = backgroundLossText();
     handleFailure(generation, message);
-    if (!current) {
-        // A closed or replaced socket reports its end once, then goes.
-        socket->QObject::disconnect(this);
-        socket->deleteLater();
-    }
-}
-
-void MUDConnection::onMessage(quint64 generation, const QString& text)
-{
-    if (generation != m_socketGeneration)
-        return;
-    receive(generation, text);
-}
-
-void MUDConnection::onBinaryMessage(quint64 generation, const QByteArray& bytes)
-{
-    if (generation != m_socketGeneration)
-        return;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return;
-    receive(generation, text);
 }
 
 void MUDConnection::onPong(quint64 generation)
@@ -299,58 +245,14 @@ void MUDConnection::onPong(quint64 generation)
         stopPongWatch();
 }
 
-void MUDConnection::watchUnsentBytes(QWebSocket* socket, quint64 generation)
-{
-    // Qt answers pings inside the socket and tells no one, so what arrives is watched on
-    // the transport underneath: each read may have queued answers to write.
-    for (QTcpSocket* transport : socket->findChildren<QTcpSocket*>())
-        QObject::connect(transport, &QIODevice::readyRead, this, [this, generation] { checkUnsentBytes(generation); });
-}
-
-void MUDConnection::checkUnsentBytes(quint64 generation)
-{
-    if (generation != m_socketGeneration || !m_socket || m_socket->bytesToWrite() <= kMaxUnsentBytes)
-        return;
-    handleFailure(generation, notReadingText());
-}
-
 qint64 MUDConnection::inboxCost(const QString& text)
 {
-    // The capacity, not the size: what the string really keeps allocated.
-    return kInboxEntryBytes + qint64(text.capacity()) * qint64(sizeof(QChar));
+    return MessageInbox::cost(text, kInboxEntryBytes);
 }
 
-namespace {
-
-// What the inbox keeps of a received message. One put together from frames has grown by
-// doubling, and the UTF-8 decoder allocates a character for each byte: either may keep as
-// much room again as the text, or more. A waiting message keeps only its text.
-QString heldCopy(const QString& text)
+void MUDConnection::onMessagesWaiting()
 {
-    if (text.capacity() - text.size() <= MUDConnection::kInboxSpareCharacters)
-        return text;
-    QString copy = text;
-    // Shared with the socket's own string, so this allocates the text's size anew.
-    copy.squeeze();
-    return copy;
-}
-
-} // namespace
-
-void MUDConnection::receive(quint64 generation, const QString& text)
-{
-    QString held = heldCopy(text);
-    const qint64 cost = inboxCost(held);
-    // Past the bound the server is faster than we can ever be: what waits is still
-    // handled in order, this socket's later messages never are. A message alone in the
-    // inbox is always taken: the socket's own limit already bounds it.
-    if (!m_inbox.empty() && m_inboxBytes + cost > kMaxInboxBytes) {
-        handleFailure(generation, overloadedText());
-        return;
-    }
-    m_inboxBytes += cost;
-    m_inboxPeakBytes = std::max(m_inboxPeakBytes, m_inboxBytes);
-    m_inbox.push_back(std::move(held));
+    m_inbox.wakeHandled();
     if (!m_turnClock.isValid())
         startTurn();
     drainInbox();
@@ -367,7 +269,7 @@ void MUDConnection::startTurn()
 void MUDConnection::setInboxHeld(bool held)
 {
     m_inboxHeld = held;
-    if (!held && !m_inbox.empty())
+    if (!held && m_inbox.size() > 0)
         continueNextTurn();
 }
 
@@ -378,22 +280,32 @@ void MUDConnection::drainInbox()
         return;
     const QPointer<MUDConnection> self(this);
     m_draining = true;
+    bool handled = false;
     // The views redraw once for all the messages of this turn.
     const UpdateBatch::Scope batch;
-    while (!m_inbox.empty()) {
+    for (;;) {
         // At least one message a turn, however slow the last one was.
         if (m_handledThisTurn && std::chrono::nanoseconds(m_turnClock.nsecsElapsed()) >= m_messageBudget)
             break;
+        std::optional<QString> text = m_inbox.take();
+        if (!text)
+            break;
         m_handledThisTurn = true;
-        m_inboxBytes -= inboxCost(m_inbox.front());
-        const QString text = std::move(m_inbox.front());
-        m_inbox.pop_front();
-        handleMessage(text);
+        handled = true;
+        handleMessage(*text);
         if (!self)
             return;
+        // Counted until here: the inbox and the message in hand stay within the bound.
+        text.reset();
+        m_inbox.finishHandling();
     }
     m_draining = false;
-    if (m_inbox.empty())
+    // Messages keep arriving, so the link lives, though a pong may wait behind them unread.
+    if (handled && m_scheduler.isPending(m_pongDeadline))
+        watchPong(m_socketGeneration);
+    if (m_inbox.size() > 0)
+        continueNextTurn();
+    else
         releaseInboxMemory();
 }
 
@@ -409,18 +321,14 @@ void MUDConnection::continueNextTurn()
 
 void MUDConnection::clearInbox()
 {
-    m_inbox.clear();
-    m_inboxBytes = 0;
+    m_inbox.reset(m_socketGeneration);
     releaseInboxMemory();
 }
 
 void MUDConnection::releaseInboxMemory()
 {
-    if (m_inboxPeakBytes < kInboxReleaseBytes)
-        return;
-    m_inboxPeakBytes = 0;
-    m_inbox.shrink_to_fit();
-    giveBackFreeMemory();
+    if (m_inbox.releaseMemoryIfEmpty(kInboxReleaseBytes))
+        MessageInbox::giveBackFreeMemory();
 }
 
 void MUDConnection::handleMessage(const QString& raw)
@@ -504,8 +412,10 @@ void MUDConnection::handleFailure(quint64 generation, const QString& message)
         return;
     }
     logFailure(message);
-    ++m_socketGeneration;
-    releaseSocket();
+    const quint64 failed = m_socketGeneration++;
+    // What already waits is still handled; nothing more of this socket is taken.
+    m_inbox.setGeneration(m_socketGeneration);
+    releaseSocket(failed);
     m_state.setStatus(ConnectionStatus::disconnected);
     m_state.setLastError(message);
     scheduleReconnect();
@@ -542,19 +452,13 @@ void MUDConnection::scheduleReconnect()
     });
 }
 
-void MUDConnection::releaseSocket()
+void MUDConnection::releaseSocket(quint64 generation)
 {
     stopPongWatch();
     cancelTask(m_scheduler, m_openDeadline);
-    m_outbox.clear();
-    QWebSocket* socket = m_socket;
-    m_socket = nullptr;
-    if (!socket)
-        return;
     // A failed or replaced socket is cut off at once; its late signals never arrive.
-    socket->QObject::disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    if (std::exchange(m_hasSocket, false))
+        m_reader.abort(generation);
 }
 
 void MUDConnection::stopPongWatch()

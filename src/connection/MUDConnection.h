@@ -2,8 +2,10 @@
 
 #include "connection/AuthTransport.h"
 #include "connection/HTMLResponseParser.h"
+#include "connection/MessageInbox.h"
 #include "connection/ServerEvent.h"
 #include "connection/ServerPromptInterceptor.h"
+#include "connection/SocketReader.h"
 #include "core/Clock.h"
 
 #include <QElapsedTimer>
@@ -14,11 +16,9 @@
 
 #include <chrono>
 #include <concepts>
-#include <deque>
 #include <functional>
 
 class ConnectionState;
-class QWebSocket;
 
 // The one link to the game server: a single WebSocket that sends lines of game text
 // and receives marked-up messages. It opens and re-opens the socket, keeps it alive
@@ -30,16 +30,21 @@ class QWebSocket;
 // Each socket has a generation number; signals of a socket that was replaced, failed
 // or closed carry an old one and change nothing.
 //
-// A socket hands over everything it has read at once, which under a flood is thousands
-// of messages. They wait in an inbox and are handled in arrival order for at most
-// kMessageBudget per turn of the event loop (at least one each turn); the rest follow
-// in the next turn, so the window keeps drawing. Opening a new socket or disconnecting
-// empties the inbox: nothing of an old socket is handled after that.
+// The socket is read on a thread of its own (SocketReader), the one part of the client
+// off the main thread; everything here runs on the main thread. Messages read wait in an
+// inbox and are handled in arrival order for at most kMessageBudget per turn of the event
+// loop (at least one each turn); the rest follow in the next turn, so the window keeps
+// drawing. Opening a new socket or disconnecting empties the inbox: nothing of an old
+// socket is handled after that.
 //
-// Nothing the server does may grow memory without bound: the inbox holds at most
-// kMaxInboxBytes, and text the server does not read (Qt answers every ping by itself)
-// may wait to be written up to kMaxUnsentBytes. Past either, the socket is given up like
-// a failed one and the usual reconnection follows.
+// Nothing the server does may grow memory without bound, and nothing it sends within the
+// message limit is lost: the inbox holds at most kMaxInboxBytes, and the socket is read
+// only while the largest message would still fit, so the server is slowed down to the
+// client's pace. A pong waiting unread behind messages is no lost link while messages
+// keep being handled. Text the
+// server does not read (Qt answers every ping by itself) may wait to be written up to
+// kMaxUnsentBytes; past that the socket is given up like a failed one and the usual
+// reconnection follows.
 class MUDConnection final : public AuthTransport {
     Q_OBJECT
 public:
@@ -53,9 +58,10 @@ public:
     // 1 MiB and a data frame's carry-over ends at 64 KiB, so nothing real comes near.
     // A larger one closes the socket as too big, and the usual reconnection follows.
     static constexpr qint64 kMaxIncomingMessageBytes = 4 * 1024 * 1024;
-    // What received messages waiting to be handled may take: about two of the largest.
+    // What received messages waiting or being handled may take: about two of the largest.
     // Each counts what it holds (inboxCost), so that a flood of empty or one-character
-    // messages is held to it as well as one of large messages.
+    // messages is held to it as well as one of large messages. Once the largest would no
+    // longer fit, the socket is not read until there is room: no message is refused.
     static constexpr qint64 kMaxInboxBytes = 16 * 1024 * 1024;
     // A waiting message's own share besides its characters: its place in the queue, the
     // string's header and the allocator's rounding (about 56 bytes with glibc).
@@ -107,9 +113,11 @@ public:
     // goes on in order.
     void setInboxHeld(bool held);
     // Messages received and not yet handled.
-    qsizetype pendingMessages() const { return static_cast<qsizetype>(m_inbox.size()); }
+    qsizetype pendingMessages() const { return m_inbox.size(); }
     // Their size, counted as kMaxInboxBytes counts.
-    qint64 pendingBytes() const { return m_inboxBytes; }
+    qint64 pendingBytes() const { return m_inbox.bytes(); }
+    // Whether the socket is left unread until the inbox has room.
+    bool isReadingPaused() const { return m_inbox.isReaderWaiting(); }
     // What one waiting message counts: kInboxEntryBytes and the UTF-16 it has allocated.
     static qint64 inboxCost(const QString& text);
 
@@ -135,8 +143,8 @@ public:
     static QString backgroundLossText();
     // Why a socket closed on a message over the limit.
     static QString tooBigText();
-    // Why a socket was given up when messages came faster than they could be handled.
-    static QString overloadedText();
+    // Why a socket was closed on text Qt could not decode.
+    static QString unreadableText();
     // Why a socket was given up when the server stopped reading.
     static QString notReadingText();
 
@@ -146,15 +154,10 @@ private:
         ServerPromptInterceptor* interceptor;
     };
 
-    void wireSocket(QWebSocket* socket, quint64 generation);
-    void onSocketConnected(quint64 generation);
-    void onSocketEnded(quint64 generation, QWebSocket* socket);
-    void onMessage(quint64 generation, const QString& text);
-    void onBinaryMessage(quint64 generation, const QByteArray& bytes);
+    void wireReader();
+    void onSocketEnded(quint64 generation, const SocketEnd& end);
     void onPong(quint64 generation);
-    void watchUnsentBytes(QWebSocket* socket, quint64 generation);
-    void checkUnsentBytes(quint64 generation);
-    void receive(quint64 generation, const QString& text);
+    void onMessagesWaiting();
     void startTurn();
     void drainInbox();
     void continueNextTurn();
@@ -167,15 +170,18 @@ private:
     void handleFailure(quint64 generation, const QString& message);
     void logFailure(const QString& message) const;
     void scheduleReconnect();
-    void releaseSocket();
+    void releaseSocket(quint64 generation);
     void stopPongWatch();
+    void watchPong(quint64 generation);
     void watchOpening(quint64 generation);
 
     ConnectionState& m_state;
     Scheduler& m_scheduler;
-    QPointer<QWebSocket> m_socket;
-    // Text sent before the handshake finished, flushed in order once it has.
-    QStringList m_outbox;
+    MessageInbox m_inbox;
+    // After the inbox: it is stopped, and its thread ended, before the inbox goes.
+    SocketReader m_reader;
+    // Whether the current generation has a socket.
+    bool m_hasSocket = false;
     TaskHandle m_keepAliveTask;
     TaskHandle m_pongDeadline;
     // Armed by connect for its socket's generation; the first message ends it.
@@ -190,10 +196,6 @@ private:
     HTMLResponseParser m_parser;
     // What the current socket's certificate check reported, for the failure's log line.
     QStringList m_certificateErrors;
-    std::deque<QString> m_inbox;
-    qint64 m_inboxBytes = 0;
-    // The most the inbox held since it was last empty.
-    qint64 m_inboxPeakBytes = 0;
     std::chrono::nanoseconds m_messageBudget = kMessageBudget;
     // Runs from the first message of a turn; invalid between turns.
     QElapsedTimer m_turnClock;

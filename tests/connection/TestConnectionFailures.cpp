@@ -13,19 +13,23 @@
 
 using namespace std::chrono_literals;
 
-// What the connection does with a message too big to take and with a server that stops
-// reading, and what it writes down when an attempt fails: one line with the reason, each
-// time. What it does with more than its inbox holds is TestConnectionInbox's.
+// What the connection does with a message too big to take, with text it cannot read and
+// with a server that stops reading, and what it writes down when an attempt fails: one line
+// with the reason, each time. What it does with more than its inbox holds is
+// TestConnectionInbox's.
 class TestConnectionFailures final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void messageOverTheLimit_data();
     void messageOverTheLimit();
+    void textThatCannotBeRead_data();
+    void textThatCannotBeRead();
     void aServerThatStopsReading();
     void failedAttemptLogsItsReason_data();
     void failedAttemptLogsItsReason();
     void aLostConnectionIsLoggedOnce();
-    void theServersOwnTooMuchDataCloseIsNotOurLimit();
+    void theServersOwnCloseIsNotOurRefusal_data();
+    void theServersOwnCloseIsNotOurRefusal();
     void aRefusedCertificateIsLoggedWithItsError();
 };
 
@@ -63,14 +67,45 @@ void TestConnectionFailures::messageOverTheLimit()
              QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::tooBigText()});
     QCOMPARE(s.shown, QStringList {QStringLiteral("welcome")});
 
-    s.scheduler.advance(MUDConnection::reconnectDelay(0, 0.0));
-    QTRY_COMPARE(s.state->status(), ConnectionStatus::connected);
-    QTRY_COMPARE(s.server.openConnectionCount(), 1);
-    QVERIFY(s.server.sendText(QStringLiteral("You are in a quiet room.")));
-    QTRY_COMPARE(s.shown, (QStringList {QStringLiteral("welcome"), QStringLiteral("welcome"),
-                                        QStringLiteral("You are in a quiet room.")}));
+    QVERIFY(s.nextMessageAfterReconnection());
+    QCOMPARE(s.shown, (QStringList {QStringLiteral("welcome"), QStringLiteral("welcome"),
+                                    QStringLiteral("You are in a quiet room.")}));
     QCOMPARE(s.server.connectionCount(), 2);
     QCOMPARE(Session::connLines(log).size(), 1);
+}
+
+void TestConnectionFailures::textThatCannotBeRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("fragmentBytes");
+    QTest::addRow("bytes that are not UTF-8") << QByteArray("bad \xff\xfe bytes") << 0;
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // Allowed by the protocol, but Qt 6.4 decodes each fragment on its own.
+    QTest::addRow("a fragment ending inside a character") << QStringLiteral("caf\u00e9 au lait").toUtf8() << 4;
+#endif
+}
+
+// Qt closes the socket with 1007 itself: the line says the client refused the text, not
+// that the server closed, and the usual reconnection brings the next message.
+void TestConnectionFailures::textThatCannotBeRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, fragmentBytes);
+    Session s;
+    QVERIFY(s.listened);
+    QVERIFY(s.connectAndGreet());
+    LogCapture log;
+    std::optional<quint16> closeCode;
+    QObject::connect(&s.server, &ScriptedServer::closeReceived, &s.server, [&](quint16 code) { closeCode = code; });
+
+    QVERIFY(s.server.sendTextBytes(bytes, fragmentBytes));
+    QTRY_COMPARE(s.state->status(), ConnectionStatus::reconnecting);
+    QTRY_COMPARE(closeCode, std::optional<quint16>(QWebSocketProtocol::CloseCodeWrongDatatype));
+    QCOMPARE(Session::connLines(log),
+             QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::unreadableText()});
+    QCOMPARE(s.shown, QStringList {QStringLiteral("welcome")});
+
+    QVERIFY(s.nextMessageAfterReconnection());
 }
 
 // Qt answers every ping; a server that reads nothing leaves the answers to pile up in
@@ -153,20 +188,29 @@ void TestConnectionFailures::failedAttemptLogsItsReason()
     QCOMPARE(lines.last(), lines.first());
 }
 
-// A server that closes with 1009 itself sent nothing too big: the line says the server
-// closed, not that the client's bound was passed.
-void TestConnectionFailures::theServersOwnTooMuchDataCloseIsNotOurLimit()
+void TestConnectionFailures::theServersOwnCloseIsNotOurRefusal_data()
 {
+    QTest::addColumn<int>("code");
+    QTest::addRow("too much data") << int(QWebSocketProtocol::CloseCodeTooMuchData);
+    QTest::addRow("wrong data type") << int(QWebSocketProtocol::CloseCodeWrongDatatype);
+}
+
+// A server that closes with 1009 or 1007 itself sent nothing too big or unreadable: the
+// line says the server closed, not that the client refused what it sent.
+void TestConnectionFailures::theServersOwnCloseIsNotOurRefusal()
+{
+    QFETCH(int, code);
     Session s;
     QVERIFY(s.listened);
     QVERIFY(s.connectAndGreet());
     LogCapture log;
-    QVERIFY(s.server.sendClose(QWebSocketProtocol::CloseCodeTooMuchData));
+    QVERIFY(s.server.sendClose(quint16(code)));
     QTRY_COMPARE(s.state->status(), ConnectionStatus::reconnecting);
     const QStringList lines = Session::connLines(log);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().startsWith(QLatin1String("[Conn] connection lost: ")), qPrintable(lines.first()));
     QVERIFY2(!lines.first().contains(MUDConnection::tooBigText()), qPrintable(lines.first()));
+    QVERIFY2(!lines.first().contains(MUDConnection::unreadableText()), qPrintable(lines.first()));
 }
 
 void TestConnectionFailures::aLostConnectionIsLoggedOnce()

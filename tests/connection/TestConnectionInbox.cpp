@@ -1,6 +1,7 @@
 #include "ConnectionFixtures.h"
 
 #include <QFile>
+#include <QWebSocketProtocol>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -30,19 +31,24 @@ bool resetPeakMemory()
 
 } // namespace
 
+using namespace std::chrono_literals;
+
 // Messages wait in the inbox until a turn of the event loop handles them: one within the
-// size limit is always taken, a burst is shown whole, and a server faster than the client
-// can ever be is given up once what waits reaches the bound.
+// size limit is always taken, a burst is shown whole however busy the window is, and a
+// server faster than the client is held to the client's pace: while the inbox is at its
+// bound the socket is not read, and TCP slows the server down.
 class TestConnectionInbox final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void aMessageAtTheLimitIsTaken_data();
     void aMessageAtTheLimitIsTaken();
-    void aBurstWithinTheBoundIsShown_data();
-    void aBurstWithinTheBoundIsShown();
-    void aFloodPastTheInboxBound();
-    void aFloodOfTinyMessages_data();
-    void aFloodOfTinyMessages();
+    void aBurstIsShownWhole_data();
+    void aBurstIsShownWhole();
+    void aFloodIsTakenAtTheClientsPace_data();
+    void aFloodIsTakenAtTheClientsPace();
+    void aPongBehindAFloodIsNoLostLink();
+    void aWaitingReaderLetsGo_data();
+    void aWaitingReaderLetsGo();
 };
 
 void TestConnectionInbox::aMessageAtTheLimitIsTaken_data()
@@ -94,132 +100,150 @@ void TestConnectionInbox::aMessageAtTheLimitIsTaken()
     QCOMPARE(Session::connLines(log), QStringList());
 }
 
-void TestConnectionInbox::aBurstWithinTheBoundIsShown_data()
+namespace {
+
+// The label a numbered row starts with.
+QString rowLabel(int row)
 {
-    QTest::addColumn<QChar>("letter");
-    // How many rows arrive behind a turn that takes long, before the rest follow.
-    QTest::addColumn<int>("behindASlowTurn");
-    QTest::addRow("one-byte letters at once") << QChar(u'x') << 0;
-    QTest::addRow("2-byte letters at once") << QChar(u'\u00e9') << 0;
-    QTest::addRow("2-byte letters behind a slow turn") << QChar(u'\u00e9') << 100;
+    return QStringLiteral("%1:").arg(row, 4, 10, QLatin1Char('0'));
 }
 
-// Rows of the largest size the game log keeps, sent back to back: each counts what it
-// holds, so the 17 MiB burst is shown whole on the same socket, even when most of it
-// waits behind a slow turn.
-void TestConnectionInbox::aBurstWithinTheBoundIsShown()
+QString numberedRow(int row, qsizetype characters, QChar letter)
+{
+    QString text(characters, letter);
+    const QString label = rowLabel(row);
+    text.replace(0, label.size(), label);
+    return text;
+}
+
+} // namespace
+
+void TestConnectionInbox::aBurstIsShownWhole_data()
+{
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<qsizetype>("characters");
+    // How many rows arrive while the window is too busy to handle any; the rest follow
+    // once it handles them again.
+    QTest::addColumn<int>("whileBusy");
+    constexpr qsizetype kLogRow = 65'000;
+    constexpr qsizetype kLargest = MUDConnection::kMaxIncomingMessageBytes;
+    const QChar ascii(u'x');
+    const QChar twoBytes(u'\u00e9');
+    const QChar threeBytes(u'\u20ac');
+    QTest::addRow("one-byte letters at once") << ascii << 140 << kLogRow << 0;
+    QTest::addRow("2-byte letters at once") << twoBytes << 140 << kLogRow << 0;
+    QTest::addRow("2-byte letters behind a slow turn") << twoBytes << 140 << kLogRow << 100;
+    // 18 MiB as the inbox counts them: the last rows wait in the socket.
+    QTest::addRow("2-byte letters while the window is busy") << twoBytes << 140 << kLogRow << 140;
+    QTest::addRow("3-byte letters while the window is busy") << threeBytes << 140 << kLogRow << 140;
+    // Each is 8 MiB as text: two waiting pass the bound.
+    QTest::addRow("five 4 MiB messages back to back") << ascii << 5 << kLargest << 0;
+    QTest::addRow("five 4 MiB messages while the window is busy") << ascii << 5 << kLargest << 5;
+    QTest::addRow("14 rows of a million letters while the window is busy") << ascii << 14 << qsizetype(1 << 20) << 14;
+}
+
+// Rows sent back to back, up to the largest message the socket takes: each is shown whole
+// and in order, on the same socket, however many arrive while the window handles none.
+// The inbox never holds more than its bound: what does not fit waits in the socket.
+void TestConnectionInbox::aBurstIsShownWhole()
 {
     QFETCH(QChar, letter);
-    QFETCH(int, behindASlowTurn);
-    constexpr int kRows = 140;
-    constexpr qsizetype kCharacters = 65'000;
+    QFETCH(int, rows);
+    QFETCH(qsizetype, characters);
+    QFETCH(int, whileBusy);
     Session s;
     QVERIFY(s.listened);
     QVERIFY(s.connectAndGreet());
     LogCapture log;
-    int rows = 0;
+    int shown = 0;
+    int broken = 0;
     qint64 largestInbox = 0;
     s.connection->setOnRawHTML([&](const QString& raw) {
-        rows += raw.size() == kCharacters ? 1 : 0;
+        const bool whole = raw.size() == characters && raw.startsWith(rowLabel(shown)) && raw.back() == letter;
+        (whole ? shown : broken) += 1;
         largestInbox = std::max(largestInbox, s.connection->pendingBytes());
     });
-    const QString row(kCharacters, letter);
-    const auto send = [&](int count) { return s.server.sendTexts(QStringList(count, row)); };
-    if (behindASlowTurn > 0) {
+    const auto send = [&](int from, int to) {
+        QStringList texts;
+        for (int row = from; row < to; ++row)
+            texts << numberedRow(row, characters, letter);
+        return s.server.sendTexts(texts);
+    };
+    if (whileBusy > 0) {
         s.connection->setInboxHeld(true);
-        QVERIFY(send(behindASlowTurn));
-        QTRY_VERIFY_WITH_TIMEOUT(s.connection->pendingMessages() == behindASlowTurn
+        QVERIFY(send(0, whileBusy));
+        // All of them in the inbox, or the rest left in the socket.
+        QTRY_VERIFY_WITH_TIMEOUT(s.connection->pendingMessages() == whileBusy || s.connection->isReadingPaused()
                                      || s.state->status() != ConnectionStatus::connected,
                                  30'000);
-        QCOMPARE(Session::connLines(log), QStringList());
         largestInbox = s.connection->pendingBytes();
+        QCOMPARE(Session::connLines(log), QStringList());
+        QCOMPARE(s.state->status(), ConnectionStatus::connected);
         s.connection->setInboxHeld(false);
     }
-    QVERIFY(send(kRows - behindASlowTurn));
-    QTRY_VERIFY_WITH_TIMEOUT(rows == kRows || s.state->status() != ConnectionStatus::connected, 60'000);
-    qInfo("%s: %d of %d rows shown; the inbox held %.1f MiB at most", QTest::currentDataTag(), rows, kRows,
+    QVERIFY(send(whileBusy, rows));
+    QTRY_VERIFY_WITH_TIMEOUT(shown + broken == rows || s.state->status() != ConnectionStatus::connected, 60'000);
+    qInfo("%s: %d of %d rows shown whole; the inbox held %.1f MiB at most", QTest::currentDataTag(), shown, rows,
           double(largestInbox) / (1024.0 * 1024.0));
     QCOMPARE(Session::connLines(log), QStringList());
-    QCOMPARE(rows, kRows);
+    QCOMPARE(broken, 0);
+    QCOMPARE(shown, rows);
+    QVERIFY2(largestInbox <= MUDConnection::kMaxInboxBytes, qPrintable(QString::number(largestInbox)));
     QCOMPARE(s.state->status(), ConnectionStatus::connected);
     QCOMPARE(s.server.connectionCount(), 1);
 }
 
-// Messages arriving faster than they are handled: the inbox never holds more than its
-// bound, what it holds is still handled in order, nothing later of that socket is, and
-// the usual reconnection brings the next message.
-void TestConnectionInbox::aFloodPastTheInboxBound()
+void TestConnectionInbox::aFloodIsTakenAtTheClientsPace_data()
 {
-    Session s;
-    QVERIFY(s.listened);
-    QVERIFY(s.connectAndGreet());
-    LogCapture log;
-
-    // Each message is 2 MiB as the inbox counts it; while handling is held, eight fit.
-    constexpr int kMessages = 14;
-    const qsizetype characters = 1024 * 1024;
-    qint64 largestInbox = 0;
-    s.connection->setOnRawHTML([&](const QString& raw) {
-        s.shown << raw.left(3);
-        largestInbox = std::max(largestInbox, s.connection->pendingBytes());
-    });
-    s.connection->setInboxHeld(true);
-    for (int i = 1; i <= kMessages; ++i) {
-        const QString label = QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
-        QVERIFY(s.server.sendText(label + QString(characters - label.size(), QLatin1Char('y'))));
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(s.state->status() != ConnectionStatus::connected, 60'000);
-    largestInbox = std::max(largestInbox, s.connection->pendingBytes());
-    s.connection->setInboxHeld(false);
-    QTRY_COMPARE(s.state->status(), ConnectionStatus::reconnecting);
-    QCOMPARE(Session::connLines(log),
-             QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::overloadedText()});
-    QTRY_COMPARE(s.connection->pendingMessages(), 0);
-    QVERIFY2(largestInbox <= MUDConnection::kMaxInboxBytes, qPrintable(QString::number(largestInbox)));
-    QVERIFY(largestInbox > MUDConnection::kMaxInboxBytes / 2);
-    QCOMPARE(s.connection->pendingBytes(), 0);
-
-    // A run from the first message on, in order, that stops before the last.
-    QStringList expected {QStringLiteral("welcome")};
-    for (int i = 1; i < s.shown.size(); ++i)
-        expected << QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
-    QCOMPARE(s.shown, expected);
-    QVERIFY(s.shown.size() > 2 && s.shown.size() <= kMessages);
-
-    s.shown.clear();
-    s.scheduler.advance(MUDConnection::reconnectDelay(0, 0.0));
-    QTRY_COMPARE(s.state->status(), ConnectionStatus::connected);
-    QVERIFY(s.server.sendText(QStringLiteral("You are in a quiet room.")));
-    QTRY_COMPARE(s.shown, (QStringList {QStringLiteral("wel"), QStringLiteral("You")}));
-    QCOMPARE(Session::connLines(log).size(), 1);
+    QTest::addColumn<qsizetype>("payloadBytes");
+    QTest::addColumn<qint64>("messages");
+    constexpr qsizetype kLargest = MUDConnection::kMaxIncomingMessageBytes;
+    // A flood of these grew the client by 1.6 GiB, had its inbox counted characters only.
+    QTest::addRow("empty frames") << qsizetype(0) << qint64(1'000'000);
+    QTest::addRow("one-character frames") << qsizetype(1) << qint64(1'000'000);
+    // More than the inbox, the socket and the system's buffers between hold.
+    QTest::addRow("4 MiB messages") << kLargest << qint64(16);
+    QTest::addRow("250 × 4 MiB messages") << kLargest << qint64(250);
 }
 
-void TestConnectionInbox::aFloodOfTinyMessages_data()
+// A server that sends as fast as it can. Held first, as behind a turn far slower than the
+// flood, the inbox fills to its bound and no further: the rest waits in the socket, and the
+// server with it. Then every message is handled, in order, on the same socket; the player's
+// input is answered while the flood still arrives; the memory the process takes for it
+// (measured, wherever it piles up: the inbox, the socket, Qt's frame reader, the server's
+// own socket) stays within twice the bound, and that of small messages goes back once the
+// flood is over.
+void TestConnectionInbox::aFloodIsTakenAtTheClientsPace()
 {
-    QTest::addColumn<QByteArray>("payload");
-    QTest::addRow("empty frames") << QByteArray();
-    QTest::addRow("one-character frames") << QByteArray("x");
-}
-
-// Messages that hold next to nothing still cost their place in the inbox: a flood of them
-// ends at the same bound as one of large messages, the memory the process takes for it
-// stays near that bound (measured, wherever it piles up: the inbox, the socket, Qt's
-// frame reader), and it goes back once what waited is handled.
-void TestConnectionInbox::aFloodOfTinyMessages()
-{
-    QFETCH(QByteArray, payload);
-    // The flood that grew the client by 1.6 GiB, had its inbox counted characters only.
-    constexpr qint64 kFloodBytes = 64 * 1024 * 1024;
-    Flooder server(wswire::encodeFrame(wswire::Text, payload), Flooder::Start::onRequest, kFloodBytes);
+    QFETCH(qsizetype, payloadBytes);
+    QFETCH(qint64, messages);
+    const FloodText flood {payloadBytes, messages};
+    Flooder server(flood);
     QVERIFY(server.listen());
     FloodedClient client(server.port());
     auto& [settings, scheduler, state, connection, game] = client;
     connection.connect();
     QTRY_COMPARE(game.seen, QStringList {QStringLiteral("welcome")});
 
-    // Nothing is handled meanwhile, as behind a turn far slower than the flood.
-    connection.setInboxHeld(true);
     game.keepsAll = false;
+    qint64 handled = 0;
+    qint64 outOfOrder = 0;
+    // The player presses a key at each tenth of the flood; the window answers it in its
+    // next turn, while the flood still arrives.
+    QObject window;
+    int pressed = 0;
+    int answeredWhileArriving = 0;
+    constexpr int kPresses = 9;
+    game.onMessage = [&](const QString& text) {
+        outOfOrder += flood.isMessage(handled, text) ? 0 : 1;
+        ++handled;
+        if (pressed < kPresses && handled % (messages / (kPresses + 1)) == 0) {
+            ++pressed;
+            QTimer::singleShot(0, &window, [&] { answeredWhileArriving += handled < messages ? 1 : 0; });
+        }
+    };
+    connection.setInboxHeld(true);
     LogCapture log;
     // Free memory the process kept from earlier would hide growth.
 #if defined(__GLIBC__)
@@ -229,32 +253,118 @@ void TestConnectionInbox::aFloodOfTinyMessages()
     const qint64 before = processMemory("VmRSS");
     QVERIFY(before > 0);
     server.startFlood();
-    QTRY_COMPARE_WITH_TIMEOUT(state.status(), ConnectionStatus::reconnecting, 60'000);
-    const qint64 grown = processMemory("VmHWM") - before;
+    QTRY_VERIFY_WITH_TIMEOUT(connection.isReadingPaused() || state.status() != ConnectionStatus::connected, 60'000);
     const qint64 waiting = connection.pendingMessages();
-    qInfo("%s: %lld messages waited; resident memory grew by %.1f MiB at most (bound %lld MiB)",
+    QVERIFY(connection.pendingBytes() <= MUDConnection::kMaxInboxBytes);
+    QCOMPARE(state.status(), ConnectionStatus::connected);
+    if (payloadBytes == MUDConnection::kMaxIncomingMessageBytes)
+        QVERIFY2(!server.finished(), "the flood was not held back");
+
+    connection.setInboxHeld(false);
+    QTRY_VERIFY_WITH_TIMEOUT(handled == messages || state.status() != ConnectionStatus::connected, 300'000);
+    const qint64 grown = processMemory("VmHWM") - before;
+    qInfo("%s: %lld messages waited at the bound; resident memory grew by %.1f MiB at most (bound %lld MiB)",
           QTest::currentDataTag(), static_cast<long long>(waiting), double(grown) / (1024.0 * 1024.0),
           static_cast<long long>(MUDConnection::kMaxInboxBytes / (1024 * 1024)));
-    QCOMPARE(Session::connLines(log),
-             QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::overloadedText()});
-    QVERIFY(connection.pendingBytes() <= MUDConnection::kMaxInboxBytes);
-    QVERIFY(waiting >= MUDConnection::kMaxInboxBytes / (2 * MUDConnection::kInboxEntryBytes));
+    QCOMPARE(Session::connLines(log), QStringList());
+    QCOMPARE(handled, messages);
+    QCOMPARE(outOfOrder, 0);
+    QCOMPARE(state.status(), ConnectionStatus::connected);
+    QCOMPARE(server.accepted(), 1);
+    QVERIFY(server.finished() && !server.cutOff());
+    QCOMPARE(pressed, kPresses);
+    QCOMPARE(answeredWhileArriving, kPresses);
     QVERIFY2(grown <= 2 * MUDConnection::kMaxInboxBytes, qPrintable(QString::number(grown)));
-    QTRY_VERIFY(server.cutOff());
 
-    // Handled in order, then the memory goes back.
-    connection.setInboxHeld(false);
-    QTRY_COMPARE_WITH_TIMEOUT(connection.pendingMessages(), 0, 60'000);
-    QCOMPARE(game.count, 1 + waiting);
-    QCOMPARE(game.last, QString::fromUtf8(payload));
-    const qint64 kept = processMemory("VmRSS") - before;
-    qInfo("%s: %.1f MiB kept once handled", QTest::currentDataTag(), double(kept) / (1024.0 * 1024.0));
-    QVERIFY2(kept <= MUDConnection::kMaxInboxBytes / 4, qPrintable(QString::number(kept)));
+    // The many small blocks of a flood go back to the system, given back by the thread that
+    // frees last; a large message's buffers the socket and the allocator may keep for the next.
+    if (payloadBytes < FloodText::kNumberDigits) {
+        qint64 kept = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT((kept = processMemory("VmRSS") - before) <= MUDConnection::kMaxInboxBytes / 4,
+                                  qPrintable(QString::number(kept)), 30'000);
+        qInfo("%s: %.1f MiB kept once handled", QTest::currentDataTag(), double(kept) / (1024.0 * 1024.0));
+    }
+}
 
-    scheduler.advance(MUDConnection::reconnectDelay(0, 0.0));
-    QTRY_COMPARE(state.status(), ConnectionStatus::connected);
-    QCOMPARE(server.accepted(), 2);
-    QCOMPARE(Session::connLines(log).size(), 1);
+// The background check's ping while a flood waits in the socket: the ping and a typed line
+// go out though nothing is read, and as long as messages keep being handled the pong that
+// waits behind them unread is no lost link. Once they stop, the link is lost as before.
+void TestConnectionInbox::aPongBehindAFloodIsNoLostLink()
+{
+    Session s;
+    QVERIFY(s.listened);
+    QVERIFY(s.connectAndGreet());
+    LogCapture log;
+    constexpr int kRows = 14;
+    constexpr qsizetype kCharacters = 1 << 20;
+    int shown = 0;
+    s.connection->setOnRawHTML([&](const QString& raw) { shown += raw.startsWith(rowLabel(shown)) ? 1 : 0; });
+    s.connection->setInboxHeld(true);
+    QStringList texts;
+    for (int row = 0; row < kRows; ++row)
+        texts << numberedRow(row, kCharacters, QLatin1Char('y'));
+    QVERIFY(s.server.sendTexts(texts));
+    QTRY_VERIFY_WITH_TIMEOUT(s.connection->isReadingPaused(), 30'000);
+    // The pong will never come.
+    s.server.setSilent(true);
+
+    s.connection->checkConnection();
+    s.connection->send(QStringLiteral("look"));
+    QTRY_COMPARE(s.server.pingCount(), 1);
+    QTRY_VERIFY(s.server.receivedTexts().contains(QStringLiteral("look")));
+    s.scheduler.advance(MUDConnection::kPongTimeout - 1ms);
+    QCOMPARE(s.state->status(), ConnectionStatus::connected);
+
+    s.connection->setInboxHeld(false);
+    QTRY_COMPARE_WITH_TIMEOUT(shown, kRows, 30'000);
+    s.scheduler.advance(2ms);
+    QCOMPARE(s.state->status(), ConnectionStatus::connected);
+    QCOMPARE(Session::connLines(log), QStringList());
+
+    s.scheduler.advance(MUDConnection::kPongTimeout);
+    QCOMPARE(s.state->status(), ConnectionStatus::reconnecting);
+    QCOMPARE(Session::connLines(log),
+             QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::backgroundLossText()});
+}
+
+void TestConnectionInbox::aWaitingReaderLetsGo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addRow("the player signs out") << "disconnect";
+    QTest::addRow("a new socket") << "connect";
+    QTest::addRow("the connection goes") << "destroy";
+}
+
+// Whatever ends a socket while its reader waits for room lets the reader go at once:
+// nothing of the socket is handled afterwards, and nothing hangs.
+void TestConnectionInbox::aWaitingReaderLetsGo()
+{
+    QFETCH(QString, how);
+    Session s;
+    QVERIFY(s.listened);
+    QVERIFY(s.connectAndGreet());
+    constexpr qsizetype kCharacters = 1 << 20;
+    s.connection->setInboxHeld(true);
+    QVERIFY(s.server.sendTexts(QStringList(14, QString(kCharacters, QLatin1Char('z')))));
+    QTRY_VERIFY_WITH_TIMEOUT(s.connection->isReadingPaused(), 30'000);
+
+    if (how == QLatin1String("disconnect")) {
+        s.connection->disconnect(true);
+        QCOMPARE(s.state->status(), ConnectionStatus::disconnected);
+        QCOMPARE(s.connection->pendingMessages(), 0);
+        QTRY_COMPARE(s.server.lastCloseCode(), std::optional<quint16>(QWebSocketProtocol::CloseCodeGoingAway));
+    } else if (how == QLatin1String("connect")) {
+        s.server.greetWith({ScriptedMessage::text(QStringLiteral("welcome back"))});
+        s.connection->connect();
+        s.connection->setInboxHeld(false);
+        QTRY_COMPARE(s.shown, (QStringList {QStringLiteral("welcome"), QStringLiteral("welcome back")}));
+    } else {
+        s.connection.reset();
+    }
+    QTRY_COMPARE(s.server.openConnectionCount(), how == QLatin1String("connect") ? 1 : 0);
+    QCOMPARE(s.shown, QStringList {QStringLiteral("welcome")} + (how == QLatin1String("connect")
+                                                                     ? QStringList {QStringLiteral("welcome back")}
+                                                                     : QStringList {}));
 }
 
 QTEST_GUILESS_MAIN(TestConnectionInbox)

@@ -131,10 +131,14 @@ void ScriptedServer::setSilent(bool silent)
 
 bool ScriptedServer::sendText(const QString& text, int fragmentBytes)
 {
+    return sendTextBytes(text.toUtf8(), fragmentBytes);
+}
+
+bool ScriptedServer::sendTextBytes(const QByteArray& bytes, int fragmentBytes)
+{
     Peer* peer = newestOpenPeer();
     if (!peer)
         return false;
-    const QByteArray bytes = text.toUtf8();
     if (fragmentBytes <= 0 || bytes.size() <= fragmentBytes) {
         peer->socket->write(wswire::encodeFrame(wswire::Text, bytes));
         return true;

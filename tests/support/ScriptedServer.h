@@ -108,6 +108,8 @@ public:
     // Actions on the newest open connection; false when there is none. A fragment
     // size above 0 splits the text into continuation frames of at most that many bytes.
     bool sendText(const QString& text, int fragmentBytes = 0);
+    // The same with bytes that need not be UTF-8, cut where they fall.
+    bool sendTextBytes(const QByteArray& bytes, int fragmentBytes = 0);
     // Every message in one write, as a server that sends a burst at once: the socket
     // hands the client as much as the system takes each time.
     bool sendTexts(const QStringList& texts);
