@@ -618,6 +618,36 @@ void TestScreenReader::speaksTheMailTheMenuAndTheReturn()
     QTRY_VERIFY_WITH_TIMEOUT(!probe.latest(QStringLiteral("panel=")).startsWith(QLatin1String("reading")), kStepTimeoutMs);
     QVERIFY(player.toCommandField());
 
+    // The board again from its chip, by Return and by a click: the focus goes into the
+    // sheet, which Orca names and reads, and the words are still said once.
+    const QString boardChip = QStringLiteral("suggestion_read board");
+    for (const bool byClick : {false, true}) {
+        const QString how = byClick ? QStringLiteral("a click on") : QStringLiteral("Return on");
+        if (byClick) {
+            const std::optional<QPoint> at = whereOnScreen(client, probe, boardChip);
+            QVERIFY2(at, qPrintable(boardChip));
+            QVERIFY(player.caughtUp());
+            mark = orca.mark();
+            keyboard.click(at->x(), at->y());
+        } else {
+            QVERIFY2(player.tabTo(boardChip), qPrintable(player.focus()));
+            QVERIFY(player.caughtUp());
+            mark = orca.mark();
+            QVERIFY(keyboard.press(XKeyboard::kReturn));
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("Lost: one grey cat")) > 0,
+                                  qPrintable(how + " the board's chip: " + player.saidSince(mark)), kStepTimeoutMs);
+        QTest::qWait(kSettleMs);
+        QVERIFY(player.caughtUp());
+        tell(how + " the board's chip", mark);
+        if (orca.occurrences(mark, QStringLiteral("Lost: one grey cat")) != 1)
+            faults << how + " the board's chip: " + player.saidSince(mark);
+        QVERIFY(keyboard.press(XKeyboard::kEscape));
+        QTRY_VERIFY_WITH_TIMEOUT(!probe.latest(QStringLiteral("panel=")).startsWith(QLatin1String("reading")),
+                                 kStepTimeoutMs);
+        QVERIFY(player.toCommandField());
+    }
+
     // Mara's chip, reached with Tab and pressed with Return: the menu's first item, where
     // the keyboard is, is said as it opens.
     QVERIFY2(player.tabTo(QStringLiteral("pc_chip_Mara")), qPrintable(player.focus()));

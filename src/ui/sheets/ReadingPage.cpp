@@ -1,11 +1,13 @@
 #include "ui/sheets/ReadingPage.h"
 
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Theme.h"
 #include "ui/sheets/ReadingPalette.h"
 #include "ui/sheets/ReadingRules.h"
 #include "ui/sheets/SheetWidgets.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -19,7 +21,32 @@ constexpr qreal kRowRadiusPx = 4.0;
 // The wash reaches a little past the text on both sides.
 constexpr int kWashOverhangPx = 4;
 
+QAccessibleInterface* readingLineAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ReadingLine") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Paragraph);
+    return nullptr;
+}
+
 } // namespace
+
+ReadingLine::ReadingLine(const QString& line, QWidget* parent)
+    : QLabel(line.isEmpty() ? QStringLiteral(" ") : line, parent)
+{
+    static const bool s_installed = [] {
+        QAccessible::installFactory(readingLineAccessible);
+        return true;
+    }();
+    Q_UNUSED(s_installed);
+    setObjectName(QStringLiteral("reading_body"));
+    setAccessibleName(line.trimmed().isEmpty() ? tr("Blank line") : line.trimmed());
+    // Made while the widget was still a plain label, a cached interface is a label's.
+    if (QAccessible::isActive()) {
+        QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(this);
+        if (cached && cached->role() != QAccessible::Paragraph)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
+    }
+}
 
 ReadingCommandRow::ReadingCommandRow(const QString& line, const QString& command, QWidget* parent)
     : QAbstractButton(parent)
@@ -97,10 +124,13 @@ ReadingPage::ReadingPage(const QStringList& lines, CommandCallback onCommand, QW
             });
             row = button;
         } else {
-            QLabel* label = sheetwidgets::plainLabel(shown, font, readingpalette::ink(), this, false);
-            label->setObjectName(QStringLiteral("reading_body"));
+            auto* label = new ReadingLine(line, this);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            label->setFont(font);
+            setLabelColour(label, readingpalette::ink());
+            label->setForegroundRole(QPalette::WindowText);
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            label->setAccessibleName(line.trimmed().isEmpty() ? tr("Blank line") : line.trimmed());
             label->setContentsMargins(kWashOverhangPx, 0, kWashOverhangPx, 0);
             row = label;
         }

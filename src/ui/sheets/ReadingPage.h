@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QStringList>
 #include <QWidget>
 
@@ -23,6 +24,15 @@ protected:
 
 private:
     QString m_command;
+};
+
+// A line of the page without a command: selectable text that screen readers meet as a
+// paragraph, not as a label. A screen reader reads out a dialog's labels as the focus
+// goes into it, and the sheet says these words itself as it opens: once is enough.
+class ReadingLine final : public QLabel {
+    Q_OBJECT
+public:
+    explicit ReadingLine(const QString& line, QWidget* parent = nullptr);
 };
 
 // A reading laid out as a page of monospaced lines that never wrap: one row per line,

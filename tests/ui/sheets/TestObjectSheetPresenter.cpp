@@ -12,6 +12,8 @@
 #include "world/CommandProcessor.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,6 +46,20 @@ struct PresenterBench {
         QTest::mouseClick(done, Qt::LeftButton);
     }
 };
+
+// What a screen reader reads of a dialog as the focus goes into it: the dialog's name and
+// the texts of the labels on show in it that label nothing.
+QStringList dialogText(QAccessibleInterface* node)
+{
+    QStringList texts;
+    if (!node || node->state().invisible)
+        return texts;
+    if (node->role() == QAccessible::StaticText && node->relations().isEmpty())
+        texts << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i)
+        texts << dialogText(node->child(i));
+    return texts;
+}
 
 } // namespace
 
@@ -248,6 +264,46 @@ private Q_SLOTS:
         QCOMPARE(said.count(), 0);
         p.bench.world.applyContainerFrame(ContainerFrame {ContainerInfo {"chest", "an oak chest", true}, {}});
         QCOMPARE(said.takeLast().at(0).toString(), "An oak chest holds nothing of note.");
+    }
+
+    // With the focus in an object sheet, a screen reader reads the dialog's labels as the
+    // focus goes in, and the sheet says its words too: the words are in no such label, or
+    // they are heard twice (the notice board was).
+    void aFocusedSheetSaysItsWordsOnce_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("notice board") << "read board"
+                                      << "The village notice board:<br><br>Lost: one grey cat, answers to "
+                                         "Pudding.<br>Ask at the inn.<br><br>The bank is open from dawn till dusk."
+                                      << "Lost: one grey cat, answers to Pudding.";
+        QTest::newRow("examine") << "examine fountain" << "Coins glint under the <b>water</b> of the fountain."
+                                 << "Coins glint under the water of the fountain.";
+    }
+
+    void aFocusedSheetSaysItsWordsOnce()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, answer);
+        QFETCH(QString, words);
+        PresenterBench p;
+        QApplication::setActiveWindow(p.bench.screen);
+        QSignalSpy said(p.bench.host, &SheetHost::sheetAnnounced);
+        p.processor.send(command);
+        p.reply(answer);
+        Sheet* sheet = p.bench.host->topSheet();
+        QVERIFY(sheet);
+        QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!said.isEmpty());
+        const QString spoken = said.last().at(0).toString();
+        QVERIFY2(spoken.contains(words), qPrintable(spoken));
+        for (const QString& label : dialogText(QAccessible::queryAccessibleInterface(sheet))) {
+            const QString text = label.simplified();
+            // Shorter ones a screen reader passes over.
+            if (text.split(QLatin1Char(' ')).size() >= 3)
+                QVERIFY2(!spoken.contains(text), qPrintable(text));
+        }
     }
 
     // Tearing the layout down is not the player closing a sheet: the session stays, and a
