@@ -46,9 +46,11 @@ QStringList describe(const QList<PlannedNudge>& nudges)
 
 // The session starts a turn or two after the first frame and the server greets it with
 // its name question; entering before that greeting is handled would let it take the
-// player back to the start screen.
+// player back to the start screen. The start screen may show before the greeting
+// arrives; the link counts as up only once its first message has been handled.
 void enterGame(ContentView& root)
 {
+    QTRY_COMPARE(root.connectionState().status(), ConnectionStatus::connected);
     QTRY_VERIFY(root.coordinator().phase().is(AuthPhase::fork));
     root.coordinator().setPhase(AuthPhaseState::of(AuthPhase::inGame));
 }
