@@ -286,9 +286,12 @@ private Q_SLOTS:
         // the keys stay at the field. The answer may be in already: what the player sees
         // is the question asked and the keys where they were.
         m_http->enqueueJson(reply(QStringLiteral("More? The sea took it.")));
-        auto* more = content->findChild<QAbstractButton*>(QStringLiteral("npc_chat_chip_more"));
-        QVERIFY(more);
+        // The chips come back with the answer, a turn after it on a busy machine.
+        QAbstractButton* more = nullptr;
+        QTRY_VERIFY((more = content->findChild<QAbstractButton*>(QStringLiteral("npc_chat_chip_more")))
+                    && more->isVisible() && more->isEnabled());
         more->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), more);
         pressThrough(window.windowHandle(), Qt::Key_Space, keys);
         QTRY_COMPARE(playerLines(content).constLast(), QStringLiteral("Tell me more."));
         QCOMPARE(QApplication::focusWidget(), input);
