@@ -127,11 +127,9 @@ QString pictureName(const QString& title)
 // the scene at its floor with its title clear of the exits, the log's least lines with
 // its newest line whole, and the status bar, the log and the command field whole and on
 // screen.
-enum class Floor { kept, notChecked };
-
-bool holdsTogether(DemoGame& game, const QString& moment, Floor floor = Floor::kept)
+bool holdsTogether(DemoGame& game, const QString& moment)
 {
-    const auto checks = [&game, &moment, floor] {
+    const auto checks = [&game, &moment] {
         auto* area = game.view->findChild<SceneArea*>();
         QVERIFY(area);
         QTRY_VERIFY(!area->isTransitioning());
@@ -142,9 +140,7 @@ bool holdsTogether(DemoGame& game, const QString& moment, Floor floor = Floor::k
                                   qPrintable(QStringLiteral("%1: the newest line ends %2 px below the log's view")
                                                  .arg(moment).arg(game.newestLineBelow())),
                                   kFollowMs);
-        QStringList scene = sceneHoldsTogether(game.view.get());
-        if (floor == Floor::notChecked)
-            scene.removeIf([](const QString& line) { return line.contains(QLatin1String("under its floor")); });
+        const QStringList scene = sceneHoldsTogether(game.view.get());
         QVERIFY2(scene.isEmpty(), qPrintable(moment + QStringLiteral(": ") + scene.join(QLatin1Char('\n'))));
         QVERIFY2(log->scrollArea()->height() >= OutputLogView::leastScrollHeight(),
                  qPrintable(moment + QStringLiteral(": ") + describe(log->scrollArea(), game.view.get())));
@@ -279,15 +275,32 @@ private Q_SLOTS:
         game.server.setRefusing(true);
         QVERIFY(game.server.dropConnection());
         QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible() && banner->banner() == gamescreen::Banner::reconnecting, kWaitMs);
-        // FIXME: with the banner as well as the players' row and the tour card or the social
-        // tip, the rows cannot give enough with Noto Sans Mono: the scene falls about 12 px
-        // under its floor. Everything else holds, and with the other faces the floor too.
-        QVERIFY(holdsTogether(game, QStringLiteral("reconnecting in the square"), Floor::notChecked));
+        QVERIFY(holdsTogether(game, QStringLiteral("reconnecting in the square")));
         qInfo("reconnecting in the square: scene %d px of its floor of %d px", game.scene()->height(),
               gamescreen::sceneFloorPx());
         screentest::writeScreenshot(game.view.get(), QStringLiteral("app"),
                                     QStringLiteral("demo_square_reconnecting_%1_820x540")
                                         .arg(tourDone ? QStringLiteral("tour_over") : QStringLiteral("tour_on")));
+        // Mara and the player are a party meanwhile: every row the panel has shows at once.
+        GroupState party;
+        party.ingroup = 1;
+        party.leader = QStringLiteral("Mara");
+        for (const QString& name : {QStringLiteral("Mara"), QStringLiteral("You")}) {
+            GroupMember member;
+            member.memberId = name;
+            member.name = name;
+            party.members << member;
+        }
+        party.you = QStringLiteral("You");
+        world.groupState = party;
+        QTRY_VERIFY(game.view->findChild<QWidget*>(QStringLiteral("party_bar_expand"))
+                    && game.view->findChild<QWidget*>(QStringLiteral("party_bar_expand"))->isVisible());
+        QVERIFY(holdsTogether(game, QStringLiteral("reconnecting in the square, in a party")));
+        QVERIFY(game.view->findChild<QWidget*>(QStringLiteral("pc_chip_Mara"))->isVisible());
+        screentest::writeScreenshot(game.view.get(), QStringLiteral("app"),
+                                    QStringLiteral("demo_square_reconnecting_in_a_party_%1_820x540")
+                                        .arg(tourDone ? QStringLiteral("tour_over") : QStringLiteral("tour_on")));
+        world.groupState = std::nullopt;
         // Back, the client signs in again and builds the game screen anew.
         game.server.setRefusing(false);
         QVERIFY(game.inGame());
@@ -298,9 +311,12 @@ private Q_SLOTS:
         if (!QTest::qWaitFor([&game] { return !game.namesHere().isEmpty(); }, 2000))
             game.playersHere({QStringLiteral("Mara")});
         QCOMPARE(game.namesHere(), QStringList {QStringLiteral("Mara")});
-        QVERIFY(holdsTogether(game, QStringLiteral("back online in the square"), Floor::notChecked));
-        qInfo("back online in the square: scene %d px of its floor of %d px", game.scene()->height(),
+        QVERIFY(holdsTogether(game, QStringLiteral("back online")));
+        qInfo("back online: scene %d px of its floor of %d px", game.scene()->height(),
               gamescreen::sceneFloorPx());
+        screentest::writeScreenshot(game.view.get(), QStringLiteral("app"),
+                                    QStringLiteral("demo_square_back_online_%1_820x540")
+                                        .arg(tourDone ? QStringLiteral("tour_over") : QStringLiteral("tour_on")));
         QTRY_VERIFY_WITH_TIMEOUT(!banner->isVisible(), kWaitMs);
         QVERIFY(holdsTogether(game, QStringLiteral("the square once the banner went")));
     }

@@ -201,6 +201,23 @@ void ConnectionBanner::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Theme::withOpacity(Theme::gold(), 0.14));
 }
 
+int ConnectionBanner::compactingPx() const
+{
+    if (!m_joining.savesPx || isHidden())
+        return 0;
+    // Its height once it has given all its padding.
+    return m_joining.savesPx(sizeHint().height() - (tighteningPx() - m_givenPx));
+}
+
+void ConnectionBanner::setCompact(bool compact)
+{
+    compact = compact && m_joining.join;
+    if (compact == m_joined)
+        return;
+    m_joined = compact;
+    m_joining.join(compact);
+}
+
 void ConnectionBanner::setGivenPx(int px)
 {
     px = std::clamp(px, 0, tighteningPx());

@@ -46,6 +46,14 @@ public:
     int tighteningPx() const override { return 2 * (kPaddingY - kTightPaddingY); }
     int givenPx() const override { return m_givenPx; }
     void setGivenPx(int px) override;
+    // Shorter still, it can join the room description's line: its lines say whether it can
+    // and move it.
+    void setLineJoining(LineJoining joining) { m_joining = std::move(joining); }
+    int compactingPx() const override;
+    bool isCompact() const override { return m_joined; }
+    void setCompact(bool compact) override;
+    bool compactingGivesAllPadding() const override { return true; }
+    const TighteningRow* compactingAbsorbs() const override { return m_joining.host ? m_joining.host() : nullptr; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,4 +81,6 @@ private:
     TaskHandle m_linger;
     TaskHandle m_telling;
     int m_givenPx = 0;
+    LineJoining m_joining;
+    bool m_joined = false;
 };

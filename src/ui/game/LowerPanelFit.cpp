@@ -28,7 +28,9 @@ int LowerPanelFit::fit(int viewPx, int widthPx, int sceneFloorPx, int sceneMinim
     // What the rows give now comes back on top of what they measure: the panel at its ease.
     int given = 0;
     for (const TighteningRow* row : shown) {
-        measures.rows << lowerpanel::RowGive {row->tighteningPx(), row->compactingPx()};
+        measures.rows << lowerpanel::RowGive {row->tighteningPx(), row->compactingPx(), row->compactingRank(),
+                                              row->compactingGivesAllPadding(),
+                                              shown.indexOf(const_cast<TighteningRow*>(row->compactingAbsorbs()))};
         given += row->givenPx() + (row->isCompact() ? row->compactingPx() : 0);
     }
     measures.panelAtEasePx = panelHeight(widthPx) - m_log->scrollHeight() + given;

@@ -12,7 +12,7 @@
 // as the window needs and no more, so the scene stays at its floor and the log at its
 // least lines all along; a row that can only shrink in one step (the tour card putting
 // its buttons beside its words) takes that step only once the paddings alone would not
-// do, and what it frees beyond the need goes to the log. Past all that the scene gives up
+// do (the mildest first), and what it frees beyond the need goes to the log. Past all that the scene gives up
 // what the panel needs: the panel is never cut. So the scene never grows as the window
 // shrinks, and the rows never swing between two states.
 namespace lowerpanel {
@@ -23,6 +23,12 @@ struct RowGive {
     int paddingPx = 0;
     // What its one-step rearrangement saves; 0 when it has none.
     int compactingPx = 0;
+    // Rearrangements are taken lowest rank first, equal ranks in the rows' order.
+    int compactingRank = 0;
+    // Rearranged, it gives all its padding (compactingPx is then what it saves beyond it),
+    // and so does the row it joins (an index in the rows; -1: none).
+    bool compactingGivesAllPadding = false;
+    qsizetype absorbsRow = -1;
 };
 
 struct Measures {

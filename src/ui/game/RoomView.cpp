@@ -11,6 +11,7 @@
 #include "ui/game/AutowalkBanner.h"
 #include "ui/game/CoachCard.h"
 #include "ui/game/CelebrationWiring.h"
+#include "ui/game/JoiningLines.h"
 #include "ui/game/CompactInputView.h"
 #include "ui/game/ConnectionBanner.h"
 #include "ui/game/GameAnnouncements.h"
@@ -32,6 +33,7 @@
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/Theme.h"
 #include "ui/sheets/LinkRouter.h"
+#include "ui/social/PartyBar.h"
 #include "ui/social/PlayerChipRow.h"
 #include "ui/social/SocialTipBanner.h"
 #include "world/CommandProcessor.h"
@@ -182,21 +184,29 @@ QWidget* RoomView::buildLowerPanel()
     m_statusBar = new StatusBar(m_context.world, m_context.connectionState, m_context.scheduler, panel);
     m_statusBar->setCelebrationSpace(this);
     column->addWidget(m_statusBar);
-    m_description = new RoomDescriptionSection(m_context.world, panel);
-    column->addWidget(m_description);
+    // Where the window is short the banner can join the description's line, which elides.
+    m_noticeLines = new JoiningLines(QStringLiteral("room_notice_lines"), JoiningLines::HostWidth::half, panel);
+    QWidget* descriptionLine = m_noticeLines->addLine(QStringLiteral("room_description_line"));
+    m_description = new RoomDescriptionSection(m_context.world, descriptionLine);
+    descriptionLine->layout()->addWidget(m_description);
     // The banner shows and hides itself; in a row of its own it takes no room while the
     // panel is held (the row keeps its height), rather than lying over its neighbours.
-    auto* bannerRow = new QWidget(panel);
-    bannerRow->setObjectName(QStringLiteral("room_banner_row"));
-    auto* bannerColumn = new QVBoxLayout(bannerRow);
-    bannerColumn->setContentsMargins(0, 0, 0, 0);
+    QWidget* bannerRow = m_noticeLines->addLine(QStringLiteral("room_banner_row"));
     m_banner = new ConnectionBanner(m_context.connectionState, m_context.reconnect, m_context.scheduler, bannerRow);
-    bannerColumn->addWidget(m_banner);
-    column->addWidget(bannerRow);
+    bannerRow->layout()->addWidget(m_banner);
+    m_banner->setLineJoining(m_noticeLines->joining());
+    column->addWidget(m_noticeLines);
     addSlot(column, RoomSlot::combatBar, QStringLiteral("room_slot_combat_bar"));
-    addSlot(column, RoomSlot::actionChips, QStringLiteral("room_slot_action_chips"));
-    addSlot(column, RoomSlot::partyBar, QStringLiteral("room_slot_party_bar"));
-    addSlot(column, RoomSlot::playerChips, QStringLiteral("room_slot_player_chips"));
+    // The players' chips can join the line above them where the window is short.
+    m_chipLines = new JoiningLines(QStringLiteral("room_chip_lines"), JoiningLines::HostWidth::whole, panel);
+    for (const auto& [slot, id] : {std::pair {RoomSlot::actionChips, "room_slot_action_chips"},
+                                   std::pair {RoomSlot::partyBar, "room_slot_party_bar"},
+                                   std::pair {RoomSlot::playerChips, "room_slot_player_chips"}}) {
+        QWidget* line = m_chipLines->addLine(QString::fromLatin1(id));
+        line->hide();
+        m_slots.insert(slot, line);
+    }
+    column->addWidget(m_chipLines);
     addSlot(column, RoomSlot::coachCard, QStringLiteral("room_slot_coach_card"));
     addSlot(column, RoomSlot::socialTip, QStringLiteral("room_slot_social_tip"));
     m_objective = new ObjectiveChipButton(panel);
@@ -242,6 +252,13 @@ void RoomView::setSlotContent(RoomSlot slot, QWidget* content)
         // scroll) refits the panel as the panel's own rows do.
         if (slot != RoomSlot::scene)
             content->installEventFilter(this);
+        if (slot == RoomSlot::playerChips) {
+            auto* players = qobject_cast<PlayerChipRow*>(content);
+            if (!players)
+                players = content->findChild<PlayerChipRow*>();
+            if (players)
+                players->setLineJoining(m_chipLines->joining());
+        }
     }
     if (slot == RoomSlot::scene)
         return;
@@ -544,17 +561,21 @@ void RoomView::applySceneMinimum()
 {
     // The rules are lowerpanel's; the scene takes what the panel leaves.
     const int view = height() - kHairlinePx;
+    m_chipLines->setAvailableWidth(width());
+    m_noticeLines->setAvailableWidth(width());
     m_sceneContainer->setMinimumHeight(
         m_fit->fit(view, width(), gamescreen::sceneFloorPx(), sceneMinimumHeight(), allTighteningRows()));
 }
 
 QList<TighteningRow*> RoomView::allTighteningRows() const
 {
-    // In the order they give: the players' row and the command field first, the tour
+    // In the order they give: the players' row, the party bar and the command field first, the tour
     // card's insets last (its words are what the player reads).
     QList<TighteningRow*> rows;
-    if (TighteningRow* players = slotRow(RoomSlot::playerChips))
-        rows << players;
+    for (const RoomSlot slot : {RoomSlot::playerChips, RoomSlot::partyBar}) {
+        if (TighteningRow* row = slotRow(slot))
+            rows << row;
+    }
     rows << m_input << m_statusBar << m_description << m_banner << m_objective;
     for (const RoomSlot slot : {RoomSlot::socialTip, RoomSlot::coachCard}) {
         if (TighteningRow* row = slotRow(slot))
@@ -573,6 +594,8 @@ TighteningRow* RoomView::slotRow(RoomSlot slot) const
         return card;
     if (auto* players = container->findChild<PlayerChipRow*>())
         return players;
+    if (auto* party = container->findChild<PartyBar*>())
+        return party;
     if (auto* tip = container->findChild<SocialTipBanner*>())
         return tip;
     return nullptr;

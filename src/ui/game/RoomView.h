@@ -19,6 +19,7 @@ class AutowalkBanner;
 class AutowalkController;
 class CelebrationSystem;
 class CelebrationWiring;
+class JoiningLines;
 class CommandProcessor;
 class SceneClock;
 class CompactInputView;
@@ -187,6 +188,8 @@ private:
     bool m_rowsWaiting = false;
     QWidget* m_sceneContainer = nullptr;
     QWidget* m_lowerPanel = nullptr;
+    JoiningLines* m_chipLines = nullptr;
+    JoiningLines* m_noticeLines = nullptr;
     std::unique_ptr<LowerPanelFit> m_fit;
     AutowalkBanner* m_autowalkBanner = nullptr;
     StatusBar* m_statusBar = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // A row of the game screen's lower panel that gives up part of its padding while the
 // screen is short, so that the scene keeps its floor and the log its least lines. The
 // room view decides how much (lowerpanel::plan); the row only knows what it can give.
@@ -16,8 +18,26 @@ public:
     virtual int compactingPx() const { return 0; }
     virtual bool isCompact() const { return false; }
     virtual void setCompact(bool compact) { static_cast<void>(compact); }
+    // Whether compact it gives all its padding (compactingPx is then what it saves beyond
+    // that), and the row whose line it joins, which then gives all its padding too.
+    virtual bool compactingGivesAllPadding() const { return false; }
+    virtual const TighteningRow* compactingAbsorbs() const { return nullptr; }
+    // Rows rearrange in this order, lowest first (equal ranks in the panel's order): the
+    // mildest rearrangement goes first.
+    virtual int compactingRank() const { return 0; }
 
     // How a give is shared between a row's two edges: the top gives the smaller half.
     static constexpr int topShare(int px) { return px / 2; }
     static constexpr int bottomShare(int px) { return px - px / 2; }
+};
+
+// For a row that can join the line above it where the window is short: what its lines
+// say (JoiningLines) and how it gets moved.
+struct LineJoining {
+    // What joining saves for a row `joinedPx` tall once it has given all its padding,
+    // beyond both lines' paddings; 0 where it cannot join.
+    std::function<int(int joinedPx)> savesPx;
+    // The row of the line it would join, if that one can give.
+    std::function<const TighteningRow*()> host;
+    std::function<void(bool joined)> join;
 };

@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qreal kBackgroundOpacity = 0.08;
@@ -50,6 +52,7 @@ PartyBar::PartyBar(WorldState& world, Callbacks callbacks, QWidget* parent)
 {
     setObjectName(QStringLiteral("party_bar"));
     auto* row = new QHBoxLayout(this);
+    m_row = row;
     row->setContentsMargins(kSideMarginPx, kVerticalMarginPx, kSideMarginPx, kVerticalMarginPx);
     row->setSpacing(kSpacingPx);
 
@@ -153,6 +156,15 @@ QList<PartyMemberChip*> PartyBar::chips() const
             chips.append(chip);
     }
     return chips;
+}
+
+void PartyBar::setGivenPx(int px)
+{
+    m_givenPx = std::clamp(px, 0, tighteningPx());
+    const int top = kVerticalMarginPx - topShare(m_givenPx);
+    const int bottom = kVerticalMarginPx - bottomShare(m_givenPx);
+    m_row->setContentsMargins(kSideMarginPx, top, kSideMarginPx, bottom);
+    setFixedHeight(kMinimumHeightPx + top + bottom);
 }
 
 PartyBar::~PartyBar() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection/GuildRecords.h"
+#include "ui/kit/TighteningRow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +20,7 @@ class WorldState;
 // The user's party kept in view while playing: a summary button with the member count
 // (opens the group panel), every member's chip in the server's order, and a button for
 // the group chat. Shown only while the group frame says the user is in a group.
-class PartyBar final : public QWidget {
+class PartyBar final : public QWidget, public TighteningRow {
     Q_OBJECT
 public:
     static constexpr int kSpacingPx = 8;
@@ -37,6 +38,11 @@ public:
 
     PartyBar(WorldState& world, Callbacks callbacks, QWidget* parent = nullptr);
     ~PartyBar() override;
+
+    // Short of room, the bar gives up its insets above and below: its buttons then fill it.
+    int tighteningPx() const override { return 2 * kVerticalMarginPx; }
+    int givenPx() const override { return m_givenPx; }
+    void setGivenPx(int px) override;
 
     // The member's quick-action menu as it opens now; none for the user and pets.
     ThemedMenu* memberMenu(const GroupMember& member, QWidget* parent = nullptr) const;
@@ -56,4 +62,6 @@ private:
     QAbstractButton* m_chat = nullptr;
     QHBoxLayout* m_chips = nullptr;
     std::unique_ptr<KeyedRow> m_chipRow;
+    int m_givenPx = 0;
+    QHBoxLayout* m_row = nullptr;
 };

@@ -35,6 +35,20 @@ public:
     // Giving all, the chips fill the row's height.
     void setGivenPx(int px) override;
 
+    // Where the window is short the row can join the line above it (its lines say whether
+    // it can and move it); joined, its chips are as tall as that line, and it is the last
+    // rearrangement taken.
+    void setLineJoining(LineJoining joining);
+    int compactingPx() const override;
+    bool isCompact() const override { return m_joined; }
+    void setCompact(bool compact) override;
+    int compactingRank() const override { return 1; }
+    bool compactingGivesAllPadding() const override { return true; }
+    const TighteningRow* compactingAbsorbs() const override;
+
+    // As wide as its chips.
+    QSize sizeHint() const override;
+
     PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks, int maxVisible = kDefaultMaxVisible,
                   QWidget* parent = nullptr);
     ~PlayerChipRow() override;
@@ -68,4 +82,6 @@ private:
     // reaches the chips through the application's button keys, before their filters).
     bool m_pressedByMouse = false;
     int m_givenPx = 0;
+    LineJoining m_joining;
+    bool m_joined = false;
 };

@@ -92,6 +92,8 @@ private Q_SLOTS:
         QTest::addRow("a card that saves as much as the paddings") << 330 << 55 << panelRows(44);
         QTest::addRow("a card that saves more than the paddings") << 330 << 49 << panelRows(60);
         QTest::addRow("a card alone") << 300 << 49 << QList<RowGive> {{0, 20}};
+        QTest::addRow("players that join the party's line, after the card")
+            << 330 << 49 << QList<RowGive> {{8, 44, 1, true, 1}, {8, 0}, {6, 0}, {12, 30}};
     }
     // The player makes the window shorter a pixel at a time: the scene never grows, the
     // rows never take back what they gave, and the scene keeps its floor as long as the
@@ -118,6 +120,39 @@ private Q_SLOTS:
             scene = now;
             given = made.givenPx;
         }
+    }
+
+    void joiningALineGivesBothPaddings_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QList<int>>("paddings");
+        QTest::addColumn<QList<bool>>("compact");
+        QTest::addColumn<int>("given");
+        // Panel at its ease 300 px, floor 170, log 49 to 76: the paddings (22 px) do down to 497.
+        QTest::addRow("the paddings do") << 497 << QList<int> {8, 8, 6} << QList<bool> {false, false, false} << 22;
+        // A pixel more: the players join the party's line; both give all their padding and
+        // the command field gives nothing, the rest going to the log.
+        QTest::addRow("a pixel short: the players join") << 496 << QList<int> {8, 8, 0}
+                                                         << QList<bool> {true, false, false} << 60;
+        QTest::addRow("joined, the command field gives") << 456 << QList<int> {8, 8, 3}
+                                                         << QList<bool> {true, false, false} << 63;
+    }
+    // The players' row rearranges last and takes the party bar's padding with its own: the
+    // plan counts what the joined line saves once, and never gives a padding twice.
+    void joiningALineGivesBothPaddings()
+    {
+        QFETCH(int, view);
+        QFETCH(QList<int>, paddings);
+        QFETCH(QList<bool>, compact);
+        QFETCH(int, given);
+        const QList<RowGive> rows {{8, 44, 1, true, 1}, {8, 0}, {6, 0}};
+        const Measures measures = measuresFor(view, 300, rows);
+        const Plan made = plan(measures);
+        QCOMPARE(made.paddingPx, paddings);
+        QCOMPARE(made.compact, compact);
+        QCOMPARE(made.givenPx, given);
+        QVERIFY(sceneHeight(measures, made) >= measures.sceneFloorPx);
+        QCOMPARE(logHeight(measures, made), std::clamp(view - 170 - (300 - given), 49, 76));
     }
 
     void scrollAfterHeightChange_data()
