@@ -203,19 +203,8 @@ void ConnectionBanner::paintEvent(QPaintEvent*)
 
 int ConnectionBanner::compactingPx() const
 {
-    if (!m_joining.savesPx || isHidden())
-        return 0;
     // Its height once it has given all its padding.
-    return m_joining.savesPx(sizeHint().height() - (tighteningPx() - m_givenPx));
-}
-
-void ConnectionBanner::setCompact(bool compact)
-{
-    compact = compact && m_joining.join;
-    if (compact == m_joined)
-        return;
-    m_joined = compact;
-    m_joining.join(compact);
+    return isHidden() ? 0 : m_joining.savesPx(sizeHint().height() - (tighteningPx() - m_givenPx));
 }
 
 void ConnectionBanner::setGivenPx(int px)

@@ -48,12 +48,12 @@ public:
     void setGivenPx(int px) override;
     // Shorter still, it can join the room description's line: its lines say whether it can
     // and move it.
-    void setLineJoining(LineJoining joining) { m_joining = std::move(joining); }
+    void setLineJoining(LineJoining::Hooks hooks) { m_joining.setHooks(std::move(hooks)); }
     int compactingPx() const override;
-    bool isCompact() const override { return m_joined; }
-    void setCompact(bool compact) override;
+    bool isCompact() const override { return m_joining.isJoined(); }
+    void setCompact(bool compact) override { m_joining.setJoined(compact); }
     bool compactingGivesAllPadding() const override { return true; }
-    const TighteningRow* compactingAbsorbs() const override { return m_joining.host ? m_joining.host() : nullptr; }
+    const TighteningRow* compactingAbsorbs() const override { return m_joining.host(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -82,5 +82,4 @@ private:
     TaskHandle m_telling;
     int m_givenPx = 0;
     LineJoining m_joining;
-    bool m_joined = false;
 };

@@ -97,7 +97,7 @@ TighteningRow* JoiningLines::hostRow() const
     return beside ? rowOf(beside) : nullptr;
 }
 
-LineJoining JoiningLines::joining()
+LineJoining::Hooks JoiningLines::joining()
 {
     const QPointer<JoiningLines> self(this);
     return {[self](int joinedPx) { return self ? self->joiningSavesPx(joinedPx) : 0; },

@@ -42,7 +42,7 @@ public:
     // The row of the line it would join, when that line can give: joined, it gives all.
     TighteningRow* hostRow() const;
     // The above for the last line's row, for as long as these lines live.
-    LineJoining joining();
+    LineJoining::Hooks joining();
     bool isJoined() const { return m_joined; }
     // Joins the last line to the nearest shown one above, or gives it its own line again.
     void setJoined(bool joined);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 // A row of the game screen's lower panel that gives up part of its padding while the
 // screen is short, so that the scene keeps its floor and the log its least lines. The
@@ -32,12 +33,34 @@ public:
 };
 
 // For a row that can join the line above it where the window is short: what its lines
-// say (JoiningLines) and how it gets moved.
-struct LineJoining {
-    // What joining saves for a row `joinedPx` tall once it has given all its padding,
-    // beyond both lines' paddings; 0 where it cannot join.
-    std::function<int(int joinedPx)> savesPx;
-    // The row of the line it would join, if that one can give.
-    std::function<const TighteningRow*()> host;
-    std::function<void(bool joined)> join;
+// say (JoiningLines), how it gets moved, and whether it is joined now.
+class LineJoining {
+public:
+    struct Hooks {
+        // What joining saves for a row `joinedPx` tall once it has given all its padding,
+        // beyond both lines' paddings; 0 where it cannot join.
+        std::function<int(int joinedPx)> savesPx;
+        // The row of the line it would join, if that one can give.
+        std::function<const TighteningRow*()> host;
+        std::function<void(bool joined)> join;
+    };
+
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    int savesPx(int joinedPx) const { return m_hooks.savesPx ? m_hooks.savesPx(joinedPx) : 0; }
+    const TighteningRow* host() const { return m_hooks.host ? m_hooks.host() : nullptr; }
+    bool isJoined() const { return m_joined; }
+    // Joins the line above or leaves it; whether anything changed.
+    bool setJoined(bool joined)
+    {
+        joined = joined && m_hooks.join;
+        if (joined == m_joined)
+            return false;
+        m_joined = joined;
+        m_hooks.join(joined);
+        return true;
+    }
+
+private:
+    Hooks m_hooks;
+    bool m_joined = false;
 };

@@ -111,35 +111,16 @@ void PlayerChipRow::setGivenPx(int px)
 {
     m_givenPx = std::clamp(px, 0, tighteningPx());
     // Joined to another line, the chips are as tall as that line's.
-    const int top = m_joined ? 0 : kVerticalMarginPx - topShare(m_givenPx);
-    const int bottom = m_joined ? 0 : kVerticalMarginPx - bottomShare(m_givenPx);
+    const int top = m_joining.isJoined() ? 0 : kVerticalMarginPx - topShare(m_givenPx);
+    const int bottom = m_joining.isJoined() ? 0 : kVerticalMarginPx - bottomShare(m_givenPx);
     m_row->setContentsMargins(kSideMarginPx, top, kSideMarginPx, bottom);
     setFixedHeight(kChipHeightPx + top + bottom);
 }
 
-void PlayerChipRow::setLineJoining(LineJoining joining)
-{
-    m_joining = std::move(joining);
-}
-
-int PlayerChipRow::compactingPx() const
-{
-    return m_joining.savesPx ? m_joining.savesPx(kChipHeightPx) : 0;
-}
-
 void PlayerChipRow::setCompact(bool compact)
 {
-    compact = compact && m_joining.join;
-    if (compact == m_joined)
-        return;
-    m_joined = compact;
-    setGivenPx(m_givenPx);
-    m_joining.join(compact);
-}
-
-const TighteningRow* PlayerChipRow::compactingAbsorbs() const
-{
-    return m_joining.host ? m_joining.host() : nullptr;
+    if (m_joining.setJoined(compact))
+        setGivenPx(m_givenPx);
 }
 
 QSize PlayerChipRow::sizeHint() const

@@ -38,13 +38,13 @@ public:
     // Where the window is short the row can join the line above it (its lines say whether
     // it can and move it); joined, its chips are as tall as that line, and it is the last
     // rearrangement taken.
-    void setLineJoining(LineJoining joining);
-    int compactingPx() const override;
-    bool isCompact() const override { return m_joined; }
+    void setLineJoining(LineJoining::Hooks hooks) { m_joining.setHooks(std::move(hooks)); }
+    int compactingPx() const override { return m_joining.savesPx(kChipHeightPx); }
+    bool isCompact() const override { return m_joining.isJoined(); }
     void setCompact(bool compact) override;
     int compactingRank() const override { return 1; }
     bool compactingGivesAllPadding() const override { return true; }
-    const TighteningRow* compactingAbsorbs() const override;
+    const TighteningRow* compactingAbsorbs() const override { return m_joining.host(); }
 
     // As wide as its chips.
     QSize sizeHint() const override;
@@ -83,5 +83,4 @@ private:
     bool m_pressedByMouse = false;
     int m_givenPx = 0;
     LineJoining m_joining;
-    bool m_joined = false;
 };
