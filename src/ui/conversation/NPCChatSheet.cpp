@@ -219,8 +219,8 @@ void NPCChatSheet::sync()
     const QString waiting = m_conversation->waitingLine();
     m_waiting->setFullText(waiting);
     m_waitingRow->setVisible(!waiting.isEmpty());
-    // Heard with the field, where the keys stay.
-    m_input->setAccessibleDescription(waiting);
+    // Heard with the field, where the keys stay: the one line the label shows, plain.
+    m_input->setAccessibleDescription(m_waiting->fullText());
     updateInputState();
     if (grew || m_conversation->isSending())
         scrollToEnd();

@@ -351,6 +351,9 @@ private Q_SLOTS:
         QVERIFY2(waiting->fullText().startsWith(QStringLiteral("Waiting to ask: “Is the <b>lamp</b> safe? Really?” · “Yo”")),
             qPrintable(waiting->fullText()));
         QCOMPARE(waiting->textFormat(), Qt::PlainText);
+        // A screen reader hears the questions with the field as the label shows them: mark-up
+        // as written, a line break as a space.
+        QCOMPARE(input->accessibleDescription(), waiting->fullText());
         QVERIFY(waiting->text().endsWith(QStringLiteral("…")));
         QVERIFY(screentest::widgetsOutsideView(&sheet).isEmpty());
         QVERIFY(waiting->mapTo(&sheet, QPoint()).y() + waiting->height() <= input->mapTo(&sheet, QPoint()).y());
