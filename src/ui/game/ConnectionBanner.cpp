@@ -204,7 +204,7 @@ void ConnectionBanner::paintEvent(QPaintEvent*)
 int ConnectionBanner::compactingPx() const
 {
     // Its height once it has given all its padding.
-    return isHidden() ? 0 : m_joining.savesPx(sizeHint().height() - (tighteningPx() - m_givenPx));
+    return m_joining.savesPx(sizeHint().height() - (tighteningPx() - m_givenPx));
 }
 
 void ConnectionBanner::setGivenPx(int px)

@@ -39,11 +39,8 @@ public:
     // `joinedPx` tall having given all its padding: the shorter of the two. 0 where it
     // cannot join.
     int joiningSavesPx(int joinedPx) const;
-    // The row of the line it would join, when that line can give: joined, it gives all.
-    TighteningRow* hostRow() const;
-    // The above for the last line's row, for as long as these lines live.
+    // What the last line's row asks of its lines, answered for as long as these live.
     LineJoining::Hooks joining();
-    bool isJoined() const { return m_joined; }
     // Joins the last line to the nearest shown one above, or gives it its own line again.
     void setJoined(bool joined);
 
@@ -57,6 +54,8 @@ protected:
 
 private:
     QWidget* host() const;
+    // The row of the line the last would join, when that line can give: joined, it gives all.
+    TighteningRow* hostRow() const;
     void arrange();
 
     HostWidth m_hostWidth;

@@ -11,10 +11,11 @@
 // down to its least lines; then the rows give up their padding, pixel by pixel, as much
 // as the window needs and no more, so the scene stays at its floor and the log at its
 // least lines all along; a row that can only shrink in one step (the tour card putting
-// its buttons beside its words) takes that step only once the paddings alone would not
-// do (the mildest first), and what it frees beyond the need goes to the log. Past all that the scene gives up
-// what the panel needs: the panel is never cut. So the scene never grows as the window
-// shrinks, and the rows never swing between two states.
+// its buttons beside its words, a row joining the line above) takes that step only once
+// the paddings alone would not do, the mildest first, and what it frees beyond the need
+// goes to the log. Past all that the scene gives up what the panel needs: the panel is
+// never cut. So the scene never grows as the window shrinks, and the rows never swing
+// between two states.
 namespace lowerpanel {
 
 // What one row of the panel can give, at its width now.

@@ -569,8 +569,8 @@ void RoomView::applySceneMinimum()
 
 QList<TighteningRow*> RoomView::allTighteningRows() const
 {
-    // In the order they give: the players' row, the party bar and the command field first, the tour
-    // card's insets last (its words are what the player reads).
+    // In the order they give: the players' row, the party bar and the command field first,
+    // the tour card's insets last (its words are what the player reads).
     QList<TighteningRow*> rows;
     for (const RoomSlot slot : {RoomSlot::playerChips, RoomSlot::partyBar}) {
         if (TighteningRow* row = slotRow(slot))
