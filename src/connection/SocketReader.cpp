@@ -64,17 +64,19 @@ private:
             send(command.generation, command.text);
             return;
         case Command::Kind::ping:
-            if (Socket* entry = find(command.generation)) {
-                entry->socket->ping();
-                flushIfOpen(*entry->socket);
+            if (QWebSocket* socket = socketOf(command.generation)) {
+                socket->ping();
+                flushIfLive(command.generation, socket);
             }
             return;
         case Command::Kind::close:
             if (Socket* entry = find(command.generation)) {
                 entry->outbox.clear();
-                // Still wired: its end is reported like any other.
-                entry->socket->close(QWebSocketProtocol::CloseCode(command.code));
-                flushIfOpen(*entry->socket);
+                QWebSocket* socket = entry->socket;
+                // Still wired: its end is reported like any other, and may be before close()
+                // returns.
+                socket->close(QWebSocketProtocol::CloseCode(command.code));
+                flushIfLive(command.generation, socket);
             }
             return;
         case Command::Kind::abort:
@@ -139,10 +141,33 @@ private:
             socket.flush();
     }
 
+    // A call that writes to or closes a socket may end it before it returns (its error and
+    // disconnected signals run end(), which erases its entry), so no pointer into m_sockets
+    // is kept across one: the socket is held by itself and its entry found again
+    // afterwards. An ended socket is only deleted later, so that pointer stays good.
     Socket* find(quint64 generation)
     {
         const auto it = m_sockets.find(generation);
         return it == m_sockets.end() ? nullptr : &it->second;
+    }
+
+    QWebSocket* socketOf(quint64 generation)
+    {
+        const Socket* entry = find(generation);
+        return entry ? entry->socket : nullptr;
+    }
+
+    // Whether `socket` is still the live socket of `generation`.
+    bool isLive(quint64 generation, const QWebSocket* socket)
+    {
+        const Socket* entry = find(generation);
+        return entry && entry->socket == socket;
+    }
+
+    void flushIfLive(quint64 generation, QWebSocket* socket)
+    {
+        if (isLive(generation, socket))
+            flushIfOpen(*socket);
     }
 
     void send(quint64 generation, const QString& text)
@@ -150,14 +175,15 @@ private:
         Socket* entry = find(generation);
         if (!entry)
             return;
+        QWebSocket* socket = entry->socket;
         // Until the handshake is done the socket would drop what it is given.
-        if (!entry->outbox.isEmpty() || entry->socket->state() != QAbstractSocket::ConnectedState) {
+        if (!entry->outbox.isEmpty() || socket->state() != QAbstractSocket::ConnectedState) {
             entry->outbox.append(text);
             return;
         }
-        entry->socket->sendTextMessage(text);
+        socket->sendTextMessage(text);
         // Written now: this may run while the thread waits for room, with no event loop.
-        flushIfOpen(*entry->socket);
+        flushIfLive(generation, socket);
         checkUnsent(generation);
     }
 
@@ -166,9 +192,13 @@ private:
         Socket* entry = find(generation);
         if (!entry)
             return;
+        QWebSocket* socket = entry->socket;
         const QStringList pending = std::exchange(entry->outbox, {});
-        for (const QString& text : pending)
-            entry->socket->sendTextMessage(text);
+        for (const QString& text : pending) {
+            if (!isLive(generation, socket))
+                return;
+            socket->sendTextMessage(text);
+        }
         checkUnsent(generation);
     }
 
@@ -234,14 +264,17 @@ private:
 
     void shutdown()
     {
-        for (auto& [generation, entry] : m_sockets) {
+        // Taken out first: nothing a socket does from here finds an entry.
+        const std::map<quint64, Socket> sockets = std::exchange(m_sockets, {});
+        for (const auto& [generation, entry] : sockets) {
             entry.socket->QObject::disconnect(this);
             // A close said just before goes out first.
             flushIfOpen(*entry.socket);
             entry.socket->abort();
-            delete entry.socket;
         }
-        m_sockets.clear();
+        // Sockets die on this thread, those that ended and wait for their deleteLater too:
+        // once handed to the main thread below they would be destroyed there.
+        qDeleteAll(findChildren<QWebSocket*>(Qt::FindDirectChildrenOnly));
         // Handed back, so that the main thread may delete it once the thread has ended.
         if (const QCoreApplication* application = QCoreApplication::instance())
             moveToThread(application->thread());
@@ -349,6 +382,11 @@ void SocketReader::post(std::function<void()> report)
     if (m_stopping.load())
         return;
     QMetaObject::invokeMethod(this, std::move(report), Qt::QueuedConnection);
+}
+
+QObject* SocketReader::threadSide() const
+{
+    return m_side;
 }
 
 void SocketReader::postPong(quint64 generation)

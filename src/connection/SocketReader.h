@@ -33,7 +33,8 @@ struct SocketEnd {
 // for room, so the player's lines and the keep-alive still go out during a flood. What a
 // socket reports comes back as signals on the main thread, tagged with its generation.
 // Destroying the reader closes every socket and ends the thread; it never hangs on a
-// waiting delivery.
+// waiting delivery. Each socket is made, used and destroyed on the reading thread, the
+// ones still ending when the reader goes as well.
 class SocketReader final : public QObject {
     Q_OBJECT
 public:
@@ -72,6 +73,8 @@ Q_SIGNALS:
 
 private:
     friend class SocketThreadSide;
+    // Watches the sockets on their thread, whose parent threadSide() is.
+    friend class TestSocketReader;
 
     struct Command {
         enum class Kind { open, send, ping, close, abort, shutdown };
@@ -91,6 +94,7 @@ private:
     // Thread side: reports to the main thread.
     void post(std::function<void()> report);
     void postPong(quint64 generation);
+    QObject* threadSide() const;
 
     MessageInbox& m_inbox;
     const Limits m_limits;
