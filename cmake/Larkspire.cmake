@@ -26,14 +26,17 @@ endfunction()
 # skipped on a developer's machine and fails it in CI. Those in MONOFACES, which lay out
 # the world's monospaced text, run once per face of LARKSPIRE_MONOSPACE_FACES as the
 # desktop's "monospace" (test name suffixed with the face's key), their pictures in a
-# folder of the face's own; they start with LARKSPIRE_TEST_MAIN_WITH_MONOSPACE.
+# folder of the face's own; they start with LARKSPIRE_TEST_MAIN_WITH_MONOSPACE. The target
+# <area>_tests builds the area's tests alone.
 function(larkspire_tests area)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS;KEYRING;XVFB;PULSE;ORCA;MONOFACES" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
+  add_custom_target(${area}_tests)
   foreach(test_source IN LISTS tests)
     get_filename_component(test_name "${test_source}" NAME_WE)
     set(target "${area}_${test_name}")
     add_executable(${target} "${test_source}")
+    add_dependencies(${area}_tests ${target})
     target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_DEPS})
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     set(wrappers "")

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// Captures every log line written through Qt's message handler while alive.
+// Captures every log line written through Qt's message handler while alive, from any
+// thread.
 class LogCapture final {
 public:
     LogCapture();
