@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything in parallel and runs every test.
+# Installs what is missing, builds everything in parallel and runs every test; then builds
+# the connection library and its tests again under the sanitizers and runs those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -13,37 +14,62 @@ if command -v ccache >/dev/null 2>&1; then
   # Paths inside the tree are hashed relative to it, so another clone reuses the cache.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 fi
+
+# Runs CTest in a build folder with the arguments given, keeping every test's whole output:
+# a test that fails once in a busy parallel run can be read afterwards. <folder>/test-logs/
+# holds a copy of CTest's full log of this run, the JUnit report, and one file per failed
+# test, whose output is printed again at the end where the console's tail shows it.
+run_ctest() {
+  local dir=$1
+  shift
+  local logs="$dir/test-logs"
+  rm -rf "$logs" "$dir/Testing/Temporary/LastTestsFailed.log"
+  mkdir -p "$logs"
+  local status=0
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure \
+    --test-output-size-passed 1048576 --test-output-size-failed 16777216 \
+    --output-junit "$PWD/test-logs/junit.xml" "$@") || status=$?
+  cp "$dir/Testing/Temporary/LastTest.log" "$logs/all-tests.log" 2>/dev/null || true
+  if [ "$status" -ne 0 ] && [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ]; then
+    while IFS=: read -r _ name; do
+      # One test's section of the full log: from its "Testing:" line to its elapsed time.
+      awk -v name="$name" '
+        $0 ~ ("^[0-9]+/[0-9]+ Testing: " name "$") { on = 1 }
+        on { print }
+        on && index($0, "\"" name "\" time elapsed") == 1 { on = 0 }
+      ' "$logs/all-tests.log" > "$logs/$name.log"
+    done < "$dir/Testing/Temporary/LastTestsFailed.log"
+    echo
+    echo "==================== output of the failed tests ($dir) ===================="
+    for log in "$logs"/*.log; do
+      case "$log" in "$logs/all-tests.log") continue ;; esac
+      echo "---------- $(basename "$log" .log) ----------"
+      cat "$log"
+    done
+    echo "Failed tests' logs: $PWD/$logs/ (all-tests.log holds every test's output)"
+  fi
+  return "$status"
+}
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O2" -DLARKSPIRE_WERROR=ON "${launcher[@]}"
 cmake --build build --parallel "$(nproc)"
-cd build
-# Every test's whole output is kept: a test that fails once in a busy parallel run can be
-# read afterwards. build/test-logs/ holds a copy of CTest's full log of this run, the
-# JUnit report, and one file per failed test, whose output is printed again at the end
-# where the console's tail shows it.
-logs=test-logs
-rm -rf "$logs" Testing/Temporary/LastTestsFailed.log
-mkdir -p "$logs"
 status=0
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" \
-  --test-output-size-passed 1048576 --test-output-size-failed 16777216 \
-  --output-junit "$PWD/$logs/junit.xml" || status=$?
-cp Testing/Temporary/LastTest.log "$logs/all-tests.log" 2>/dev/null || true
-if [ "$status" -ne 0 ] && [ -s Testing/Temporary/LastTestsFailed.log ]; then
-  while IFS=: read -r _ name; do
-    # One test's section of the full log: from its "Testing:" line to its elapsed time.
-    awk -v name="$name" '
-      $0 ~ ("^[0-9]+/[0-9]+ Testing: " name "$") { on = 1 }
-      on { print }
-      on && index($0, "\"" name "\" time elapsed") == 1 { on = 0 }
-    ' "$logs/all-tests.log" > "$logs/$name.log"
-  done < Testing/Temporary/LastTestsFailed.log
-  echo
-  echo "==================== output of the failed tests ===================="
-  for log in "$logs"/*.log; do
-    case "$log" in "$logs/all-tests.log") continue ;; esac
-    echo "---------- $(basename "$log" .log) ----------"
-    cat "$log"
-  done
-  echo "Failed tests' logs: $PWD/$logs/ (all-tests.log holds every test's output)"
-fi
+run_ctest build --parallel "$(nproc)" || status=$?
+
+# The connection's socket is read on a thread of its own, so a fault there can hide behind
+# glibc keeping freed memory intact. build-asan builds the connection library, the test
+# fixtures and their tests (nothing else of the tree) with AddressSanitizer and UBSan,
+# at -O1 with line numbers for readable reports; any report ends its test with a failure.
+sanitize_started=$SECONDS
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O1 -g" -DLARKSPIRE_WERROR=ON \
+  -DLARKSPIRE_SANITIZE=address,undefined -DLARKSPIRE_BUILD_BENCH=OFF "${launcher[@]}"
+cmake --build build-asan --parallel "$(nproc)" --target connection_tests support_tests
+suppressions="$PWD/tests/support/sanitizers"
+# Leaks are checked, except in what the suppressions name: allocations Qt and the desktop
+# libraries make once and keep to the end of the process (each line there says which).
+ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1" \
+  LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  run_ctest build-asan --parallel "$(nproc)" -R '^(connection|support)_' || status=$?
+echo "Sanitizer build and run: $(( (SECONDS - sanitize_started) / 60 )) min $(( (SECONDS - sanitize_started) % 60 )) s"
 exit "$status"

@@ -9,6 +9,14 @@
 
 namespace {
 
+// Under a sanitizer the process's memory holds its quarantine of freed blocks and its
+// shadow memory too, so the bounds on resident memory are checked in plain builds only.
+#if defined(LARKSPIRE_SANITIZED)
+constexpr bool kMemoryIsMeasured = false;
+#else
+constexpr bool kMemoryIsMeasured = true;
+#endif
+
 // The process's resident memory in bytes ("VmRSS"), or its peak ("VmHWM") since the
 // last resetPeakMemory; -1 when it cannot be read.
 qint64 processMemory(const QByteArray& field)
@@ -274,6 +282,8 @@ void TestConnectionInbox::aFloodIsTakenAtTheClientsPace()
     QVERIFY(server.finished() && !server.cutOff());
     QCOMPARE(pressed, kPresses);
     QCOMPARE(answeredWhileArriving, kPresses);
+    if (!kMemoryIsMeasured)
+        return;
     QVERIFY2(grown <= 2 * MUDConnection::kMaxInboxBytes, qPrintable(QString::number(grown)));
 
     // The many small blocks of a flood go back to the system, given back by the thread that
