@@ -324,8 +324,9 @@ void TestEndToEndTypeahead::aLookTypedAfterATakeIsThePlayers()
         int delayMs;
         const char* left;
     } rounds[] = {
-        {false, 0, "copper coin ×4"},      {false, 3000, "copper coin ×3"},   {false, 8000, "copper coin ×2"},
-        {true, 0, "beeswax candle ×2"},    {true, 3000, "beeswax candle ×1"},
+        {false, 0, "copper coin ×4, takeable"},      {false, 3000, "copper coin ×3, takeable"},
+        {false, 8000, "copper coin ×2, takeable"},   {true, 0, "beeswax candle ×2, takeable"},
+        {true, 3000, "beeswax candle, takeable"},
     };
     QStringList faults;
     for (const auto& round : rounds) {
@@ -396,7 +397,8 @@ void TestEndToEndTypeahead::aLineTypedAfterTheClientsOwnIsThePlayers()
         QString line;
         QString answer;
     } cases[] = {
-        {{"click char_section_Inventory"}, QStringLiteral("inventory"), QStringLiteral("You are carrying")},
+        {{"click char_section_Equipment", "click char_section_Inventory"}, QStringLiteral("inventory"),
+         QStringLiteral("You are carrying")},
         {{"click char_section_Score"}, QStringLiteral("score"), QStringLiteral("the Wanderer, a level")},
         {{"click mac_rail_Social", "click social_section_Mail"}, QStringLiteral("mail"),
          QStringLiteral("Letters waiting for you")},
