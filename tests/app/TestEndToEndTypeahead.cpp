@@ -277,14 +277,15 @@ struct SpeakingClient {
         QVERIFY(client.type(line));
         client.press(XKeyboard::kReturn);
     }
-    // How many utterances from probe line `from` on hold `words`.
+    // How often the utterances from probe line `from` on hold `words`.
     qsizetype saidCount(const QString& words, qsizetype from)
     {
         client.read();
         qsizetype count = 0;
         for (qsizetype i = from; i < client.lines.size(); ++i) {
             const QString& line = client.lines.at(i);
-            count += line.startsWith(QLatin1String("said=")) && line.contains(words) ? 1 : 0;
+            if (line.startsWith(QLatin1String("said=")))
+                count += line.count(words);
         }
         return count;
     }
@@ -391,14 +392,13 @@ void TestEndToEndTypeahead::aLineTypedAfterTheClientsOwnIsThePlayers()
 
     // What makes the client send the line by itself (probe commands; the quest log sends
     // its own "quests" as the player's typed one opens it), the line, and words of its
-    // answer. Each answer to the player is said once; the client's own is not.
+    // answer. (The pane asks for the inventory only at signing in, before the keys are
+    // the player's.) Each answer to the player is said once; the client's own is not.
     const struct {
         QList<QByteArray> clientActions;
         QString line;
         QString answer;
     } cases[] = {
-        {{"click char_section_Equipment", "click char_section_Inventory"}, QStringLiteral("inventory"),
-         QStringLiteral("You are carrying")},
         {{"click char_section_Score"}, QStringLiteral("score"), QStringLiteral("the Wanderer, a level")},
         {{"click mac_rail_Social", "click social_section_Mail"}, QStringLiteral("mail"),
          QStringLiteral("Letters waiting for you")},
