@@ -8,6 +8,7 @@
 #include "ui/game/RoomView.h"
 #include "ui/game/SceneAreaPlaceholder.h"
 #include "ui/game/StatusBar.h"
+#include "ui/kit/Announcer.h"
 #include "world/WorldState.h"
 
 #include <QApplication>
@@ -77,6 +78,7 @@ private:
     void poll()
     {
         reportPanel();
+        listenToAnnouncers();
         RoomView* view = m_root ? m_root->findChild<RoomView*>() : nullptr;
         if (!view || !view->isVisible())
             return;
@@ -105,6 +107,23 @@ private:
             savePicture(view->window()->grab(), QDir(m_folder).filePath(QStringLiteral("probe-%1.png").arg(++m_pictures)));
     }
 
+    // Every announcer of the window, as it comes: a screen made later brings its own.
+    void listenToAnnouncers()
+    {
+        if (!m_root)
+            return;
+        for (Announcer* announcer : m_root->window()->findChildren<Announcer*>()) {
+            if (m_announcers.contains(announcer))
+                continue;
+            m_announcers.insert(announcer);
+            connect(announcer, &Announcer::spoke, this, [](const QString& utterance) {
+                std::printf("%ssaid=%s\n", ScreenProbe::kLinePrefix, utterance.simplified().toUtf8().constData());
+                std::fflush(stdout);
+            });
+            connect(announcer, &QObject::destroyed, this, [this, announcer] { m_announcers.remove(announcer); });
+        }
+    }
+
     // The panel in front, each time what it shows changes.
     void reportPanel()
     {
@@ -131,6 +150,7 @@ private:
     QPointer<ScreenProbeControl> m_control;
     QString m_last;
     QString m_lastPanel;
+    QSet<const Announcer*> m_announcers;
     qint64 m_lastRowId = -1;
     int m_pictures = 0;
 };

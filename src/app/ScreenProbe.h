@@ -9,7 +9,9 @@ class RoomView;
 // process prints one line to standard output each time what the game screen shows
 // changes, "screen-probe: " + describe(), one for each row the log gained; when the
 // variable names a folder, a picture of the window goes there too ("probe-<n>.png").
-// Each change of the keyboard focus prints "focus=<objectName of the focused widget>".
+// Each change of the keyboard focus prints "focus=<objectName of the focused widget>",
+// and each utterance an announcer hands to assistive tools "said=<its words>" (only
+// while the bridge to them is on, as the announcer speaks only then).
 // It also prints the panel in front whenever that changes and takes commands on standard
 // input (ScreenProbeControl). Without the variable nothing is attached.
 class ScreenProbe final {

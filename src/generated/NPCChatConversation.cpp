@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 NPCChatConversation::NPCChatConversation(NPCChatTarget target, ClientFactory clientFactory, QObject* parent)
     : QObject(parent)
     , m_target(std::move(target))
@@ -97,6 +99,28 @@ void NPCChatConversation::applyReply(const std::optional<NPCTalkResult>& result)
         send(m_waiting.takeFirst());
 }
 
+void NPCChatConversation::holdBack(const QStringList& questions)
+{
+    QStringList kept;
+    for (const QString& question : questions) {
+        const QString message = preparedMessage(question);
+        if (!message.isEmpty() && kept.size() < kMaxWaiting)
+            kept << message;
+    }
+    if (kept.isEmpty())
+        return;
+    m_waiting = (kept + m_waiting).mid(0, kMaxWaiting);
+    Q_EMIT changed();
+}
+
+QStringList NPCChatConversation::takeWaiting()
+{
+    const QStringList questions = std::exchange(m_waiting, {});
+    if (!questions.isEmpty())
+        Q_EMIT changed();
+    return questions;
+}
+
 std::optional<QList<ChatPrompt>> NPCChatConversation::suggestedPrompts() const
 {
     const bool offersQuest = m_target.npcQuest.has_value();
@@ -150,6 +174,24 @@ QString NPCChatConversation::waitingLine() const
     for (const QString& question : m_waiting)
         quoted << tr("“%1”").arg(question);
     return tr("Waiting to ask: %1").arg(quoted.join(QStringLiteral(" · ")));
+}
+
+QString NPCChatConversation::waitingAnnouncement(const QString& question)
+{
+    return tr("Waiting to ask: %1").arg(question);
+}
+
+QString NPCChatConversation::refusedAnnouncement()
+{
+    return tr("Not taken: %1 questions are waiting already. Yours stays in the field until one has gone.")
+        .arg(kMaxWaiting);
+}
+
+QString NPCChatConversation::notSentAnnouncement(qsizetype count) const
+{
+    if (count == 1)
+        return tr("1 question not sent. It waits for you when you talk to %1 again.").arg(capitalisedName());
+    return tr("%1 questions not sent. They wait for you when you talk to %2 again.").arg(count).arg(capitalisedName());
 }
 
 QString NPCChatConversation::hintSymbol(const QString& kind)

@@ -41,7 +41,9 @@ struct NPCChatLine {
 // history it carries, how a reply or its absence becomes a line, which prompt chips are
 // offered and the texts the sheet shows. The sheet binds it and draws. One request is in
 // flight at a time; questions asked meanwhile wait their turn, each sent as its own line
-// once the answer before it is in.
+// once the answer before it is in. Questions still waiting when the conversation closes
+// are the player's: the presenter hands them to the next conversation with the same
+// character, where they wait for the player's next question and follow it.
 class NPCChatConversation final : public QObject {
     Q_OBJECT
 public:
@@ -70,6 +72,11 @@ public:
     bool ask(const QString& text);
     // The outcome of the service call; nullopt for a failure.
     void applyReply(const std::optional<NPCTalkResult>& result);
+    // Questions given back from an earlier conversation: they wait (the first
+    // kMaxWaiting of them) until the next question goes, then follow it in turn.
+    void holdBack(const QStringList& questions);
+    // The waiting questions, which will not go now: the conversation is closing.
+    QStringList takeWaiting();
 
     // The chips to offer, or none (no chip row).
     std::optional<QList<ChatPrompt>> suggestedPrompts() const;
@@ -86,6 +93,11 @@ public:
     QString noReplyLine() const;
     // What the sheet shows of the waiting questions; empty when none waits.
     QString waitingLine() const;
+    // What a screen reader hears as a question starts to wait, as one is refused for a
+    // full queue, and as the conversation closes with `count` questions not sent.
+    static QString waitingAnnouncement(const QString& question);
+    static QString refusedAnnouncement();
+    QString notSentAnnouncement(qsizetype count) const;
 
     static QString hintSymbol(const QString& kind);
     // A "look" hint leads only to one of the request's own look targets; others pass.

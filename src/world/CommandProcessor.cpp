@@ -49,10 +49,8 @@ CommandReplyArming CommandReplyArming::forWorld(WorldState* world)
     arming.noteSent = [w](const QString& command, CommandOrigin origin) {
         if (!w)
             return;
-        // A background refresh is the client's own; so is a line a view said it sends.
-        if (origin == CommandOrigin::automatic)
-            w->expectOwnAnswer(command);
-        w->noteSentCommand(command);
+        // A background refresh is the client's own; so is a line a view sends as its own.
+        w->noteSentCommand(command, origin == CommandOrigin::automatic);
     };
     return arming;
 }

@@ -4,11 +4,18 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 QString normalised(const QString& command)
 {
     return text::lowercased(text::trimmed(command).simplified());
+}
+
+bool carries(const QList<ServerEvent>& events, ServerEventKind frame)
+{
+    return std::any_of(events.cbegin(), events.cend(), [frame](const ServerEvent& e) { return e.kind() == frame; });
 }
 
 } // namespace
@@ -26,6 +33,7 @@ std::optional<ServerEventKind> OwnRequests::frameAskedFor(const QString& command
         {QStringLiteral("quests"), ServerEventKind::quests},
         {QStringLiteral("daily"), ServerEventKind::daily},
         {QStringLiteral("mail"), ServerEventKind::mail},
+        {QStringLiteral("balance"), ServerEventKind::bankState},
     };
     const QString line = normalised(command);
     if (line.startsWith(QLatin1StringView("look in ")))
@@ -36,25 +44,35 @@ std::optional<ServerEventKind> OwnRequests::frameAskedFor(const QString& command
     return *found;
 }
 
-void OwnRequests::expect(const QString& command, qint64 nowMs)
+void OwnRequests::plan(const QString& command)
 {
-    forgetOld(nowMs);
-    const bool othersJustSent = m_lastOtherMs && nowMs - *m_lastOtherMs < kAnswerWithin.count();
-    m_waiting.append({normalised(command), frameAskedFor(command), nowMs, false, !othersJustSent});
-    while (m_waiting.size() > kMostWaiting)
-        m_waiting.removeFirst();
+    m_planned = normalised(command);
 }
 
-void OwnRequests::noteSent(const QString& command, qint64 nowMs)
+void OwnRequests::endPlan()
 {
+    m_planned.reset();
+}
+
+void OwnRequests::noteSent(const QString& command, qint64 nowMs, bool own)
+{
+    forgetOld(nowMs);
     const QString line = normalised(command);
-    for (auto it = m_waiting.rbegin(); it != m_waiting.rend(); ++it) {
-        if (!it->sent && it->command == line) {
-            it->sent = true;
-            return;
-        }
-    }
-    m_lastOtherMs = nowMs;
+    // A plan covers the one line that goes out next; whatever that is, the plan is spent.
+    own = own || m_planned == line;
+    m_planned.reset();
+    const std::optional<ServerEventKind> frame = frameAskedFor(line);
+    // Another line's answer may carry this frame too, unless it asks for the same frame
+    // and so is answered in turn before this one.
+    const bool othersJustSent = std::any_of(m_recentOthers.cbegin(), m_recentOthers.cend(),
+                                            [&frame](const Other& other) { return !frame || other.frame != frame; });
+    if (!own)
+        m_recentOthers.append({frame, nowMs});
+    m_sent.append({line, frame, nowMs, own, own && !othersJustSent});
+    while (m_sent.size() > kMostWaiting)
+        m_sent.removeFirst();
+    while (m_recentOthers.size() > kMostWaiting)
+        m_recentOthers.removeFirst();
 }
 
 bool OwnRequests::answers(const QList<ServerEvent>& events, qint64 nowMs)
@@ -68,45 +86,59 @@ bool OwnRequests::answers(const QList<ServerEvent>& events, qint64 nowMs)
     for (const ServerEvent& event : events) {
         if (const EchoEvent* echo = event.getIf<EchoEvent>()) {
             echoed = true;
+            // The server answers in turn: the oldest line of these words is the one echoed.
             const QString line = normalised(echo->command);
-            const auto found = std::find_if(m_waiting.cbegin(), m_waiting.cend(),
-                                            [&line](const Request& request) { return request.command == line; });
-            own = found != m_waiting.cend();
-            if (own) {
-                m_waiting.erase(found);
+            const auto found = std::find_if(m_sent.cbegin(), m_sent.cend(),
+                                            [&line](const Line& sent) { return sent.command == line; });
+            own = found != m_sent.cend() && found->own;
+            if (found != m_sent.cend())
+                m_sent.erase(found);
+            if (own)
                 m_answerSinceMs = nowMs;
-            } else {
+            else
                 m_answerSinceMs.reset();
-            }
         } else if (event.kind() == ServerEventKind::prompt) {
             prompted = true;
         }
     }
-    if (!own && !echoed) {
-        for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
-            if (!it->knownByFrame || !it->frame)
-                continue;
-            const ServerEventKind frame = *it->frame;
-            if (std::any_of(events.cbegin(), events.cend(), [frame](const ServerEvent& e) { return e.kind() == frame; })) {
-                m_waiting.erase(it);
-                own = true;
-                break;
-            }
-        }
-    }
+    if (!own && !echoed)
+        own = answeredByFrame(events).value_or(false);
     if (prompted)
         m_answerSinceMs.reset();
     return own;
 }
 
+std::optional<bool> OwnRequests::answeredByFrame(const QList<ServerEvent>& events)
+{
+    for (auto it = m_sent.begin(); it != m_sent.end(); ++it) {
+        if (!it->frame || !carries(events, *it->frame))
+            continue;
+        // An own line whose frame another line's answer may carry waits for its echo.
+        if (it->own && !it->knownByFrame)
+            return false;
+        const bool own = it->own;
+        m_sent.erase(it);
+        return own;
+    }
+    return std::nullopt;
+}
+
+qsizetype OwnRequests::waiting() const
+{
+    return std::count_if(m_sent.cbegin(), m_sent.cend(), [](const Line& line) { return line.own; });
+}
+
 void OwnRequests::clear()
 {
-    m_waiting.clear();
-    m_lastOtherMs.reset();
+    m_sent.clear();
+    m_planned.reset();
+    m_recentOthers.clear();
     m_answerSinceMs.reset();
 }
 
 void OwnRequests::forgetOld(qint64 nowMs)
 {
-    m_waiting.removeIf([nowMs](const Request& request) { return nowMs - request.sentMs > kAnswerWithin.count(); });
+    const auto old = [nowMs](qint64 sentMs) { return nowMs - sentMs > kAnswerWithin.count(); };
+    m_sent.removeIf([&old](const Line& line) { return old(line.sentMs); });
+    m_recentOthers.removeIf([&old](const Other& other) { return old(other.sentMs); });
 }

@@ -13,49 +13,68 @@
 // the server's messages answer them. Such an answer is the client's: it shows in the log
 // but is no news to read out, and a container it lists opens no sheet.
 //
+// Only a line that went out from the client is its own: one it planned but did not send
+// matches nothing, and a line the player sent is the player's whatever its words. Every
+// line sent is kept in order, the player's too, because the server answers them in turn:
+// an echo answers the oldest line of its words still unanswered, whoever sent it.
+//
 // An answer is known by the echo of its line, and runs from there to the next prompt or
 // echo (at most kAnswerLasts). A line answered without an echo is known by the frame it
 // asks for, but only while nothing else was sent just before it, whose answer may carry
 // the same frame (the inventory after a purchase).
 //
-//     requests.expect(QStringLiteral("inventory"), now);   // before sending it
-//     requests.noteSent(line, now);                        // every line sent
-//     const bool own = requests.answers(events, now);      // every message
+//     requests.plan(QStringLiteral("inventory"));   // the client is about to send it
+//     requests.noteSent(line, now);                  // every line sent
+//     requests.endPlan();                            // sent or not, the plan is over
+//     const bool own = requests.answers(events, now); // every message
 class OwnRequests final {
 public:
     static constexpr std::chrono::milliseconds kAnswerWithin {4500};
     static constexpr std::chrono::milliseconds kAnswerLasts {1000};
-    // More than this many waiting lines lose the oldest.
+    // More than this many unanswered lines lose the oldest.
     static constexpr qsizetype kMostWaiting = 32;
 
-    // The line `command` is the client's own and goes out now.
-    void expect(const QString& command, qint64 nowMs);
-    // Any line that went out; one the client did not expect() is another's (the player's).
-    void noteSent(const QString& command, qint64 nowMs);
+    // The client is about to send `command` by itself: the next line noted sent is its
+    // own when it is this line. Ends with that line, or with endPlan().
+    void plan(const QString& command);
+    void endPlan();
+    // Any line that went out: the client's own when `own` is set or it is the planned
+    // line, else another's (the player's).
+    void noteSent(const QString& command, qint64 nowMs, bool own = false);
     // Whether the message `events`, arriving at `nowMs`, answers one of the client's own
     // lines; the line it answers is no longer waited for.
     bool answers(const QList<ServerEvent>& events, qint64 nowMs);
     // Forgets everything (a new character).
     void clear();
 
-    qsizetype waiting() const { return m_waiting.size(); }
+    // The client's own lines still unanswered.
+    qsizetype waiting() const;
     // The frame a line asks for, when it asks for one.
     static std::optional<ServerEventKind> frameAskedFor(const QString& command);
 
 private:
-    struct Request {
+    struct Line {
         QString command;
         std::optional<ServerEventKind> frame;
         qint64 sentMs = 0;
-        bool sent = false;
+        bool own = false;
         // Nothing else went out shortly before it, so its frame alone tells its answer.
         bool knownByFrame = false;
     };
 
     void forgetOld(qint64 nowMs);
+    // Whether `events` answer the oldest unanswered line asking for one of their frames,
+    // which is then answered; nothing when no such line waits.
+    std::optional<bool> answeredByFrame(const QList<ServerEvent>& events);
 
-    QList<Request> m_waiting;
-    std::optional<qint64> m_lastOtherMs;
+    QList<Line> m_sent;
+    std::optional<QString> m_planned;
+    // The other lines sent lately, answered or not: what their answers carry is unknown.
+    struct Other {
+        std::optional<ServerEventKind> frame;
+        qint64 sentMs = 0;
+    };
+    QList<Other> m_recentOthers;
     // Since when the messages are the answer to one of the client's own lines.
     std::optional<qint64> m_answerSinceMs;
 };

@@ -46,9 +46,7 @@ void WorldState::relookContainer(const QString& keyword)
     m_scheduler.schedule(kContainerRelookDelay, this, [this, keyword] {
         if (!containerSession->has_value() || !m_sendCommand)
             return;
-        const QString look = QStringLiteral("look in ") + keyword;
-        expectOwnAnswer(look);
-        m_sendCommand(look);
+        sendOwn(QStringLiteral("look in ") + keyword, m_sendCommand);
     });
 }
 
@@ -93,8 +91,5 @@ void WorldState::putInContainer(const QString& item)
         m_sendCommand(QStringLiteral("put ") + item + QStringLiteral(" in ") + keyword);
     relookContainer(keyword);
     // The stow picker lists the inventory, which the put has just changed.
-    if (m_sendCommand) {
-        expectOwnAnswer(QStringLiteral("inventory"));
-        m_sendCommand(QStringLiteral("inventory"));
-    }
+    sendOwn(QStringLiteral("inventory"), m_sendCommand);
 }

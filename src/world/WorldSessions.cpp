@@ -392,14 +392,18 @@ void WorldState::primeBlockList(const SendCommand& send)
         send(QStringLiteral("block list"));
 }
 
-void WorldState::expectOwnAnswer(const QString& command)
+void WorldState::sendOwn(const QString& command, const std::function<void(const QString& line)>& send)
 {
-    m_ownRequests.expect(command, m_scheduler.clock().monotonicMs());
+    if (!send)
+        return;
+    m_ownRequests.plan(command);
+    send(command);
+    m_ownRequests.endPlan();
 }
 
-void WorldState::noteSentCommand(const QString& command)
+void WorldState::noteSentCommand(const QString& command, bool own)
 {
-    m_ownRequests.noteSent(command, m_scheduler.clock().monotonicMs());
+    m_ownRequests.noteSent(command, m_scheduler.clock().monotonicMs(), own);
 }
 
 std::optional<qsizetype> WorldState::claimBlockListEcho(const QList<ServerEvent>& events,

@@ -212,12 +212,14 @@ public:
     // Sends "block list" and holds back its text answer; the root view calls it on
     // entering the game.
     void primeBlockList(const SendCommand& send);
-    // A line the client sends by itself, told just before it goes (the command processor
-    // tells its automatic ones): its answer shows in the log but is not news, and a
-    // container it lists opens no sheet.
-    void expectOwnAnswer(const QString& command);
-    // Every line that went out, the client's own or the player's.
-    void noteSentCommand(const QString& command);
+    // Sends `command` through `send` as a line of the client's own: its answer shows in
+    // the log but is not news, and a container it lists opens no sheet. Only the line
+    // that goes out during the call is taken for it; a line that does not go then is
+    // nobody's, and a later line of the same words is the player's.
+    void sendOwn(const QString& command, const std::function<void(const QString& line)>& send);
+    // Every line that went out: the client's own when `own` is set (the command
+    // processor's automatic ones) or sent by sendOwn(), else the player's.
+    void noteSentCommand(const QString& command, bool own = false);
 
     // Reply claims: the dispatcher calls them in this order at the start of every
     // batch; each returns the index of the one event it takes, if any.

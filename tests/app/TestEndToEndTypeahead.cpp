@@ -35,12 +35,16 @@ std::optional<QString> serve(ScriptedServer& server)
 // brings up a sheet does not swallow the next command typed while its answer arrives, nor
 // does a sheet brought up by a click on a chip; a sheet the player opens from a control
 // takes the keys, starting at its first control, and hides the game from assistive tools.
+// A line the player types is the player's, whatever the client sent just before it: its
+// answer shows and is spoken.
 class TestEndToEndTypeahead final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
     void typingGoesOnWhileSheetsOpen_data();
     void typingGoesOnWhileSheetsOpen();
+    void aLookTypedAfterATakeIsThePlayers();
+    void aLineTypedAfterTheClientsOwnIsThePlayers();
 };
 
 void TestEndToEndTypeahead::initTestCase()
@@ -225,6 +229,222 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     QTest::qWait(1000); // the answer's frames reach the map
     QCOMPARE(client.focus(), kCommandField);
     QVERIFY(cardOpen(true));
+}
+
+namespace {
+
+// The real client with the bridge to assistive tools on (a stand-in screen reader taking
+// the keys first), so its announcer speaks and the probe prints what it said, signed in
+// to the demo world with the keys in the command field; the error, or nothing.
+struct SpeakingClient {
+    ScreenReaderStandIn reader;
+    ScriptedServer server;
+    QTemporaryDir config;
+    Client client;
+
+    std::optional<QString> start()
+    {
+        QProcessEnvironment probing;
+        probing.insert(QStringLiteral("LARKSPIRE_SCREEN_PROBE"), QStringLiteral("1"));
+        if (const std::optional<QByteArray> why = bridgeFor(true, reader, probing))
+            return QString::fromUtf8(*why);
+        if (std::optional<QString> error = realclient::serveAndRemember(server))
+            return error;
+        realclient::start(client.process, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
+        if (!client.process.waitForStarted())
+            return QStringLiteral("the client did not start");
+        if (!QTest::qWaitFor([this] { return client.saw(QStringLiteral("^room=Temple of the Dawn ")); }, kStepTimeoutMs))
+            return QStringLiteral("never in the temple");
+        if (!QTest::qWaitFor([this] { return (client.window = client.display.findWindow(QStringLiteral("Larkspire"))).has_value(); },
+                             kStepTimeoutMs))
+            return QStringLiteral("no window");
+        client.keyboard.focus(*client.window);
+        if (!QTest::qWaitFor([this] { return client.focus() == kCommandField; }, kStepTimeoutMs))
+            return QStringLiteral("the command field never had the keys");
+        return std::nullopt;
+    }
+    // Escape, as often as it takes, brings the keys home from a sheet or the rail.
+    bool toCommandField()
+    {
+        for (int presses = 0; presses < 4 && client.focus() != kCommandField; ++presses) {
+            client.press(XKeyboard::kEscape);
+            (void)QTest::qWaitFor([this] { return client.focus() == kCommandField; }, 1000);
+        }
+        return client.focus() == kCommandField;
+    }
+    void typeLine(const QString& line)
+    {
+        QVERIFY(client.type(line));
+        client.press(XKeyboard::kReturn);
+    }
+    // How often the utterances from probe line `from` on hold `words`.
+    qsizetype saidCount(const QString& words, qsizetype from)
+    {
+        client.read();
+        qsizetype count = 0;
+        for (qsizetype i = from; i < client.lines.size(); ++i) {
+            const QString& line = client.lines.at(i);
+            if (line.startsWith(QLatin1String("said=")))
+                count += line.count(words);
+        }
+        return count;
+    }
+    void tellOnFailure()
+    {
+        if (!QTest::currentTestFailed())
+            return;
+        client.read();
+        qWarning().noquote() << "The screen probe saw:\n" << client.lines.join(QLatin1Char('\n'));
+        qWarning().noquote() << "The server received:" << server.receivedTexts().join(QStringLiteral(" | "));
+    }
+};
+
+// How long a test waits for what must not be said.
+constexpr int kSettleMs = 2500;
+
+} // namespace
+
+// Something taken from the temple's chest (by the sheet's Take, or typed), the sheet
+// closed, then the player's own look into the chest, at once, 3 s or 8 s later: each
+// time the sheet opens again and the look and the chest are spoken.
+void TestEndToEndTypeahead::aLookTypedAfterATakeIsThePlayers()
+{
+    SpeakingClient run;
+    const auto finish = qScopeGuard([&run] {
+        run.tellOnFailure();
+        realclient::stop(run.client.process);
+    });
+    if (const std::optional<QString> why = run.start())
+        LARKSPIRE_SKIP_OR_FAIL(qPrintable(*why));
+    Client& client = run.client;
+
+    // How the take is made, how long the player waits after closing the sheet, and what
+    // the chest then holds of the thing taken.
+    const struct {
+        bool typedTake;
+        int delayMs;
+        const char* left;
+    } rounds[] = {
+        {false, 0, "copper coin ×4, takeable"},      {false, 3000, "copper coin ×3, takeable"},
+        {false, 8000, "copper coin ×2, takeable"},   {true, 0, "beeswax candle ×2, takeable"},
+        {true, 3000, "beeswax candle, takeable"},
+    };
+    QStringList faults;
+    for (const auto& round : rounds) {
+        const QString name = QStringLiteral("%1 take, look after %2 ms")
+                                 .arg(round.typedTake ? QStringLiteral("typed") : QStringLiteral("sheet"))
+                                 .arg(round.delayMs);
+        const QString left = QString::fromUtf8(round.left);
+        qsizetype from = client.mark();
+        const qsizetype gets = run.server.receivedTexts().size();
+        if (round.typedTake) {
+            run.typeLine(QStringLiteral("get candle from chest"));
+        } else {
+            run.typeLine(QStringLiteral("look in chest"));
+            QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=container "), from), kStepTimeoutMs);
+            client.ask("click container_take_coin");
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=container .*%1").arg(left), from), qPrintable(name),
+                                  kStepTimeoutMs);
+        QVERIFY(run.server.receivedTexts().size() > gets);
+        // Escape closes the sheet, wherever the keys were.
+        client.press(XKeyboard::kEscape);
+        QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=(?!container )"), from), kStepTimeoutMs);
+        QVERIFY(run.toCommandField());
+        QTest::qWait(round.delayMs);
+
+        from = client.mark();
+        const qsizetype looks = run.server.receivedTexts().count(QStringLiteral("look in chest"));
+        run.typeLine(QStringLiteral("look in chest"));
+        QTRY_VERIFY_WITH_TIMEOUT(run.server.receivedTexts().count(QStringLiteral("look in chest")) > looks, kStepTimeoutMs);
+        // The echo and the chest, said as the sheet opens.
+        const QString spoken = QStringLiteral("look in chest. Inside an offering chest");
+        const bool opened = QTest::qWaitFor(
+            [&] { return client.saw(QStringLiteral("^panel=container .*%1").arg(left), from); }, kStepTimeoutMs);
+        const bool said = opened && QTest::qWaitFor([&] { return run.saidCount(spoken, from) > 0; }, kStepTimeoutMs);
+        qInfo().noquote() << name << (opened ? "opens the sheet," : "opens no sheet,") << (said ? "is said" : "is not said");
+        if (!opened || !said)
+            faults << name;
+        else
+            client.shoot(kArea, QStringLiteral("look_after_take_%1_%2").arg(round.typedTake ? "typed" : "sheet").arg(round.delayMs));
+        from = client.mark();
+        client.press(XKeyboard::kEscape);
+        (void)QTest::qWaitFor([&] { return client.saw(QStringLiteral("^panel=(?!container )"), from); }, kStepTimeoutMs);
+        QVERIFY(run.toCommandField());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+}
+
+// The client asks for a frame by itself (a section of the character pane, the quest log,
+// the mail, the bank), and the player types the same line at once: the player's answer
+// is spoken. Opening the bank reads nothing of the client's own "balance".
+void TestEndToEndTypeahead::aLineTypedAfterTheClientsOwnIsThePlayers()
+{
+    SpeakingClient run;
+    const auto finish = qScopeGuard([&run] {
+        run.tellOnFailure();
+        realclient::stop(run.client.process);
+    });
+    if (const std::optional<QString> why = run.start())
+        LARKSPIRE_SKIP_OR_FAIL(qPrintable(*why));
+    Client& client = run.client;
+    ScriptedServer& server = run.server;
+
+    // What makes the client send the line by itself (probe commands; the quest log sends
+    // its own "quests" as the player's typed one opens it), the line, and words of its
+    // answer. (The pane asks for the inventory only at signing in, before the keys are
+    // the player's.) Each answer to the player is said once; the client's own is not.
+    const struct {
+        QList<QByteArray> clientActions;
+        QString line;
+        QString answer;
+    } cases[] = {
+        {{"click char_section_Score"}, QStringLiteral("score"), QStringLiteral("the Wanderer, a level")},
+        {{"click mac_rail_Social", "click social_section_Mail"}, QStringLiteral("mail"),
+         QStringLiteral("Letters waiting for you")},
+        {{}, QStringLiteral("quests"), QStringLiteral("You are on 2 quests")},
+    };
+    QStringList faults;
+    for (const auto& step : cases) {
+        const qsizetype from = client.mark();
+        const qsizetype sent = server.receivedTexts().count(step.line);
+        const bool typedFirst = step.clientActions.isEmpty();
+        for (const QByteArray& action : step.clientActions)
+            client.ask(action);
+        if (typedFirst)
+            run.typeLine(step.line);
+        const qsizetype players = typedFirst ? 2 : 1;
+        QTRY_VERIFY2_WITH_TIMEOUT(server.receivedTexts().count(step.line) >= sent + players, qPrintable(step.line),
+                                  kStepTimeoutMs);
+        QVERIFY(run.toCommandField());
+        run.typeLine(step.line);
+        QTRY_VERIFY_WITH_TIMEOUT(server.receivedTexts().count(step.line) >= sent + players + 1, kStepTimeoutMs);
+        (void)QTest::qWaitFor([&] { return run.saidCount(step.answer, from) >= players; }, kStepTimeoutMs);
+        QTest::qWait(kSettleMs);
+        const qsizetype said = run.saidCount(step.answer, from);
+        qInfo().noquote() << QStringLiteral("%1: the answer said %2 times for %3 typed").arg(step.line).arg(said).arg(players);
+        if (said != players)
+            faults << QStringLiteral("%1 said %2 times").arg(step.line).arg(said);
+        QVERIFY(run.toCommandField());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+
+    // The bank, southwest of the square: its own "balance" is in the log, not said.
+    for (const char* way : {"south", "southwest"})
+        run.typeLine(QString::fromLatin1(way));
+    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^room=Oskvale Bank ")), kStepTimeoutMs);
+    qsizetype from = client.mark();
+    client.ask("click suggestion_$openbank");
+    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=bank .*in the bank"), from), kStepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^room=.*log=Osric finds your account"), from), kStepTimeoutMs);
+    QTest::qWait(kSettleMs);
+    QCOMPARE(run.saidCount(QStringLiteral("Osric finds your account"), from), 0);
+    client.shoot(kArea, QStringLiteral("bank_opened_quietly"));
+    QVERIFY(run.toCommandField());
+    from = client.mark();
+    run.typeLine(QStringLiteral("balance"));
+    QTRY_VERIFY2_WITH_TIMEOUT(run.saidCount(QStringLiteral("Osric finds your account"), from) > 0, "the typed balance",
+                              kStepTimeoutMs);
 }
 
 QTEST_MAIN(TestEndToEndTypeahead)

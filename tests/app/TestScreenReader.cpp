@@ -121,6 +121,8 @@ private Q_SLOTS:
     void speaksAnExamineAndTheConnection();
     void speaksAConversation();
     void speaksTheMailTheMenuAndTheReturn();
+    void speaksALookTypedAfterATake();
+    void speaksTheQueueAndWhatWasNotSent();
 };
 
 void TestScreenReader::initTestCase()
@@ -720,6 +722,190 @@ void TestScreenReader::speaksTheMailTheMenuAndTheReturn()
         if (orca.count(mark, letter) == 0)
             faults << "the letter from " + sender + ": " + player.saidSince(mark);
     }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+// The real client in the demo world with Orca listening (and the demo's conversation
+// service when `service` is given), the keys in the command field and Orca gone quiet.
+struct ListenedRun {
+    QTemporaryDir scratch;
+    ScriptedServer server;
+    OrcaSpeech orca {qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE")};
+    QProcess client;
+    std::optional<ProbeReader> probe;
+    XDisplay display;
+    XKeyboard keyboard;
+    std::optional<Player> player;
+    qsizetype start = 0;
+
+    bool begin(const QString& name, FakeHttpService* service)
+    {
+        if (realclient::serveAndRemember(server))
+            return false;
+        const QString config = scratch.filePath(QStringLiteral("config"));
+        if (service && realclient::serveConversations(*service, config))
+            return false;
+        if (!startListened(client, orca, config, server.port(), name))
+            return false;
+        start = orca.mark();
+        probe.emplace(client);
+        player.emplace(Player {*probe, keyboard, orca});
+        if (!QTest::qWaitFor([this] { return probe->sawEver(QRegularExpression(QStringLiteral("^room=Temple of the Dawn \\|"))); },
+                             kStepTimeoutMs))
+            return false;
+        std::optional<xcb_window_t> window;
+        if (!QTest::qWaitFor([&] { return (window = display.findWindow(QStringLiteral("Larkspire"))).has_value(); },
+                             kStepTimeoutMs))
+            return false;
+        keyboard.focus(*window);
+        return QTest::qWaitFor([this] { return player->focus() == kCommandField; }, kStepTimeoutMs)
+            && QTest::qWaitFor([this] { return orca.quietFor(kOrcaQuietMs); }, kStepTimeoutMs * 2);
+    }
+    void finish()
+    {
+        if (QTest::currentTestFailed()) {
+            qWarning().noquote() << "The server received:" << server.receivedTexts().join(QStringLiteral(" | "));
+            qWarning().noquote() << "Orca said:\n" << orca.since(start).join(QLatin1Char('\n'));
+            if (probe)
+                qWarning().noquote() << "The screen probe saw:\n" << probe->all().right(20000);
+        }
+        realclient::stop(client);
+    }
+};
+
+} // namespace
+
+// A coin taken with the chest's Take, the sheet closed with Escape, then the player's own
+// "look in chest" typed at once, 3 s and 8 s later: each time the chest is said (and its
+// sheet opens), as at a quiet moment.
+void TestScreenReader::speaksALookTypedAfterATake()
+{
+    ListenedRun run;
+    const auto finish = qScopeGuard([&run] { run.finish(); });
+    QVERIFY(run.begin(QStringLiteral("screen_reader_take_look"), nullptr));
+    Player& player = *run.player;
+    QStringList unheard;
+    int heard = 0;
+    for (const int delayMs : {0, 3000, 8000}) {
+        qsizetype mark = run.orca.mark();
+        QVERIFY(typeLine(run.keyboard, QStringLiteral("look in chest")));
+        QTRY_VERIFY_WITH_TIMEOUT(run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container ")),
+                                 kStepTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(run.orca.occurrences(mark, QStringLiteral("copper coin")) > 0, kStepTimeoutMs);
+        QVERIFY(player.caughtUp());
+        const qsizetype gets = run.server.receivedTexts().count(QStringLiteral("get coin from chest"));
+        run.client.write("click container_take_coin\n");
+        QTRY_VERIFY_WITH_TIMEOUT(run.server.receivedTexts().count(QStringLiteral("get coin from chest")) > gets,
+                                 kStepTimeoutMs);
+        QVERIFY(run.keyboard.press(XKeyboard::kEscape));
+        QTRY_VERIFY_WITH_TIMEOUT(!run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container ")),
+                                 kStepTimeoutMs);
+        QVERIFY(player.toCommandField());
+        QTest::qWait(delayMs);
+        mark = run.orca.mark();
+        QVERIFY(typeLine(run.keyboard, QStringLiteral("look in chest")));
+        if (QTest::qWaitFor([&] { return run.orca.occurrences(mark, QStringLiteral("copper coin")) > 0; }, kHeardWithinMs))
+            ++heard;
+        else
+            unheard << QStringLiteral("%1 ms: %2").arg(delayMs).arg(player.saidSince(mark));
+        QVERIFY(player.caughtUp());
+        qInfo().noquote() << QStringLiteral("Orca, the look %1 ms after the take:").arg(delayMs) << player.saidSince(mark);
+        // Escape closes the sheet the look opened, the keys staying in the field.
+        QVERIFY(run.keyboard.press(XKeyboard::kEscape));
+        QTRY_VERIFY_WITH_TIMEOUT(!run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container ")),
+                                 kStepTimeoutMs);
+        QVERIFY(player.toCommandField());
+        QVERIFY(player.caughtUp());
+    }
+    qInfo().noquote() << QStringLiteral("the typed look after a take: heard %1 of 3").arg(heard);
+    QVERIFY2(unheard.isEmpty(), qPrintable(unheard.join(QLatin1Char('\n'))));
+}
+
+// A conversation with the priest: while the first answer is awaited, each question typed
+// is said as waiting; Escape says how many were not sent, and talking to the priest
+// again has the first of them in the field. The bank opens without reading out the
+// client's own "balance".
+void TestScreenReader::speaksTheQueueAndWhatWasNotSent()
+{
+    FakeHttpService service;
+    ListenedRun run;
+    const auto finish = qScopeGuard([&run] { run.finish(); });
+    QVERIFY(run.begin(QStringLiteral("screen_reader_queue"), &service));
+    Player& player = *run.player;
+    OrcaSpeech& orca = run.orca;
+    const QByteArray talk = "/api/v1/llm/talk";
+    QStringList faults;
+
+    QVERIFY2(player.tabTo(QStringLiteral("npc_talk_priest")), qPrintable(player.focus()));
+    QVERIFY(player.caughtUp());
+    QVERIFY(run.keyboard.press(XKeyboard::kReturn));
+    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == QLatin1String("npc_chat_input"), kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    service.holdNext(talk);
+    QVERIFY(typeLine(run.keyboard, QStringLiteral("Who are you?")));
+    QTRY_COMPARE_WITH_TIMEOUT(service.heldCount(), 1, kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    // Two questions while the answer is awaited (the service gives up on a held answer
+    // after 10 s, so no more at Orca's pace).
+    const QStringList questions {QStringLiteral("Hi"), QStringLiteral("Yo")};
+    int waitingHeard = 0;
+    for (const QString& question : questions) {
+        const qsizetype mark = orca.mark();
+        QVERIFY(typeLine(run.keyboard, question));
+        const QString words = QStringLiteral("Waiting to ask: %1").arg(question);
+        if (QTest::qWaitFor([&] { return orca.occurrences(mark, words) > 0; }, kHeardWithinMs))
+            ++waitingHeard;
+        else
+            faults << question + ": " + player.saidSince(mark);
+    }
+    qInfo().noquote() << QStringLiteral("questions said as waiting: %1 of %2").arg(waitingHeard).arg(questions.size());
+
+    // Escape: the two are not sent, and Orca says so.
+    qsizetype mark = orca.mark();
+    QVERIFY(run.keyboard.press(XKeyboard::kEscape));
+    QTRY_VERIFY_WITH_TIMEOUT(!run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("npc_chat_sheet ")),
+                             kStepTimeoutMs);
+    const QString notSent = QStringLiteral("2 questions not sent");
+    if (!QTest::qWaitFor([&] { return orca.occurrences(mark, notSent) > 0; }, kHeardWithinMs))
+        faults << "the close: " + player.saidSince(mark);
+    QVERIFY(player.caughtUp());
+    qInfo().noquote() << "Orca, Escape with two waiting:" << player.saidSince(mark);
+    service.releaseHeld();
+
+    // Talking to the priest again: the first waits in the field.
+    QVERIFY2(player.tabTo(QStringLiteral("npc_talk_priest")) || player.focus() == QLatin1String("npc_talk_priest"),
+             qPrintable(player.focus()));
+    mark = orca.mark();
+    QVERIFY(run.keyboard.press(XKeyboard::kReturn));
+    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == QLatin1String("npc_chat_input"), kStepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(run.probe->latest(QStringLiteral("panel=")).contains(QLatin1String("Waiting to ask")),
+                             kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    qInfo().noquote() << "Orca, the conversation again:" << player.saidSince(mark);
+    QVERIFY(run.keyboard.press(XKeyboard::kEscape));
+    QVERIFY(player.caughtUp());
+    QVERIFY(player.toCommandField());
+
+    // The bank, southwest of the square: its own "balance" is not read out.
+    mark = orca.mark();
+    QVERIFY(typeLine(run.keyboard, QStringLiteral("s")));
+    QVERIFY(player.heardArrival(mark, QStringLiteral("square")));
+    QVERIFY(player.caughtUp());
+    mark = orca.mark();
+    QVERIFY(typeLine(run.keyboard, QStringLiteral("sw")));
+    QVERIFY(player.heardArrival(mark, QStringLiteral("bank")));
+    QVERIFY(player.caughtUp());
+    mark = orca.mark();
+    run.client.write("click suggestion_$openbank\n");
+    QTRY_VERIFY_WITH_TIMEOUT(run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("bank ")), kStepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(run.server.receivedTexts().contains(QStringLiteral("balance")), kStepTimeoutMs);
+    QTest::qWait(kSettleMs);
+    QVERIFY(player.caughtUp());
+    qInfo().noquote() << "Orca, the bank opening:" << player.saidSince(mark);
+    if (orca.occurrences(mark, QStringLiteral("Osric finds your account")) > 0)
+        faults << "the bank: " + player.saidSince(mark);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

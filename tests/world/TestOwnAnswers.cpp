@@ -39,8 +39,7 @@ struct Game {
     }
     void sendOwn(const QString& line)
     {
-        world.expectOwnAnswer(line);
-        send(line);
+        world.sendOwn(line, [this](const QString& own) { send(own); });
     }
     void arrive(const Messages& messages)
     {
@@ -72,6 +71,8 @@ private Q_SLOTS:
     void theProcessorKnowsABackgroundRefresh();
     void aClosedChestStaysClosedAfterItsOwnLook_data();
     void aClosedChestStaysClosedAfterItsOwnLook();
+    void aLineThePlayerTypesIsThePlayers_data();
+    void aLineThePlayerTypesIsThePlayers();
 };
 
 void TestOwnAnswers::ownAnswersShowButAreNoNews_data()
@@ -118,6 +119,28 @@ void TestOwnAnswers::ownAnswersShowButAreNoNews_data()
         << Messages {{echo("equipment")}, {plain("You wear a cap.")}, {plain("Mara arrives from the south.")}}
         << int(OwnRequests::kAnswerLasts.count()) + 1 << QStringList {"You wear a cap."}
         << QStringList {"Mara arrives from the south."};
+    // The server answers in turn: a line of the same words the player sent first is
+    // answered first, and it is the player's.
+    QTest::addRow("the player asks the same just before")
+        << QStringList {"quests"} << QStringList {"quests"} << true
+        << Messages {{echo("quests")}, {plain("Your quests, as you asked.")}, {ready},
+                     {echo("quests")}, {plain("Your quests, refreshed.")}, {ready}}
+        << 0 << QStringList {"refreshed"} << QStringList {"as you asked"};
+    QTest::addRow("the player asks the same just after, no echo")
+        << QStringList {"equipment"} << QStringList {"equipment"} << false
+        << Messages {{EquipmentEvent {}, plain("You wear a cap.")}, {ready},
+                     {EquipmentEvent {}, plain("You wear a cap still.")}, {ready}}
+        << 0 << QStringList {"You wear a cap."} << QStringList {"You wear a cap still."};
+    QTest::addRow("the player asks the same just before, no echo")
+        << QStringList {"equipment"} << QStringList {"equipment"} << true
+        << Messages {{EquipmentEvent {}, plain("You wear a cap.")}, {ready},
+                     {EquipmentEvent {}, plain("You wear a cap still.")}, {ready}}
+        << 0 << QStringList {"You wear a cap still."} << QStringList {"You wear a cap."};
+    QTest::addRow("the bank's balance")
+        << QStringList {"balance"} << QStringList {"balance"} << false
+        << Messages {{echo("balance")}, {BankStateEvent {}, plain("Osric finds your account.")}, {ready},
+                     {echo("balance")}, {BankStateEvent {}, plain("Osric finds your account again.")}, {ready}}
+        << 0 << QStringList {"Osric finds your account."} << QStringList {"Osric finds your account again."};
     QTest::addRow("marked up as the server sends it")
         << QStringList {"mail"} << QStringList {} << false
         << Messages {{echo("Mail")}, {plain("Letters waiting for you:<br><b>2</b>.")}, {ready}}
@@ -208,6 +231,59 @@ void TestOwnAnswers::aClosedChestStaysClosedAfterItsOwnLook()
     game.arrive({{echo("look in chest")}, {ContainerEvent {chest(2)}}, {ready}});
     QVERIFY(game.world.containerSession->has_value());
     QCOMPARE(game.world.containerSession.get()->frame.items.constFirst().count, 2);
+}
+
+void TestOwnAnswers::aLineThePlayerTypesIsThePlayers_data()
+{
+    QTest::addColumn<bool>("planSent");  // the client's planned look went out
+    QTest::addColumn<int>("delayMs");    // from the take to the player's look
+    QTest::addRow("the planned look not sent, the player's at once") << false << 0;
+    QTest::addRow("the planned look not sent, the player's 3 s later") << false << 3000;
+    QTest::addRow("the planned look not sent, the player's 8 s later") << false << 8000;
+    QTest::addRow("the planned look sent, the player's at once") << true << 0;
+    QTest::addRow("the planned look sent, the player's 3 s later") << true << 3000;
+}
+
+// The client plans its look into the chest after a take; the player closes the sheet and
+// types the same look. A planned line that did not go matches nothing, and one that went
+// is answered before the player's: the player's answer opens the sheet and is news.
+void TestOwnAnswers::aLineThePlayerTypesIsThePlayers()
+{
+    QFETCH(bool, planSent);
+    QFETCH(int, delayMs);
+    Game game;
+    const ServerEvent ready = prompt(90, 120);
+    const QString look = QStringLiteral("look in chest");
+    game.send(look);
+    game.arrive({{echo("look in chest")}, {ContainerEvent {chest(3)}}, {ready}});
+    game.world.takeFromContainer(QStringLiteral("candle"));
+    game.arrive({{plain("You take a beeswax candle from the offering chest."), ContainerEvent {chest(2)}}, {ready}});
+    // The look the client plans, going out or not (the line refused on its way).
+    game.world.sendOwn(look, [&game, planSent](const QString& line) {
+        if (planSent)
+            game.send(line);
+    });
+    game.world.containerSession = std::nullopt;
+    game.scheduler.advance(std::chrono::milliseconds(delayMs));
+    game.send(look);
+    if (planSent)
+        game.arrive({{echo("look in chest")}, {ContainerEvent {chest(2)}, plain("The client's look.")}, {ready}});
+    QVERIFY(!game.world.containerSession->has_value());
+    game.arrive({{echo("look in chest")}, {ContainerEvent {chest(2)}, plain("The player's look.")}, {ready}});
+    QVERIFY(game.world.containerSession->has_value());
+    QCOMPARE(game.isNews(QStringLiteral("The player's look.")), true);
+    if (planSent)
+        QCOMPARE(game.isNews(QStringLiteral("The client's look.")), false);
+    const std::optional<OutputEntry> echoed = [&game]() -> std::optional<OutputEntry> {
+        const QList<OutputEntry>& log = game.world.outputLog.get();
+        for (auto it = log.crbegin(); it != log.crend(); ++it) {
+            if (it->type.kind == OutputType::Kind::echo)
+                return *it;
+        }
+        return std::nullopt;
+    }();
+    QVERIFY(echoed);
+    QVERIFY(echoed->news);
 }
 
 QTEST_GUILESS_MAIN(TestOwnAnswers)

@@ -73,7 +73,11 @@ QString BankPanelModel::confirmLabel() const
 
 void BankPanelModel::appear()
 {
-    send(QStringLiteral("balance"));
+    // The panel shows the bank data; the answer is no news to read out over it.
+    if (m_world)
+        m_world->sendOwn(QStringLiteral("balance"), [this](const QString& line) { send(line); });
+    else
+        send(QStringLiteral("balance"));
 }
 
 void BankPanelModel::setMode(BankMode mode)

@@ -84,9 +84,11 @@ void CharacterViewModel::refreshSelectedSection()
     for (const SectionRequest& request : CharacterSections::requests(m_selected, *m_world)) {
         // The frame the section shows is the client's to ask for; its answer is no news
         // (the processor knows that of a background refresh by itself).
-        if (request.origin != CommandOrigin::automatic)
-            m_world->expectOwnAnswer(request.command);
-        m_sender(request.command, request.origin);
+        const auto send = [this, &request](const QString& line) { m_sender(line, request.origin); };
+        if (request.origin == CommandOrigin::automatic)
+            send(request.command);
+        else
+            m_world->sendOwn(request.command, send);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/RoundIconButton.h"
+#include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Theme.h"
@@ -73,13 +74,29 @@ NPCChatSheet::NPCChatSheet(
     sync();
 }
 
-Sheet* NPCChatSheet::present(
-    SheetHost* sheetHost, NPCChatTarget target, const QString& host, HintHandler onHint, Scheduler& scheduler)
+Sheet* NPCChatSheet::present(SheetHost* sheetHost, NPCChatTarget target, const QString& host, HintHandler onHint,
+    Scheduler& scheduler, const QStringList& givenBack, UnsentHandler onUnsent)
+{
+    return present(sheetHost, std::move(target), NPCChatConversation::clientForHost(host, scheduler), std::move(onHint),
+        givenBack, std::move(onUnsent));
+}
+
+Sheet* NPCChatSheet::present(SheetHost* sheetHost, NPCChatTarget target,
+    NPCChatConversation::ClientFactory clientFactory, HintHandler onHint, const QStringList& givenBack,
+    UnsentHandler onUnsent)
 {
     if (!sheetHost)
         return nullptr;
-    auto* content = new NPCChatSheet(std::move(target), NPCChatConversation::clientForHost(host, scheduler), std::move(onHint));
-    return sheetHost->present(content, sheetOptions(content->conversation()->title()));
+    auto* content = new NPCChatSheet(std::move(target), std::move(clientFactory), std::move(onHint));
+    content->giveBack(givenBack);
+    Sheet* sheet = sheetHost->present(content, sheetOptions(content->conversation()->title()));
+    connect(sheet, &Sheet::closed, content, [content, onUnsent = std::move(onUnsent)](SheetCloseReason reason) {
+        // A window going away has no one left to tell; the questions are still kept.
+        const QStringList unsent = content->settleOnClose(reason != SheetCloseReason::HostDestroyed);
+        if (onUnsent)
+            onUnsent(unsent);
+    });
+    return sheet;
 }
 
 SheetOptions NPCChatSheet::sheetOptions(const QString& title)
@@ -185,8 +202,53 @@ void NPCChatSheet::buildInputRow(QVBoxLayout* column)
 void NPCChatSheet::submitInput()
 {
     keepKeysInField();
-    if (m_conversation->ask(m_input->text()))
+    const QString text = m_input->text();
+    const bool waits = m_conversation->isSending();
+    if (m_conversation->ask(text)) {
         m_input->clear();
+        m_givenBackInField.clear();
+        // The field empties either way; a screen reader must hear that it waits.
+        if (waits && !m_conversation->waiting().isEmpty())
+            announce::say(this, NPCChatConversation::waitingAnnouncement(m_conversation->waiting().constLast()));
+        return;
+    }
+    if (NPCChatConversation::hasMessage(text) && !m_refusalTold) {
+        m_refusalTold = true;
+        announce::say(this, NPCChatConversation::refusedAnnouncement(), QStringLiteral("npc_chat_refused"));
+    }
+}
+
+void NPCChatSheet::giveBack(const QStringList& questions)
+{
+    QStringList kept;
+    for (const QString& question : questions) {
+        if (NPCChatConversation::hasMessage(question))
+            kept << NPCChatConversation::preparedMessage(question);
+    }
+    if (kept.isEmpty())
+        return;
+    m_givenBackInField = kept.takeFirst();
+    m_input->setText(m_givenBackInField);
+    m_conversation->holdBack(kept);
+}
+
+QStringList NPCChatSheet::unsentQuestions() const
+{
+    QStringList questions;
+    if (!m_givenBackInField.isEmpty() && NPCChatConversation::preparedMessage(m_input->text()) == m_givenBackInField)
+        questions << m_givenBackInField;
+    return questions + m_conversation->waiting();
+}
+
+QStringList NPCChatSheet::settleOnClose(bool tell)
+{
+    m_closed = true;
+    QStringList questions = unsentQuestions();
+    // Handed back: an answer still on its way must not send them after all.
+    m_conversation->takeWaiting();
+    if (tell && !questions.isEmpty())
+        announce::say(this, m_conversation->notSentAnnouncement(questions.size()), QStringLiteral("npc_chat_unsent"));
+    return questions;
 }
 
 void NPCChatSheet::onPromptTapped(const ChatPrompt& prompt)
@@ -216,6 +278,8 @@ void NPCChatSheet::sync()
     const std::optional<QList<ChatPrompt>> prompts = m_conversation->suggestedPrompts();
     m_chips->setVisible(prompts.has_value());
     m_chips->setPrompts(prompts.value_or(QList<ChatPrompt> {}));
+    if (m_conversation->waiting().size() < NPCChatConversation::kMaxWaiting)
+        m_refusalTold = false;
     const QString waiting = m_conversation->waitingLine();
     m_waiting->setFullText(waiting);
     m_waitingRow->setVisible(!waiting.isEmpty());
@@ -250,7 +314,7 @@ void NPCChatSheet::appendLine(const NPCChatLine& line)
     // Before the typing indicator and the closing stretch.
     m_lines->insertWidget(m_lines->count() - 2, entry);
     // The player hears what the character says where the keys stay, in the field.
-    if (!line.isPlayer)
+    if (!line.isPlayer && !m_closed)
         announce::say(this, line.text);
 }
 

@@ -26,18 +26,28 @@ struct SheetOptions;
 // whole conversation: a question sent while an answer is awaited leaves the field, waits
 // its turn under a caption by the field and goes, as its own line, once the answers
 // before it are in. Each line the character says is told to screen readers, since
-// nothing moves the focus to it.
+// nothing moves the focus to it, and so is each question that starts to wait or is
+// refused for a full queue. Closing with questions still waiting says how many were not
+// sent and hands them to the presenter, which gives them back to the next conversation
+// with the same character: the first in the field, the rest waiting behind it.
 class NPCChatSheet final : public QWidget {
     Q_OBJECT
 public:
     using HintHandler = std::function<void(const NPCHint& hint)>;
+    // Where the questions not sent go as the sheet closes (none when all went).
+    using UnsentHandler = std::function<void(const QStringList& questions)>;
 
     NPCChatSheet(NPCChatTarget target, NPCChatConversation::ClientFactory clientFactory, HintHandler onHint,
         QWidget* parent = nullptr);
 
     // Opens a conversation with `target` in the host; the service is reached on `host`.
+    // `givenBack` are the questions an earlier conversation with the character did not
+    // send; `onUnsent` receives this one's as it closes.
     static Sheet* present(SheetHost* sheetHost, NPCChatTarget target, const QString& host, HintHandler onHint,
-        Scheduler& scheduler = TimerScheduler::instance());
+        Scheduler& scheduler = TimerScheduler::instance(), const QStringList& givenBack = {},
+        UnsentHandler onUnsent = {});
+    static Sheet* present(SheetHost* sheetHost, NPCChatTarget target, NPCChatConversation::ClientFactory clientFactory,
+        HintHandler onHint, const QStringList& givenBack = {}, UnsentHandler onUnsent = {});
 
     // How the card of a conversation titled `title` is presented.
     static SheetOptions sheetOptions(const QString& title);
@@ -47,6 +57,14 @@ public:
     // Asks the field's text; the field is cleared when the question was taken, to go now
     // or to wait its turn.
     void submitInput();
+    // Questions not sent by an earlier conversation: the first goes in the field, the
+    // rest wait to follow it.
+    void giveBack(const QStringList& questions);
+    // The questions the player asked that have not gone: a given-back one still in the
+    // field, then those waiting.
+    QStringList unsentQuestions() const;
+    // The sheet closes: says how many questions were not sent (when `tell`) and returns them.
+    QStringList settleOnClose(bool tell);
 
 private:
     void buildConversationArea(QVBoxLayout* column);
@@ -72,6 +90,12 @@ private:
     QWidget* m_waitingRow = nullptr;
     ElidedLabel* m_waiting = nullptr;
     int m_shownLines = 0;
+    // A given-back question the field holds until the player sends or changes it.
+    QString m_givenBackInField;
+    // A refusal for a full queue is said once, until a place frees.
+    bool m_refusalTold = false;
+    // Closed: an answer still on its way is said to no one.
+    bool m_closed = false;
     // The conversation keeps its newest line in view until the player scrolls away: the
     // rows of a new line settle over more than one layout pass.
     bool m_followsEnd = false;

@@ -117,9 +117,11 @@ void QuestLogView::showEvent(QShowEvent* event)
     for (const QuestLogContent::Refresh& refresh : QuestLogContent::refreshCommands()) {
         // The sheet shows the answers; read out as news they would say it all again (the
         // processor knows that of a background refresh by itself).
+        const auto send = [this, &refresh](const QString& line) { m_sender(line, refresh.origin); };
         if (m_world && refresh.origin != CommandOrigin::automatic)
-            m_world->expectOwnAnswer(refresh.command);
-        m_sender(refresh.command, refresh.origin);
+            m_world->sendOwn(refresh.command, send);
+        else
+            send(refresh.command);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/game/RoomSheetRouter.h"
 
+#include "core/Text.h"
 #include "data/SpellDatabase.h"
 #include "ui/character/BankPanel.h"
 #include "ui/character/StorePanel.h"
@@ -22,6 +23,12 @@
 #include "world/CommandProcessor.h"
 #include "world/OnboardingCoach.h"
 #include "world/WorldState.h"
+
+namespace {
+// Conversations the player left with questions waiting, kept for the next talk; a few
+// are plenty.
+constexpr qsizetype kMostUnasked = 16;
+} // namespace
 
 // One sheet bound to one value: opens, replaces and closes it, and resets the value when
 // the sheet goes by the player's hand or its own.
@@ -227,17 +234,40 @@ void RoomSheetRouter::bindPlayerSheets()
         });
 }
 
+QString RoomSheetRouter::unaskedKey(const NPCChatTarget& target) const
+{
+    const std::optional<SocialIdentity>& identity = m_context.world.socialIdentity.get();
+    const QString player = identity ? identity->host + QLatin1Char('\n') + identity->character : QString();
+    return player + QLatin1Char('\n') + text::lowercased(target.keyword);
+}
+
 Sheet* RoomSheetRouter::presentTalk(SheetHost& host, const NPCChatTarget& target)
 {
     const QString serviceHost = m_context.serviceHost ? m_context.serviceHost() : QString();
     const QPointer<RoomSheetRouter> self(this);
+    const QString key = unaskedKey(target);
+    QStringList givenBack;
+    for (qsizetype i = 0; i < m_unasked.size(); ++i) {
+        if (m_unasked.at(i).first == key) {
+            givenBack = m_unasked.takeAt(i).second;
+            break;
+        }
+    }
     return NPCChatSheet::present(
         &host, target, serviceHost,
         [self, target](const NPCHint& hint) {
             if (self)
                 self->followHint(hint, target);
         },
-        m_context.scheduler);
+        m_context.scheduler, givenBack,
+        [self, key](const QStringList& unsent) {
+            if (!self || unsent.isEmpty())
+                return;
+            self->m_unasked.removeIf([&key](const auto& entry) { return entry.first == key; });
+            self->m_unasked.append({key, unsent});
+            while (self->m_unasked.size() > kMostUnasked)
+                self->m_unasked.removeFirst();
+        });
 }
 
 Sheet* RoomSheetRouter::openSheet(const QString& name) const

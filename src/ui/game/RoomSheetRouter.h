@@ -89,7 +89,12 @@ private:
     void bindPlayerSheets();
     Sheet* presentTalk(SheetHost& host, const NPCChatTarget& target);
     std::function<void(const QString& line)> sender();
+    // Whose questions, to whom: the character played and the one talked to.
+    QString unaskedKey(const NPCChatTarget& target) const;
 
     RoomSheetContext m_context;
     QHash<QString, Binding*> m_bindings;
+    // The questions a closed conversation did not send, newest conversation last, until
+    // the next conversation with the same character takes them back.
+    QList<std::pair<QString, QStringList>> m_unasked;
 };

@@ -337,8 +337,9 @@ void FriendsPanel::showEvent(QShowEvent* event)
         m_didInitialFetch = true;
         // The panel shows the answer; it is no news to read out over it.
         if (m_world)
-            m_world->expectOwnAnswer(kFriendList);
-        sendAll({kFriendList});
+            m_world->sendOwn(kFriendList, [this](const QString& line) { sendAll({line}); });
+        else
+            sendAll({kFriendList});
     }
 }
 

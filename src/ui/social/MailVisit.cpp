@@ -27,8 +27,7 @@ void MailVisit::open()
         m_didInitialFetch = true;
         if (m_send) {
             // The panel shows the answer; it is no news to read out over it.
-            m_world->expectOwnAnswer(QStringLiteral("mail"));
-            m_send(QStringLiteral("mail"));
+            m_world->sendOwn(QStringLiteral("mail"), m_send);
         }
     }
 }

@@ -427,6 +427,178 @@ private Q_SLOTS:
         QCOMPARE(said(), (QStringList {spoken, QStringLiteral("Nothing more today.")}));
     }
 
+    // Each question that starts to wait is spoken as waiting, and a refused one with its
+    // reason, once however often Return is pressed; an answer that comes while a question
+    // is being told goes in the same utterance, first, so neither cuts the other off.
+    void theQueueIsSpoken()
+    {
+        QWidget window;
+        window.resize(kShotWidth, kShotHeight);
+        // The announcer's clock of its own: the service's time limit stays far off.
+        FakeScheduler speech;
+        auto* announcer = new Announcer(speech, &window);
+        auto* sheet = new NPCChatSheet(keeper(), factory(), {}, &window);
+        window.show();
+        auto* input = sheet->findChild<QLineEdit*>(QStringLiteral("npc_chat_input"));
+        QVERIFY(input);
+        const auto said = [&speech, announcer] {
+            speech.advance(Announcer::kGatherDelay + Announcer::kMostHeld);
+            return announcer->utterances();
+        };
+        const auto ask = [input](const QString& question) {
+            input->setText(question);
+            QTest::keyClick(input, Qt::Key_Return);
+        };
+        m_http->enqueue({200, reply(QStringLiteral("Lamps and rope.")), true, false});
+        ask(QStringLiteral("What do you sell?"));
+        QTRY_COMPARE(m_http->heldCount(), 1);
+        // Sent at once: nothing to say yet.
+        QCOMPARE(said(), QStringList {});
+        QStringList expected;
+        for (const QString& question : {QStringLiteral("Hi"), QStringLiteral("Is the <b>lamp</b> safe?\nReally?"),
+                 QStringLiteral("Yo"), QStringLiteral("Four"), QStringLiteral("Five")}) {
+            ask(question);
+            QCOMPARE(input->text(), QString());
+            // Told as a sentence: a full stop where the question has none.
+            const QString words = QStringLiteral("Waiting to ask: %1").arg(question).simplified();
+            expected << (words.back().isLetterOrNumber() ? words + QLatin1Char('.') : words);
+            QCOMPARE(said().join(QStringLiteral(" // ")), expected.join(QStringLiteral(" // ")));
+        }
+        // Every place taken: the sixth stays, and why is said once.
+        for (int press = 0; press < 3; ++press)
+            ask(QStringLiteral("Six"));
+        QCOMPARE(input->text(), QStringLiteral("Six"));
+        expected << NPCChatConversation::refusedAnnouncement();
+        QCOMPARE(said(), expected);
+        QCOMPARE(asked(), QStringList {QStringLiteral("What do you sell?")});
+
+        // The answer comes and the next question goes; the sixth taken at once is told
+        // after the answer, in one utterance with it.
+        m_http->enqueue({200, reply(QStringLiteral("Hello.")), true, false});
+        m_http->releaseHeld();
+        QTRY_COMPARE(sheet->conversation()->waiting().size(), NPCChatConversation::kMaxWaiting - 1);
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(input->text(), QString());
+        expected << QStringLiteral("Lamps and rope. Waiting to ask: Six.");
+        QCOMPARE(said(), expected);
+        // Full again: a seventh is refused, and told again since a place had freed.
+        ask(QStringLiteral("Seven"));
+        expected << NPCChatConversation::refusedAnnouncement();
+        QCOMPARE(said(), expected);
+    }
+
+    // Escape (or the close button) with questions waiting: none reaches the service, the
+    // sheet says how many were not sent, and the next conversation with the character
+    // has the first in its field and the rest waiting behind it; one Return sends them
+    // all, each as its own line, in order. The answer awaited at the close is not said.
+    void closingWithQuestionsWaitingGivesThemBack_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::addRow("Escape") << true;
+        QTest::addRow("the close button") << false;
+    }
+
+    void closingWithQuestionsWaitingGivesThemBack()
+    {
+        QFETCH(bool, byEscape);
+        if (!windowtest::hasRealWindows())
+            LARKSPIRE_SKIP_OR_FAIL("needs a window system (runs under Xvfb)");
+        MotionPreference::ScopedChoice still(true);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* command = new QLineEdit(&window);
+        command->setObjectName(QStringLiteral("command"));
+        command->setAccessibleName(QStringLiteral("Command"));
+        column->addWidget(command);
+        column->addStretch(1);
+        FakeScheduler speech;
+        auto* announcer = new Announcer(speech, &window);
+        SheetHost host(&window, m_scheduler);
+        host.setFallbackFocus(command);
+        QVERIFY(windowtest::showActive(&window, QSize(kShotWidth, 700)));
+        command->setFocus();
+        const auto said = [&speech, announcer] {
+            speech.advance(Announcer::kGatherDelay + Announcer::kMostHeld);
+            return announcer->utterances();
+        };
+        std::optional<QStringList> unsent;
+        const auto open = [&](const QStringList& givenBack) {
+            Sheet* sheet = NPCChatSheet::present(&host, keeper(), factory(), {}, givenBack,
+                [&unsent](const QStringList& questions) { unsent = questions; });
+            return qobject_cast<NPCChatSheet*>(sheet->content());
+        };
+        const auto ask = [&window](const QString& question) {
+            typeThrough(window.windowHandle(), question);
+            pressThrough(window.windowHandle(), Qt::Key_Return);
+        };
+
+        NPCChatSheet* content = open({});
+        QTRY_COMPARE(QApplication::focusWidget(), content->findChild<QLineEdit*>(QStringLiteral("npc_chat_input")));
+        m_http->enqueue({200, reply(QStringLiteral("I keep the lamps.")), true, false});
+        ask(QStringLiteral("Who are you?"));
+        QTRY_COMPARE(m_http->heldCount(), 1);
+        const QStringList waiting {QStringLiteral("Hi"), QStringLiteral("What of the lamp?"), QStringLiteral("Bye")};
+        for (const QString& question : waiting)
+            ask(question);
+        QCOMPARE(content->conversation()->waiting(), waiting);
+        const qsizetype before = said().size();
+        if (byEscape)
+            pressThrough(window.windowHandle(), Qt::Key_Escape);
+        else
+            host.findChild<QAbstractButton*>(QStringLiteral("npc_chat_sheet_close"))->click();
+        QTRY_COMPARE(host.count(), 0);
+        QCOMPARE(unsent, waiting);
+        QCOMPARE(said().mid(before),
+            QStringList {QStringLiteral("3 questions not sent. They wait for you when you talk to Old keeper again.")});
+        // The answer awaited at the close comes to no one.
+        m_http->releaseHeld();
+        QTest::qWait(50);
+        QCOMPARE(asked(), QStringList {QStringLiteral("Who are you?")});
+        QVERIFY(!said().join(u' ').contains(QStringLiteral("I keep the lamps")));
+
+        // Talked to again: the first is in the field, the rest wait, nothing has gone.
+        content = open(*unsent);
+        unsent.reset();
+        auto* input = content->findChild<QLineEdit*>(QStringLiteral("npc_chat_input"));
+        auto* caption = content->findChild<ElidedLabel*>(QStringLiteral("npc_chat_waiting"));
+        QVERIFY(input && caption);
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        QCOMPARE(input->text(), QStringLiteral("Hi"));
+        QTRY_VERIFY(caption->isVisible());
+        QCOMPARE(caption->fullText(), QStringLiteral("Waiting to ask: “What of the lamp?” · “Bye”"));
+        QCOMPARE(input->accessibleDescription(), caption->fullText());
+        QVERIFY(content->findChild<QAbstractButton*>(QStringLiteral("npc_chat_send"))->isEnabled());
+        for (const QWidget* shown : {static_cast<QWidget*>(input), static_cast<QWidget*>(caption)}) {
+            const QRect at(shown->mapTo(&window, QPoint()), shown->size());
+            QVERIFY2(window.rect().contains(at), qPrintable(shown->objectName()));
+        }
+        QVERIFY_ACCESSIBLE(&window);
+        screentest::writeScreenshot(&window, QStringLiteral("conversation"),
+            QStringLiteral("questions_given_back") + (byEscape ? QString() : QStringLiteral("_after_close_button")));
+        QCOMPARE(asked(), QStringList {QStringLiteral("Who are you?")});
+
+        // Closed again untouched, they are kept again; then sent with one Return.
+        pressThrough(window.windowHandle(), Qt::Key_Escape);
+        QTRY_COMPARE(host.count(), 0);
+        QCOMPARE(unsent, waiting);
+        content = open(*unsent);
+        input = content->findChild<QLineEdit*>(QStringLiteral("npc_chat_input"));
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        for (const QString& answer : {QStringLiteral("Hello."), QStringLiteral("It burns."), QStringLiteral("Go well.")})
+            m_http->enqueueJson(reply(answer));
+        pressThrough(window.windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(asked(), QStringList {QStringLiteral("Who are you?")} + waiting);
+        QTRY_VERIFY(!content->conversation()->isSending());
+        QCOMPARE(playerLines(content), waiting);
+        // Nothing left: closing says nothing of unsent questions.
+        unsent.reset();
+        const qsizetype answered = said().size();
+        pressThrough(window.windowHandle(), Qt::Key_Escape);
+        QTRY_COMPARE(host.count(), 0);
+        QCOMPARE(unsent, QStringList {});
+        QVERIFY(!said().mid(answered).join(u' ').contains(QStringLiteral("not sent")));
+    }
+
     void hintTapCallsBackThenCloses()
     {
         QWidget window;

@@ -154,11 +154,9 @@ void TestGameAnnouncements::theClientsOwnAnswersAreNotSaid()
     RoomViewFixture f;
     Announcer* announcer = f.view->announcer();
     HTMLResponseParser parser;
-    f.world().expectOwnAnswer(QStringLiteral("block list"));
-    f.world().noteSentCommand(QStringLiteral("block list"));
+    f.world().noteSentCommand(QStringLiteral("block list"), true);
     f.world().noteSentCommand(QStringLiteral("buy bread"));
-    f.world().expectOwnAnswer(QStringLiteral("inventory"));
-    f.world().noteSentCommand(QStringLiteral("inventory"));
+    f.world().noteSentCommand(QStringLiteral("inventory"), true);
     for (const QString& message :
          {QStringLiteral("The baker wraps a loaf of <b>bread</b>."), kPrompt, echo(QStringLiteral("inventory")),
           QStringLiteral("You are carrying:<br>a loaf of bread"), kPrompt,

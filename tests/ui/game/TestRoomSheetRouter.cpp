@@ -5,6 +5,7 @@
 #include "support/ScreenTest.h"
 #include "ui/character/StorePanel.h"
 #include "ui/character/StorePanelModel.h"
+#include "ui/conversation/NPCChatSheet.h"
 #include "ui/game/RoomViewState.h"
 #include "ui/kit/ConfirmationDialog.h"
 #include "ui/kit/Sheet.h"
@@ -15,6 +16,7 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -115,6 +117,7 @@ private Q_SLOTS:
     void questHintWaits();
     void lookHintSendsOneLine();
     void examineAndTalkRouting();
+    void unsentQuestionsComeBackToTheirCharacter();
     void toolsReachOnlyTheSheetOverTheGame_data();
     void toolsReachOnlyTheSheetOverTheGame();
 };
@@ -390,6 +393,43 @@ void TestRoomSheetRouter::examineAndTalkRouting()
     QCOMPARE(f.state.storeTarget->value().npcKeyword, QStringLiteral("Smith"));
     f.router->examine(QStringLiteral("fountain"));
     QVERIFY(f.world().examineSession->has_value());
+}
+
+// A conversation closed with questions waiting keeps them for the next talk with the same
+// character only: another character's conversation opens empty, the sage's has the first
+// in its field and the rest waiting; taken back once, they are not given twice.
+void TestRoomSheetRouter::unsentQuestionsComeBackToTheirCharacter()
+{
+    RouterFixture f;
+    const auto talk = [&f](const QString& keyword, const QString& name) {
+        f.router->talkTo(keyword, name);
+        Sheet* sheet = f.router->openSheet(QStringLiteral("talk"));
+        return sheet ? qobject_cast<NPCChatSheet*>(sheet->content()) : nullptr;
+    };
+    const auto field = [](NPCChatSheet* sheet) { return sheet->findChild<QLineEdit*>(QStringLiteral("npc_chat_input"))->text(); };
+    NPCChatSheet* sage = talk(QStringLiteral("sage"), QStringLiteral("the sage"));
+    QVERIFY(sage);
+    sage->conversation()->holdBack({QStringLiteral("Where is the key?"), QStringLiteral("And the door?")});
+    f.host->dismissTop();
+    QVERIFY(!f.state.talkTarget->has_value());
+
+    NPCChatSheet* smith = talk(QStringLiteral("Smith"), QStringLiteral("the smith"));
+    QVERIFY(smith);
+    QCOMPARE(field(smith), QString());
+    QVERIFY(smith->conversation()->waiting().isEmpty());
+    f.host->dismissTop();
+
+    sage = talk(QStringLiteral("sage"), QStringLiteral("the sage"));
+    QVERIFY(sage);
+    QCOMPARE(field(sage), QStringLiteral("Where is the key?"));
+    QCOMPARE(sage->conversation()->waiting(), QStringList {QStringLiteral("And the door?")});
+    // The player empties the field and closes: the waiting one stays kept, the field's goes.
+    sage->findChild<QLineEdit*>(QStringLiteral("npc_chat_input"))->clear();
+    f.host->dismissTop();
+    sage = talk(QStringLiteral("sage"), QStringLiteral("the sage"));
+    QCOMPARE(field(sage), QStringLiteral("And the door?"));
+    QVERIFY(sage->conversation()->waiting().isEmpty());
+    QVERIFY(f.transport.sent.isEmpty());
 }
 
 QTEST_MAIN(TestRoomSheetRouter)
