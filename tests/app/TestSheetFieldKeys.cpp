@@ -358,6 +358,8 @@ void TestSheetFieldKeys::lettersOnAHelpArticleGoToItsSearch()
     QCOMPARE(rig.transport.sent.mid(sentBefore), QStringList());
     QVERIFY_ACCESSIBLE(sheet.data());
     QCoreApplication::processEvents();
+    // The picture shows the search field with the letters, inside the window.
+    QVERIFY(layout.rect().contains(QRect(search->mapTo(&layout, QPoint(0, 0)), search->size())));
     if (!heldBack)
         QVERIFY(!screentest::writeScreenshot(&layout, QStringLiteral("sheet_field_keys"),
                                              QStringLiteral("help_article_letters_")
