@@ -123,6 +123,7 @@ private Q_SLOTS:
     void speaksTheMailTheMenuAndTheReturn();
     void speaksALookTypedAfterATake();
     void speaksTheQueueAndWhatWasNotSent();
+    void speaksAChipMenuByNameAndTheWayBack();
 };
 
 void TestScreenReader::initTestCase()
@@ -906,6 +907,144 @@ void TestScreenReader::speaksTheQueueAndWhatWasNotSent()
     qInfo().noquote() << "Orca, the bank opening:" << player.saidSince(mark);
     if (orca.occurrences(mark, QStringLiteral("Osric finds your account")) > 0)
         faults << "the bank: " + player.saidSince(mark);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// Mara's chip opened by Return and by a click, rounds of each: Orca says the menu's name
+// with its first item and is not left on the window after it; the first Down moves to the
+// next item; Escape brings Orca back to the chip. Then Reply on a letter: the note field
+// is said with whom the note goes to. Every round's faults are told at the end, with the
+// count of rounds that went right.
+void TestScreenReader::speaksAChipMenuByNameAndTheWayBack()
+{
+    QTemporaryDir scratch;
+    ScriptedServer server;
+    const std::optional<QString> error = realclient::serveAndRemember(server);
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    OrcaSpeech orca(qEnvironmentVariable("LARKSPIRE_ORCA_DEBUG_FILE"));
+    QProcess client;
+    QVERIFY(startListened(client, orca, scratch.filePath(QStringLiteral("config")), server.port(),
+                          QStringLiteral("screen_reader_chip_menu")));
+    const qsizetype start = orca.mark();
+    ProbeReader probe(client);
+    XDisplay display;
+    XKeyboard keyboard;
+    Player player {probe, keyboard, orca};
+    QStringList faults;
+    const auto finishClient = qScopeGuard([&] {
+        if (QTest::currentTestFailed()) {
+            qWarning().noquote() << "Orca said:\n" << orca.since(start).join(QLatin1Char('\n'));
+            qWarning().noquote() << "The screen probe saw:\n" << probe.all().right(20000);
+        }
+        realclient::stop(client);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(probe.sawEver(QRegularExpression(QStringLiteral("^room=Temple of the Dawn \\|"))),
+                             kStepTimeoutMs);
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = display.findWindow(QStringLiteral("Larkspire"))).has_value(), kStepTimeoutMs);
+    keyboard.focus(*window);
+    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == kCommandField, kStepTimeoutMs);
+    QVERIFY2(player.heardArrival(start, QStringLiteral("temple")), qPrintable(player.saidSince(start)));
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs * 2);
+    qsizetype mark = orca.mark();
+    QVERIFY(typeLine(keyboard, QStringLiteral("s")));
+    QVERIFY2(player.heardArrival(mark, QStringLiteral("square")), qPrintable(player.saidSince(mark)));
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.quietFor(kOrcaQuietMs), "Orca never went quiet", kStepTimeoutMs);
+
+    const QString chip = QStringLiteral("pc_chip_Mara");
+    const QString menuName = QStringLiteral("Actions for Mara");
+    // The items that can follow Whisper, whatever Mara is to the player.
+    const QRegularExpression secondItem(QStringLiteral("^(Add Friend|Accept Friend Request|Request Pending|Greet)\\b"));
+    // The last utterance since `from` holding `words`, or -1.
+    const auto lastWith = [&orca](qsizetype from, const QString& words) {
+        const QStringList said = orca.since(from);
+        for (qsizetype i = said.size() - 1; i >= 0; --i) {
+            if (said.at(i).contains(words))
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    int named = 0;
+    int movedAtOnce = 0;
+    int backOnTheChip = 0;
+    int rounds = 0;
+    for (const bool byClick : {false, true, false, true, false, true}) {
+        ++rounds;
+        const QString how = (byClick ? QStringLiteral("a click") : QStringLiteral("Return")) + QStringLiteral(" (round ")
+            + QString::number(rounds) + QLatin1Char(')');
+        if (byClick) {
+            const std::optional<QPoint> at = whereOnScreen(client, probe, chip);
+            QVERIFY2(at, qPrintable(chip));
+            QVERIFY(player.caughtUp());
+            mark = orca.mark();
+            keyboard.click(at->x(), at->y());
+        } else {
+            QVERIFY2(player.tabTo(chip), qPrintable(player.focus()));
+            QVERIFY(player.caughtUp());
+            mark = orca.mark();
+            QVERIFY(keyboard.press(XKeyboard::kReturn));
+        }
+        (void)QTest::qWaitFor([&] { return orca.occurrences(mark, QStringLiteral("Whisper")) > 0; }, kMenuHeardWithinMs);
+        QVERIFY(player.caughtUp());
+        qInfo().noquote() << "Orca, on" << how << "on Mara's chip:" << player.saidSince(mark);
+        // The name comes with the item (in its utterance or just before), and the window
+        // is not said after the item: Orca stays in the menu.
+        const qsizetype item = lastWith(mark, QStringLiteral("Whisper"));
+        const qsizetype name = lastWith(mark, menuName);
+        if (item >= 0 && name >= 0 && name <= item && lastWith(mark, QStringLiteral("frame")) < name)
+            ++named;
+        else
+            faults << how + ", the menu: " + player.saidSince(mark);
+
+        // The first key moves in the menu.
+        mark = orca.mark();
+        QVERIFY(keyboard.press(XKeyboard::kDown));
+        (void)QTest::qWaitFor([&] { return orca.count(mark, secondItem) > 0; }, kMenuHeardWithinMs);
+        QVERIFY(player.caughtUp());
+        qInfo().noquote() << "Orca, on the first Down:" << player.saidSince(mark);
+        if (orca.count(mark, secondItem) > 0)
+            ++movedAtOnce;
+        else
+            faults << how + ", the first Down: " + player.saidSince(mark);
+
+        // Escape: the focus is back on the chip, and so is Orca.
+        mark = orca.mark();
+        QVERIFY(keyboard.press(XKeyboard::kEscape));
+        QTRY_VERIFY_WITH_TIMEOUT(player.focus() == chip || byClick, kStepTimeoutMs);
+        (void)QTest::qWaitFor([&] { return lastWith(mark, QStringLiteral("Mara")) >= 0; }, kMenuHeardWithinMs);
+        QVERIFY(player.caughtUp());
+        qInfo().noquote() << "Orca, on Escape:" << player.saidSince(mark) << "; the focus on" << player.focus();
+        if (player.focus() == chip && lastWith(mark, QStringLiteral("Mara")) > lastWith(mark, QStringLiteral("frame")))
+            ++backOnTheChip;
+        else
+            faults << how + ", Escape: " + player.saidSince(mark) + " (the focus on " + player.focus() + ")";
+        // A menu still open after the Escape (its first key lost) closes now.
+        if (player.focus() != chip)
+            QVERIFY(keyboard.press(XKeyboard::kEscape));
+        QVERIFY(player.caughtUp());
+    }
+    qInfo().noquote() << QStringLiteral("The menu named with its first item: %1 of %2; the first Down moved: %3 of %2; "
+                                        "Orca back on the chip after Escape: %4 of %2")
+                             .arg(named)
+                             .arg(rounds)
+                             .arg(movedAtOnce)
+                             .arg(backOnTheChip);
+
+    // Reply on Hanne's letter: the note field says whom the note goes to.
+    QVERIFY(player.toCommandField());
+    QVERIFY2(player.tabTo(QStringLiteral("mac_rail_Social")), qPrintable(player.focus()));
+    QVERIFY(keyboard.press(XKeyboard::kReturn));
+    QVERIFY2(player.tabTo(QStringLiteral("social_section_Mail")), qPrintable(player.focus()));
+    QVERIFY(keyboard.press(XKeyboard::kReturn));
+    QVERIFY2(player.tabTo(QStringLiteral("mail_reply_1")), qPrintable(player.focus()));
+    QVERIFY(player.caughtUp());
+    mark = orca.mark();
+    QVERIFY(keyboard.press(XKeyboard::kReturn));
+    QTRY_VERIFY_WITH_TIMEOUT(player.focus() == QLatin1String("mail_compose_body"), kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    qInfo().noquote() << "Orca, on Reply to Hanne:" << player.saidSince(mark);
+    if (orca.count(mark, QRegularExpression(QStringLiteral("^Leave a note for Hanne text\\b"))) != 1)
+        faults << "Reply: " + player.saidSince(mark);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

@@ -54,6 +54,8 @@ private Q_SLOTS:
 
     void lettersOnAButtonGoIntoTheField_data();
     void lettersOnAButtonGoIntoTheField();
+    void lettersOnAHelpArticleGoToItsSearch_data();
+    void lettersOnAHelpArticleGoToItsSearch();
 
 private:
     // In the help card: "bank" typed into the search, and the first article it finds
@@ -270,6 +272,98 @@ void TestSheetFieldKeys::lettersOnAButtonGoIntoTheField()
     if (!heldBack)
         QVERIFY(!screentest::writeScreenshot(&layout, QStringLiteral("sheet_field_keys"),
                                              QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'))
+                     .isEmpty());
+}
+
+void TestSheetFieldKeys::lettersOnAHelpArticleGoToItsSearch_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<bool>("heldBack");
+    // Where the keys are on the article: where opening it left them (no name), or on a
+    // control the player moved to; the article opened from its result by the keys or by
+    // a click.
+    const struct {
+        const char* name;
+        const char* control;
+        bool click;
+    } rows[] = {
+        {"as opened by Return", "", false},
+        {"as opened by a click", "", true},
+        {"on the back button", "help_back", false},
+        {"on Done", "help_done", true},
+        {"on the height toggle", "help_detent", false},
+        {"on a related article", "help_related_shops", true},
+    };
+    for (const auto& row : rows) {
+        for (const bool held : {false, true}) {
+            QTest::addRow("%s%s", row.name, held ? ", held by a screen reader" : "")
+                << QString::fromLatin1(row.control) << row.click << held;
+        }
+    }
+}
+
+// Letters typed on a help article are a search: the sheet goes back to its search page
+// with them, and neither they nor the Return after them reach the command field behind
+// the sheet or the game.
+void TestSheetFieldKeys::lettersOnAHelpArticleGoToItsSearch()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, click);
+    QFETCH(bool, heldBack);
+    GameLayoutRig rig;
+    GameLayout& layout = rig.make(QSize(1100, 760));
+    QVERIFY(windowtest::showActive(&layout, QSize(1100, 760)));
+    auto* command = layout.findChild<QLineEdit*>(QStringLiteral("game_command_compact"));
+    QVERIFY(command);
+    command->setFocus();
+    qobject_cast<RoomView*>(layout.roomView())->state().showHelp = true;
+    SheetHost* host = layout.sheetHost();
+    QTRY_COMPARE(host->count(), 1);
+    QCoreApplication::processEvents();
+    const QPointer<Sheet> sheet = host->topSheet();
+    auto* help = qobject_cast<HelpSheet*>(sheet->content());
+    QVERIFY(help);
+    std::optional<HeldBackKeys> held;
+    if (heldBack)
+        held.emplace();
+    HeldBackKeys* keys = held ? &*held : nullptr;
+    QVERIFY(openArticleFromSearch(layout, *sheet, click, keys));
+    if (!control.isEmpty()) {
+        auto* target = sheet->findChild<QWidget*>(control);
+        QVERIFY2(target && target->isVisible(), qPrintable(control));
+        target->setFocus(Qt::TabFocusReason);
+    }
+    QCoreApplication::processEvents();
+    QWidget* before = QApplication::focusWidget();
+    QVERIFY(before && sheet->isAncestorOf(before));
+    const qsizetype sentBefore = rig.transport.sent.size();
+
+    typeThrough(layout.windowHandle(), QStringLiteral("k"), keys);
+
+    QCOMPARE(command->text(), QString());
+    auto* search = sheet->findChild<QLineEdit*>(QStringLiteral("help_search"));
+    QVERIFY(search);
+    QCOMPARE(help->path(), QStringList());
+    QTRY_VERIFY(search->isVisible());
+    QCOMPARE(QApplication::focusWidget(), search);
+    QCOMPARE(search->text(), QStringLiteral("bankk"));
+    // The player goes on typing and presses Return: all of it stays in help's search.
+    typeThrough(layout.windowHandle(), QStringLiteral("m"), keys);
+    pressThrough(layout.windowHandle(), Qt::Key_Return, keys);
+    QCOMPARE(search->text(), QStringLiteral("bankkm"));
+    QCOMPARE(QApplication::focusWidget(), search);
+    QCOMPARE(command->text(), QString());
+    QCOMPARE(host->count(), 1);
+    QCOMPARE(rig.transport.sent.mid(sentBefore), QStringList());
+    QVERIFY_ACCESSIBLE(sheet.data());
+    QCoreApplication::processEvents();
+    // The picture shows the search field with the letters, inside the window.
+    QVERIFY(layout.rect().contains(QRect(search->mapTo(&layout, QPoint(0, 0)), search->size())));
+    if (!heldBack)
+        QVERIFY(!screentest::writeScreenshot(&layout, QStringLiteral("sheet_field_keys"),
+                                             QStringLiteral("help_article_letters_")
+                                                 + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'))
                      .isEmpty());
 }
 

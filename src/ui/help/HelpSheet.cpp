@@ -154,14 +154,27 @@ void HelpSheet::goBack()
     const QWidget* focus = QApplication::focusWidget();
     const QWidget* holder = card() ? static_cast<const QWidget*>(card()) : this;
     const bool keysHere = focus && (focus == holder || holder->isAncestorOf(focus));
+    popPage();
+    showTop();
+    if (keysHere)
+        focusShownPage();
+}
+
+QWidget* HelpSheet::backToSearch()
+{
+    while (!m_navigation.atHome())
+        popPage();
+    showTop();
+    return m_home->searchField();
+}
+
+void HelpSheet::popPage()
+{
     m_navigation.back();
     QWidget* top = m_pages->widget(m_pages->count() - 1);
     m_pages->removeWidget(top);
     // The page may be the sender of this very click.
     top->deleteLater();
-    showTop();
-    if (keysHere)
-        focusShownPage();
 }
 
 void HelpSheet::focusShownPage()
@@ -242,5 +255,10 @@ Sheet* HelpSheet::presentIn(SheetHost& host, HelpSheet* sheet)
         return nullptr;
     Sheet* card = CardPanel::presentIn(host, sheet, cardOptions());
     sheet->showTop();
+    if (card) {
+        card->setTypingFieldSource([sheet = QPointer<HelpSheet>(sheet)]() -> QWidget* {
+            return sheet ? sheet->backToSearch() : nullptr;
+        });
+    }
     return card;
 }

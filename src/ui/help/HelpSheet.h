@@ -40,6 +40,9 @@ public:
 
     void openArticle(const QString& id);
     void goBack();
+    // Leaves every article for the home page and names its search field: what the player
+    // types on an article is a search, never a line for the game behind the sheet.
+    QWidget* backToSearch();
     // Closes the sheet, then hands the command on unchanged.
     void runCommand(const QString& command);
 
@@ -59,6 +62,8 @@ private:
     QString navigationTitle() const;
     // Shows the article above the current page, with links acting on this sheet.
     void pushPage(const QString& id);
+    // Takes the top article away; the caller shows the page below.
+    void popPage();
     void showTop();
     // The keys go to the control the player left on the page now shown, else to its
     // search field (home) or first control.

@@ -234,6 +234,16 @@ QWidget* Sheet::typingField() const
     return nullptr;
 }
 
+QWidget* Sheet::bringTypingField()
+{
+    if (QWidget* field = typingField())
+        return field;
+    if (!m_typingFieldSource)
+        return nullptr;
+    QWidget* field = m_typingFieldSource();
+    return field && isAncestorOf(field) && isTabStop(field, this) ? field : nullptr;
+}
+
 QList<QWidget*> Sheet::tabStops() const
 {
     QList<QWidget*> stops;

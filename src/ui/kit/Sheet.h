@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QVBoxLayout;
 class RoundIconButton;
@@ -93,6 +95,11 @@ public:
     // The card's own text field that takes what is typed on its other controls: the one
     // focused last, else its first; none when the card has no enabled field in view.
     QWidget* typingField() const;
+    // Content whose field sits on a page it keeps out of view (help's search under its
+    // articles) gives the way back to it: the source shows the page and names the field.
+    void setTypingFieldSource(std::function<QWidget*()> source) { m_typingFieldSource = std::move(source); }
+    // typingField(), else the field the content's source brings back into view.
+    QWidget* bringTypingField();
 
     // The area of the grabber, in the card's coordinates (empty for centred cards).
     QRect grabberRect() const;
@@ -125,6 +132,7 @@ private:
     RoundIconButton* m_detentButton = nullptr;
     QPointer<QWidget> m_lastFocus;
     QPointer<QWidget> m_lastField;
+    std::function<QWidget*()> m_typingFieldSource;
     SheetDetent m_detent = SheetDetent::Medium;
     bool m_onTop = true;
     bool m_closed = false;

@@ -351,7 +351,7 @@ bool SheetHost::typeOn(const QKeyEvent* event)
         return false;
     // A card with a field of its own keeps what is typed on its other controls there:
     // the player is talking to the card, not to the game behind it.
-    if (QWidget* own = top->typingField()) {
+    if (QWidget* own = top->bringTypingField()) {
         typeInto(own, *event);
         return true;
     }

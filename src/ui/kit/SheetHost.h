@@ -40,7 +40,8 @@ class SheetLayer;
 // - A character the focused control of the top card has no use for (a letter on its
 //   Done button: the player started typing before the card came up, or before a screen
 //   reader handed the keys on) goes into the card's own text field when it has one (the
-//   one used last, else its first), and otherwise into the fallback field, where the
+//   one used last, else its first, else the one its content brings back into view:
+//   Sheet::setTypingFieldSource), and otherwise into the fallback field, where the
 //   keys then stay as above (and sheetAnnounced() tells the card again, as the focus
 //   leaving it cuts a screen reader short). Space, Return and Escape still act on the card.
 // - Every sheet reports closed() exactly once, with its reason; a host destroyed with

@@ -148,7 +148,7 @@ QWidget* MailPanel::buildComposeBar()
         refreshSuggestions();
     });
     row->addWidget(m_to);
-    m_note = composeField(QStringLiteral("mail_compose_body"), tr("Leave a note…"), bar);
+    m_note = composeField(QStringLiteral("mail_compose_body"), mailrules::notePlaceholder(), bar);
     connect(m_note, &QLineEdit::textChanged, this, &MailPanel::refreshComposeBar);
     connect(m_note, &QLineEdit::returnPressed, this, &MailPanel::sendMail);
     row->addWidget(m_note, 1);
@@ -215,6 +215,11 @@ void MailPanel::refreshDeleteButtons()
 
 void MailPanel::refreshComposeBar()
 {
+    // A screen reader names the note field with its recipient: the player hears whom a
+    // reply goes to on arriving in it.
+    const QString noteName = mailrules::noteFieldName(m_to->text());
+    if (m_note->accessibleName() != noteName)
+        m_note->setAccessibleName(noteName);
     const bool ready = mailrules::canSend(m_to->text(), m_note->text());
     m_sendButton->setEnabled(ready);
     const QColor tint = ready ? Theme::gold() : Theme::textTertiary();

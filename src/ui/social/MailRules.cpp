@@ -70,6 +70,17 @@ QString rowAccessibleName(const MailMessage& message, bool isNew, const QString&
     return tr("%1 from %2, %3: %4").arg(kind, paneltext::capitalized(message.from), age, message.body);
 }
 
+QString notePlaceholder()
+{
+    return tr("Leave a note…");
+}
+
+QString noteFieldName(const QString& to)
+{
+    const QString recipient = composeRecipient(to);
+    return recipient.isEmpty() ? notePlaceholder() : tr("Leave a note for %1").arg(paneltext::capitalized(recipient));
+}
+
 QString replyAccessibleName(const MailMessage& message)
 {
     return tr("Reply to %1").arg(paneltext::capitalized(message.from));

@@ -20,6 +20,11 @@ QString composeText(const QString& body);
 bool canSend(const QString& to, const QString& body);
 // "mail <recipient> <text>", or none while either part is empty.
 std::optional<QString> sendCommand(const QString& to, const QString& body);
+// "Leave a note…".
+QString notePlaceholder();
+// The note field's name: whom the note goes to ("Leave a note for Mira", the recipient
+// as it is sent, capitalised), or the placeholder alone while the To field names nobody.
+QString noteFieldName(const QString& to);
 QString deleteCommand(qsizetype number);
 
 // "MAIL — 12".

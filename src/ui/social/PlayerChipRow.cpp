@@ -1,5 +1,7 @@
 #include "ui/social/PlayerChipRow.h"
 
+#include "ui/kit/Announce.h"
+#include "ui/kit/Announcer.h"
 #include "ui/kit/KeyedRow.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Theme.h"
@@ -10,6 +12,7 @@
 #include "ui/social/PlayerChipRules.h"
 #include "world/WorldState.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,57 +22,98 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
 
-// Puts a menu just opened on its first item once its window has settled: the window
-// system hands the game window its activation back after the pop-up opens, and a screen
-// reader that hears of that after the item says the window instead. At the latest after
-// PlayerChipRow::kMenuSettleMs; never over an item the player has moved to meanwhile.
-class FirstItemOnceSettled final : public QObject {
+// Runs `settled` once the window system has handed the game window its activation back
+// after a pop-up opened or closed (a screen reader then says the window, and says what
+// comes after it over it), or after PlayerChipRow::kMenuSettleMs at the latest. Dies
+// with its owner.
+class OnceWindowSettles final : public QObject {
 public:
-    FirstItemOnceSettled(QMenu* menu, QWidget* window)
-        : QObject(menu)
-        , m_menu(menu)
+    OnceWindowSettles(QObject* owner, QWidget* window, std::function<void()> settled)
+        : QObject(owner)
         , m_window(window)
+        , m_settled(std::move(settled))
     {
         if (window)
             window->installEventFilter(this);
-        QTimer::singleShot(PlayerChipRow::kMenuSettleMs, this, [this] { select(); });
+        QTimer::singleShot(PlayerChipRow::kMenuSettleMs, this, [this] { finish(); });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_window && event->type() == QEvent::WindowActivate)
-            QMetaObject::invokeMethod(this, [this] { select(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
         return false;
     }
 
 private:
-    void select()
+    void finish()
     {
         if (m_done)
             return;
         m_done = true;
         if (m_window)
             m_window->removeEventFilter(this);
-        if (m_menu->isVisible() && !m_menu->activeAction()) {
-            const QList<QAction*> actions = m_menu->actions();
-            const auto first = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
-                return action->isVisible() && action->isEnabled() && !action->isSeparator();
-            });
-            if (first != actions.cend())
-                m_menu->setActiveAction(*first);
-        }
+        m_settled();
         deleteLater();
     }
 
-    QMenu* m_menu;
     QPointer<QWidget> m_window;
+    std::function<void()> m_settled;
     bool m_done = false;
 };
+
+// The menu's first item, unless the player has moved to one meanwhile.
+void selectFirstItem(QMenu* menu)
+{
+    if (!menu->isVisible() || menu->activeAction())
+        return;
+    const QList<QAction*> actions = menu->actions();
+    const auto first = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
+        return action->isVisible() && action->isEnabled() && !action->isSeparator();
+    });
+    if (first != actions.cend())
+        menu->setActiveAction(*first);
+}
+
+// A key that reaches the menu before it settled on its first item starts from there: the
+// first Down moves past it and Return runs it, as they do once it has settled.
+class FirstKeyFromFirstItem final : public QObject {
+public:
+    explicit FirstKeyFromFirstItem(QMenu* menu)
+        : QObject(menu)
+        , m_menu(menu)
+    {
+        menu->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_menu && event->type() == QEvent::KeyPress && !m_menu->activeAction())
+            selectFirstItem(m_menu);
+        return false;
+    }
+
+private:
+    QMenu* m_menu;
+};
+
+// The chip the keys are back on after its menu closed is said again: the window the
+// system reactivates is said after the focus came back, and a screen reader would stay
+// on the window.
+void sayFocusBackOn(QWidget* chip)
+{
+    if (!chip->hasFocus())
+        return;
+    QAccessibleEvent focus(chip, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
 
 } // namespace
 
@@ -147,7 +191,6 @@ void PlayerChipRow::rebuild(const QList<ScenePC>& players)
         if (i >= split.shown.size()) {
             SocialChip* chip = makeChip(QString(), QStringLiteral("person.3.fill"), false);
             chip->setObjectName(QStringLiteral("pc_chip_overflow"));
-            chip->installEventFilter(this);
             connect(chip, &SocialChip::clicked, this, [this, chip] { openMenu(chip, overflowMenu()); });
             return chip;
         }
@@ -181,15 +224,6 @@ void PlayerChipRow::rebuild(const QList<ScenePC>& players)
 }
 
 PlayerChipRow::~PlayerChipRow() = default;
-
-bool PlayerChipRow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress)
-        m_pressedByMouse = false;
-    else if (event->type() == QEvent::MouseButtonPress)
-        m_pressedByMouse = true;
-    return QWidget::eventFilter(watched, event);
-}
 
 ThemedMenu* PlayerChipRow::actionMenu(const ScenePC& player, QWidget* parent) const
 {
@@ -239,11 +273,28 @@ void PlayerChipRow::openMenu(SocialChip* chip, ThemedMenu* menu)
     if (!menu)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const bool fromKeyboard = !std::exchange(m_pressedByMouse, false);
+    const QPointer<QWidget> window = this->window();
+    connect(menu, &QMenu::aboutToHide, chip, [chip, window] {
+        new OnceWindowSettles(chip, window, [chip] { sayFocusBackOn(chip); });
+    });
+    new FirstKeyFromFirstItem(menu);
     menu->popup(chip->mapToGlobal(QPoint(0, chip->height())));
-    // Opened from the keyboard, the menu starts on its first item, as a menu bar's does:
-    // the keys have somewhere to go, and a screen reader says the menu and that item
-    // (with nothing chosen it says only the window).
-    if (fromKeyboard)
-        new FirstItemOnceSettled(menu, window());
+    // The menu starts on its first item, opened by the keys or by a click, as a menu
+    // bar's does: the first key moves from there or runs it, and a screen reader says
+    // that item where it would otherwise say only the window. A screen reader hears the
+    // menu's name first: a pop-up has no place in the tree of the window, so nothing
+    // else names it. The item waits for the name, not for ever.
+    Announcer* announcer = QAccessible::isActive() ? announce::in(this) : nullptr;
+    const QString name = menu->accessibleName();
+    if (!announcer || name.isEmpty()) {
+        new OnceWindowSettles(menu, window, [menu] { selectFirstItem(menu); });
+        return;
+    }
+    connect(announcer, &Announcer::spoke, menu, [menu, name](const QString& utterance) {
+        // The bridge hands the name on a little after it was told: the item waits a turn.
+        if (utterance.contains(name))
+            QTimer::singleShot(kItemAfterNameMs, menu, [menu] { selectFirstItem(menu); });
+    });
+    QTimer::singleShot(kMenuNamedWithinMs, menu, [menu] { selectFirstItem(menu); });
+    announcer->announce(name, QStringLiteral("player_menu"), Announcer::Order::first);
 }

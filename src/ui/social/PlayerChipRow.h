@@ -27,8 +27,12 @@ public:
     static constexpr int kSideMarginPx = 12;
     static constexpr int kVerticalMarginPx = 4;
     static constexpr int kChipHeightPx = 44;
-    // A menu opened from the keyboard is on its first item this long after at the latest.
+    // A menu is on its first item this long after it opened at the latest.
     static constexpr int kMenuSettleMs = 300;
+    // With a screen reader, the menu's name is said first; its first item comes after it
+    // at the latest this long after the menu opened.
+    static constexpr int kMenuNamedWithinMs = 2000;
+    static constexpr int kItemAfterNameMs = 150;
 
     int tighteningPx() const override { return 2 * kVerticalMarginPx; }
     int givenPx() const override { return m_givenPx; }
@@ -63,9 +67,6 @@ public:
     // chip that opens a player's menu, a faint ellipsis; at least 44 px tall.
     static SocialChip* makeChip(const QString& title, const QString& symbolName, bool showsMore);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void rebuild(const QList<ScenePC>& players);
     void openMenu(SocialChip* chip, ThemedMenu* menu);
@@ -78,9 +79,6 @@ private:
     std::unique_ptr<KeyedRow> m_chipRow;
     // The player each chip on screen stands for now.
     QHash<const QWidget*, ScenePC> m_playerFor;
-    // The chip's press that opens a menu came from the mouse (not from a key: Return
-    // reaches the chips through the application's button keys, before their filters).
-    bool m_pressedByMouse = false;
     int m_givenPx = 0;
     LineJoining m_joining;
 };

@@ -230,6 +230,37 @@ private Q_SLOTS:
         QCOMPARE(m_sent.last(), QStringLiteral("mail mira on my way"));
     }
 
+    // A screen reader names the note field with its recipient by the time the keyboard
+    // arrives there: after Reply, a handed-over name, a picked or typed one.
+    void theNoteFieldSaysWhomItGoesTo()
+    {
+        m_world->mailbox = QList<MailMessage> {note("hanne", kNow - 60, "the cellar rats are back")};
+        show();
+        const auto spokenName = [this] {
+            QAccessibleInterface* field = QAccessible::queryAccessibleInterface(noteField());
+            return field ? field->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(spokenName(), QStringLiteral("Leave a note…"));
+        QString nameOnArrival;
+        const QMetaObject::Connection arrival =
+            connect(qApp, &QApplication::focusChanged, this, [&](QWidget*, QWidget* now) {
+                if (now == noteField())
+                    nameOnArrival = spokenName();
+            });
+        button("mail_reply_1")->click();
+        QCOMPARE(m_screen->focusWidget(), noteField());
+        QCOMPARE(nameOnArrival, QStringLiteral("Leave a note for Hanne"));
+        m_world->pendingMailRecipient = QStringLiteral("olaf stone");
+        QCOMPARE(spokenName(), QStringLiteral("Leave a note for Olaf"));
+        toField()->clear();
+        QCOMPARE(spokenName(), QStringLiteral("Leave a note…"));
+        toField()->setFocus();
+        QTest::keyClicks(toField(), QStringLiteral("mira"));
+        QCOMPARE(spokenName(), QStringLiteral("Leave a note for Mira"));
+        disconnect(arrival);
+        QVERIFY_ACCESSIBLE(m_panel);
+    }
+
     void sendingCleansTheNoteAndKeepsTheName()
     {
         show();

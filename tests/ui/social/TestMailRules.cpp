@@ -79,6 +79,24 @@ private Q_SLOTS:
         QCOMPARE(mailrules::deleteAccessibleName(kMailbox.at(0)), QStringLiteral("Delete mail from Mira"));
     }
 
+    void noteFieldName_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("nobody") << "" << "Leave a note…";
+        QTest::addRow("only spaces") << " \t " << "Leave a note…";
+        QTest::addRow("a name") << "mira" << "Leave a note for Mira";
+        QTest::addRow("the word that is sent") << "  olaf stone" << "Leave a note for Olaf";
+        QTest::addRow("mark-up stays words") << "<b>tam</b>" << "Leave a note for <b>tam</b>";
+    }
+    // The note field says whom the note goes to: the word the send command takes.
+    void noteFieldName()
+    {
+        QFETCH(QString, to);
+        QFETCH(QString, name);
+        QCOMPARE(mailrules::noteFieldName(to), name);
+    }
+
     void deleteTitle_data()
     {
         QTest::addColumn<std::optional<qsizetype>>("number");

@@ -1,5 +1,6 @@
 #include "SocialBench.h"
 #include "support/ScreenTest.h"
+#include "support/ShownWindow.h"
 #include "ui/kit/ButtonKeys.h"
 #include "ui/kit/ThemedMenu.h"
 #include "ui/social/SocialChip.h"
@@ -146,55 +147,62 @@ private Q_SLOTS:
         QVERIFY(redrawn->findChild<QAction*>(QStringLiteral("pc_menu_addfriend_ann")));
     }
 
-    void theKeyboardOpensAMenuOnItsFirstItem_data()
+    void aChipOpensItsMenuOnItsFirstItem_data()
     {
-        QTest::addColumn<bool>("byKeyboard");
-        QTest::addColumn<int>("key");
-        QTest::addRow("Return") << true << int(Qt::Key_Return);
-        QTest::addRow("Space") << true << int(Qt::Key_Space);
-        QTest::addRow("a click") << false << 0;
+        QTest::addColumn<int>("opener");
+        QTest::addColumn<bool>("keyAtOnce");
+        const struct {
+            const char* name;
+            int opener; // the key pressed on the chip, none for a click
+        } openers[] = {{"Return", Qt::Key_Return}, {"Space", Qt::Key_Space}, {"a click", 0}};
+        for (const auto& opener : openers) {
+            QTest::addRow("%s", opener.name) << opener.opener << false;
+            QTest::addRow("%s, a key at once", opener.name) << opener.opener << true;
+        }
     }
-    // Return or Space on a chip the keyboard is on opens the menu on its first item, so
-    // a screen reader says the menu and that item at once; a click opens it as menus open.
-    void theKeyboardOpensAMenuOnItsFirstItem()
+    // Return, Space or a click on a chip opens the menu on its first item, so the first
+    // key moves from there or runs it, even pressed before the menu has settled.
+    void aChipOpensItsMenuOnItsFirstItem()
     {
-        QFETCH(bool, byKeyboard);
-        QFETCH(int, key);
+        QFETCH(int, opener);
+        QFETCH(bool, keyAtOnce);
         SocialBench bench;
         bench.world.otherPlayers = {SocialBench::pc("7", "Mara")};
         QWidget window;
         auto* row = new PlayerChipRow(bench.world, bench.callbacks(), 3, &window);
-        window.resize(400, 80);
+        QVERIFY(windowtest::showActive(&window, QSize(400, 80)));
         row->resize(window.size());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
         SocialChip* chip = row->chips().value(0);
         QVERIFY(chip);
-        if (byKeyboard) {
+        if (opener != 0) {
             chip->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(chip, Qt::Key(key));
+            QTest::keyClick(window.windowHandle(), Qt::Key(opener));
         } else {
-            QTest::mouseClick(chip, Qt::LeftButton);
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, chip->mapTo(&window, chip->rect().center()));
         }
-        QMenu* menu = nullptr;
-        QTRY_VERIFY((menu = openMenu()) != nullptr);
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
         QCOMPARE(menu->accessibleName(), QStringLiteral("Actions for Mara"));
-        if (byKeyboard) {
-            QTRY_VERIFY(menu->activeAction());
-            QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("pc_menu_whisper_Mara"));
-            // The keys go on in the menu: Down and Up move, Return runs the item.
-            QTest::keyClick(menu, Qt::Key_Down);
-            QVERIFY(menu->activeAction()->objectName() != QStringLiteral("pc_menu_whisper_Mara"));
-            QTest::keyClick(menu, Qt::Key_Up);
-            QTest::keyClick(menu, Qt::Key_Return);
-            QTRY_COMPARE(bench.calls, (QStringList {"whisper:Mara"}));
-        } else {
-            // Past the time the keyboard's menu takes to settle on its first item.
-            QTest::qWait(PlayerChipRow::kMenuSettleMs * 2);
-            QVERIFY(!menu->activeAction());
-            menu->close();
+        QStringList items;
+        for (const QAction* action : menu->actions()) {
+            if (action->isVisible() && action->isEnabled() && !action->isSeparator())
+                items << action->objectName();
         }
+        QVERIFY(items.size() >= 2);
+        QCOMPARE(items.constFirst(), QStringLiteral("pc_menu_whisper_Mara"));
+        if (!keyAtOnce) {
+            QTRY_VERIFY(menu->activeAction());
+            QCOMPARE(menu->activeAction()->objectName(), items.at(0));
+        }
+        // The keys go on in the menu: Down and Up move, Return runs the item.
+        QTest::keyClick(window.windowHandle(), Qt::Key_Down);
+        QVERIFY(menu->activeAction());
+        QCOMPARE(menu->activeAction()->objectName(), items.at(1));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Up);
+        QCOMPARE(menu->activeAction()->objectName(), items.at(0));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(bench.calls, (QStringList {"whisper:Mara"}));
+        QVERIFY(!openMenu());
     }
 
     // Someone entering or leaving the room while the player holds a chip down keeps the
