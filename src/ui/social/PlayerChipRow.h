@@ -67,6 +67,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Sets the row's margins and height for its give and whether it is joined.
+    void applyGiven();
     void rebuild(const QList<ScenePC>& players);
     void openMenu(SocialChip* chip, ThemedMenu* menu);
 
