@@ -444,6 +444,93 @@ private Q_SLOTS:
         }
     }
 
+    void newestLineStaysThroughAResize_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::addColumn<bool>("scrolledUp");
+        const QSize standard(MainWindow::kDefaultWidthPx, MainWindow::kDefaultHeightPx);
+        const QSize large(1600, 980);
+        const QSize smallest(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx);
+        const auto row = [](const QSize& from, const QList<QSize>& sizes, bool scrolledUp) {
+            QString name = QStringLiteral("%1x%2").arg(from.width()).arg(from.height());
+            for (const QSize& size : sizes)
+                name += QStringLiteral(" to %1x%2").arg(size.width()).arg(size.height());
+            if (scrolledUp)
+                name += QStringLiteral(", scrolled up");
+            QTest::newRow(qPrintable(name)) << from << sizes << scrolledUp;
+        };
+        for (const QSize& from : {standard, large}) {
+            // Narrower, shorter, both; and narrower, then shorter as well.
+            row(from, {QSize(smallest.width(), from.height())}, false);
+            row(from, {QSize(from.width(), smallest.height())}, false);
+            row(from, {smallest}, false);
+            row(from, {QSize(smallest.width(), standard.height()), smallest}, false);
+            row(from, {smallest}, true);
+        }
+        // Wider and taller again.
+        row(smallest, {standard, large}, false);
+        row(smallest, {QSize(standard.width(), smallest.height())}, true);
+    }
+    // Right after the answer to "look" arrives the player makes the window another size:
+    // a log that showed its newest line shows it whole at once, however its rows wrap
+    // now; one the player scrolled up keeps the line it showed at its top.
+    void newestLineStaysThroughAResize()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QList<QSize>, sizes);
+        QFETCH(bool, scrolledUp);
+        DemoGame game;
+        QVERIFY(game.served);
+        QVERIFY(game.signIn(from));
+        WorldState& world = game.view->world();
+        // A few answers, so that the log scrolls.
+        for (const QString& line : {QStringLiteral("look"), QStringLiteral("look"), QStringLiteral("look")}) {
+            const qint64 before = world.outputLog->last().id;
+            game.type(line);
+            QTRY_VERIFY_WITH_TIMEOUT(world.outputLog->last().id != before, kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(game.newestLineBelow() <= 0, kFollowMs);
+        }
+        OutputLogView* log = game.log();
+        QScrollBar* bar = log->scrollArea()->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the log does not scroll");
+        std::optional<qint64> topId;
+        if (scrolledUp) {
+            log->canvas()->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(log->canvas(), Qt::Key_PageUp);
+            QCoreApplication::processEvents();
+            QVERIFY(game.newestLineBelow() > 0);
+        }
+        const auto topRow = [log, bar] {
+            return log->canvas()->anchorAt(bar->value(), log->scrollArea()->viewport()->height(), false).id;
+        };
+        if (scrolledUp)
+            topId = topRow();
+        for (const QSize& size : sizes) {
+            game.view->resize(size);
+            QCoreApplication::processEvents();
+            const QString moment = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            qInfo("%s: the newest line ends %d px below the log's view", qPrintable(moment), game.newestLineBelow());
+            if (topId) {
+                QVERIFY2(topRow() == *topId, qPrintable(moment));
+                continue;
+            }
+            QVERIFY2(game.newestLineBelow() <= 0,
+                     qPrintable(QStringLiteral("%1: the newest line ends %2 px below the log's view")
+                                    .arg(moment).arg(game.newestLineBelow())));
+        }
+        // And so it stays, with nothing new.
+        QTest::qWait(kFollowMs / 4);
+        if (topId)
+            QCOMPARE(topRow(), *topId);
+        else
+            QVERIFY(game.newestLineBelow() <= 0);
+        screentest::writeScreenshot(game.view.get(), QStringLiteral("app"),
+                                    pictureName(QStringLiteral("demo log after %1").arg(QString::fromLatin1(QTest::currentDataTag())))
+                                        .replace(QLatin1Char(','), QString()));
+        QVERIFY_INSIDE_VIEW(game.view.get());
+    }
+
     void panelRestsWhileTheSceneAnimates_data()
     {
         QTest::addColumn<QSize>("size");
