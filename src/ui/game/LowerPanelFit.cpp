@@ -42,9 +42,10 @@ int LowerPanelFit::fit(int viewPx, int widthPx, int sceneFloorPx, int sceneMinim
     // Only what differs is applied: a row told what it already has would ask for another
     // layout pass, and that pass for another fit.
     const auto apply = [this](TighteningRow* row, bool compact, int givenPx) {
-        if (row->isCompact() != compact) {
+        // A row may stay as it is (a line that cannot join): only a real change counts.
+        if (const bool before = row->isCompact(); before != compact) {
             row->setCompact(compact);
-            m_changedRows = true;
+            m_changedRows = m_changedRows || row->isCompact() != before;
         }
         if (const int before = row->givenPx(); before != givenPx) {
             row->setGivenPx(givenPx);
