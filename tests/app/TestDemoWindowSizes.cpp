@@ -4,6 +4,7 @@
 #include "app/GameLayout.h"
 #include "app/MainWindow.h"
 #include "connection/ConnectionState.h"
+#include "core/FakeClock.h"
 #include "core/Settings.h"
 #include "support/MonospaceFace.h"
 #include "support/QuietShell.h"
@@ -12,19 +13,27 @@
 #include "ui/game/GameScreenRules.h"
 #include "ui/game/OutputLogCanvas.h"
 #include "ui/game/OutputLogView.h"
+#include "ui/game/RoomView.h"
 #include "ui/game/SceneArea.h"
+#include "ui/scene/SceneTimeline.h"
+#include "ui/scene/SceneView.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/signin/AuthenticationCoordinator.h"
 #include "world/OnboardingCoach.h"
+#include "world/SceneClock.h"
 #include "world/WorldState.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -39,13 +48,16 @@ constexpr int kFollowMs = 1000;
 // The real root view signed in to the demo world: as a new player first sees it, with
 // the first-run tour on, or as one who has done the tour.
 struct DemoGame {
-    explicit DemoGame(bool tourDone = false)
+    // On the application's timers, or on `scheduler`'s.
+    explicit DemoGame(bool tourDone = false, Scheduler* scheduler = nullptr)
         : served(!serveDemoWorld(server).has_value())
         , shell(server.port())
     {
         // The tour's flag is kept in the user's settings, which the test keeps in a folder
         // of its own (initTestCase).
         settings::userSettings().setValue(QString(OnboardingCoach::kDoneKey), tourDone);
+        if (scheduler)
+            shell.services.scheduler = scheduler;
         view = std::make_unique<ContentView>(shell.services);
     }
 
@@ -115,6 +127,80 @@ struct DemoGame {
     QuietShell shell;
     std::unique_ptr<ContentView> view;
 };
+
+// Moves a fake scheduler on with the wall clock while the test waits for the server, so
+// the client's timers run as they would; once stopped, its time moves only when told.
+class WallClockPace final {
+public:
+    explicit WallClockPace(FakeScheduler& scheduler)
+        : m_scheduler(scheduler)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            const qint64 now = m_wall.elapsed();
+            m_scheduler.advance(std::chrono::milliseconds(now - std::exchange(m_doneMs, now)));
+        });
+        m_wall.start();
+        m_timer.start();
+    }
+
+    void stop() { m_timer.stop(); }
+
+private:
+    FakeScheduler& m_scheduler;
+    QTimer m_timer;
+    QElapsedTimer m_wall;
+    qint64 m_doneMs = 0;
+};
+
+// What reaches the room view's lower panel: requests to lay it (or the view) out again and
+// paints, by the widget's name; and the scene's own paints apart.
+class PanelEvents final : public QObject {
+public:
+    explicit PanelEvents(QWidget* roomView)
+        : m_view(roomView)
+        , m_panel(roomView->findChild<QWidget*>(QStringLiteral("lower_panel")))
+        , m_scene(roomView->findChild<SceneView*>())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PanelEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    QStringList panel;
+    int scenePaints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool counted = event->type() == QEvent::LayoutRequest || event->type() == QEvent::Paint;
+        if (!counted || !watched->isWidgetType() || !m_panel)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool inPanel = widget == m_panel || m_panel->isAncestorOf(widget);
+        if (inPanel || (widget == m_view && event->type() == QEvent::LayoutRequest)) {
+            panel << QStringLiteral("%1 %2 (%3)")
+                         .arg(event->type() == QEvent::Paint ? QStringLiteral("paint") : QStringLiteral("layout request"),
+                              widget->objectName(), QString::fromLatin1(widget->metaObject()->className()));
+        } else if (event->type() == QEvent::Paint && m_scene && (widget == m_scene || m_scene->isAncestorOf(widget))) {
+            ++scenePaints;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_view;
+    QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_scene;
+};
+
+// Runs the fake scheduler's frames for `span`, a frame at a time, with what they post.
+void playFrames(FakeScheduler& scheduler, std::chrono::milliseconds span)
+{
+    for (std::chrono::milliseconds done {0}; done < span; done += SceneTimeline::kFrameInterval) {
+        scheduler.advance(SceneTimeline::kFrameInterval);
+        QCoreApplication::processEvents();
+    }
+}
 
 QString pictureName(const QString& title)
 {
@@ -356,6 +442,160 @@ private Q_SLOTS:
             scene = now;
             log = logNow;
         }
+    }
+
+    void newestLineStaysThroughAResize_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::addColumn<bool>("scrolledUp");
+        const QSize standard(MainWindow::kDefaultWidthPx, MainWindow::kDefaultHeightPx);
+        const QSize large(1600, 980);
+        const QSize smallest(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx);
+        const auto row = [](const QSize& from, const QList<QSize>& sizes, bool scrolledUp) {
+            QString name = QStringLiteral("%1x%2").arg(from.width()).arg(from.height());
+            for (const QSize& size : sizes)
+                name += QStringLiteral(" to %1x%2").arg(size.width()).arg(size.height());
+            if (scrolledUp)
+                name += QStringLiteral(", scrolled up");
+            QTest::newRow(qPrintable(name)) << from << sizes << scrolledUp;
+        };
+        for (const QSize& from : {standard, large}) {
+            // Narrower, shorter, both; and narrower, then shorter as well.
+            row(from, {QSize(smallest.width(), from.height())}, false);
+            row(from, {QSize(from.width(), smallest.height())}, false);
+            row(from, {smallest}, false);
+            row(from, {QSize(smallest.width(), standard.height()), smallest}, false);
+            row(from, {smallest}, true);
+        }
+        // Wider and taller again.
+        row(smallest, {standard, large}, false);
+        row(smallest, {QSize(standard.width(), smallest.height())}, true);
+    }
+    // Right after the answer to "look" arrives the player makes the window another size:
+    // a log that showed its newest line shows it whole at once, however its rows wrap
+    // now; one the player scrolled up keeps the line it showed at its top.
+    void newestLineStaysThroughAResize()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QList<QSize>, sizes);
+        QFETCH(bool, scrolledUp);
+        DemoGame game;
+        QVERIFY(game.served);
+        QVERIFY(game.signIn(from));
+        WorldState& world = game.view->world();
+        // A few answers, so that the log scrolls.
+        for (const QString& line : {QStringLiteral("look"), QStringLiteral("look"), QStringLiteral("look")}) {
+            const qint64 before = world.outputLog->last().id;
+            game.type(line);
+            QTRY_VERIFY_WITH_TIMEOUT(world.outputLog->last().id != before, kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(game.newestLineBelow() <= 0, kFollowMs);
+        }
+        OutputLogView* log = game.log();
+        QScrollBar* bar = log->scrollArea()->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the log does not scroll");
+        std::optional<qint64> topId;
+        if (scrolledUp) {
+            log->canvas()->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(log->canvas(), Qt::Key_PageUp);
+            QCoreApplication::processEvents();
+            QVERIFY(game.newestLineBelow() > 0);
+        }
+        const auto topRow = [log, bar] {
+            return log->canvas()->anchorAt(bar->value(), log->scrollArea()->viewport()->height(), false).id;
+        };
+        if (scrolledUp)
+            topId = topRow();
+        for (const QSize& size : sizes) {
+            game.view->resize(size);
+            QCoreApplication::processEvents();
+            const QString moment = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            qInfo("%s: the newest line ends %d px below the log's view", qPrintable(moment), game.newestLineBelow());
+            if (topId) {
+                QVERIFY2(topRow() == *topId, qPrintable(moment));
+                continue;
+            }
+            QVERIFY2(game.newestLineBelow() <= 0,
+                     qPrintable(QStringLiteral("%1: the newest line ends %2 px below the log's view")
+                                    .arg(moment).arg(game.newestLineBelow())));
+        }
+        // And so it stays, with nothing new.
+        QTest::qWait(kFollowMs / 4);
+        if (topId)
+            QCOMPARE(topRow(), *topId);
+        else
+            QVERIFY(game.newestLineBelow() <= 0);
+        screentest::writeScreenshot(game.view.get(), QStringLiteral("app"),
+                                    pictureName(QStringLiteral("demo log after %1").arg(QString::fromLatin1(QTest::currentDataTag())))
+                                        .replace(QLatin1Char(','), QString()));
+        QVERIFY_INSIDE_VIEW(game.view.get());
+    }
+
+    void panelRestsWhileTheSceneAnimates_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("tourDone");
+        for (const QSize size : {QSize(MainWindow::kDefaultWidthPx, MainWindow::kDefaultHeightPx),
+                                 QSize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx)}) {
+            QTest::addRow("%dx%d, tour on", size.width(), size.height()) << size << false;
+            QTest::addRow("%dx%d, tour over", size.width(), size.height()) << size << true;
+        }
+    }
+    // Signed in, with Wren in the room, the player leaves the game alone: once it has
+    // settled, the scene goes on drawing its frames, and the lower panel is neither laid
+    // out, fitted nor painted again for a second of them.
+    void panelRestsWhileTheSceneAnimates()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, tourDone);
+        FakeScheduler scheduler;
+        // The scene's clock counts from the wall clock's now.
+        scheduler.fakeClock().setNow(QDateTime::currentDateTimeUtc());
+        WallClockPace pace(scheduler);
+        DemoGame game(tourDone, &scheduler);
+        QVERIFY(game.served);
+        QVERIFY(game.signIn(size));
+        const QStringList here = game.namesHere();
+        game.playersHere(here + QStringList {QStringLiteral("Wren")});
+        auto* area = game.view->findChild<SceneArea*>();
+        QTRY_VERIFY(area && !area->isTransitioning());
+        QTRY_VERIFY_WITH_TIMEOUT(game.newestLineBelow() <= 0, kFollowMs);
+        auto* room = game.view->findChild<RoomView*>();
+        QVERIFY(room);
+        auto* scene = room->findChild<SceneView*>();
+        QVERIFY(scene && scene->isVisible());
+        QCOMPARE(room->findChild<QWidget*>(QStringLiteral("pc_chip_Wren"))->isVisible(), true);
+
+        // From here on time moves only by the scene's frames; the scene animates as in front.
+        pace.stop();
+        MotionPreference::instance().setChoice(false);
+        const auto reduceMotionAgain = qScopeGuard([] { MotionPreference::instance().setChoice(true); });
+        // The offscreen desktop has no active window: the scene plays as in front.
+        scene->setApplicationActive(true);
+        SceneClock::shared().setActive(true, scheduler.clock().now());
+        const auto pauseScene = qScopeGuard([&scheduler] { SceneClock::shared().setActive(false, scheduler.clock().now()); });
+        // Whatever the sign-in and Wren's coming started ends meanwhile.
+        playFrames(scheduler, std::chrono::seconds(3));
+        QVERIFY(scene->timeline().isDrawingFrames());
+
+        PanelEvents events(room);
+        const qsizetype fits = room->panelFitsMade();
+        playFrames(scheduler, std::chrono::seconds(1));
+        QVERIFY2(events.scenePaints >= 10, qPrintable(QString::number(events.scenePaints)));
+        QVERIFY2(events.panel.isEmpty(), qPrintable(QStringLiteral("%1 events, first: %2")
+                                                        .arg(events.panel.size())
+                                                        .arg(events.panel.mid(0, 12).join(QStringLiteral(", ")))));
+        QCOMPARE(room->panelFitsMade(), fits);
+
+        const QString tour = tourDone ? QStringLiteral("tour_over") : QStringLiteral("tour_on");
+        screentest::writeScreenshot(game.view.get(), QStringLiteral("app"),
+                                    QStringLiteral("demo_at_rest_with_wren_%1_%2x%3").arg(tour).arg(size.width()).arg(size.height()));
+        const QStringList pieces = wholeAndApart(game.view.get(), {QStringLiteral("status_bar"), QStringLiteral("output_log"),
+                                                                   QStringLiteral("pc_chip_Wren"),
+                                                                   QStringLiteral("game_command_compact")});
+        QVERIFY2(pieces.isEmpty(), qPrintable(pieces.join(QLatin1Char('\n'))));
+        QVERIFY_INSIDE_VIEW(game.view.get());
+        QVERIFY_ACCESSIBLE(game.view.get());
     }
 
     // The player opens the guild and says something in its chat; the answer comes. In

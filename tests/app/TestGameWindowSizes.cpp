@@ -399,6 +399,8 @@ private Q_SLOTS:
                 << size << size - QSize(0, 20);
         }
         QTest::addRow("1180x760 from 820x560") << QSize(1180, 760) << QSize(820, 560);
+        // A little narrower and shorter at once.
+        QTest::addRow("820x540 from 900x560") << smallest << QSize(900, 560);
     }
     // The player opens the Guild pane in one window and makes it another size while the
     // guild's chat goes on: the pane is arranged as it is when opened at that size, at
@@ -460,12 +462,20 @@ private Q_SLOTS:
         const auto name = [](const GameLayout& at) {
             return at.findChild<QLabel*>(QStringLiteral("guild_name"))->text();
         };
+        // The roster's rows take the width a pane opened at this size gives them: no gutter
+        // is kept for a scroll bar the roster does not need.
+        const auto rosterWidth = [](const GameLayout& at) {
+            return at.findChild<QScrollArea*>(QStringLiteral("guild_roster"))->widget()->width();
+        };
         QCOMPARE(int(pane->arrangement()), int(expected));
         QCOMPARE(name(layout), QStringLiteral("Oak Ward"));
+        QCOMPARE(rosterWidth(layout), rosterWidth(reference));
+        QCOMPARE(name(layout), name(reference));
         for (qint64 id = 2; id <= 4; ++id) {
             say(game, id);
             QCOMPARE(int(pane->arrangement()), int(expected));
             QCOMPARE(name(layout), QStringLiteral("Oak Ward"));
+            QCOMPARE(rosterWidth(layout), rosterWidth(reference));
         }
         QCOMPARE(name(reference), QStringLiteral("Oak Ward"));
         screentest::writeScreenshot(layout.rail(), QStringLiteral("app"),

@@ -93,7 +93,10 @@ CompactInputView::CompactInputView(QWidget* parent)
 
 void CompactInputView::setGivenPx(int px)
 {
-    m_givenPx = std::clamp(px, 0, tighteningPx());
+    px = std::clamp(px, 0, tighteningPx());
+    if (px == m_givenPx)
+        return;
+    m_givenPx = px;
     m_plate->layout()->setContentsMargins(kFieldTextHorizontalInsetPx, kFieldTextVerticalInsetPx - topShare(m_givenPx),
                                           kFieldTextHorizontalInsetPx, kFieldTextVerticalInsetPx - bottomShare(m_givenPx));
     // The row and the panel around re-measure at once.

@@ -37,17 +37,30 @@ int LowerPanelFit::fit(int viewPx, int widthPx, int sceneFloorPx, int sceneMinim
     measures.logLeastPx = m_log->leastHeightNow();
     measures.logMostPx = m_log->mostHeightNow();
     const lowerpanel::Plan plan = lowerpanel::plan(measures);
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        shown.at(i)->setCompact(plan.compact.at(i));
-        shown.at(i)->setGivenPx(plan.paddingPx.at(i));
-    }
-    for (TighteningRow* row : rows) {
-        if (!shown.contains(row)) {
-            row->setCompact(false);
-            row->setGivenPx(0);
+    ++m_fitsMade;
+    m_changedRows = false;
+    // Only what differs is applied: a row told what it already has would ask for another
+    // layout pass, and that pass for another fit.
+    const auto apply = [this](TighteningRow* row, bool compact, int givenPx) {
+        // A row may stay as it is (a line that cannot join): only a real change counts.
+        if (const bool before = row->isCompact(); before != compact) {
+            row->setCompact(compact);
+            m_changedRows = m_changedRows || row->isCompact() != before;
         }
+        if (const int before = row->givenPx(); before != givenPx) {
+            row->setGivenPx(givenPx);
+            m_changedRows = m_changedRows || row->givenPx() != before;
+        }
+    };
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        apply(shown.at(i), plan.compact.at(i), plan.paddingPx.at(i));
+    for (TighteningRow* row : rows) {
+        if (!shown.contains(row))
+            apply(row, false, 0);
     }
+    const int logBefore = m_log->scrollHeight();
     m_log->setHeightAllowance(plan.logAllowancePx);
+    m_changedRows = m_changedRows || m_log->scrollHeight() != logBefore;
     return lowerpanel::sceneMinimum(viewPx, panelHeight(widthPx), sceneMinimumPx);
 }
 

@@ -374,7 +374,13 @@ void OutputLogView::keepAnchor()
     if (m_settling || !m_canvas->isVisible())
         return;
     const QScrollBar* bar = m_scroll->verticalScrollBar();
-    m_anchor = m_canvas->anchorAt(bar->value(), m_scroll->viewport()->height(), bar->value() >= bar->maximum());
+    const int viewHeight = m_scroll->viewport()->height();
+    // A view that shows the newest line's end follows it, whatever its rows do next (the
+    // scroll to a new line leaves the bottom inset below the view); any other keeps its top.
+    const QList<OutputEntry>& log = m_world.outputLog;
+    const QRect newest = log.isEmpty() ? QRect() : m_canvas->rowRect(log.last().id);
+    const bool following = bar->value() >= bar->maximum() || (!newest.isEmpty() && newest.bottom() < bar->value() + viewHeight);
+    m_anchor = m_canvas->anchorAt(bar->value(), viewHeight, following);
 }
 
 void OutputLogView::scrolled()

@@ -173,7 +173,10 @@ void RoomDescriptionSection::announce()
 
 void RoomDescriptionSection::setGivenPx(int px)
 {
-    m_givenPx = std::clamp(px, 0, tighteningPx());
+    px = std::clamp(px, 0, tighteningPx());
+    if (px == m_givenPx)
+        return;
+    m_givenPx = px;
     static_cast<DescriptionToggle*>(m_toggle)->setVerticalPadding(2 * kPaddingY - m_givenPx);
     // The panel around re-measures the section at once.
     updateGeometry();

@@ -559,12 +559,33 @@ void RoomView::openLink(const QString& link)
 
 void RoomView::applySceneMinimum()
 {
-    // The rules are lowerpanel's; the scene takes what the panel leaves.
-    const int view = height() - kHairlinePx;
-    m_chipLines->setAvailableWidth(width());
-    m_noticeLines->setAvailableWidth(width());
-    m_sceneContainer->setMinimumHeight(
-        m_fit->fit(view, width(), gamescreen::sceneFloorPx(), sceneMinimumHeight(), allTighteningRows()));
+    // Nested: the layout requests handled below come back here.
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    // The rules are lowerpanel's; the scene takes what the panel leaves. Rows that changed
+    // measure anew once laid out (a card at its new width, a line joined), so the panel is
+    // laid out then and fitted again, at once rather than over the next turns, until the
+    // fit changes nothing. It runs on every layout request: a pass that changes nothing
+    // asks for no other.
+    constexpr int kMostRounds = 4;
+    for (int round = 0; round < kMostRounds; ++round) {
+        const int view = height() - kHairlinePx;
+        m_chipLines->setAvailableWidth(width());
+        m_noticeLines->setAvailableWidth(width());
+        const int sceneMinimum =
+            m_fit->fit(view, width(), gamescreen::sceneFloorPx(), sceneMinimumHeight(), allTighteningRows());
+        if (m_sceneContainer->minimumHeight() != sceneMinimum)
+            m_sceneContainer->setMinimumHeight(sceneMinimum);
+        if (!m_fit->changedRows())
+            break;
+        // A layout request climbs one widget at a time: from a row's own layout through
+        // its line or slot and the panel to this view.
+        constexpr int kPanelDepth = 5;
+        for (int level = 0; level < kPanelDepth; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    m_fitting = false;
 }
 
 QList<TighteningRow*> RoomView::allTighteningRows() const
@@ -614,6 +635,11 @@ bool RoomView::event(QEvent* event)
     if (event->type() == QEvent::LayoutRequest && m_lowerPanel)
         applySceneMinimum();
     return QWidget::event(event);
+}
+
+qsizetype RoomView::panelFitsMade() const
+{
+    return m_fit->fitsMade();
 }
 
 int RoomView::sceneMinimumHeight() const

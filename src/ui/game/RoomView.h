@@ -137,6 +137,8 @@ public:
     // The scene's minimum by the view's size; where the view is too short for it and
     // the lower panel, the scene takes less.
     int sceneMinimumHeight() const;
+    // How many times the lower panel was fitted to the view since it was made.
+    qsizetype panelFitsMade() const;
 
 Q_SIGNALS:
     // Seams of later pieces: the chips are to be rebuilt, generated chips asked for
@@ -186,6 +188,7 @@ private:
     QSet<RoomSlot> m_heldSlots;
     bool m_panelHeld = false;
     bool m_rowsWaiting = false;
+    bool m_fitting = false;
     QWidget* m_sceneContainer = nullptr;
     QWidget* m_lowerPanel = nullptr;
     JoiningLines* m_chipLines = nullptr;

@@ -160,7 +160,10 @@ QList<PartyMemberChip*> PartyBar::chips() const
 
 void PartyBar::setGivenPx(int px)
 {
-    m_givenPx = std::clamp(px, 0, tighteningPx());
+    px = std::clamp(px, 0, tighteningPx());
+    if (px == m_givenPx)
+        return;
+    m_givenPx = px;
     const int top = kVerticalMarginPx - topShare(m_givenPx);
     const int bottom = kVerticalMarginPx - bottomShare(m_givenPx);
     m_row->setContentsMargins(kSideMarginPx, top, kSideMarginPx, bottom);

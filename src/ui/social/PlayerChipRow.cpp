@@ -153,7 +153,15 @@ PlayerChipRow::PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks,
 
 void PlayerChipRow::setGivenPx(int px)
 {
-    m_givenPx = std::clamp(px, 0, tighteningPx());
+    px = std::clamp(px, 0, tighteningPx());
+    if (px == m_givenPx)
+        return;
+    m_givenPx = px;
+    applyGiven();
+}
+
+void PlayerChipRow::applyGiven()
+{
     // Joined to another line, the chips are as tall as that line's.
     const int top = m_joining.isJoined() ? 0 : kVerticalMarginPx - topShare(m_givenPx);
     const int bottom = m_joining.isJoined() ? 0 : kVerticalMarginPx - bottomShare(m_givenPx);
@@ -164,7 +172,7 @@ void PlayerChipRow::setGivenPx(int px)
 void PlayerChipRow::setCompact(bool compact)
 {
     if (m_joining.setJoined(compact))
-        setGivenPx(m_givenPx);
+        applyGiven();
 }
 
 QSize PlayerChipRow::sizeHint() const

@@ -68,6 +68,8 @@ public:
     static SocialChip* makeChip(const QString& title, const QString& symbolName, bool showsMore);
 
 private:
+    // Sets the row's margins and height for its give and whether it is joined.
+    void applyGiven();
     void rebuild(const QList<ScenePC>& players);
     void openMenu(SocialChip* chip, ThemedMenu* menu);
 
