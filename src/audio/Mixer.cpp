@@ -20,6 +20,7 @@ Mixer::VoiceId Mixer::add(PcmClip clip)
     Voice voice;
     voice.samples = std::move(clip.samples);
     voice.step = double(std::max(clip.sampleRate, kMinRate)) / m_outputRate;
+    const std::lock_guard lock(m_mutex);
     const VoiceId id = m_nextId++;
     m_voices.emplace(id, std::move(voice));
     return id;
@@ -27,7 +28,24 @@ Mixer::VoiceId Mixer::add(PcmClip clip)
 
 void Mixer::remove(VoiceId id)
 {
-    m_voices.erase(id);
+    Voice gone; // its samples are freed outside the lock
+    const std::lock_guard lock(m_mutex);
+    if (const auto it = m_voices.find(id); it != m_voices.end()) {
+        gone = std::move(it->second);
+        m_voices.erase(it);
+    }
+}
+
+bool Mixer::contains(VoiceId id) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_voices.contains(id);
+}
+
+qint64 Mixer::framesMixed() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_framesMixed;
 }
 
 Mixer::Voice* Mixer::find(VoiceId id)
@@ -38,6 +56,7 @@ Mixer::Voice* Mixer::find(VoiceId id)
 
 void Mixer::play(VoiceId id)
 {
+    const std::lock_guard lock(m_mutex);
     if (Voice* voice = find(id); voice && !voice->playing && !voice->samples.empty()) {
         // A sound that ran to its end starts again, as a fresh play would.
         if (voice->position >= double(voice->samples.size()))
@@ -49,24 +68,28 @@ void Mixer::play(VoiceId id)
 
 void Mixer::pause(VoiceId id)
 {
+    const std::lock_guard lock(m_mutex);
     if (Voice* voice = find(id))
         voice->playing = false;
 }
 
 void Mixer::rewind(VoiceId id)
 {
+    const std::lock_guard lock(m_mutex);
     if (Voice* voice = find(id))
         voice->position = 0;
 }
 
 void Mixer::setLooping(VoiceId id, bool looping)
 {
+    const std::lock_guard lock(m_mutex);
     if (Voice* voice = find(id))
         voice->looping = looping;
 }
 
 void Mixer::setVolume(VoiceId id, float volume)
 {
+    const std::lock_guard lock(m_mutex);
     Voice* voice = find(id);
     if (!voice)
         return;
@@ -77,17 +100,20 @@ void Mixer::setVolume(VoiceId id, float volume)
 
 bool Mixer::isAnyPlaying() const
 {
+    const std::lock_guard lock(m_mutex);
     return std::any_of(m_voices.cbegin(), m_voices.cend(), [](const auto& entry) { return entry.second.playing; });
 }
 
 bool Mixer::isPlaying(VoiceId id) const
 {
+    const std::lock_guard lock(m_mutex);
     const auto it = m_voices.find(id);
     return it != m_voices.end() && it->second.playing;
 }
 
 float Mixer::volume(VoiceId id) const
 {
+    const std::lock_guard lock(m_mutex);
     const auto it = m_voices.find(id);
     return it == m_voices.end() ? 0.0f : it->second.volume;
 }
@@ -97,6 +123,7 @@ void Mixer::mix(float* out, qsizetype frames)
     if (frames <= 0)
         return;
     std::fill_n(out, frames, 0.0f);
+    const std::lock_guard lock(m_mutex);
     for (auto& [id, voice] : m_voices) {
         if (voice.playing)
             mixVoice(voice, out, frames);

@@ -5,12 +5,14 @@
 #include <QtGlobal>
 
 #include <map>
+#include <mutex>
 
 // Adds the sounding voices into one mono stream at the output's sample rate, the way
 // the audio output pulls it. Each voice plays its clip at its own rate (resampled by
 // linear interpolation), at its own volume, once or looping. Volume changes glide over
 // a few milliseconds so that stepped fades do not click. Plain code: the output device
-// only copies what mix() writes.
+// only copies what mix() writes. The engines change the voices on the main thread while
+// the output mixes them on its own, so every call takes the mixer's lock.
 class Mixer final {
 public:
     using VoiceId = quint64;
@@ -19,12 +21,12 @@ public:
 
     int outputRate() const { return m_outputRate; }
     // Output frames written so far.
-    qint64 framesMixed() const { return m_framesMixed; }
+    qint64 framesMixed() const;
 
     // A paused voice at volume 1; ids are never reused.
     VoiceId add(PcmClip clip);
     void remove(VoiceId id);
-    bool contains(VoiceId id) const { return m_voices.contains(id); }
+    bool contains(VoiceId id) const;
 
     void play(VoiceId id);
     void pause(VoiceId id);
@@ -50,11 +52,12 @@ private:
         bool playing = false;
     };
 
-    Voice* find(VoiceId id);
+    Voice* find(VoiceId id); // under the lock
     void mixVoice(Voice& voice, float* out, qsizetype frames) const;
 
-    int m_outputRate;
-    float m_glidePerFrame;
+    const int m_outputRate;
+    const float m_glidePerFrame;
+    mutable std::mutex m_mutex; // guards what follows
     VoiceId m_nextId = 1;
     qint64 m_framesMixed = 0;
     std::map<VoiceId, Voice> m_voices;

@@ -22,6 +22,8 @@ public:
     // Frames it takes now.
     virtual qint64 freeFrames() const = 0;
     virtual void write(const QByteArray& pcm) = 0;
+    // Whether it has stopped for good (its sound server went away).
+    virtual bool hasStopped() const { return false; }
 };
 
 // Keeps the output a lead ahead of what is heard, and only while a voice plays: every

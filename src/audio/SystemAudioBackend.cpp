@@ -2,6 +2,7 @@
 
 #include "audio/Mixer.h"
 #include "audio/OutputFeeder.h"
+#include "audio/OutputThread.h"
 #include "core/Logging.h"
 
 #include <QAudioSink>
@@ -10,6 +11,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -28,13 +30,13 @@ QAudioFormat outputFormat(const QAudioDevice& device)
     return preferred.isValid() && preferred.sampleFormat() != QAudioFormat::Unknown ? preferred : QAudioFormat();
 }
 
-// One mixer voice, removed with the player. Starting it wakes the feeder.
+// One mixer voice, removed with the player. Starting it wakes the output's feeder.
 class MixerPlayer final : public AudioPlayer {
 public:
-    MixerPlayer(std::shared_ptr<Mixer> mixer, Mixer::VoiceId id, std::weak_ptr<OutputFeeder> feeder)
+    MixerPlayer(std::shared_ptr<Mixer> mixer, Mixer::VoiceId id, std::function<void()> wake)
         : m_mixer(std::move(mixer))
         , m_id(id)
-        , m_feeder(std::move(feeder))
+        , m_wake(std::move(wake))
     {
     }
     ~MixerPlayer() override { m_mixer->remove(m_id); }
@@ -42,8 +44,7 @@ public:
     void play() override
     {
         m_mixer->play(m_id);
-        if (const std::shared_ptr<OutputFeeder> feeder = m_feeder.lock())
-            feeder->wake();
+        m_wake();
     }
     void pause() override { m_mixer->pause(m_id); }
     bool isPlaying() const override { return m_mixer->isPlaying(m_id); }
@@ -55,7 +56,7 @@ public:
 private:
     std::shared_ptr<Mixer> m_mixer;
     Mixer::VoiceId m_id;
-    std::weak_ptr<OutputFeeder> m_feeder;
+    std::function<void()> m_wake; // outlives the output: it does nothing once that is gone
 };
 
 } // namespace
@@ -93,6 +94,7 @@ public:
         if (m_stream)
             m_stream->write(pcm);
     }
+    bool hasStopped() const override { return m_sink.state() == QAudio::StoppedState; }
 
 private:
     QAudioSink m_sink;
@@ -100,11 +102,12 @@ private:
 };
 
 SystemAudioBackend::Output::Output(std::chrono::milliseconds lead, std::chrono::milliseconds buffer,
-                                   const QAudioFormat& format, std::unique_ptr<PcmSink> given)
+                                   const QAudioFormat& format, std::unique_ptr<PcmSink> given, bool ownThread)
     : lead(lead)
     , buffer(buffer)
     , mixer(std::make_shared<Mixer>(format.isValid() ? format.sampleRate() : kPreferredRate))
     , sink(std::move(given))
+    , ownThread(ownThread)
 {
 }
 
@@ -116,16 +119,17 @@ SystemAudioBackend::SystemAudioBackend(const QAudioDevice& device, Scheduler& sc
     : m_device(device)
     , m_format(outputFormat(device))
     , m_scheduler(scheduler)
-    , m_effects(kEffectLead, kEffectBuffer, m_format, nullptr)
-    , m_music(kMusicLead, kMusicBuffer, m_format, nullptr)
+    , m_effects(kEffectLead, kEffectBuffer, m_format, nullptr, false)
+    , m_music(kMusicLead, kMusicBuffer, m_format, nullptr, true)
 {
 }
 
 SystemAudioBackend::SystemAudioBackend(std::unique_ptr<PcmSink> effects, std::unique_ptr<PcmSink> music,
-                                       Scheduler& scheduler)
+                                       Scheduler& scheduler, MusicFeed musicFeed)
     : m_scheduler(scheduler)
-    , m_effects(kEffectLead, kEffectBuffer, effects ? effects->format() : QAudioFormat(), std::move(effects))
-    , m_music(kMusicLead, kMusicBuffer, music ? music->format() : QAudioFormat(), std::move(music))
+    , m_effects(kEffectLead, kEffectBuffer, effects ? effects->format() : QAudioFormat(), std::move(effects), false)
+    , m_music(kMusicLead, kMusicBuffer, music ? music->format() : QAudioFormat(), std::move(music),
+              musicFeed == MusicFeed::ownThread)
 {
 }
 
@@ -150,14 +154,30 @@ std::unique_ptr<AudioPlayer> SystemAudioBackend::createPlayer(PcmClip clip, Audi
         return nullptr;
     Output& out = output(role);
     open(out);
-    return std::make_unique<MixerPlayer>(out.mixer, out.mixer->add(std::move(clip)), out.feeder);
+    std::function<void()> wake;
+    if (out.ownThread) {
+        wake = [thread = std::weak_ptr<OutputThread>(out.thread)] {
+            if (const std::shared_ptr<OutputThread> alive = thread.lock())
+                alive->wake();
+        };
+    } else {
+        wake = [feeder = std::weak_ptr<OutputFeeder>(out.feeder)] {
+            if (const std::shared_ptr<OutputFeeder> alive = feeder.lock())
+                alive->wake();
+        };
+    }
+    return std::make_unique<MixerPlayer>(out.mixer, out.mixer->add(std::move(clip)), std::move(wake));
 }
 
-// Closing a device's stream can wait for the sound server inside a nested event loop.
+// Closing a device's stream can wait for the sound server inside a nested event loop (on
+// the output's own thread for music, which this waits for).
 void SystemAudioBackend::closeOutput()
 {
     for (Output* out : {&m_effects, &m_music}) {
         out->opened = true; // never opened again
+        if (out->thread)
+            out->thread->close();
+        out->thread.reset();
         if (out->feeder)
             out->feeder->stop();
         out->feeder.reset();
@@ -171,6 +191,10 @@ void SystemAudioBackend::open(Output& out)
     if (out.opened)
         return;
     out.opened = true;
+    if (out.ownThread) {
+        openOnThread(out);
+        return;
+    }
     if (!out.sink) {
         if (m_device.isNull() || !m_format.isValid()) {
             reportSilence(Silence::noOutput);
@@ -200,13 +224,40 @@ void SystemAudioBackend::open(Output& out)
     }
 }
 
+// The sink is made, fed and closed on the output's thread; this one waits until it is made.
+void SystemAudioBackend::openOnThread(Output& out)
+{
+    OutputThread::SinkMaker makeSink;
+    if (out.sink) {
+        auto given = std::make_shared<std::unique_ptr<PcmSink>>(std::move(out.sink));
+        makeSink = [given] { return std::move(*given); };
+    } else if (m_device.isNull() || !m_format.isValid()) {
+        reportSilence(Silence::noOutput);
+        return;
+    } else {
+        makeSink = [this, device = m_device, format = m_format, buffer = out.buffer]() -> std::unique_ptr<PcmSink> {
+            auto sink = std::make_unique<DeviceSink>(device, format, buffer);
+            if (sink->isOpen())
+                return sink;
+            reportSilence(Silence::notOpened);
+            return nullptr;
+        };
+    }
+    // A sound server that goes away stops the sink; from then on the music stays silent.
+    out.thread = std::make_shared<OutputThread>(out.mixer, out.lead, std::move(makeSink),
+                                                [this] { reportSilence(Silence::stopped); });
+    if (!out.thread->open()) {
+        out.thread->close();
+        out.thread.reset();
+    }
+}
+
 // Both outputs meet the same missing or lost device: each reason is told once.
 void SystemAudioBackend::reportSilence(Silence reason)
 {
     const auto bit = quint8(1U << unsigned(reason));
-    if (m_silenceReported & bit)
+    if (m_silenceReported.fetch_or(bit) & bit)
         return;
-    m_silenceReported |= bit;
     switch (reason) {
     case Silence::noOutput:
         qCInfo(lcAudio) << "[Audio] no usable audio output; sounds stay silent";
@@ -227,6 +278,8 @@ QByteArray SystemAudioBackend::render(Mixer& mixer, const QAudioFormat& format, 
 
 bool SystemAudioBackend::isOpen(const Output& out)
 {
+    if (out.thread)
+        return out.thread->isOpen();
     if (!out.feeder)
         return false;
     if (!out.deviceSink)
@@ -249,18 +302,24 @@ qint64 SystemAudioBackend::framesPlayed(AudioRole role) const
 bool SystemAudioBackend::isFeeding(AudioRole role) const
 {
     const Output& out = output(role);
+    if (out.thread)
+        return out.thread->isFeeding();
     return out.feeder && out.feeder->isFeeding();
 }
 
 int SystemAudioBackend::outputStarts(AudioRole role) const
 {
     const Output& out = output(role);
+    if (out.thread)
+        return out.thread->starts();
     return out.feeder ? out.feeder->starts() : 0;
 }
 
 qint64 SystemAudioBackend::queuedFrames(AudioRole role) const
 {
     const Output& out = output(role);
+    if (out.thread)
+        return out.thread->queuedFrames();
     return out.feeder && out.sink ? out.sink->queuedFrames() : 0;
 }
 

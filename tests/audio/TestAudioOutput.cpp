@@ -6,13 +6,16 @@
 #include "support/SoundServerTestMain.h"
 #include "support/TempSettings.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -173,6 +176,87 @@ private:
     std::vector<Start> m_starts;
 };
 
+// An output that plays in real time from whatever thread feeds it, the way a sound server
+// takes a stream: its queue of `capacity` frames drains at the sample rate once it holds
+// anything. It counts the frames it had to play without having them, and notes which
+// threads wrote to it and closed it.
+class RealTimeSink final : public PcmSink {
+public:
+    explicit RealTimeSink(qint64 capacity) : m_capacity(capacity)
+    {
+        m_format.setSampleRate(kRate);
+        m_format.setChannelCount(1);
+        m_format.setSampleFormat(QAudioFormat::Int16);
+        m_clock.start();
+    }
+    ~RealTimeSink() override
+    {
+        if (m_closedOn)
+            *m_closedOn = QThread::currentThread();
+    }
+
+    // `closedOn` is set to the thread that lets go of the sink.
+    void whenClosed(QThread** closedOn) { m_closedOn = closedOn; }
+
+    QAudioFormat format() const override { return m_format; }
+    qint64 queuedFrames() const override
+    {
+        const std::lock_guard lock(m_mutex);
+        drain();
+        return m_queued;
+    }
+    qint64 freeFrames() const override { return m_capacity - queuedFrames(); }
+    void write(const QByteArray& pcm) override
+    {
+        const std::lock_guard lock(m_mutex);
+        drain();
+        m_queued += pcm.size() / m_format.bytesPerFrame();
+        m_written += pcm.size() / m_format.bytesPerFrame();
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++m_writesOnMainThread;
+    }
+
+    qint64 underrun() const
+    {
+        const std::lock_guard lock(m_mutex);
+        drain();
+        return m_underrun;
+    }
+    qint64 written() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_written;
+    }
+    int writesOnMainThread() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_writesOnMainThread;
+    }
+
+private:
+    void drain() const
+    {
+        const qint64 nowFrames = m_clock.nsecsElapsed() * kRate / 1'000'000'000;
+        const qint64 due = nowFrames - m_drainedTo;
+        m_drainedTo = nowFrames;
+        if (m_written == 0)
+            return; // not started yet
+        m_underrun += std::max<qint64>(0, due - m_queued);
+        m_queued = std::max<qint64>(0, m_queued - due);
+    }
+
+    QAudioFormat m_format;
+    qint64 m_capacity;
+    QElapsedTimer m_clock;
+    QThread** m_closedOn = nullptr;
+    mutable std::mutex m_mutex; // guards what follows
+    mutable qint64 m_drainedTo = 0;
+    mutable qint64 m_queued = 0;
+    mutable qint64 m_underrun = 0;
+    qint64 m_written = 0;
+    int m_writesOnMainThread = 0;
+};
+
 // The two outputs of the system backend over fake sound servers: effects and music.
 struct Output {
     FakeScheduler scheduler;
@@ -293,6 +377,50 @@ private Q_SLOTS:
         out.audio->sound().play(Effect::levelUp);
         QString range;
         QVERIFY2(out.keepsItsLead(AudioRole::effect, 40ms, &range), qPrintable(range));
+    }
+
+    // Music fed from a thread of its own over an output that plays in real time: the main
+    // thread held up for a second, three times over, is never heard, and the output is
+    // written and closed on that thread only.
+    void musicIsFedFromItsOwnThread()
+    {
+        FakeScheduler scheduler;
+        auto given = std::make_unique<RealTimeSink>(framesFor(SystemAudioBackend::kMusicBuffer));
+        RealTimeSink& sink = *given;
+        QThread* closedOn = nullptr;
+        sink.whenClosed(&closedOn);
+        {
+            SystemAudioBackend backend(nullptr, std::move(given), scheduler, SystemAudioBackend::MusicFeed::ownThread);
+            std::unique_ptr<AudioPlayer> music =
+                backend.createPlayer(PcmClip {kRate, std::vector<float>(kRate, 0.25f)}, AudioRole::music);
+            QVERIFY(music);
+            QVERIFY(backend.hasOutput());
+            QVERIFY(!backend.isFeeding(AudioRole::music));
+            music->setLooping(true);
+            music->play();
+            QTRY_VERIFY_WITH_TIMEOUT(backend.isFeeding(AudioRole::music), 5000);
+            for (int round = 0; round < 3; ++round) {
+                const qint64 before = sink.written();
+                QThread::msleep(1000); // the main thread does nothing else meanwhile
+                QVERIFY2(sink.written() - before >= kRate / 2, qPrintable(QString::number(sink.written() - before)));
+                QTest::qWait(100);
+            }
+            QCOMPARE(sink.underrun(), 0);
+            // Volume changes from the main thread reach the mix while it is fed.
+            for (int step = 0; step <= 100; ++step) {
+                music->setVolume(float(step % 2));
+                QVERIFY(music->isPlaying());
+            }
+            music->pause();
+            QTRY_VERIFY_WITH_TIMEOUT(!backend.isFeeding(AudioRole::music), 5000);
+            QCOMPARE(sink.writesOnMainThread(), 0);
+            backend.closeOutput();
+            QVERIFY(closedOn);
+            QVERIFY(closedOn != QThread::currentThread());
+            QVERIFY(!backend.hasOutput());
+            music->play(); // into nothing, and nothing opens it again
+            QVERIFY(!backend.isFeeding(AudioRole::music));
+        }
     }
 
     void nothingStreamsWhileAllIsQuiet()
@@ -514,6 +642,39 @@ private Q_SLOTS:
 
         hum->pause();
         QTRY_VERIFY_WITH_TIMEOUT(!backend.isFeeding(AudioRole::effect), 1000);
+    }
+
+    // The window's work can hold the main thread up far longer than music's lead (a sheet
+    // built on a busy machine, a resize): the music output is fed all the while, so what
+    // is heard never runs dry and the stream never has to start again.
+    void realMusicIsFedWhileTheMainThreadIsHeld()
+    {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull())
+            LARKSPIRE_SKIP_OR_FAIL("no audio output on this machine");
+        SystemAudioBackend backend(device);
+        std::unique_ptr<AudioPlayer> music =
+            backend.createPlayer(PcmClip {kRate, std::vector<float>(kRate, 0.25f)}, AudioRole::music);
+        QVERIFY(music);
+        if (!backend.hasOutput())
+            LARKSPIRE_SKIP_OR_FAIL("the audio output could not be opened");
+        music->setLooping(true);
+        music->play();
+        QTest::qWait(1000);
+        QVERIFY(backend.isFeeding(AudioRole::music));
+        const qint64 rate = backend.outputRate(AudioRole::music);
+        const int starts = backend.outputStarts(AudioRole::music);
+        const qint64 mixedBefore = backend.framesPlayed(AudioRole::music);
+        QThread::msleep(1000); // the main thread does nothing else meanwhile
+        const qint64 mixedWhileHeld = backend.framesPlayed(AudioRole::music) - mixedBefore;
+        QTest::qWait(300);
+        qInfo("mixed while held %lld frames at %lld Hz; %d start(s) before, %d after", mixedWhileHeld, rate, starts,
+              backend.outputStarts(AudioRole::music));
+        // The queue holds less than the second held: only feeding meanwhile keeps it going.
+        QVERIFY2(mixedWhileHeld >= rate / 2, qPrintable(QString::number(mixedWhileHeld)));
+        QCOMPARE(backend.outputStarts(AudioRole::music), starts);
+        music->pause();
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.isFeeding(AudioRole::music), 3000);
     }
 };
 
