@@ -186,8 +186,8 @@ void OutputThread::run()
         const std::lock_guard lock(m_mutex);
         m_hasSink = sink != nullptr;
         m_phase = Phase::running;
+        m_changed.notify_all();
     }
-    m_changed.notify_all();
 
     QAbstractEventDispatcher* events = eventDispatcher();
     bool stopped = false;
@@ -227,11 +227,10 @@ void OutputThread::run()
     // The sink closes here, on the thread it was made on.
     feeder.reset();
     sink.reset();
-    {
-        const std::lock_guard lock(m_mutex);
-        m_feeding = false;
-        m_queued = 0;
-        m_phase = Phase::ended;
-    }
+    // Told under the lock: the main thread may destroy this object as soon as it sees it.
+    const std::lock_guard lock(m_mutex);
+    m_feeding = false;
+    m_queued = 0;
+    m_phase = Phase::ended;
     m_changed.notify_all();
 }
