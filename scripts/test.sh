@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything in parallel and runs every test; then builds
-# the connection library and its tests again under the sanitizers and runs those.
+# the connection and audio libraries and their tests again under the sanitizers and runs
+# those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -56,20 +57,31 @@ cmake --build build --parallel "$(nproc)"
 status=0
 run_ctest build --parallel "$(nproc)" || status=$?
 
-# The connection's socket is read on a thread of its own, so a fault there can hide behind
-# glibc keeping freed memory intact. build-asan builds the connection library, the test
-# fixtures and their tests (nothing else of the tree) with AddressSanitizer and UBSan,
-# at -O1 with line numbers for readable reports; any report ends its test with a failure.
+# The connection's socket is read on a thread of its own, and so is the music's output, so
+# a fault there can hide behind glibc keeping freed memory intact. build-asan builds the
+# connection and audio libraries, the test fixtures and their tests (nothing else of the
+# tree) with AddressSanitizer and UBSan, at -O1 with line numbers for readable reports; any
+# report ends its test with a failure.
 sanitize_started=$SECONDS
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O1 -g" -DLARKSPIRE_WERROR=ON \
   -DLARKSPIRE_SANITIZE=address,undefined -DLARKSPIRE_BUILD_BENCH=OFF "${launcher[@]}"
-cmake --build build-asan --parallel "$(nproc)" --target connection_tests support_tests
+cmake --build build-asan --parallel "$(nproc)" --target connection_tests support_tests audio_tests
 suppressions="$PWD/tests/support/sanitizers"
 # Leaks are checked, except in what the suppressions name: allocations Qt and the desktop
 # libraries make once and keep to the end of the process (each line there says which).
 ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1" \
   LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  run_ctest build-asan --parallel "$(nproc)" -R '^(connection|support)_' || status=$?
-echo "Sanitizer build and run: $(( (SECONDS - sanitize_started) / 60 )) min $(( (SECONDS - sanitize_started) % 60 )) s"
+  run_ctest build-asan --parallel "$(nproc)" -R '^(connection|support|audio)_' || status=$?
+
+# build-tsan builds the audio library and its tests with ThreadSanitizer: the engines on the
+# main thread and the music's output thread share the mixer. Races it reports between
+# threads of PulseAudio and Qt, which are not built with it, are named in tsan.supp; any
+# other ends its test with a failure. (QProcess starts parec there after threads exist.)
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O1 -g" -DLARKSPIRE_WERROR=ON \
+  -DLARKSPIRE_SANITIZE=thread -DLARKSPIRE_BUILD_BENCH=OFF "${launcher[@]}"
+cmake --build build-tsan --parallel "$(nproc)" --target audio_tests
+TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:die_after_fork=0" \
+  run_ctest build-tsan --parallel "$(nproc)" -R '^audio_' || status=$?
+echo "Sanitizer builds and runs: $(( (SECONDS - sanitize_started) / 60 )) min $(( (SECONDS - sanitize_started) % 60 )) s"
 exit "$status"

@@ -13,6 +13,12 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+// Sending, reading and refusing a message over 4 MiB: about a second in the optimised
+// build and up to 8 s under AddressSanitizer on a busy machine.
+constexpr int kTooBigMs = 30'000;
+} // namespace
+
 // What the connection does with a message too big to take, with text it cannot read and
 // with a server that stops reading, and what it writes down when an attempt fails: one line
 // with the reason, each time. What it does with more than its inbox holds is
@@ -59,9 +65,9 @@ void TestConnectionFailures::messageOverTheLimit()
 
     const QString huge(MUDConnection::kMaxIncomingMessageBytes + 1, QLatin1Char('x'));
     QVERIFY(s.server.sendText(huge, fragmentBytes));
-    QTRY_COMPARE(s.state->status(), ConnectionStatus::reconnecting);
+    QTRY_COMPARE_WITH_TIMEOUT(s.state->status(), ConnectionStatus::reconnecting, kTooBigMs);
     QCOMPARE(s.state->lastError(), std::optional(MUDConnection::reconnectingText(1)));
-    QTRY_COMPARE(closed, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(closed, 1, kTooBigMs);
     QCOMPARE(closeCode, std::optional<quint16>(QWebSocketProtocol::CloseCodeTooMuchData));
     QCOMPARE(Session::connLines(log),
              QStringList {QStringLiteral("[Conn] connection lost: ") + MUDConnection::tooBigText()});

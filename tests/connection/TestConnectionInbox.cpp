@@ -17,6 +17,15 @@ constexpr bool kMemoryIsMeasured = false;
 constexpr bool kMemoryIsMeasured = true;
 #endif
 
+// The long flood of 4 MiB messages is there to show that memory stays bounded however long
+// it lasts; where memory is not measured, a flood ten times the inbox shows the rest (order,
+// pace, the player answered) in a sixth of the time a sanitizer takes for the whole one.
+#if defined(LARKSPIRE_SANITIZED)
+constexpr qint64 kLongFloodMessages = 40;
+#else
+constexpr qint64 kLongFloodMessages = 250;
+#endif
+
 // The process's resident memory in bytes ("VmRSS"), or its peak ("VmHWM") since the
 // last resetPeakMemory; -1 when it cannot be read.
 qint64 processMemory(const QByteArray& field)
@@ -212,7 +221,7 @@ void TestConnectionInbox::aFloodIsTakenAtTheClientsPace_data()
     QTest::addRow("one-character frames") << qsizetype(1) << qint64(1'000'000);
     // More than the inbox, the socket and the system's buffers between hold.
     QTest::addRow("4 MiB messages") << kLargest << qint64(16);
-    QTest::addRow("250 × 4 MiB messages") << kLargest << qint64(250);
+    QTest::addRow("%lld × 4 MiB messages", static_cast<long long>(kLongFloodMessages)) << kLargest << kLongFloodMessages;
 }
 
 // A server that sends as fast as it can. Held first, as behind a turn far slower than the
