@@ -1,6 +1,8 @@
 #include "ui/kit/SheetLayer.h"
 
+#include "ui/kit/PanelStyle.h"
 #include "ui/kit/Sheet.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
 
 #include <QMouseEvent>
@@ -34,6 +36,15 @@ SheetLayer::SheetLayer(QWidget* content, const SheetOptions& options, bool stack
     , m_stacked(stacked)
 {
     setObjectName(m_sheet->objectName() + QStringLiteral("_layer"));
+    // Opaque under the card, between its rounded ends: a frame of the game below repaints
+    // no more of the card than its edges, and what redraws itself on the card (a figure's
+    // frame, a blinking caret) paints over this rather than over the game. It lies beside
+    // the card, not in it, so the card's tree for assistive tools stays as it was.
+    m_body = new QWidget(this);
+    m_body->setObjectName(m_sheet->objectName() + QStringLiteral("_body"));
+    panelstyle::fillBackground(m_body, Theme::surface());
+    m_body->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_body->stackUnder(m_sheet);
     m_entrance->jumpTo(0);
     connect(m_entrance, &Tween::valueChanged, this, &SheetLayer::relayout);
     connect(m_sheet, &Sheet::geometryWanted, this, &SheetLayer::relayout);
@@ -86,6 +97,7 @@ void SheetLayer::relayout()
     const int slide = m_sheet->options().placement == SheetPlacement::Centre ? kCentreSlidePx : kBottomSlidePx;
     card.translate(0, qRound((1 - shown()) * slide));
     m_sheet->setGeometry(card);
+    m_body->setGeometry(card.adjusted(1, Sheet::kCornerRadiusPx, -1, -Sheet::kCornerRadiusPx));
     update();
 }
 

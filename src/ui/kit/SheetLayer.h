@@ -40,6 +40,8 @@ private:
     qreal shown() const;
 
     QPointer<Sheet> m_sheet;
+    // Opaque under the card between its rounded ends; see the constructor.
+    QWidget* m_body = nullptr;
     Tween* m_entrance = nullptr;
     bool m_stacked = false;
 };
