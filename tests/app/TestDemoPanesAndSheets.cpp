@@ -79,10 +79,63 @@ void play(FakeScheduler& scheduler, std::chrono::milliseconds span)
     }
 }
 
+QString guildFrame()
+{
+    return QStringLiteral(R"(<data type='$guild'>{"name":"Oak Wardens","rank":"member","members":[)"
+                          R"({"name":"Ysolde","rank":"leader","online":true},)"
+                          R"({"name":"Bram","rank":"officer","online":false},)"
+                          R"({"name":"Zephyrine","rank":"member","online":true}]}</data>)");
+}
+
+QString guildLine(const QString& from, const QString& text)
+{
+    return QStringLiteral(R"(<data type='$gtell'>{"guild":"Oak Wardens","from":"%1","text":"%2","ts":%3}</data>)")
+        .arg(from, text)
+        .arg(QDateTime::currentSecsSinceEpoch());
+}
+
+// How the guild's header and roster lie in a pane: what a stale gutter changes.
+struct GuildLook {
+    bool scrollBar = false;
+    int rosterWidth = 0;
+    int nameWidth = 0;
+    QString name;
+    int chatToggleRight = 0;
+
+    friend bool operator==(const GuildLook&, const GuildLook&) = default;
+    QString describe() const
+    {
+        return QStringLiteral("scroll bar %1, roster %2 px, name \"%3\" %4 px, chat toggle ends at %5")
+            .arg(scrollBar ? QStringLiteral("shown") : QStringLiteral("hidden"))
+            .arg(rosterWidth)
+            .arg(QString(name).replace(QLatin1Char('\n'), QLatin1Char('|')))
+            .arg(nameWidth)
+            .arg(chatToggleRight);
+    }
+};
+
+GuildLook guildLook(QWidget* root)
+{
+    GuildLook look;
+    auto* pane = root->findChild<GuildPanel*>();
+    auto* roster = root->findChild<QScrollArea*>(QStringLiteral("guild_roster"));
+    auto* name = root->findChild<QLabel*>(QStringLiteral("guild_name"));
+    auto* toggle = root->findChild<QWidget*>(QStringLiteral("guild_chat_toggle"));
+    if (!pane || !roster || !name || !toggle)
+        return look;
+    look.scrollBar = roster->verticalScrollBar()->isVisible();
+    look.rosterWidth = roster->widget()->width();
+    look.nameWidth = name->width();
+    look.name = name->text();
+    look.chatToggleRight = toggle->isVisible() ? toggle->mapTo(pane, QPoint(toggle->width(), 0)).x() : -1;
+    return look;
+}
+
 } // namespace
 
 // The real game screen over the demo world: left alone with a sheet open on it, what
-// animates there repaints itself alone.
+// animates there repaints itself alone; a guild pane brought through two sizes looks as
+// it does when opened at the last.
 class TestDemoPanesAndSheets final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -134,6 +187,77 @@ private Q_SLOTS:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
         QVERIFY_INSIDE_VIEW(game.view.get());
         QVERIFY_ACCESSIBLE(sandbox);
+    }
+
+    // Signed in, the player opens Social, then Guild; the server says the player is of
+    // the Oak Wardens and three lines of their chat come. The window is made 900 × 560,
+    // and a moment later 820 × 540: the header and the roster are as in a pane opened at
+    // 820 × 540 (no gutter for a scroll bar, the name and the chat's way in where they
+    // belong), and so they stay when the next line comes.
+    void guildHeaderFollowsTwoSizes()
+    {
+        const QSize last(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx);
+        const auto openGuild = [](DemoGame& game, FakeScheduler& scheduler, const QList<QSize>& sizes) {
+            QVERIFY(game.served);
+            QVERIFY(game.signIn(QSize(MainWindow::kDefaultWidthPx, MainWindow::kDefaultHeightPx)));
+            click(game.view.get(), QStringLiteral("mac_rail_Social"));
+            click(game.view.get(), QStringLiteral("social_section_Guild"));
+            // The pane asks for the guild on opening; the demo's answer comes first.
+            QTRY_VERIFY_WITH_TIMEOUT(game.view->findChild<QWidget*>(QStringLiteral("guild_member_row_Mara")), kWaitMs);
+            QVERIFY(game.server.sendText(guildFrame()));
+            QVERIFY(game.server.sendText(guildLine(QStringLiteral("Ysolde"), QStringLiteral("The lanterns are lit."))));
+            QVERIFY(game.server.sendText(guildLine(QStringLiteral("Bram"), QStringLiteral("I will bring the oil."))));
+            QVERIFY(game.server.sendText(guildLine(QStringLiteral("Ysolde"), QStringLiteral("Meet at the well at dusk."))));
+            WorldState& world = game.view->world();
+            const auto joined = [&world] {
+                const std::optional<GuildState>& guild = world.guildState.get();
+                return guild && guild->name == QStringLiteral("Oak Wardens") && world.guildChat->size() >= 3;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(joined(), kWaitMs);
+            QTRY_VERIFY(game.view->findChild<QWidget*>(QStringLiteral("guild_member_row_Ysolde")));
+            for (const QSize& size : sizes) {
+                game.view->resize(size);
+                QCoreApplication::processEvents();
+                // The player looks a moment before the next change.
+                play(scheduler, 1500ms);
+            }
+        };
+
+        FakeScheduler referenceScheduler;
+        WallClockPace referencePace(referenceScheduler);
+        DemoGame reference(true, &referenceScheduler);
+        openGuild(reference, referenceScheduler, {last});
+        if (QTest::currentTestFailed())
+            return;
+        referencePace.stop();
+        const GuildLook expected = guildLook(reference.view.get());
+        QVERIFY2(!expected.scrollBar && expected.nameWidth > 0, qPrintable(expected.describe()));
+
+        FakeScheduler scheduler;
+        WallClockPace pace(scheduler);
+        DemoGame game(true, &scheduler);
+        openGuild(game, scheduler, {QSize(900, 560), last});
+        if (QTest::currentTestFailed())
+            return;
+        pace.stop();
+        QCOMPARE(game.view->size(), last);
+        QVERIFY2(guildLook(game.view.get()) == expected,
+                 qPrintable(QStringLiteral("%1\nopened at 820 x 540: %2")
+                                .arg(guildLook(game.view.get()).describe(), expected.describe())));
+        screentest::writeScreenshot(game.view.get(), QStringLiteral("app"),
+                                    QStringLiteral("demo_guild_oak_wardens_820x540_from_900x560"));
+
+        // The next line changes nothing.
+        const qsizetype lines = game.view->world().guildChat->size();
+        QVERIFY(game.server.sendText(guildLine(QStringLiteral("Bram"), QStringLiteral("Dusk it is."))));
+        QTRY_VERIFY_WITH_TIMEOUT(game.view->world().guildChat->size() > lines, kWaitMs);
+        QCoreApplication::processEvents();
+        QVERIFY2(guildLook(game.view.get()) == expected, qPrintable(guildLook(game.view.get()).describe()));
+        const QStringList shown = wholeAndApart(game.view.get(), {QStringLiteral("guild_name"),
+                                                                  QStringLiteral("guild_member_row_Ysolde")});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
+        QVERIFY_INSIDE_VIEW(game.view.get());
+        QVERIFY_ACCESSIBLE(game.view.get());
     }
 
 private:
