@@ -131,11 +131,24 @@ GuildLook guildLook(QWidget* root)
     return look;
 }
 
+// The width a line edit leaves its text and placeholder: inside its frame, padding and
+// text margins, less the two pixels it keeps free on either side.
+int textRoom(const QLineEdit* field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->contentsRect();
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    return contents.marginsRemoved(field->textMargins()).width() - 2 * 2;
+}
+
 } // namespace
 
 // The real game screen over the demo world: left alone with a sheet open on it, what
 // animates there repaints itself alone; a guild pane brought through two sizes looks as
-// it does when opened at the last.
+// it does when opened at the last; the mail's note field shows its words whole.
 class TestDemoPanesAndSheets final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -258,6 +271,53 @@ private Q_SLOTS:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
         QVERIFY_INSIDE_VIEW(game.view.get());
         QVERIFY_ACCESSIBLE(game.view.get());
+    }
+
+    // In the smallest window, with the rail dragged to its narrowest, the player replies
+    // to Hanne's note: the note field's placeholder shows in whole words, and its name
+    // still says whom the note goes to.
+    void mailNoteFieldShowsWholeWords()
+    {
+        DemoGame game(true);
+        QVERIFY(game.served);
+        QVERIFY(game.signIn(QSize(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx)));
+        auto* split = game.view->findChild<QSplitter*>(QStringLiteral("game_split"));
+        QVERIFY(split);
+        split->setSizes({GameLayout::kMinimumWidthPx - GameLayout::kRailMinimumWidthPx, GameLayout::kRailMinimumWidthPx});
+        QCoreApplication::processEvents();
+        click(game.view.get(), QStringLiteral("mac_rail_Social"));
+        click(game.view.get(), QStringLiteral("social_section_Mail"));
+        QTRY_VERIFY_WITH_TIMEOUT(game.view->findChild<QAbstractButton*>(QStringLiteral("mail_reply_1")), kWaitMs);
+        click(game.view.get(), QStringLiteral("mail_reply_1"));
+        auto* note = game.view->findChild<QLineEdit*>(QStringLiteral("mail_compose_body"));
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->accessibleName(), QStringLiteral("Leave a note for Hanne"));
+        QVERIFY(note->text().isEmpty());
+        auto* rail = split->widget(1);
+        QVERIFY2(rail->width() <= GameLayout::kRailIdealWidthPx, qPrintable(QString::number(rail->width())));
+
+        const int room = textRoom(note);
+        const QString shown = note->placeholderText();
+        const int needed = QFontMetrics(note->font()).horizontalAdvance(shown);
+        qInfo("rail %d px, note field %d px, room for its text %d px, \"%s\" needs %d px", rail->width(), note->width(),
+              room, qPrintable(shown), needed);
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("\"%1\" needs %2 px of %3").arg(shown).arg(needed).arg(room)));
+        QVERIFY2(shown == QStringLiteral("Leave a note…") || shown == QStringLiteral("Note…"), qPrintable(shown));
+        // Wider, the whole phrase comes back.
+        note->setFixedWidth(note->width() + QFontMetrics(note->font()).horizontalAdvance(QStringLiteral("Leave a note…")));
+        QCOMPARE(note->placeholderText(), QStringLiteral("Leave a note…"));
+        note->setMinimumWidth(0);
+        note->setMaximumWidth(QWIDGETSIZE_MAX);
+        QCoreApplication::processEvents();
+        QCOMPARE(note->placeholderText(), shown);
+
+        screentest::writeScreenshot(rail, QStringLiteral("app"), QStringLiteral("demo_mail_reply_narrowest_rail"));
+        const QStringList whole = wholeAndApart(game.view.get(), {QStringLiteral("mail_compose_to"),
+                                                                  QStringLiteral("mail_compose_body"),
+                                                                  QStringLiteral("mail_compose_send")});
+        QVERIFY2(whole.isEmpty(), qPrintable(whole.join(QLatin1Char('\n'))));
+        QVERIFY_INSIDE_VIEW(rail);
+        QVERIFY_ACCESSIBLE(rail);
     }
 
 private:
