@@ -8,7 +8,9 @@
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
 #include "ui/maps/TilemapView.h"
+#include "ui/scene/SceneView.h"
 #include "ui/social/GuildPanel.h"
+#include "world/SceneClock.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -30,7 +32,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // The paints of the widgets outside one widget (what lies under a sheet, around it and
-// on the card that holds it), by name, and the paints of the widget and its children.
+// on the card that holds it), by name, and the paints of the widget and its children;
+// without one, every paint.
 class PaintsOutside final : public QObject {
 public:
     explicit PaintsOutside(QWidget* kept)
@@ -46,10 +49,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType() || !m_kept)
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget == m_kept || m_kept->isAncestorOf(widget))
+        if (m_kept && (widget == m_kept || m_kept->isAncestorOf(widget)))
             ++inside;
         else
             outside << QStringLiteral("%1 (%2)").arg(widget->objectName(),
@@ -147,8 +150,9 @@ int textRoom(const QLineEdit* field)
 } // namespace
 
 // The real game screen over the demo world: left alone with a sheet open on it, what
-// animates there repaints itself alone; a guild pane brought through two sizes looks as
-// it does when opened at the last; the mail's note field shows its words whole.
+// animates there repaints itself alone, and minimised, nothing animates; a guild pane
+// brought through two sizes looks as it does when opened at the last; the mail's note
+// field shows its words whole.
 class TestDemoPanesAndSheets final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -200,6 +204,50 @@ private Q_SLOTS:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
         QVERIFY_INSIDE_VIEW(game.view.get());
         QVERIFY_ACCESSIBLE(sandbox);
+    }
+
+    // Signed in with Mara in the room, the player opens the sandbox and minimises the
+    // window: nothing in it is painted for a second of its frames (the scene, the map's
+    // pulse, the sandbox's figures, the chips all wait); restored, it plays again.
+    void minimisedWindowAnimatesNothing()
+    {
+        FakeScheduler scheduler;
+        scheduler.fakeClock().setNow(QDateTime::currentDateTimeUtc());
+        WallClockPace pace(scheduler);
+        DemoGame game(true, &scheduler);
+        QVERIFY(game.served);
+        QVERIFY(game.signIn(QSize(MainWindow::kDefaultWidthPx, MainWindow::kDefaultHeightPx)));
+        game.playersHere(game.namesHere() + QStringList {QStringLiteral("Wren")});
+        click(game.view.get(), QStringLiteral("mac_settings"));
+        QTRY_VERIFY(game.view->findChild<QAbstractButton*>(QStringLiteral("settings_tilemap_sandbox")));
+        click(game.view.get(), QStringLiteral("settings_tilemap_sandbox"));
+        QTRY_VERIFY_WITH_TIMEOUT(game.view->world().tilemap->has_value(), kWaitMs);
+        pace.stop();
+        MotionPreference::instance().setChoice(false);
+        const auto reduceMotionAgain = qScopeGuard([] { MotionPreference::instance().setChoice(true); });
+        auto* scene = game.view->findChild<SceneView*>();
+        QVERIFY(scene);
+        scene->setApplicationActive(true);
+        SceneClock::shared().setActive(true, scheduler.clock().now());
+        const auto pauseScene = qScopeGuard([&scheduler] { SceneClock::shared().setActive(false, scheduler.clock().now()); });
+        play(scheduler, 2s);
+
+        game.view->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        QVERIFY(game.view->isMinimized());
+        play(scheduler, 500ms);
+        {
+            PaintsOutside paints(nullptr);
+            play(scheduler, 1s);
+            QVERIFY2(paints.outside.isEmpty(), qPrintable(QStringLiteral("%1 paints, first: %2")
+                                                              .arg(paints.outside.size())
+                                                              .arg(paints.outside.mid(0, 12).join(QStringLiteral(", ")))));
+        }
+        game.view->setWindowState(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        PaintsOutside paints(nullptr);
+        play(scheduler, 1s);
+        QVERIFY2(paints.outside.size() >= 3, qPrintable(QString::number(paints.outside.size())));
     }
 
     // Signed in, the player opens Social, then Guild; the server says the player is of
