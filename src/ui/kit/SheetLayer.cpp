@@ -114,16 +114,34 @@ void SheetLayer::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(dim)));
     if (!m_sheet)
         return;
+    const QRect card = m_sheet->geometry().translated(0, kShadowDropPx);
+    const QPoint corner = card.topLeft() - QPoint(kShadowSpreadPx + 1, kShadowSpreadPx + 1);
+    painter.drawPixmap(corner, shadow(card.size(), presence));
+}
+
+const QPixmap& SheetLayer::shadow(const QSize& card, qreal presence)
+{
+    if (card == m_shadowCard && qFuzzyCompare(presence + 1, m_shadowPresence + 1))
+        return m_shadow;
+    m_shadowCard = card;
+    m_shadowPresence = presence;
+    const int margin = kShadowSpreadPx + 1;
+    const qreal ratio = devicePixelRatioF();
+    m_shadow = QPixmap((QSizeF(card + QSize(2 * margin, 2 * margin)) * ratio).toSize());
+    m_shadow.setDevicePixelRatio(ratio);
+    m_shadow.fill(Qt::transparent);
+    QPainter painter(&m_shadow);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(m_sheet->geometry()).translated(0, kShadowDropPx);
     painter.setBrush(Qt::NoBrush);
+    const QRectF outline(QPointF(margin, margin), QSizeF(card));
     for (int spread = 1; spread <= kShadowSpreadPx; ++spread) {
         const qreal fade = 1.0 - static_cast<qreal>(spread) / (kShadowSpreadPx + 1);
         const qreal alpha = kShadowOpacity * presence * fade * fade / kShadowSpreadPx * 3;
         painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha)), 1));
         const qreal radius = Sheet::kCornerRadiusPx + spread;
-        painter.drawRoundedRect(card.adjusted(-spread, -spread, spread, spread), radius, radius);
+        painter.drawRoundedRect(outline.adjusted(-spread, -spread, spread, spread), radius, radius);
     }
+    return m_shadow;
 }
 
 void SheetLayer::mousePressEvent(QMouseEvent* event)
