@@ -13,6 +13,8 @@
 #include "world/SceneClock.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +47,10 @@ public:
 
     QStringList outside;
     int inside = 0;
+    // What was painted inside, by name, but for the widget itself (a card's rounded
+    // edges show what changes under them) and text fields (whose caret blinks on a clock
+    // of its own).
+    QStringList insideNames;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -52,11 +58,15 @@ protected:
         if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (m_kept && (widget == m_kept || m_kept->isAncestorOf(widget)))
+        const QString name = QStringLiteral("%1 (%2)").arg(widget->objectName(),
+                                                          QString::fromLatin1(widget->metaObject()->className()));
+        if (m_kept && (widget == m_kept || m_kept->isAncestorOf(widget))) {
             ++inside;
+            if (widget != m_kept && !qobject_cast<QLineEdit*>(widget) && !qobject_cast<QLineEdit*>(widget->parentWidget()))
+                insideNames << name;
+        }
         else
-            outside << QStringLiteral("%1 (%2)").arg(widget->objectName(),
-                                                     QString::fromLatin1(widget->metaObject()->className()));
+            outside << name;
         return false;
     }
 
@@ -204,6 +214,63 @@ private Q_SLOTS:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
         QVERIFY_INSIDE_VIEW(game.view.get());
         QVERIFY_ACCESSIBLE(sandbox);
+    }
+
+    // Signed in with Wren in the room, the player opens a private message to Wren from
+    // Wren's chip, makes it large and leaves it: the scene goes on drawing its frames under the sheet,
+    // and what the card holds is not painted again for a second of them.
+    void whisperSheetRestsWhileTheSceneAnimates()
+    {
+        FakeScheduler scheduler;
+        scheduler.fakeClock().setNow(QDateTime::currentDateTimeUtc());
+        WallClockPace pace(scheduler);
+        DemoGame game(true, &scheduler);
+        QVERIFY(game.served);
+        QVERIFY(game.signIn(QSize(MainWindow::kDefaultWidthPx, MainWindow::kDefaultHeightPx)));
+        game.playersHere(game.namesHere() + QStringList {QStringLiteral("Wren")});
+        QTRY_VERIFY(game.view->findChild<QAbstractButton*>(QStringLiteral("pc_chip_Wren")));
+        click(game.view.get(), QStringLiteral("pc_chip_Wren"));
+        QWidget* menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        auto* whisper = menu->findChild<QAction*>(QStringLiteral("pc_menu_whisper_Wren"));
+        QVERIFY(whisper);
+        whisper->trigger();
+        menu->close();
+        QCoreApplication::processEvents();
+        auto* host = game.view->findChild<SheetHost*>();
+        QVERIFY(host && host->topSheet());
+        Sheet* sheet = host->topSheet();
+        QCOMPARE(sheet->objectName(), QStringLiteral("whisper_composer"));
+        // At its large height, over the whole scene.
+        click(sheet, QStringLiteral("whisper_composer_detent"));
+        QCOMPARE(sheet->detent(), SheetDetent::Large);
+
+        pace.stop();
+        MotionPreference::instance().setChoice(false);
+        const auto reduceMotionAgain = qScopeGuard([] { MotionPreference::instance().setChoice(true); });
+        auto* scene = game.view->findChild<SceneView*>();
+        QVERIFY(scene);
+        scene->setApplicationActive(true);
+        SceneClock::shared().setActive(true, scheduler.clock().now());
+        const auto pauseScene = qScopeGuard([&scheduler] { SceneClock::shared().setActive(false, scheduler.clock().now()); });
+        play(scheduler, 2s);
+        QTRY_COMPARE(sheet->geometry(), host->restingCardRect(sheet));
+        QVERIFY(scene->timeline().isDrawingFrames());
+
+        PaintsOutside paints(sheet);
+        play(scheduler, 1s);
+        int scenePaints = 0;
+        for (const QString& painted : std::as_const(paints.outside)) {
+            if (painted.startsWith(QStringLiteral("room_scene ")))
+                ++scenePaints;
+        }
+        QVERIFY2(scenePaints >= 10, qPrintable(QString::number(scenePaints)));
+        QVERIFY2(paints.insideNames.isEmpty(), qPrintable(QStringLiteral("%1 paints, first: %2")
+                                                              .arg(paints.insideNames.size())
+                                                              .arg(paints.insideNames.mid(0, 12).join(QStringLiteral(", ")))));
+        screentest::writeScreenshot(game.view.get(), QStringLiteral("app"), QStringLiteral("demo_whisper_sheet_at_rest"));
+        QVERIFY_INSIDE_VIEW(sheet);
+        QVERIFY_ACCESSIBLE(sheet);
     }
 
     // Signed in with Mara in the room, the player opens the sandbox and minimises the
