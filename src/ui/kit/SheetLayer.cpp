@@ -41,7 +41,7 @@ SheetLayer::SheetLayer(QWidget* content, const SheetOptions& options, bool stack
     // frame, a blinking caret) paints over this rather than over the game. It lies beside
     // the card, not in it, so the card's tree for assistive tools stays as it was.
     m_body = new QWidget(this);
-    m_body->setObjectName(m_sheet->objectName() + QStringLiteral("_body"));
+    m_body->setObjectName(QStringLiteral("sheet_backing"));
     panelstyle::fillBackground(m_body, Theme::surface());
     m_body->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_body->stackUnder(m_sheet);
