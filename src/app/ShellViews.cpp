@@ -67,7 +67,7 @@ ShellViews ShellViews::standard()
         return map;
     };
     views.settingsSheet = [](const GameContext& game) {
-        return new SettingsView(game.world, game.connectionState, game.coordinator, game.settings);
+        return new SettingsView(game.world, game.connectionState, game.coordinator, game.settings, game.scheduler);
     };
     views.objectSheets = [](const GameContext& game, SheetHost& host, QObject* owner) {
         ObjectSheetPresenter::Commands commands {[game](const QString& line) { game.send(line); },

@@ -1,5 +1,7 @@
 #include "ui/kit/FrameTimer.h"
 
+#include "ui/kit/OnScreen.h"
+
 #include <QEvent>
 #include <QWidget>
 
@@ -16,7 +18,7 @@ FrameTimer::FrameTimer(QWidget* widget, Scheduler& scheduler, std::chrono::milli
 
 void FrameTimer::refresh()
 {
-    const bool run = m_widget && m_widget->isVisible() && (!m_wanted || m_wanted());
+    const bool run = isOnScreen(m_widget) && (!m_wanted || m_wanted());
     if (run == isRunning())
         return;
     if (!run) {

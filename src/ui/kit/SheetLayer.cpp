@@ -1,6 +1,8 @@
 #include "ui/kit/SheetLayer.h"
 
+#include "ui/kit/PanelStyle.h"
 #include "ui/kit/Sheet.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/Tween.h"
 
 #include <QMouseEvent>
@@ -34,6 +36,15 @@ SheetLayer::SheetLayer(QWidget* content, const SheetOptions& options, bool stack
     , m_stacked(stacked)
 {
     setObjectName(m_sheet->objectName() + QStringLiteral("_layer"));
+    // Opaque under the card, between its rounded ends: a frame of the game below repaints
+    // no more of the card than its edges, and what redraws itself on the card (a figure's
+    // frame, a blinking caret) paints over this rather than over the game. It lies beside
+    // the card, not in it, so the card's tree for assistive tools stays as it was.
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("sheet_backing"));
+    panelstyle::fillBackground(m_body, Theme::surface());
+    m_body->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_body->stackUnder(m_sheet);
     m_entrance->jumpTo(0);
     connect(m_entrance, &Tween::valueChanged, this, &SheetLayer::relayout);
     connect(m_sheet, &Sheet::geometryWanted, this, &SheetLayer::relayout);
@@ -86,6 +97,7 @@ void SheetLayer::relayout()
     const int slide = m_sheet->options().placement == SheetPlacement::Centre ? kCentreSlidePx : kBottomSlidePx;
     card.translate(0, qRound((1 - shown()) * slide));
     m_sheet->setGeometry(card);
+    m_body->setGeometry(card.adjusted(1, Sheet::kCornerRadiusPx, -1, -Sheet::kCornerRadiusPx));
     update();
 }
 
@@ -102,16 +114,34 @@ void SheetLayer::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(dim)));
     if (!m_sheet)
         return;
+    const QRect card = m_sheet->geometry().translated(0, kShadowDropPx);
+    const QPoint corner = card.topLeft() - QPoint(kShadowSpreadPx + 1, kShadowSpreadPx + 1);
+    painter.drawPixmap(corner, shadow(card.size(), presence));
+}
+
+const QPixmap& SheetLayer::shadow(const QSize& card, qreal presence)
+{
+    if (card == m_shadowCard && qFuzzyCompare(presence + 1, m_shadowPresence + 1))
+        return m_shadow;
+    m_shadowCard = card;
+    m_shadowPresence = presence;
+    const int margin = kShadowSpreadPx + 1;
+    const qreal ratio = devicePixelRatioF();
+    m_shadow = QPixmap((QSizeF(card + QSize(2 * margin, 2 * margin)) * ratio).toSize());
+    m_shadow.setDevicePixelRatio(ratio);
+    m_shadow.fill(Qt::transparent);
+    QPainter painter(&m_shadow);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(m_sheet->geometry()).translated(0, kShadowDropPx);
     painter.setBrush(Qt::NoBrush);
+    const QRectF outline(QPointF(margin, margin), QSizeF(card));
     for (int spread = 1; spread <= kShadowSpreadPx; ++spread) {
         const qreal fade = 1.0 - static_cast<qreal>(spread) / (kShadowSpreadPx + 1);
         const qreal alpha = kShadowOpacity * presence * fade * fade / kShadowSpreadPx * 3;
         painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha)), 1));
         const qreal radius = Sheet::kCornerRadiusPx + spread;
-        painter.drawRoundedRect(card.adjusted(-spread, -spread, spread, spread), radius, radius);
+        painter.drawRoundedRect(outline.adjusted(-spread, -spread, spread, spread), radius, radius);
     }
+    return m_shadow;
 }
 
 void SheetLayer::mousePressEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,8 +39,16 @@ protected:
 
 private:
     qreal shown() const;
+    // The card's shadow, drawn once for a size and presence: the game's frames under
+    // the backdrop repaint it often, a copy is cheap where strokes are not.
+    const QPixmap& shadow(const QSize& card, qreal presence);
 
     QPointer<Sheet> m_sheet;
+    // Opaque under the card between its rounded ends; see the constructor.
+    QWidget* m_body = nullptr;
     Tween* m_entrance = nullptr;
     bool m_stacked = false;
+    QPixmap m_shadow;
+    QSize m_shadowCard;
+    qreal m_shadowPresence = -1;
 };

@@ -1,5 +1,6 @@
 #include "ui/kit/SpriteView.h"
 
+#include "ui/kit/OnScreen.h"
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/Theme.h"
 #include "world/SceneLayout.h"
@@ -197,7 +198,7 @@ void SpriteView::restartTimer()
         return;
     if (now == Mode::once && m_playing) {
         m_timer = m_scheduler.scheduleRepeating(*interval, this, [this] { stepPlayback(); });
-    } else if (now == Mode::loop && isVisible()) {
+    } else if (now == Mode::loop && isOnScreen(this)) {
         m_shownLoopFrame = currentFrameIndex();
         m_timer = m_scheduler.scheduleRepeating(*interval, this, [this] { loopTick(); });
     }

@@ -7,6 +7,7 @@
 
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/OnScreen.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Tween.h"
@@ -566,7 +567,7 @@ qreal MiniMapView::pulse() const
 
 void MiniMapView::startPulse()
 {
-    if (MotionPreference::reduced() || m_pulseTask.isValid() || !isVisible())
+    if (MotionPreference::reduced() || m_pulseTask.isValid() || !isOnScreen(this))
         return;
     if (!m_pulseStartMs)
         m_pulseStartMs = m_scheduler.clock().monotonicMs();

@@ -3,6 +3,7 @@
 #include "data/SpriteManager.h"
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/MotionPreference.h"
+#include "ui/kit/OnScreen.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/StandardColor.h"
 #include "ui/kit/Theme.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QRegion>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -74,6 +76,9 @@ TilemapView::TilemapView(WorldState* world, TilemapSandbox::Send send, Scheduler
 {
     setObjectName(QStringLiteral("tilemap"));
     setAccessibleName(tr("Tile map sandbox"));
+    // The board covers every pixel in black: its frames repaint the sandbox alone, never
+    // the card, the backdrop and the game under the sheet.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_glideTween = new Tween(scheduler, this);
     connect(m_glideTween, &Tween::valueChanged, this, [this](qreal progress) {
         m_glide = progress;
@@ -153,6 +158,8 @@ void TilemapView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous() && !m_entered)
         enterSandbox();
+    else
+        animateSprites();
 }
 
 void TilemapView::hideEvent(QHideEvent* event)
@@ -160,6 +167,8 @@ void TilemapView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (!event->spontaneous() && m_entered)
         leaveSandbox();
+    else
+        animateSprites();
 }
 
 void TilemapView::enterSandbox()
@@ -188,6 +197,9 @@ void TilemapView::leaveSandbox()
 
 void TilemapView::onTick()
 {
+    // An idle joystick moves nothing: the tick has nothing to redraw.
+    if (m_sandbox.dx() == 0 && m_sandbox.dy() == 0)
+        return;
     m_sandbox.tick(tilemap());
     refresh();
 }
@@ -226,15 +238,41 @@ void TilemapView::refresh()
     update();
 }
 
-// The figures' idle strips play while the sandbox is open and motion is not reduced.
+// The figures' idle strips play while the sandbox is open and seen (not in a minimised
+// window), and motion is not reduced.
 void TilemapView::animateSprites()
 {
-    const bool play = m_entered && !MotionPreference::reduced();
+    const bool play = m_entered && !MotionPreference::reduced() && isOnScreen(this);
     if (!play)
         cancelTask(m_scheduler, m_frameTask);
     else if (!m_frameTask.isValid())
-        m_frameTask = m_scheduler.scheduleRepeating(kSpriteFrame, this, [this] { update(); });
+        m_frameTask = m_scheduler.scheduleRepeating(kSpriteFrame, this, [this] { updateFigures(); });
     update();
+}
+
+// A frame of the idle strips changes the figures only; the board and the names stay.
+void TilemapView::updateFigures()
+{
+    const std::optional<TilemapState> map = tilemap();
+    const TilemapSandbox::Board board = TilemapSandbox::board(QSizeF(size()), TilemapSandbox::bounds(map));
+    const auto square = [](const QPointF& centre, qreal side) {
+        return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side).toAlignedRect().adjusted(-1, -1, 1, 1);
+    };
+    QRegion figures;
+    if (playerSprite(TilemapSandbox::spriteKey(m_world ? m_world->playerRace.get() : QString())))
+        figures += square(board.centreOf(m_sandbox.predX(), m_sandbox.predY()),
+                          TilemapSandbox::playerMarkerSize(board.tile));
+    if (map && playerSprite(kPeerSpriteKey)) {
+        const qreal side = TilemapSandbox::peerMarkerSize(board.tile);
+        const qreal stack = side + kNameGap + QFontMetricsF(monospaced(kNameFontPx, QFont::Medium)).height();
+        for (const TilemapPeer& peer : map->others.mid(0, kMaxPeersDrawn)) {
+            const QPointF tile = shownPeerPosition(peer.id).value_or(QPointF(qreal(peer.x), qreal(peer.y)));
+            const QPointF centre = board.centreOf(tile.x(), tile.y());
+            figures += square(QPointF(centre.x(), centre.y() - stack / 2 + side / 2), side);
+        }
+    }
+    if (!figures.isEmpty())
+        update(figures);
 }
 
 std::optional<QString> TilemapView::figureFile(const QString& key)

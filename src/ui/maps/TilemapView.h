@@ -70,6 +70,7 @@ private:
     void syncFrame(const std::optional<TilemapState>& map);
     void refresh();
     void animateSprites();
+    void updateFigures();
     std::optional<TilemapState> tilemap() const;
     void drawFigure(QPainter& painter, const QPointF& centre, qreal size, const QString& key,
                     const QColor& fallback) const;

@@ -13,6 +13,7 @@
 #include "ui/game/RoomSheetRouter.h"
 #include "ui/game/RoomView.h"
 #include "ui/game/RoomViewWiring.h"
+#include "ui/kit/OnScreen.h"
 #include "ui/kit/OverlayLayer.h"
 #include "ui/social/PartyBar.h"
 #include "ui/social/PlayerChipRow.h"
@@ -266,7 +267,7 @@ void RoomScreenAssembly::bindGenerated()
 void RoomScreenAssembly::ambientTick()
 {
     // Lines are for a screen someone looks at.
-    if (!m_view.isVisible())
+    if (!isOnScreen(&m_view))
         return;
     m_generated->ambientTick(RoomGeneratedContent::isAmbientEnabled(*m_services.settings), m_view.coach().isActive());
 }

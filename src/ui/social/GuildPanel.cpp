@@ -505,8 +505,14 @@ void GuildPanel::fitGuildName()
     const int width = std::max(1, m_guildName->contentsRect().width());
     const int lines = m_arrangement == Arrangement::whole ? kGuildNameMaxLines : 1;
     const QString shown = wrappedLines(m_guildNameText, m_guildName->font(), width, lines).join(QLatin1Char('\n'));
-    if (shown != m_guildName->text())
-        m_guildName->setText(shown);
+    if (shown == m_guildName->text())
+        return;
+    m_guildName->setText(shown);
+    // The header keeps the height it measured for the old text until it lays itself out
+    // again, a turn later: it does so now, so that the roster is measured (and its
+    // scroll bar decided) with the name as it now reads, not as it read before.
+    if (QLayout* header = m_guildName->parentWidget()->layout())
+        header->activate();
 }
 
 int GuildPanel::contentHeightAt(int width) const

@@ -1,6 +1,7 @@
 #include "ui/social/MailPanel.h"
 
 #include "ui/kit/ConfirmationDialog.h"
+#include "ui/kit/FittedPlaceholder.h"
 #include "ui/kit/MUDSectionHeader.h"
 #include "ui/kit/NameSuggest.h"
 #include "ui/kit/NameSuggestRow.h"
@@ -149,6 +150,9 @@ QWidget* MailPanel::buildComposeBar()
     });
     row->addWidget(m_to);
     m_note = composeField(QStringLiteral("mail_compose_body"), mailrules::notePlaceholder(), bar);
+    // A narrow rail leaves the field less room than the placeholder's words: shorter
+    // words, never a cut one. Its name keeps the whole phrase.
+    FittedPlaceholder::attach(m_note, {mailrules::notePlaceholder(), mailrules::shortNotePlaceholder()});
     connect(m_note, &QLineEdit::textChanged, this, &MailPanel::refreshComposeBar);
     connect(m_note, &QLineEdit::returnPressed, this, &MailPanel::sendMail);
     row->addWidget(m_note, 1);

@@ -75,6 +75,11 @@ QString notePlaceholder()
     return tr("Leave a note…");
 }
 
+QString shortNotePlaceholder()
+{
+    return tr("Note…");
+}
+
 QString noteFieldName(const QString& to)
 {
     const QString recipient = composeRecipient(to);

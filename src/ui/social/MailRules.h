@@ -22,6 +22,8 @@ bool canSend(const QString& to, const QString& body);
 std::optional<QString> sendCommand(const QString& to, const QString& body);
 // "Leave a note…".
 QString notePlaceholder();
+// "Note…": what the note field shows where the whole placeholder has no room.
+QString shortNotePlaceholder();
 // The note field's name: whom the note goes to ("Leave a note for Mira", the recipient
 // as it is sent, capitalised), or the placeholder alone while the To field names nobody.
 QString noteFieldName(const QString& to);
