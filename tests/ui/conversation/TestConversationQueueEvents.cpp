@@ -57,7 +57,8 @@ QString describe(const QList<Passed>& events)
 // A screen reader that gets a burst of events for one step of the player throws away what
 // it has not said yet. Each question put in a conversation's queue is one announcement,
 // and besides the field emptying and the caption that shows the queue, nothing else tells
-// assistive tools of a change: not the field's description, not the Send button.
+// assistive tools of a change: not the field's description, not the Send button (which
+// goes off once, as the queue fills), neither as the question is typed nor as it is put in.
 class TestConversationQueueEvents final : public QObject {
     Q_OBJECT
 
@@ -124,8 +125,12 @@ void TestConversationQueueEvents::eachQueuedQuestionIsOneAnnouncementAndLittleEl
     const QStringList questions {QStringLiteral("Hi"), QStringLiteral("Lamps?"), QStringLiteral("Rope?"),
                                  QStringLiteral("Oil?"), QStringLiteral("Bye")};
     for (const QString& question : questions) {
+        passed().clear();
         typeThrough(keys, question);
         settle();
+        // Typing the next question while the answer is awaited changes the field alone.
+        for (const Passed& event : passed())
+            QVERIFY2(event.object == input, qPrintable(describe(passed())));
         // Only what the Return does.
         passed().clear();
         const qsizetype spokenBefore = announcer->utterances().size();
