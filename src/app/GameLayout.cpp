@@ -139,6 +139,9 @@ bool GameLayout::focusNextPrevChild(bool next)
     const QWidget* focus = QApplication::focusWidget();
     if (!m_sheets || (focus && m_sheets->isAncestorOf(focus)))
         return QWidget::focusNextPrevChild(next);
+    // Keys left below an open sheet (the command field) go into it, not on to the chips.
+    if (m_sheets->tabIntoTop(next))
+        return true;
     return tabregions::moveFocus(tabStops(), focus, next) || QWidget::focusNextPrevChild(next);
 }
 

@@ -813,6 +813,25 @@ void TestScreenReader::speaksALookTypedAfterATake()
             unheard << QStringLiteral("%1 ms: %2").arg(delayMs).arg(player.saidSince(mark));
         QVERIFY(player.caughtUp());
         qInfo().noquote() << QStringLiteral("Orca, the look %1 ms after the take:").arg(delayMs) << player.saidSince(mark);
+        if (delayMs == 0) {
+            // Tab from the field goes into the chest's sheet, and Tab and Shift+Tab walk
+            // round it: no control behind it takes the keys or is said.
+            const qsizetype tabs = run.orca.mark();
+            QStringList stops;
+            for (const std::uint32_t key : {XKeyboard::kTab, XKeyboard::kTab, XKeyboard::kBackTab, XKeyboard::kBackTab}) {
+                const qsizetype moves = run.probe->countOf(QStringLiteral("focus="));
+                QVERIFY(run.keyboard.press(key));
+                QTRY_VERIFY_WITH_TIMEOUT(run.probe->countOf(QStringLiteral("focus=")) > moves, kStepTimeoutMs);
+                QVERIFY(player.caughtUp());
+                stops << player.focus();
+            }
+            const QString said = player.saidSince(tabs);
+            qInfo().noquote() << "Orca, Tab in the chest's sheet:" << stops.join(QStringLiteral(", ")) << "|" << said;
+            for (const QString& stop : std::as_const(stops))
+                QVERIFY2(stop.startsWith(QLatin1String("container")), qPrintable(stops.join(QStringLiteral(", "))));
+            QVERIFY2(!said.contains(QStringLiteral("Rest push button")) && !said.contains(QStringLiteral("Recall push button")),
+                     qPrintable(said));
+        }
         // Escape closes the sheet the look opened, the keys staying in the field.
         QVERIFY(run.keyboard.press(XKeyboard::kEscape));
         QTRY_VERIFY_WITH_TIMEOUT(!run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container ")),

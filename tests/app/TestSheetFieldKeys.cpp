@@ -7,6 +7,7 @@
 #include "ui/game/RoomView.h"
 #include "ui/help/HelpHomeView.h"
 #include "ui/help/HelpSheet.h"
+#include "ui/kit/Announce.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SheetHost.h"
 
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void lettersOnAButtonGoIntoTheField();
     void lettersOnAHelpArticleGoToItsSearch_data();
     void lettersOnAHelpArticleGoToItsSearch();
+    void anArticleIsHeardAsItOpens_data();
+    void anArticleIsHeardAsItOpens();
 
 private:
     // In the help card: "bank" typed into the search, and the first article it finds
@@ -365,6 +368,51 @@ void TestSheetFieldKeys::lettersOnAHelpArticleGoToItsSearch()
                                              QStringLiteral("help_article_letters_")
                                                  + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'))
                      .isEmpty());
+}
+
+void TestSheetFieldKeys::anArticleIsHeardAsItOpens_data()
+{
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<bool>("heldBack");
+    for (const bool click : {false, true}) {
+        for (const bool held : {false, true})
+            QTest::addRow("%s%s", click ? "clicked" : "by Return", held ? ", held by a screen reader" : "")
+                << click << held;
+    }
+}
+
+// An article opened from help's search, by Return or by a click, is heard once with its
+// title and its first words: nothing else tells a screen reader what came up.
+void TestSheetFieldKeys::anArticleIsHeardAsItOpens()
+{
+    QFETCH(bool, click);
+    QFETCH(bool, heldBack);
+    GameLayoutRig rig;
+    GameLayout& layout = rig.make(QSize(1100, 760));
+    QVERIFY(windowtest::showActive(&layout, QSize(1100, 760)));
+    Announcer* announcer = announce::in(&layout);
+    QVERIFY(announcer);
+    qobject_cast<RoomView*>(layout.roomView())->state().showHelp = true;
+    SheetHost* host = layout.sheetHost();
+    QTRY_COMPARE(host->count(), 1);
+    QCoreApplication::processEvents();
+    const QPointer<Sheet> sheet = host->topSheet();
+    std::optional<HeldBackKeys> held;
+    if (heldBack)
+        held.emplace();
+    QTest::qWait(Announcer::kMostHeld.count());
+    const qsizetype before = announcer->utterances().size();
+
+    QVERIFY(openArticleFromSearch(layout, *sheet, click, held ? &*held : nullptr));
+
+    const QString words = QStringLiteral("Banks and Coins. Money comes in copper, silver and gold pieces.");
+    const auto heard = [announcer, before, &words] {
+        return announcer->utterances().mid(before).join(QStringLiteral(" // ")).count(words);
+    };
+    QTRY_COMPARE(heard(), 1);
+    QTest::qWait(Announcer::kMostHeld.count());
+    QCOMPARE(heard(), 1);
+    QCOMPARE(sheet->title(), QStringLiteral("Banks and Coins"));
 }
 
 QTEST_MAIN(TestSheetFieldKeys)

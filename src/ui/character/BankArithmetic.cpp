@@ -244,11 +244,14 @@ QString BankArithmetic::poolSummary(const QList<CoinAmount>& coins)
     return QStringLiteral("≈ ") + parts.join(QLatin1Char(' '));
 }
 
-QString BankArithmetic::poolSummaryAccessibilityLabel(const QList<CoinAmount>& coins)
+QString BankArithmetic::poolSummaryAccessibilityLabel(const QList<CoinAmount>& coins, const QString& context)
 {
     QStringList parts;
     for (const CoinAmount& coin : coins)
         parts << coinAccessibilityLabel(coin, QString());
+    // Both pools read alike but for where the coins are.
+    if (!context.isEmpty())
+        parts << context;
     return tr("About %1").arg(parts.join(QStringLiteral(", ")));
 }
 

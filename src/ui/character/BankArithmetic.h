@@ -88,8 +88,9 @@ public:
 
     // "≈ 3g 12s": every coin of a pool, empty ones too.
     static QString poolSummary(const QList<CoinAmount>& coins);
-    // The summary in words: "About 3 golds, 12 silvers".
-    static QString poolSummaryAccessibilityLabel(const QList<CoinAmount>& coins);
+    // The summary in words, with where the coins are as a row says it: "About 3 golds,
+    // 12 silvers, in your purse".
+    static QString poolSummaryAccessibilityLabel(const QList<CoinAmount>& coins, const QString& context = {});
     // "3 golds, in the bank".
     static QString coinAccessibilityLabel(const CoinAmount& coin, const QString& context);
     // The dot colour of a coin, by its exact abbreviation.

@@ -125,7 +125,7 @@ void CoinPool::rebuild()
     }
     m_summary->setText(BankArithmetic::poolSummary(*m_coins));
     // "≈ 30c 4s" read aloud is symbols and letters.
-    m_summary->setAccessibleName(BankArithmetic::poolSummaryAccessibilityLabel(*m_coins));
+    m_summary->setAccessibleName(BankArithmetic::poolSummaryAccessibilityLabel(*m_coins, m_texts.context));
     m_summary->setContentsMargins(0, kSpacingPx, 0, 0);
     m_body->addWidget(m_summary);
     m_summary->show();

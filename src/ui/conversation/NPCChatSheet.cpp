@@ -92,9 +92,10 @@ Sheet* NPCChatSheet::present(SheetHost* sheetHost, NPCChatTarget target,
     Sheet* sheet = sheetHost->present(content, sheetOptions(content->conversation()->title()));
     connect(sheet, &Sheet::closed, content, [content, onUnsent = std::move(onUnsent)](SheetCloseReason reason) {
         // A window going away has no one left to tell; the questions are still kept.
-        const QStringList unsent = content->settleOnClose(reason != SheetCloseReason::HostDestroyed);
+        QString notice;
+        const QStringList unsent = content->settleOnClose(reason != SheetCloseReason::HostDestroyed, &notice);
         if (onUnsent)
-            onUnsent(unsent);
+            onUnsent(unsent, notice);
     });
     return sheet;
 }
@@ -240,14 +241,18 @@ QStringList NPCChatSheet::unsentQuestions() const
     return questions + m_conversation->waiting();
 }
 
-QStringList NPCChatSheet::settleOnClose(bool tell)
+QStringList NPCChatSheet::settleOnClose(bool tell, QString* told)
 {
     m_closed = true;
     QStringList questions = unsentQuestions();
     // Handed back: an answer still on its way must not send them after all.
     m_conversation->takeWaiting();
-    if (tell && !questions.isEmpty())
-        announce::say(this, m_conversation->notSentAnnouncement(questions.size()), QStringLiteral("npc_chat_unsent"));
+    if (tell && !questions.isEmpty()) {
+        const QString notice = m_conversation->notSentAnnouncement(questions.size());
+        announce::say(this, notice, QStringLiteral("npc_chat_unsent"));
+        if (told)
+            *told = notice;
+    }
     return questions;
 }
 
@@ -283,8 +288,8 @@ void NPCChatSheet::sync()
     const QString waiting = m_conversation->waitingLine();
     m_waiting->setFullText(waiting);
     m_waitingRow->setVisible(!waiting.isEmpty());
-    // Heard with the field, where the keys stay: the one line the label shows, plain.
-    m_input->setAccessibleDescription(m_waiting->fullText());
+    // Each question that starts to wait is told once (submitInput); the field's name and
+    // description stay as they are, so a reader is not handed more news for it.
     updateInputState();
     if (grew || m_conversation->isSending())
         scrollToEnd();
@@ -339,7 +344,11 @@ void NPCChatSheet::updateInputState()
 {
     // The field is never disabled: it holds the keyboard, and what is sent while the
     // answer is awaited waits its turn. Only a full queue leaves the text in the field.
-    m_send->setEnabled(m_conversation->canAsk(m_input->text()));
+    // While an answer is awaited Send stays on until the queue is full (with nothing
+    // typed it does nothing): a button that went off and on with every question queued
+    // would hand a screen reader two changes each time.
+    const bool room = m_conversation->waiting().size() < NPCChatConversation::kMaxWaiting;
+    m_send->setEnabled(m_conversation->isSending() ? room : m_conversation->canAsk(m_input->text()));
 }
 
 void NPCChatSheet::scrollToEnd()

@@ -34,8 +34,9 @@ class NPCChatSheet final : public QWidget {
     Q_OBJECT
 public:
     using HintHandler = std::function<void(const NPCHint& hint)>;
-    // Where the questions not sent go as the sheet closes (none when all went).
-    using UnsentHandler = std::function<void(const QStringList& questions)>;
+    // Where the questions not sent go as the sheet closes (none when all went), with the
+    // words a screen reader was told of them (none when it was not told).
+    using UnsentHandler = std::function<void(const QStringList& questions, const QString& notice)>;
 
     NPCChatSheet(NPCChatTarget target, NPCChatConversation::ClientFactory clientFactory, HintHandler onHint,
         QWidget* parent = nullptr);
@@ -63,8 +64,9 @@ public:
     // The questions the player asked that have not gone: a given-back one still in the
     // field, then those waiting.
     QStringList unsentQuestions() const;
-    // The sheet closes: says how many questions were not sent (when `tell`) and returns them.
-    QStringList settleOnClose(bool tell);
+    // The sheet closes: says how many questions were not sent (when `tell`, into `told`)
+    // and returns them.
+    QStringList settleOnClose(bool tell, QString* told = nullptr);
 
 private:
     void buildConversationArea(QVBoxLayout* column);

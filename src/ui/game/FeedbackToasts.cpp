@@ -120,4 +120,15 @@ FeedbackToast* failureToast(const ActionFailureEvent& failure, std::function<voi
     return new FeedbackToast(content, std::move(onDone), scheduler);
 }
 
+FeedbackToast* noticeToast(const QString& text, std::function<void()> onDone, Scheduler& scheduler)
+{
+    // Long enough to read two lines at leisure.
+    constexpr std::chrono::milliseconds kNoticeDisplay {4500};
+    FeedbackToast::Content content = plainCapsule(QStringLiteral("notice_toast"), QStringLiteral("hourglass"), Theme::gold());
+    content.lines.append(Line {{}, {}, text, toastfonts::line(), white(0.92), 2});
+    content.accessibleName = text;
+    content.displayTime = kNoticeDisplay;
+    return new FeedbackToast(content, std::move(onDone), scheduler);
+}
+
 } // namespace feedbacktoasts

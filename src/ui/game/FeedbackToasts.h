@@ -10,7 +10,7 @@
 
 class FeedbackToast;
 
-// The five feedback toasts, each made from its event and a done callback: achievement,
+// The five feedback toasts and the client's short notice, each made from its event and a done callback: achievement,
 // quest, item, hunger (with its Eat or Drink button when something is carried) and
 // failure. Texts, symbols and times come from FeedbackRules; the look is the kit's.
 namespace feedbacktoasts {
@@ -26,5 +26,8 @@ FeedbackToast* hungerToast(const HungerWarning& warning, const std::optional<QSt
                            Scheduler& scheduler = TimerScheduler::instance());
 FeedbackToast* failureToast(const ActionFailureEvent& failure, std::function<void()> onDone,
                             Scheduler& scheduler = TimerScheduler::instance());
+// A short notice of the client's own (what a closed conversation left unsent).
+FeedbackToast* noticeToast(const QString& text, std::function<void()> onDone,
+                           Scheduler& scheduler = TimerScheduler::instance());
 
 } // namespace feedbacktoasts

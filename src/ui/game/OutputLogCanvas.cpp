@@ -513,6 +513,14 @@ QString OutputLogCanvas::accessibleTextPart(int start, int end) const
     return part;
 }
 
+int OutputLogCanvas::accessibleCaret() const
+{
+    if (m_cache.size() == 0)
+        return 0;
+    const qsizetype newest = m_cache.plainLength(m_cache.size() - 1) + 1;
+    return static_cast<int>(std::max<qsizetype>(0, accessibleTextLength() - newest));
+}
+
 std::optional<std::pair<qsizetype, int>> OutputLogCanvas::rowAtOffset(int offset) const
 {
     if (offset < 0)

@@ -106,6 +106,8 @@ public:
     int accessibleTextLength() const override;
     QString accessibleTextPart(int start, int end) const override;
     QRect accessibleCharacterRect(int offset) override;
+    // At the start of the newest entry: a player who comes to the log hears the latest.
+    int accessibleCaret() const override;
     int accessibleOffsetAt(const QPoint& screenPoint) override;
 
     QSize sizeHint() const override;

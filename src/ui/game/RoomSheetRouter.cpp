@@ -260,9 +260,12 @@ Sheet* RoomSheetRouter::presentTalk(SheetHost& host, const NPCChatTarget& target
                 self->followHint(hint, target);
         },
         m_context.scheduler, givenBack,
-        [self, key](const QStringList& unsent) {
+        [self, key](const QStringList& unsent, const QString& notice) {
             if (!self || unsent.isEmpty())
                 return;
+            // Told to a screen reader by the sheet; the same words show on screen.
+            if (!notice.isEmpty() && self->m_context.showNotice)
+                self->m_context.showNotice(notice);
             self->m_unasked.removeIf([&key](const auto& entry) { return entry.first == key; });
             self->m_unasked.append({key, unsent});
             while (self->m_unasked.size() > kMostUnasked)

@@ -37,6 +37,8 @@ struct RoomSheetContext {
     std::function<QWidget*(std::function<void(const QString& line)> onSend)> groupChat;
     // The window's one private-message composer; none: the room's own whisper sheet.
     std::function<void(const QString& peer)> openWhisper;
+    // Shows a short notice of the client's own over the game screen (none: not shown).
+    std::function<void(const QString& text)> showNotice;
 };
 
 // The room view's side of every panel opened from the game screen: one sheet per item or

@@ -3,6 +3,8 @@
 #include "connection/ConnectionState.h"
 #include "core/Logging.h"
 #include "ui/game/FeedbackOverlays.h"
+#include "ui/game/FeedbackToast.h"
+#include "ui/game/FeedbackToasts.h"
 #include "ui/game/LevelUpCard.h"
 #include "ui/game/LevelUpPresenter.h"
 #include "ui/game/RoomView.h"
@@ -38,6 +40,11 @@ void RoomViewWiring::buildSheets(const RoomViewContext& context)
     sheets.coach = &m_view->coach();
     sheets.groupPanel = m_options.groupPanel;
     sheets.groupChat = m_options.groupChat;
+    Scheduler* scheduler = &context.scheduler;
+    sheets.showNotice = [self = QPointer<RoomViewWiring>(this), scheduler](const QString& text) {
+        if (self)
+            self->showNotice(text, *scheduler);
+    };
     m_sheets = new RoomSheetRouter(sheets, this);
 }
 
@@ -90,6 +97,23 @@ void RoomViewWiring::buildOverlays(const RoomViewContext& context)
 }
 
 RoomViewWiring::~RoomViewWiring() = default;
+
+void RoomViewWiring::showNotice(const QString& text, Scheduler& scheduler)
+{
+    if (!m_overlays || text.isEmpty())
+        return;
+    const QPointer<OverlayLayer> layer(m_overlays);
+    auto shown = std::make_shared<QPointer<FeedbackToast>>();
+    FeedbackToast* toast = feedbacktoasts::noticeToast(
+        text,
+        [layer, shown] {
+            if (layer && *shown)
+                layer->remove(*shown);
+        },
+        scheduler);
+    *shown = toast;
+    m_overlays->add(toast, OverlayRegion::Top);
+}
 
 QWidget* RoomViewWiring::makeScene(QWidget* parent)
 {

@@ -51,6 +51,8 @@ private:
     void buildOverlays(const RoomViewContext& context);
     QWidget* makeScene(QWidget* parent);
     void followCoach();
+    // A short notice on the overlay layer, gone after its time.
+    void showNotice(const QString& text, Scheduler& scheduler);
 
     QPointer<RoomView> m_view;
     QPointer<InterfaceSettings> m_settings;

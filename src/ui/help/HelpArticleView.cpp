@@ -68,6 +68,46 @@ QWidget* blockView(const HelpBlock& block, const HelpLinkActions& actions, HelpI
         block);
 }
 
+QString segmentsText(const HelpSegments& segments)
+{
+    QString text;
+    for (const HelpSegment& segment : segments) {
+        text += std::visit(
+            [](const auto& value) -> QString {
+                if constexpr (std::is_same_v<std::decay_t<decltype(value)>, HelpText>)
+                    return value.text;
+                else
+                    return value.label;
+            },
+            segment);
+    }
+    return text.simplified();
+}
+
+// The words of the first paragraph or list (a heading alone says little), cut after
+// kOpeningWords words.
+QString openingWords(const HelpArticle& article)
+{
+    QString words;
+    for (const HelpBlock& block : article.blocks) {
+        if (const auto* paragraph = std::get_if<HelpParagraph>(&block)) {
+            words = segmentsText(paragraph->segments);
+        } else if (const auto* list = std::get_if<HelpBulletList>(&block)) {
+            QStringList items;
+            for (const HelpSegments& item : list->items)
+                items << segmentsText(item);
+            words = items.join(QStringLiteral("; "));
+        }
+        if (!words.isEmpty())
+            break;
+    }
+    QStringList split = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (split.size() <= HelpArticleView::kOpeningWords)
+        return words;
+    split.resize(HelpArticleView::kOpeningWords);
+    return split.join(QLatin1Char(' ')) + QStringLiteral("…");
+}
+
 } // namespace
 
 HelpArticleView::HelpArticleView(HelpStore* store, const QString& articleId, HelpLinkActions actions,
@@ -93,6 +133,7 @@ void HelpArticleView::reload()
     m_content = nullptr;
     const std::optional<HelpArticle> article = m_store ? m_store->article(m_articleId) : std::nullopt;
     m_title = article ? article->title : QString();
+    m_opening = article ? openingWords(*article) : QString();
     m_content = article ? buildArticle(*article) : buildMissing();
     m_layout->addWidget(m_content);
 }

@@ -26,6 +26,8 @@ public:
     static constexpr int kSeeAlsoTopPaddingPx = 12;
     static constexpr int kSeeAlsoSpacingPx = 8;
     static constexpr int kNoticePaddingPx = 24;
+    // What opening() keeps of the first block of words.
+    static constexpr int kOpeningWords = 30;
 
     HelpArticleView(HelpStore* store, const QString& articleId, HelpLinkActions actions,
                     HelpIntentRouter* router = nullptr, QWidget* parent = nullptr);
@@ -33,6 +35,9 @@ public:
     const QString& articleId() const { return m_articleId; }
     // The article's title, or empty while it cannot be opened.
     const QString& title() const { return m_title; }
+    // The first words of the article's text, plain, for a screen reader to say as it
+    // opens; empty while it cannot be opened.
+    const QString& opening() const { return m_opening; }
     void reload();
 
 private:
@@ -47,4 +52,5 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_content = nullptr;
     QString m_title;
+    QString m_opening;
 };

@@ -202,6 +202,18 @@ QString HelpSheet::navigationTitle() const
     return article ? article->title() : QString();
 }
 
+QString HelpSheet::spokenText() const
+{
+    const auto* article = qobject_cast<const HelpArticleView*>(m_pages->currentWidget());
+    if (m_navigation.atHome() || !article || article->title().isEmpty())
+        return {};
+    const QString title = article->title();
+    if (article->opening().isEmpty())
+        return title;
+    const bool ended = !title.back().isLetterOrNumber();
+    return title + (ended ? QStringLiteral(" ") : QStringLiteral(". ")) + article->opening();
+}
+
 void HelpSheet::paintEvent(QPaintEvent* event)
 {
     CardPanel::paintEvent(event);
@@ -218,8 +230,11 @@ void HelpSheet::showTop()
     // In a card the title stands in the card's own title row; standalone the header
     // names only the home page (an article shows its title large on the page).
     m_title->setText(card() || !atHome ? QString() : navigationTitle());
-    if (card())
+    if (card()) {
         card()->setTitle(navigationTitle());
+        // Nothing moves the focus to the article's words, and its title changes in place.
+        card()->setSpoken(QString(), spokenText());
+    }
     m_back->setVisible(!atHome);
     if (!atHome) {
         // Back names the page it leads to, like the title that page shows.
@@ -253,7 +268,10 @@ Sheet* HelpSheet::presentIn(SheetHost& host, HelpSheet* sheet)
 {
     if (!sheet)
         return nullptr;
-    Sheet* card = CardPanel::presentIn(host, sheet, cardOptions());
+    SheetOptions options = cardOptions();
+    // An article asked for by name is heard as the card comes up, once.
+    options.spokenText = sheet->spokenText();
+    Sheet* card = CardPanel::presentIn(host, sheet, options);
     sheet->showTop();
     if (card) {
         card->setTypingFieldSource([sheet = QPointer<HelpSheet>(sheet)]() -> QWidget* {

@@ -60,6 +60,8 @@ protected:
 private:
     QWidget* buildHeader();
     QString navigationTitle() const;
+    // What a screen reader hears as an article comes up: its title and first words.
+    QString spokenText() const;
     // Shows the article above the current page, with links acting on this sheet.
     void pushPage(const QString& id);
     // Takes the top article away; the caller shows the page below.

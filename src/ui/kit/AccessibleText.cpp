@@ -7,7 +7,7 @@
 
 namespace {
 
-// The widget's text as one read-only text: no caret, no selection; where characters are
+// The widget's text as one read-only text: a caret where the widget says, no selection; where characters are
 // drawn as far as the widget knows.
 class TextAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -40,7 +40,10 @@ public:
     void addSelection(int, int) override { }
     void removeSelection(int) override { }
     void setSelection(int, int, int) override { }
-    int cursorPosition() const override { return 0; }
+    int cursorPosition() const override
+    {
+        return isValid() ? std::clamp(m_source->accessibleCaret(), 0, m_source->accessibleTextLength()) : 0;
+    }
     void setCursorPosition(int) override { }
 
     QString text(int startOffset, int endOffset) const override

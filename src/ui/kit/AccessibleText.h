@@ -24,6 +24,9 @@ public:
     virtual QRect accessibleCharacterRect(int /*offset*/) { return {}; }
     // The character drawn at a screen point, or -1.
     virtual int accessibleOffsetAt(const QPoint& /*screenPoint*/) { return -1; }
+    // Where the text's caret stands: where a screen reader starts reading as the widget
+    // takes the focus (its line is said first).
+    virtual int accessibleCaret() const { return 0; }
 
 protected:
     ~AccessibleTextSource() = default;

@@ -146,6 +146,9 @@ QString Sheet::spokenTitleAndText() const
     const QString name = accessibleName();
     if (m_options.spokenText.isEmpty())
         return name;
+    // Words that begin with the name (an article's title and its first words) say it once.
+    if (!name.isEmpty() && m_options.spokenText.startsWith(name))
+        return m_options.spokenText;
     // A title is no sentence of its own until it ends like one.
     const bool ended = name.isEmpty() || !name.back().isLetterOrNumber();
     return name + (ended ? QStringLiteral(" ") : QStringLiteral(". ")) + m_options.spokenText;
@@ -212,6 +215,17 @@ QWidget* Sheet::focusTarget() const
             fallback = stop;
     }
     return fallback ? fallback : const_cast<Sheet*>(this);
+}
+
+void Sheet::enterByTab(bool next)
+{
+    QWidget* target = focusTarget();
+    if (!next) {
+        const QList<QWidget*> stops = tabStops();
+        if (!stops.isEmpty())
+            target = stops.constLast();
+    }
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 void Sheet::rememberFocus(QWidget* widget)

@@ -91,6 +91,9 @@ public:
     // The widget that gets the focus when the sheet comes on top: the one focused last
     // inside it, else the content's first tab stop, else the card itself.
     QWidget* focusTarget() const;
+    // Tab (or Shift+Tab) from outside the card brings the focus in: to the focus target,
+    // or going backwards to its last stop.
+    void enterByTab(bool next);
     void rememberFocus(QWidget* widget);
     // The card's own text field that takes what is typed on its other controls: the one
     // focused last, else its first; none when the card has no enabled field in view.

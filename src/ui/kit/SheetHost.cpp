@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -303,6 +304,31 @@ void SheetHost::onFocusChanged(QWidget* old, QWidget* now)
     top->focusTarget()->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+// Tab or Shift+Tab with nothing else held, and which way it goes.
+std::optional<bool> tabDirection(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return std::nullopt;
+    if (key.key() == Qt::Key_Backtab || (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier)))
+        return false;
+    if (key.key() == Qt::Key_Tab)
+        return true;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool SheetHost::tabIntoTop(bool next)
+{
+    Sheet* top = topSheet();
+    if (!top || !coversShownScreen(this))
+        return false;
+    top->enterByTab(next);
+    return true;
+}
+
 bool SheetHost::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_typingField && event->type() == QEvent::KeyPress && coversShownScreen(this)) {
@@ -314,6 +340,10 @@ bool SheetHost::eventFilter(QObject* watched, QEvent* event)
             top->close(SheetCloseReason::Escape);
             return true;
         }
+        // Tab goes into the card: the field's own way would walk on to the controls
+        // behind it, which the host would then have to pull the focus back from.
+        if (const std::optional<bool> next = tabDirection(*key))
+            return tabIntoTop(*next);
         return false;
     }
     if (watched == m_window && event->type() == QEvent::KeyPress && coversShownScreen(this)) {
@@ -328,6 +358,8 @@ bool SheetHost::eventFilter(QObject* watched, QEvent* event)
             top->close(SheetCloseReason::Escape);
             return true;
         }
+        if (const std::optional<bool> next = tabDirection(*key); next && !(focus && Sheet::containing(focus)))
+            return tabIntoTop(*next);
         return false;
     }
     if (watched == m_covered && event->type() == QEvent::Resize)

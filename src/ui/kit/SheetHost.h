@@ -34,7 +34,8 @@ class SheetLayer;
 // - A sheet that opens while the player is typing into a field outside the sheets (the
 //   command field; the last key went there) leaves the keys there: what is typed goes on
 //   into the field and Return sends it, never pressing a control of the card. Escape in
-//   the field closes the top sheet, and Tab moves into the card. Anything else (the
+//   the field closes the top sheet, and Tab (or Shift+Tab) moves into the card; no
+//   control behind the card ever takes the focus by Tab. Anything else (the
 //   player's click, Enter or Space on a control, or no typing) gives the card the focus.
 //   sheetAnnounced() then tells what a screen reader should say, as no focus moves.
 // - A character the focused control of the top card has no use for (a letter on its
@@ -78,6 +79,10 @@ public:
 
     // The field that keeps the keys while sheets are open, if any.
     QWidget* typingField() const { return m_typingField; }
+
+    // Tab or Shift+Tab pressed outside the cards while a sheet shows: the focus goes into
+    // the top card, never to a control behind it. False with no sheet showing.
+    bool tabIntoTop(bool next);
 
 Q_SIGNALS:
     void sheetPresented(Sheet* sheet);

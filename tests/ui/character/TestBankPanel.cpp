@@ -165,8 +165,15 @@ void TestBankPanel::waitsForDataWithPlaceholders()
     QVERIFY(!f.panel.bankPool()->isLoading());
     QCOMPARE(f.panel.bankPool()->summaryText(), "≈ 10g 0p");
     QCOMPARE(f.panel.pursePool()->summaryText(), "≈ 3g 12s 7c");
-    // Read aloud in words, not as a symbol and letters.
-    QCOMPARE(f.child("bank_pool_purse_summary")->accessibleName(), "About 3 golds, 12 silvers, 7 coppers");
+    // Read aloud in words, not as a symbol and letters, each saying whose coins they are.
+    QCOMPARE(f.child("bank_pool_balance_summary")->accessibleName(), "About 10 golds, 0 platinums, in the bank");
+    QCOMPARE(f.child("bank_pool_purse_summary")->accessibleName(), "About 3 golds, 12 silvers, 7 coppers, in your purse");
+    shoot(&f.panel, "pools_read_apart");
+    for (const char* summary : {"bank_pool_balance_summary", "bank_pool_purse_summary"}) {
+        const QWidget* shown = f.child(summary);
+        QVERIFY2(shown->isVisible() && f.panel.rect().contains(QRect(shown->mapTo(&f.panel, QPoint()), shown->size())),
+                 summary);
+    }
     QVERIFY(f.shows("bank_confirm"));
     QCOMPARE(f.child("bank_coin_gp")->accessibleName(), "10 golds, in the bank");
 }

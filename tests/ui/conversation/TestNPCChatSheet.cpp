@@ -126,7 +126,8 @@ private Q_SLOTS:
         send->click();
         QCOMPARE(input->text(), QString());
         QVERIFY(input->isEnabled());
-        QVERIFY(!send->isEnabled());
+        // On while the answer is awaited, for the questions that wait their turn.
+        QVERIFY(send->isEnabled());
         QVERIFY(!sheet.findChild<QWidget*>(QStringLiteral("npc_chat_chips"))->isVisibleTo(&sheet));
         QVERIFY(sheet.findChild<QWidget*>(QStringLiteral("typing"))->isVisibleTo(&sheet));
         screentest::writeScreenshot(&sheet, QStringLiteral("conversation"), QStringLiteral("waiting"));
@@ -265,7 +266,9 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), input);
         QVERIFY(waiting->isVisible());
         QCOMPARE(waiting->fullText(), QStringLiteral("Waiting to ask: “Hi” · “Yo”"));
-        QCOMPARE(input->accessibleDescription(), waiting->fullText());
+        QCOMPARE(waiting->accessibleName(), waiting->fullText());
+        // Told as each question went in; the field itself keeps its name and description.
+        QCOMPARE(input->accessibleDescription(), QString());
         QVERIFY(sheet->rect().contains(QRect(waiting->mapTo(sheet, QPoint()), waiting->size())));
         QCOMPARE(asked(), QStringList {QStringLiteral("Who are you?")});
         QVERIFY_ACCESSIBLE(&window);
@@ -351,9 +354,9 @@ private Q_SLOTS:
         QVERIFY2(waiting->fullText().startsWith(QStringLiteral("Waiting to ask: “Is the <b>lamp</b> safe? Really?” · “Yo”")),
             qPrintable(waiting->fullText()));
         QCOMPARE(waiting->textFormat(), Qt::PlainText);
-        // A screen reader hears the questions with the field as the label shows them: mark-up
-        // as written, a line break as a space.
-        QCOMPARE(input->accessibleDescription(), waiting->fullText());
+        // A screen reader reads the questions in the caption as it shows them: mark-up as
+        // written, a line break as a space.
+        QCOMPARE(waiting->accessibleName(), waiting->fullText());
         QVERIFY(waiting->text().endsWith(QStringLiteral("…")));
         QVERIFY(screentest::widgetsOutsideView(&sheet).isEmpty());
         QVERIFY(waiting->mapTo(&sheet, QPoint()).y() + waiting->height() <= input->mapTo(&sheet, QPoint()).y());
@@ -524,7 +527,7 @@ private Q_SLOTS:
         std::optional<QStringList> unsent;
         const auto open = [&](const QStringList& givenBack) {
             Sheet* sheet = NPCChatSheet::present(&host, keeper(), factory(), {}, givenBack,
-                [&unsent](const QStringList& questions) { unsent = questions; });
+                [&unsent](const QStringList& questions, const QString&) { unsent = questions; });
             return qobject_cast<NPCChatSheet*>(sheet->content());
         };
         const auto ask = [&window](const QString& question) {
@@ -566,7 +569,7 @@ private Q_SLOTS:
         QCOMPARE(input->text(), QStringLiteral("Hi"));
         QTRY_VERIFY(caption->isVisible());
         QCOMPARE(caption->fullText(), QStringLiteral("Waiting to ask: “What of the lamp?” · “Bye”"));
-        QCOMPARE(input->accessibleDescription(), caption->fullText());
+        QCOMPARE(caption->accessibleName(), caption->fullText());
         QVERIFY(content->findChild<QAbstractButton*>(QStringLiteral("npc_chat_send"))->isEnabled());
         for (const QWidget* shown : {static_cast<QWidget*>(input), static_cast<QWidget*>(caption)}) {
             const QRect at(shown->mapTo(&window, QPoint()), shown->size());

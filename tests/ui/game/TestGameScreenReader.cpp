@@ -110,6 +110,7 @@ private Q_SLOTS:
     void rowsLeavingTheLogAreRemovedText_data();
     void rowsLeavingTheLogAreRemovedText();
     void logCharactersHaveTheirPlaceOnScreen();
+    void theLogIsReadFromItsNewestLine();
     void descriptionIsReadAndAnnounced();
     void walkListsTheLogAndTheDescription();
     void sceneSummaryFollowsTheRoom();
@@ -286,6 +287,33 @@ void TestGameScreenReader::logCharactersHaveTheirPlaceOnScreen()
     QVERIFY(canvas->focusPolicy() & Qt::TabFocus);
     canvas->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(node->state().focused);
+}
+
+// A screen reader coming to the log by Tab starts at the caret's line: the newest entry,
+// not the description from signing in at the top of the scrollback, and still the
+// newest once another entry has come.
+void TestGameScreenReader::theLogIsReadFromItsNewestLine()
+{
+    RoomViewFixture f;
+    f.world().appendOutput(OutputType::roomDescription(), QStringLiteral("Cobbles ring a mossy fountain."));
+    for (int i = 0; i < 3; ++i)
+        f.world().appendOutput(OutputType::plain(), QStringLiteral("Line %1 of the log.").arg(i));
+    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 860)));
+    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
+    QTRY_VERIFY(canvas->accessibleText().contains(QStringLiteral("Line 2 of the log.")));
+    canvas->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(canvas);
+    QVERIFY(node && node->textInterface());
+    QTRY_VERIFY(node->state().focused);
+    const auto lineAtCaret = [node] {
+        QAccessibleTextInterface* text = node->textInterface();
+        int start = -1;
+        int end = -1;
+        return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed();
+    };
+    QCOMPARE(lineAtCaret(), QStringLiteral("Line 2 of the log."));
+    f.world().appendOutput(OutputType::plain(), QStringLiteral("Mara arrives from the north."));
+    QTRY_COMPARE(lineAtCaret(), QStringLiteral("Mara arrives from the north."));
 }
 
 void TestGameScreenReader::descriptionIsReadAndAnnounced()

@@ -3,7 +3,10 @@
 #include "RoomViewFixture.h"
 #include "support/ScreenTest.h"
 #include "ui/character/StorePanel.h"
+#include "ui/conversation/NPCChatSheet.h"
 #include "ui/game/FeedbackOverlays.h"
+#include "ui/game/FeedbackToast.h"
+#include "ui/kit/Announcer.h"
 #include "ui/game/LevelUpCard.h"
 #include "ui/game/LevelUpPresenter.h"
 #include "ui/game/PlayerDeathBanner.h"
@@ -16,6 +19,7 @@
 #include "ui/kit/SheetHost.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -68,6 +72,7 @@ private Q_SLOTS:
     void levelUpSpending();
     void gameScreenWithASheetOpen();
     void gameScreenWithFeedback();
+    void unsentQuestionsShowAsANotice();
     void levelUpCardOverABusyRoomAndADeath();
 };
 
@@ -220,6 +225,51 @@ void TestRoomViewWiring::gameScreenWithFeedback()
     QVERIFY(f.wiring()->feedback()->deathBanner());
     f.sample.scheduler.advance(std::chrono::milliseconds(400));
     QVERIFY(!screentest::writeScreenshot(f.view.get(), "game_screen", "quest-and-death").isEmpty());
+}
+
+// A conversation closed with questions waiting tells a screen reader how many were not
+// sent, and shows the same words over the game screen, where the other short notices
+// show, until their time is up.
+void TestRoomViewWiring::unsentQuestionsShowAsANotice()
+{
+    MotionPreference::ScopedChoice still(true);
+    WiringFixture f;
+    f.view->show();
+    NPCChatTarget sage;
+    sage.keyword = QStringLiteral("sage");
+    sage.name = QStringLiteral("the sage");
+    f.view->state().talkTarget = sage;
+    Sheet* sheet = f.wiring()->sheets()->openSheet(QStringLiteral("talk"));
+    QVERIFY(sheet);
+    auto* chat = qobject_cast<NPCChatSheet*>(sheet->content());
+    QVERIFY(chat);
+    chat->conversation()->holdBack({QStringLiteral("Where is the key?"), QStringLiteral("And the <b>door</b>?")});
+    QVERIFY(!f.view->findChild<FeedbackToast*>(QStringLiteral("notice_toast")));
+    sheet->close(SheetCloseReason::Escape);
+    QCOMPARE(f.host()->count(), 0);
+
+    const QString words = QStringLiteral("2 questions not sent. They wait for you when you talk to The sage again.");
+    auto* toast = f.view->findChild<FeedbackToast*>(QStringLiteral("notice_toast"));
+    QVERIFY(toast);
+    QCOMPARE(toast->accessibleName(), words);
+    f.sample.scheduler.advance(std::chrono::milliseconds(400)); // past the fade in
+    QVERIFY(toast->isVisible());
+    QVERIFY(f.view->rect().contains(QRect(toast->mapTo(f.view.get(), QPoint()), toast->size())));
+    QCOMPARE(f.view->announcer()->utterances().join(u' ').count(words), 1);
+    QVERIFY(!screentest::writeScreenshot(f.view.get(), "game_screen", "unsent_questions_notice").isEmpty());
+    QVERIFY_ACCESSIBLE(f.view.get());
+    // Gone once read; a conversation closed with nothing waiting shows nothing.
+    f.sample.scheduler.advance(std::chrono::seconds(6));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!f.view->findChild<FeedbackToast*>(QStringLiteral("notice_toast")));
+    f.view->state().talkTarget = sage;
+    sheet = f.wiring()->sheets()->openSheet(QStringLiteral("talk"));
+    QVERIFY(sheet);
+    qobject_cast<NPCChatSheet*>(sheet->content())->findChild<QLineEdit*>(QStringLiteral("npc_chat_input"))->clear();
+    auto* again = qobject_cast<NPCChatSheet*>(sheet->content());
+    again->conversation()->takeWaiting();
+    sheet->close(SheetCloseReason::Escape);
+    QVERIFY(!f.view->findChild<FeedbackToast*>(QStringLiteral("notice_toast")));
 }
 
 // The level-up card hides what lies under it and sits in the middle of the room view; a
