@@ -128,7 +128,7 @@ Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
             sheet->focusTarget()->setFocus(Qt::OtherFocusReason);
     }
     announce(sheet);
-    connect(sheet, &Sheet::spokenChanged, this, [this, guard] {
+    connect(sheet, &Sheet::toBeSaid, this, [this, guard] {
         if (guard)
             announce(guard->sheet());
     });

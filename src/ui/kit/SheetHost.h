@@ -81,9 +81,9 @@ public:
 
 Q_SIGNALS:
     void sheetPresented(Sheet* sheet);
-    // What a screen reader should say as a sheet opens or its spoken text changes
-    // (Sheet::setSpoken): its title and words while the player types below it (no focus
-    // moves), its words alone when the focus went into it.
+    // What a screen reader should say as a sheet opens or its spoken words are to be
+    // said (Sheet::setSpoken, Sheet::saySpoken): its title and words while the player
+    // types below it (no focus moves), its words alone when the focus went into it.
     void sheetAnnounced(const QString& text);
     // After the sheet left the stack; it is deleted on the next event-loop turn.
     void sheetClosed(Sheet* sheet, SheetCloseReason reason);
