@@ -140,6 +140,8 @@ void Sheet::setSpoken(const QString& title, const QString& text, Telling telling
     updateAccessibleName();
     if (telling == Telling::now)
         Q_EMIT toBeSaid();
+    else
+        Q_EMIT spokenUpdated();
 }
 
 void Sheet::saySpoken()

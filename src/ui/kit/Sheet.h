@@ -114,6 +114,8 @@ Q_SIGNALS:
     void detentChanged(SheetDetent detent);
     // The spoken words are to be said now.
     void toBeSaid();
+    // The spoken words changed without being said now.
+    void spokenUpdated();
     // The card wants another height (its detent or its content's size changed).
     void geometryWanted();
 

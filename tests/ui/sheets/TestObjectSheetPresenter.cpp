@@ -296,11 +296,15 @@ private Q_SLOTS:
         look({coins(39)});
         QVERIFY(saidOnce("a copper coin ×39, takeable"));
 
+        // What is not said at once is given for an announcement still waiting to go.
+        QSignalSpy retold(p.bench.host, &SheetHost::sheetRetold);
         QTest::mouseClick(p.bench.screen->findChild<QAbstractButton*>("container_take_coin"), Qt::LeftButton);
         QCOMPARE(words(), "a copper coin ×39, taking.");
+        QVERIFY(!retold.isEmpty() && retold.last().at(0).toString().endsWith(words()));
         p.bench.world.handle({PlainTextEvent {"You take a copper coin from the offering chest."}, coins(38)});
         p.bench.world.handle({ready});
         QCOMPARE(words(), "a copper coin ×38, takeable.");
+        QVERIFY(retold.last().at(0).toString().endsWith(words()));
         QCOMPARE(said.count(), 0);
         p.bench.scheduler.advance(WorldState::kContainerRelookDelay);
         QCOMPARE(p.connection.sent.constLast(), "look in chest");
