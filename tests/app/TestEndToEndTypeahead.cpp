@@ -309,6 +309,7 @@ void TestEndToEndTypeahead::aLookTypedAfterATakeIsThePlayers()
 // client's own "balance".
 void TestEndToEndTypeahead::aLineTypedAfterTheClientsOwnIsThePlayers()
 {
+    constexpr int kAtRestMs = 5000;
     SpeakingClient run;
     const auto finish = qScopeGuard([&run] {
         run.tellOnFailure();
@@ -340,11 +341,32 @@ void TestEndToEndTypeahead::aLineTypedAfterTheClientsOwnIsThePlayers()
         const bool typedFirst = step.clientActions.isEmpty();
         for (const QByteArray& action : step.clientActions)
             client.ask(action);
-        if (typedFirst)
+        if (typedFirst) {
+            // A player at rest: nothing else went out for a while whose answer might
+            // carry the same frame.
+            QTest::qWait(kAtRestMs);
             run.typeLine(step.line);
+        }
         const qsizetype players = typedFirst ? 2 : 1;
         QTRY_VERIFY2_WITH_TIMEOUT(server.receivedTexts().count(step.line) >= sent + players, qPrintable(step.line),
                                   kStepTimeoutMs);
+        if (typedFirst) {
+            // The line typed and the client's own after it: one echo and one answer said.
+            (void)QTest::qWaitFor([&] { return run.saidCount(step.answer, from) > 0; }, kStepTimeoutMs);
+            QTest::qWait(kSettleMs);
+            const qsizetype answers = run.saidCount(step.answer, from);
+            const qsizetype echoes = run.saidCount(step.line + QLatin1Char('.'), from);
+            qInfo().noquote() << QStringLiteral("%1 typed once, the client's own after it: the answer said %2 times, "
+                                                "the echo %3 times")
+                                     .arg(step.line)
+                                     .arg(answers)
+                                     .arg(echoes);
+            if (answers != 1 || echoes != 1)
+                faults << QStringLiteral("%1 typed once: the answer said %2 times, the echo %3 times")
+                              .arg(step.line)
+                              .arg(answers)
+                              .arg(echoes);
+        }
         QVERIFY(run.toCommandField());
         run.typeLine(step.line);
         QTRY_VERIFY_WITH_TIMEOUT(server.receivedTexts().count(step.line) >= sent + players + 1, kStepTimeoutMs);
