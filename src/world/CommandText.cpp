@@ -56,6 +56,15 @@ std::optional<QString> CommandText::examineKeyword(const QString& line)
     return rest;
 }
 
+bool CommandText::asksToSee(const QString& line)
+{
+    const QStringList pieces = blankSeparated(text::lowercased(line));
+    if (pieces.isEmpty())
+        return false;
+    const QString& verb = pieces.front();
+    return verb == QLatin1String("look") || verb == QLatin1String("examine") || verb == QLatin1String("read");
+}
+
 std::optional<QString> CommandText::fingerName(const QString& line)
 {
     const std::optional<QString> rest = restAfterVerb(line, QLatin1StringView("finger"));

@@ -19,6 +19,9 @@ public:
     static std::optional<QString> readKeyword(const QString& line);
     // "examine <keyword>": the keyword.
     static std::optional<QString> examineKeyword(const QString& line);
+    // "look …", "examine …" or "read …": the player asks to see something, and its
+    // answer is to be told whatever sheet it lands on.
+    static bool asksToSee(const QString& line);
     // "finger <name> …": the first word after the verb.
     static std::optional<QString> fingerName(const QString& line);
     // A direction word ("n", "North", "enter") or "swim" and one direction word.

@@ -78,9 +78,9 @@ void OwnRequests::noteSent(const QString& command, qint64 nowMs, bool own)
 bool OwnRequests::answers(const QList<ServerEvent>& events, qint64 nowMs)
 {
     forgetOld(nowMs);
-    if (m_answerSinceMs && nowMs - *m_answerSinceMs > kAnswerLasts.count())
-        m_answerSinceMs.reset();
-    bool own = m_answerSinceMs.has_value();
+    if (m_answer && nowMs - m_answer->sinceMs > kAnswerLasts.count())
+        m_answer.reset();
+    std::optional<Answer> current = m_answer;
     bool echoed = false;
     bool prompted = false;
     for (const ServerEvent& event : events) {
@@ -90,35 +90,36 @@ bool OwnRequests::answers(const QList<ServerEvent>& events, qint64 nowMs)
             const QString line = normalised(echo->command);
             const auto found = std::find_if(m_sent.cbegin(), m_sent.cend(),
                                             [&line](const Line& sent) { return sent.command == line; });
-            own = found != m_sent.cend() && found->own;
+            const bool own = found != m_sent.cend() && found->own;
             if (found != m_sent.cend())
                 m_sent.erase(found);
-            if (own)
-                m_answerSinceMs = nowMs;
-            else
-                m_answerSinceMs.reset();
+            current = Answer {line, own, nowMs};
         } else if (event.kind() == ServerEventKind::prompt) {
             prompted = true;
         }
     }
-    if (!own && !echoed)
-        own = answeredByFrame(events).value_or(false);
+    m_answer = current;
+    if (!current && !echoed) {
+        if (const std::optional<Line> line = answeredByFrame(events))
+            current = Answer {line->command, line->own, nowMs};
+    }
     if (prompted)
-        m_answerSinceMs.reset();
-    return own;
+        m_answer.reset();
+    m_answered = current ? std::optional<QString>(current->command) : std::nullopt;
+    return current && current->own;
 }
 
-std::optional<bool> OwnRequests::answeredByFrame(const QList<ServerEvent>& events)
+std::optional<OwnRequests::Line> OwnRequests::answeredByFrame(const QList<ServerEvent>& events)
 {
     for (auto it = m_sent.begin(); it != m_sent.end(); ++it) {
         if (!it->frame || !carries(events, *it->frame))
             continue;
         // An own line whose frame another line's answer may carry waits for its echo.
         if (it->own && !it->knownByFrame)
-            return false;
-        const bool own = it->own;
+            return std::nullopt;
+        Line line = *it;
         m_sent.erase(it);
-        return own;
+        return line;
     }
     return std::nullopt;
 }
@@ -133,7 +134,8 @@ void OwnRequests::clear()
     m_sent.clear();
     m_planned.reset();
     m_recentOthers.clear();
-    m_answerSinceMs.reset();
+    m_answer.reset();
+    m_answered.reset();
 }
 
 void OwnRequests::forgetOld(qint64 nowMs)

@@ -19,9 +19,11 @@
 // an echo answers the oldest line of its words still unanswered, whoever sent it.
 //
 // An answer is known by the echo of its line, and runs from there to the next prompt or
-// echo (at most kAnswerLasts). A line answered without an echo is known by the frame it
-// asks for, but only while nothing else was sent just before it, whose answer may carry
-// the same frame (the inventory after a purchase).
+// echo (at most kAnswerLasts), the player's as well as the client's: a frame inside the
+// player's answer is the player's, even when the client asked for that frame too. A line
+// answered without an echo is known by the frame it asks for, but only while no answer
+// runs and nothing else was sent just before it, whose answer may carry the same frame
+// (the inventory after a purchase).
 //
 //     requests.plan(QStringLiteral("inventory"));   // the client is about to send it
 //     requests.noteSent(line, now);                  // every line sent
@@ -44,6 +46,9 @@ public:
     // Whether the message `events`, arriving at `nowMs`, answers one of the client's own
     // lines; the line it answers is no longer waited for.
     bool answers(const QList<ServerEvent>& events, qint64 nowMs);
+    // The line the message last given to answers() answers, whoever sent it; none when
+    // no line is known to be answered.
+    const std::optional<QString>& answered() const { return m_answered; }
     // Forgets everything (a new character).
     void clear();
 
@@ -63,9 +68,9 @@ private:
     };
 
     void forgetOld(qint64 nowMs);
-    // Whether `events` answer the oldest unanswered line asking for one of their frames,
-    // which is then answered; nothing when no such line waits.
-    std::optional<bool> answeredByFrame(const QList<ServerEvent>& events);
+    // The oldest unanswered line asking for one of the frames `events` carry, which is
+    // then answered; nothing when no such line waits or its answer cannot be told.
+    std::optional<Line> answeredByFrame(const QList<ServerEvent>& events);
 
     QList<Line> m_sent;
     std::optional<QString> m_planned;
@@ -75,6 +80,12 @@ private:
         qint64 sentMs = 0;
     };
     QList<Other> m_recentOthers;
-    // Since when the messages are the answer to one of the client's own lines.
-    std::optional<qint64> m_answerSinceMs;
+    // The answer running since an echo: its line, whose it is and since when.
+    struct Answer {
+        QString command;
+        bool own = false;
+        qint64 sinceMs = 0;
+    };
+    std::optional<Answer> m_answer;
+    std::optional<QString> m_answered;
 };

@@ -81,5 +81,7 @@ struct ContainerSession {
     ContainerFrame frame;
     QSet<QString> inFlight;     // takes sent, not yet confirmed by a frame
     QSet<QString> stowInFlight; // puts sent, not yet confirmed
+    // How many of the player's looks the sheet answered while open: each is told again.
+    quint64 looksAnswered = 0;
     friend bool operator==(const ContainerSession&, const ContainerSession&) = default;
 };

@@ -3,6 +3,8 @@
 
 #include "world/WorldState.h"
 
+#include "world/CommandText.h"
+
 namespace {
 bool hasTakeableItem(const ContainerFrame& frame)
 {
@@ -28,6 +30,9 @@ void WorldState::applyContainerFrame(const ContainerFrame& frame)
     session.frame = frame;
     session.inFlight.clear();
     session.stowInFlight.clear();
+    // A look the player typed is answered on the open sheet, whatever it shows now.
+    if (!m_applyingOwnAnswer && m_ownRequests.answered() && CommandText::asksToSee(*m_ownRequests.answered()))
+        ++session.looksAnswered;
     const QUuid id = session.id;
     containerSession = std::move(session);
     if (hadTakeable && frame.container.open && !hasTakeableItem(frame))

@@ -1,4 +1,5 @@
 #include "RealClient.h"
+#include "SpeakingClient.h"
 #include "TypingClient.h"
 #include "support/ServerScript.h"
 #include "support/SkipOrFail.h"
@@ -231,79 +232,6 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     QVERIFY(cardOpen(true));
 }
 
-namespace {
-
-// The real client with the bridge to assistive tools on (a stand-in screen reader taking
-// the keys first), so its announcer speaks and the probe prints what it said, signed in
-// to the demo world with the keys in the command field; the error, or nothing.
-struct SpeakingClient {
-    ScreenReaderStandIn reader;
-    ScriptedServer server;
-    QTemporaryDir config;
-    Client client;
-
-    std::optional<QString> start()
-    {
-        QProcessEnvironment probing;
-        probing.insert(QStringLiteral("LARKSPIRE_SCREEN_PROBE"), QStringLiteral("1"));
-        if (const std::optional<QByteArray> why = bridgeFor(true, reader, probing))
-            return QString::fromUtf8(*why);
-        if (std::optional<QString> error = realclient::serveAndRemember(server))
-            return error;
-        realclient::start(client.process, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
-        if (!client.process.waitForStarted())
-            return QStringLiteral("the client did not start");
-        if (!QTest::qWaitFor([this] { return client.saw(QStringLiteral("^room=Temple of the Dawn ")); }, kStepTimeoutMs))
-            return QStringLiteral("never in the temple");
-        if (!QTest::qWaitFor([this] { return (client.window = client.display.findWindow(QStringLiteral("Larkspire"))).has_value(); },
-                             kStepTimeoutMs))
-            return QStringLiteral("no window");
-        client.keyboard.focus(*client.window);
-        if (!QTest::qWaitFor([this] { return client.focus() == kCommandField; }, kStepTimeoutMs))
-            return QStringLiteral("the command field never had the keys");
-        return std::nullopt;
-    }
-    // Escape, as often as it takes, brings the keys home from a sheet or the rail.
-    bool toCommandField()
-    {
-        for (int presses = 0; presses < 4 && client.focus() != kCommandField; ++presses) {
-            client.press(XKeyboard::kEscape);
-            (void)QTest::qWaitFor([this] { return client.focus() == kCommandField; }, 1000);
-        }
-        return client.focus() == kCommandField;
-    }
-    void typeLine(const QString& line)
-    {
-        QVERIFY(client.type(line));
-        client.press(XKeyboard::kReturn);
-    }
-    // How often the utterances from probe line `from` on hold `words`.
-    qsizetype saidCount(const QString& words, qsizetype from)
-    {
-        client.read();
-        qsizetype count = 0;
-        for (qsizetype i = from; i < client.lines.size(); ++i) {
-            const QString& line = client.lines.at(i);
-            if (line.startsWith(QLatin1String("said=")))
-                count += line.count(words);
-        }
-        return count;
-    }
-    void tellOnFailure()
-    {
-        if (!QTest::currentTestFailed())
-            return;
-        client.read();
-        qWarning().noquote() << "The screen probe saw:\n" << client.lines.join(QLatin1Char('\n'));
-        qWarning().noquote() << "The server received:" << server.receivedTexts().join(QStringLiteral(" | "));
-    }
-};
-
-// How long a test waits for what must not be said.
-constexpr int kSettleMs = 2500;
-
-} // namespace
-
 // Something taken from the temple's chest (by the sheet's Take, or typed), the sheet
 // closed, then the player's own look into the chest, at once, 3 s or 8 s later: each
 // time the sheet opens again and the look and the chest are spoken.
@@ -376,10 +304,12 @@ void TestEndToEndTypeahead::aLookTypedAfterATakeIsThePlayers()
 }
 
 // The client asks for a frame by itself (a section of the character pane, the quest log,
-// the mail, the bank), and the player types the same line at once: the player's answer
-// is spoken. Opening the bank reads nothing of the client's own "balance".
+// the mail, the bank), and the player types the same line at once: the player's echo and
+// answer are spoken, the client's own are not. Opening the bank reads nothing of the
+// client's own "balance".
 void TestEndToEndTypeahead::aLineTypedAfterTheClientsOwnIsThePlayers()
 {
+    constexpr int kAtRestMs = 5000;
     SpeakingClient run;
     const auto finish = qScopeGuard([&run] {
         run.tellOnFailure();
@@ -411,20 +341,50 @@ void TestEndToEndTypeahead::aLineTypedAfterTheClientsOwnIsThePlayers()
         const bool typedFirst = step.clientActions.isEmpty();
         for (const QByteArray& action : step.clientActions)
             client.ask(action);
-        if (typedFirst)
+        if (typedFirst) {
+            // A player at rest: nothing else went out for a while whose answer might
+            // carry the same frame.
+            QTest::qWait(kAtRestMs);
             run.typeLine(step.line);
+        }
         const qsizetype players = typedFirst ? 2 : 1;
         QTRY_VERIFY2_WITH_TIMEOUT(server.receivedTexts().count(step.line) >= sent + players, qPrintable(step.line),
                                   kStepTimeoutMs);
+        if (typedFirst) {
+            // The line typed and the client's own after it: one echo and one answer said.
+            (void)QTest::qWaitFor([&] { return run.saidCount(step.answer, from) > 0; }, kStepTimeoutMs);
+            QTest::qWait(kSettleMs);
+            const qsizetype answers = run.saidCount(step.answer, from);
+            const qsizetype echoes = run.saidCount(step.line + QLatin1Char('.'), from);
+            qInfo().noquote() << QStringLiteral("%1 typed once, the client's own after it: the answer said %2 times, "
+                                                "the echo %3 times")
+                                     .arg(step.line)
+                                     .arg(answers)
+                                     .arg(echoes);
+            if (answers != 1 || echoes != 1)
+                faults << QStringLiteral("%1 typed once: the answer said %2 times, the echo %3 times")
+                              .arg(step.line)
+                              .arg(answers)
+                              .arg(echoes);
+        }
         QVERIFY(run.toCommandField());
         run.typeLine(step.line);
         QTRY_VERIFY_WITH_TIMEOUT(server.receivedTexts().count(step.line) >= sent + players + 1, kStepTimeoutMs);
         (void)QTest::qWaitFor([&] { return run.saidCount(step.answer, from) >= players; }, kStepTimeoutMs);
         QTest::qWait(kSettleMs);
         const qsizetype said = run.saidCount(step.answer, from);
-        qInfo().noquote() << QStringLiteral("%1: the answer said %2 times for %3 typed").arg(step.line).arg(said).arg(players);
+        // The echo of each line typed is said, as the player typed it; not that of the
+        // client's own line of the same words.
+        const qsizetype echoes = run.saidCount(step.line + QLatin1Char('.'), from);
+        qInfo().noquote() << QStringLiteral("%1: the answer said %2 times and the echo %3 times for %4 typed")
+                                 .arg(step.line)
+                                 .arg(said)
+                                 .arg(echoes)
+                                 .arg(players);
         if (said != players)
             faults << QStringLiteral("%1 said %2 times").arg(step.line).arg(said);
+        if (echoes != players)
+            faults << QStringLiteral("the echo of %1 said %2 times").arg(step.line).arg(echoes);
         QVERIFY(run.toCommandField());
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));

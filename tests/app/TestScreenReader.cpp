@@ -780,7 +780,7 @@ struct ListenedRun {
 
 // A coin taken with the chest's Take, the sheet closed with Escape, then the player's own
 // "look in chest" typed at once, 3 s and 8 s later: each time the chest is said (and its
-// sheet opens), as at a quiet moment.
+// sheet opens), as at a quiet moment. Then once more with the sheet left open.
 void TestScreenReader::speaksALookTypedAfterATake()
 {
     ListenedRun run;
@@ -841,6 +841,30 @@ void TestScreenReader::speaksALookTypedAfterATake()
     }
     qInfo().noquote() << QStringLiteral("the typed look after a take: heard %1 of 3").arg(heard);
     QVERIFY2(unheard.isEmpty(), qPrintable(unheard.join(QLatin1Char('\n'))));
+
+    // The sheet left open: a take, then a typed look says the chest as it now shows,
+    // never the count before the take.
+    qsizetype mark = run.orca.mark();
+    QVERIFY(typeLine(run.keyboard, QStringLiteral("look in chest")));
+    QTRY_VERIFY_WITH_TIMEOUT(run.probe->latest(QStringLiteral("panel=")).contains(QStringLiteral("copper coin ×2")),
+                             kStepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(run.orca.occurrences(mark, QStringLiteral("copper coin")) > 0, kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    run.client.write("click container_take_coin\n");
+    QTRY_VERIFY_WITH_TIMEOUT(run.probe->latest(QStringLiteral("panel=")).contains(QStringLiteral("copper coin, takeable")),
+                             kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    mark = run.orca.mark();
+    QVERIFY(typeLine(run.keyboard, QStringLiteral("look in chest")));
+    const bool told = QTest::qWaitFor(
+        [&] { return run.orca.occurrences(mark, QStringLiteral("copper coin, takeable")) > 0; }, kHeardWithinMs);
+    QVERIFY(player.caughtUp());
+    qInfo().noquote() << "Orca, a look with the sheet left open after a take:" << player.saidSince(mark);
+    QVERIFY2(told, qPrintable(player.saidSince(mark)));
+    // The one coin left, each time the coin is named.
+    QCOMPARE(run.orca.occurrences(mark, QStringLiteral("copper coin")),
+             run.orca.occurrences(mark, QStringLiteral("copper coin, takeable")));
+    QVERIFY(run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container ")));
 }
 
 // A conversation with the priest: while the first answer is awaited, each question typed

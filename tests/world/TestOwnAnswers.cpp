@@ -73,6 +73,10 @@ private Q_SLOTS:
     void aClosedChestStaysClosedAfterItsOwnLook();
     void aLineThePlayerTypesIsThePlayers_data();
     void aLineThePlayerTypesIsThePlayers();
+    void theEchoOfTheClientsOwnLineIsNoNews_data();
+    void theEchoOfTheClientsOwnLineIsNoNews();
+    void aLookThePlayerTypesIsToldOnTheOpenChest_data();
+    void aLookThePlayerTypesIsToldOnTheOpenChest();
 };
 
 void TestOwnAnswers::ownAnswersShowButAreNoNews_data()
@@ -284,6 +288,90 @@ void TestOwnAnswers::aLineThePlayerTypesIsThePlayers()
     }();
     QVERIFY(echoed);
     QVERIFY(echoed->news);
+}
+
+void TestOwnAnswers::theEchoOfTheClientsOwnLineIsNoNews_data()
+{
+    QTest::addColumn<bool>("withFrame"); // each answer carries the frame the line asks for
+    QTest::addRow("answered with the quest frame") << true;
+    QTest::addRow("answered in words alone") << false;
+}
+
+// The player types "quests" and the quest log, opening, sends its own: the player's echo
+// and answer are news, the echo and answer of the client's own line are not, even when
+// the frame of the player's answer comes after its echo.
+void TestOwnAnswers::theEchoOfTheClientsOwnLineIsNoNews()
+{
+    QFETCH(bool, withFrame);
+    Game game;
+    const ServerEvent ready = prompt(90, 120);
+    game.send(QStringLiteral("quests"));
+    game.sendOwn(QStringLiteral("quests"));
+    const auto answer = [withFrame](const QString& words) {
+        QList<ServerEvent> message;
+        if (withFrame)
+            message << quests(QStringLiteral("ongoing"));
+        return message << plain(words);
+    };
+    game.arrive({{echo("quests")}, answer(QStringLiteral("You are on 1 quest.")), {ready},
+                 {echo("quests")}, answer(QStringLiteral("You are on 1 quest still.")), {ready}});
+    QList<bool> echoes;
+    for (const OutputEntry& entry : game.world.outputLog.get()) {
+        if (entry.type.kind == OutputType::Kind::echo)
+            echoes << entry.news;
+    }
+    QCOMPARE(echoes, (QList<bool> {true, false}));
+    QCOMPARE(game.isNews(QStringLiteral("You are on 1 quest.")), true);
+    QCOMPARE(game.isNews(QStringLiteral("You are on 1 quest still.")), false);
+}
+
+void TestOwnAnswers::aLookThePlayerTypesIsToldOnTheOpenChest_data()
+{
+    QTest::addColumn<QString>("line");   // sent after the chest's sheet opened
+    QTest::addColumn<bool>("own");       // sent by the client itself
+    QTest::addColumn<bool>("echoed");    // the server echoes it before the frame
+    QTest::addColumn<int>("candles");    // in the frame that answers it
+    QTest::addColumn<bool>("told");      // the sheet is to say its words again
+
+    QTest::addRow("the player's look, the same chest") << "look in chest" << false << true << 3 << true;
+    QTest::addRow("the player's look, changed") << "look in chest" << false << true << 2 << true;
+    QTest::addRow("the player's examine, answered with the frame") << "examine chest" << false << true << 3 << true;
+    QTest::addRow("the player's take, answered with the frame") << "get candle from chest" << false << false << 2 << false;
+    QTest::addRow("the player's put, answered with the frame") << "put candle in chest" << false << false << 4 << false;
+    QTest::addRow("the client's own look") << "look in chest" << true << true << 2 << false;
+}
+
+// A look the player types with the chest's sheet open is answered on that sheet: the
+// session counts it, so the sheet says its words again even when nothing else changed.
+// Takes, puts and the client's own looks are not counted.
+void TestOwnAnswers::aLookThePlayerTypesIsToldOnTheOpenChest()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, own);
+    QFETCH(bool, echoed);
+    QFETCH(int, candles);
+    QFETCH(bool, told);
+    Game game;
+    const ServerEvent ready = prompt(90, 120);
+    game.send(QStringLiteral("get candle from chest"));
+    game.arrive({{plain("You take a beeswax candle."), ContainerEvent {chest(3)}}, {ready}});
+    QVERIFY(game.world.containerSession->has_value());
+    const ContainerSession before = *game.world.containerSession.get();
+
+    if (own)
+        game.sendOwn(line);
+    else
+        game.send(line);
+    QList<QList<ServerEvent>> answer;
+    if (echoed)
+        answer << QList<ServerEvent> {echo(line)};
+    answer << QList<ServerEvent> {ContainerEvent {chest(candles)}} << QList<ServerEvent> {ready};
+    game.arrive(answer);
+
+    const ContainerSession& after = *game.world.containerSession.get();
+    QCOMPARE(after.id, before.id);
+    QCOMPARE(after.frame, chest(candles));
+    QCOMPARE(after.looksAnswered, before.looksAnswered + (told ? 1 : 0));
 }
 
 QTEST_GUILESS_MAIN(TestOwnAnswers)

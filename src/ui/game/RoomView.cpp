@@ -53,6 +53,9 @@
 
 namespace {
 
+// The announcer's key for what a sheet says: its newest words replace any still waiting.
+const QString kSheetNews = QStringLiteral("sheet");
+
 // The hairline between the scene and the lower panel.
 class Hairline final : public QWidget {
 public:
@@ -539,6 +542,7 @@ SheetHost* RoomView::sheetHost()
     // A sheet that opens while the player types leaves the focus where it is, so nothing
     // tells a screen reader of it but this.
     connect(m_sheets, &SheetHost::sheetAnnounced, this, &RoomView::announceSheet, Qt::UniqueConnection);
+    connect(m_sheets, &SheetHost::sheetRetold, this, &RoomView::retellSheet, Qt::UniqueConnection);
     return m_sheets;
 }
 
@@ -546,7 +550,14 @@ void RoomView::announceSheet(const QString& title)
 {
     // A sheet's words that arrive soon after it opened replace what it said first.
     if (m_announcer && !title.isEmpty())
-        m_announcer->announce(title, QStringLiteral("sheet"));
+        m_announcer->announce(title, kSheetNews);
+}
+
+void RoomView::retellSheet(const QString& text)
+{
+    // Words still waiting to be said are what the sheet shows when they go.
+    if (m_announcer && !text.isEmpty() && m_announcer->isPending(kSheetNews))
+        m_announcer->announce(text, kSheetNews);
 }
 
 void RoomView::openLink(const QString& link)

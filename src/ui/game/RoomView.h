@@ -134,6 +134,7 @@ public:
     SheetHost* sheetHost();
     // Says a sheet's title to screen readers: one that opened without taking the focus.
     void announceSheet(const QString& title);
+    void retellSheet(const QString& text);
     // The scene's minimum by the view's size; where the view is too short for it and
     // the lower panel, the scene takes less.
     int sceneMinimumHeight() const;

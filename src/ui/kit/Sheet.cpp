@@ -131,14 +131,22 @@ void Sheet::setTitle(const QString& title)
     updateAccessibleName();
 }
 
-void Sheet::setSpoken(const QString& title, const QString& text)
+void Sheet::setSpoken(const QString& title, const QString& text, Telling telling)
 {
     if (title == m_options.spokenTitle && text == m_options.spokenText)
         return;
     m_options.spokenTitle = title;
     m_options.spokenText = text;
     updateAccessibleName();
-    Q_EMIT spokenChanged();
+    if (telling == Telling::now)
+        Q_EMIT toBeSaid();
+    else
+        Q_EMIT spokenUpdated();
+}
+
+void Sheet::saySpoken()
+{
+    Q_EMIT toBeSaid();
 }
 
 QString Sheet::spokenTitleAndText() const

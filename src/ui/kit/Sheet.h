@@ -64,11 +64,15 @@ public:
     QString title() const { return m_options.title; }
     void setTitle(const QString& title);
 
-    // The card's spoken title and text (SheetOptions) change; a screen reader hears the
-    // new ones (spokenChanged) as it would on opening. Content calls it when what it
-    // shows is news the player waits for (a description that arrived), not for every
-    // redraw.
-    void setSpoken(const QString& title, const QString& text);
+    // Whether new spoken words are said at once or only kept for whoever reads the card.
+    enum class Telling : quint8 { now, later };
+    // The card's spoken title and text (SheetOptions) change. Told now, a screen reader
+    // hears the new ones (toBeSaid) as it would on opening: for news the player waits
+    // for (a description that arrived). Told later, they are what the card says next
+    // (the player typing on, a look answered): for every other redraw.
+    void setSpoken(const QString& title, const QString& text, Telling telling = Telling::now);
+    // Says the current words again, changed or not (the player asked for them).
+    void saySpoken();
     // The dialog's name, then the spoken text, as one utterance.
     QString spokenTitleAndText() const;
     QString spokenText() const { return m_options.spokenText; }
@@ -111,7 +115,10 @@ Q_SIGNALS:
     // Emitted once, before the sheet leaves the stack and is deleted later.
     void closed(SheetCloseReason reason);
     void detentChanged(SheetDetent detent);
-    void spokenChanged();
+    // The spoken words are to be said now.
+    void toBeSaid();
+    // The spoken words changed without being said now.
+    void spokenUpdated();
     // The card wants another height (its detent or its content's size changed).
     void geometryWanted();
 

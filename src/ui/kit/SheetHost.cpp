@@ -129,9 +129,13 @@ Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
             sheet->focusTarget()->setFocus(Qt::OtherFocusReason);
     }
     announce(sheet);
-    connect(sheet, &Sheet::spokenChanged, this, [this, guard] {
+    connect(sheet, &Sheet::toBeSaid, this, [this, guard] {
         if (guard)
             announce(guard->sheet());
+    });
+    connect(sheet, &Sheet::spokenUpdated, this, [this, guard] {
+        if (guard)
+            retell(guard->sheet());
     });
     Q_EMIT sheetPresented(sheet);
     Q_EMIT countChanged(count());
@@ -241,16 +245,25 @@ bool SheetHost::playerIsTyping(const QWidget* focus) const
         && inputorigin::isTextField(focus) && inputorigin::lastKeyWentTo(focus);
 }
 
-void SheetHost::announce(Sheet* sheet)
+QString SheetHost::announcement(Sheet* sheet) const
 {
     if (!sheet || sheet != topSheet() || !coversShownScreen(this))
-        return;
+        return {};
     // With the keys still in the field below, nothing else names the card; with the
     // focus in it, the focus names it and only its words are left to say.
-    if (m_typingField)
-        Q_EMIT sheetAnnounced(sheet->spokenTitleAndText());
-    else if (!sheet->spokenText().isEmpty())
-        Q_EMIT sheetAnnounced(sheet->spokenText());
+    return m_typingField ? sheet->spokenTitleAndText() : sheet->spokenText();
+}
+
+void SheetHost::announce(Sheet* sheet)
+{
+    if (const QString text = announcement(sheet); !text.isEmpty())
+        Q_EMIT sheetAnnounced(text);
+}
+
+void SheetHost::retell(Sheet* sheet)
+{
+    if (const QString text = announcement(sheet); !text.isEmpty())
+        Q_EMIT sheetRetold(text);
 }
 
 void SheetHost::keepTypingIn(QWidget* field)

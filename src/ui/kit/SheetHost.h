@@ -86,10 +86,13 @@ public:
 
 Q_SIGNALS:
     void sheetPresented(Sheet* sheet);
-    // What a screen reader should say as a sheet opens or its spoken text changes
-    // (Sheet::setSpoken): its title and words while the player types below it (no focus
-    // moves), its words alone when the focus went into it.
+    // What a screen reader should say as a sheet opens or its spoken words are to be
+    // said (Sheet::setSpoken, Sheet::saySpoken): its title and words while the player
+    // types below it (no focus moves), its words alone when the focus went into it.
     void sheetAnnounced(const QString& text);
+    // The words of a sheet changed without being said now (Sheet::Telling::later): what
+    // sheetAnnounced() would tell of it now, for an announcement still waiting to go.
+    void sheetRetold(const QString& text);
     // After the sheet left the stack; it is deleted on the next event-loop turn.
     void sheetClosed(Sheet* sheet, SheetCloseReason reason);
     void countChanged(int count);
@@ -110,6 +113,10 @@ private:
     bool typeOn(const QKeyEvent* event);
     void keepTypingIn(QWidget* field);
     void announce(Sheet* sheet);
+    void retell(Sheet* sheet);
+    // What a screen reader is told of the top sheet: empty for another sheet, or when
+    // the screen it covers is hidden.
+    QString announcement(Sheet* sheet) const;
     void refocusTop();
     SheetLayer* layerOf(const Sheet* sheet) const;
 

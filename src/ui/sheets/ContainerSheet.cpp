@@ -110,12 +110,22 @@ void ContainerSheet::setSession(ContainerSession session)
     if (session == m_session)
         return;
     const ContainerRules::View before = view();
+    const bool redraw = session.frame != m_session.frame || session.inFlight != m_session.inFlight;
+    const bool asked = session.looksAnswered != m_session.looksAnswered;
     m_session = std::move(session);
-    updateHeader();
-    sheetwidgets::replacePage(m_contents, buildContents());
-    // Said again when the card turns (opened, emptied), not for each take on the way.
-    if (Sheet* sheet = Sheet::containing(this); sheet && view() != before)
-        sheet->setSpoken(spokenTitle(), spokenText());
+    if (redraw) {
+        updateHeader();
+        sheetwidgets::replacePage(m_contents, buildContents());
+    }
+    Sheet* sheet = Sheet::containing(this);
+    if (!sheet)
+        return;
+    // The words always follow what the card shows, so that whatever reads them next
+    // reads this; they are said when the card turns (opened, emptied) or the player
+    // looked, not for each take on the way.
+    sheet->setSpoken(spokenTitle(), spokenText(), Sheet::Telling::later);
+    if (asked || view() != before)
+        sheet->saySpoken();
 }
 
 void ContainerSheet::updateHeader()

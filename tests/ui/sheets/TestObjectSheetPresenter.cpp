@@ -266,6 +266,64 @@ private Q_SLOTS:
         QCOMPARE(said.takeLast().at(0).toString(), "An oak chest holds nothing of note.");
     }
 
+    // The chest's sheet left open through a take and the looks after it: its words always
+    // follow what it shows (the spinner, then the new count) without being said on the
+    // way; the client's own look says nothing, and each look the player types is answered
+    // with the words once, though the chest did not change.
+    void theChestSaysWhatItShowsThroughATake()
+    {
+        PresenterBench p;
+        p.bench.world.setSendCommand(p.processor.playerSender());
+        QSignalSpy said(p.bench.host, &SheetHost::sheetAnnounced);
+        const ServerEvent ready = PromptEvent {};
+        const auto coins = [](qint64 count) {
+            return ContainerEvent {ContainerFrame {ContainerInfo {"chest", "an offering chest", true},
+                                                   {ContainerItem {"coin", "a copper coin", true, count}}}};
+        };
+        const auto look = [&p, &ready](const QList<ServerEvent>& answer) {
+            p.processor.send("look in chest");
+            p.bench.world.handle({EchoEvent {"look in chest"}});
+            p.bench.world.handle(answer);
+            p.bench.world.handle({ready});
+        };
+        const auto words = [&p] { return p.bench.host->topSheet()->spokenText(); };
+        const auto saidOnce = [&said](const QString& text) {
+            const bool once = said.count() == 1 && said.constFirst().at(0).toString().contains(text);
+            said.clear();
+            return once;
+        };
+
+        look({coins(39)});
+        QVERIFY(saidOnce("a copper coin ×39, takeable"));
+
+        // What is not said at once is given for an announcement still waiting to go.
+        QSignalSpy retold(p.bench.host, &SheetHost::sheetRetold);
+        QTest::mouseClick(p.bench.screen->findChild<QAbstractButton*>("container_take_coin"), Qt::LeftButton);
+        QCOMPARE(words(), "a copper coin ×39, taking.");
+        QVERIFY(!retold.isEmpty() && retold.last().at(0).toString().endsWith(words()));
+        p.bench.world.handle({PlainTextEvent {"You take a copper coin from the offering chest."}, coins(38)});
+        p.bench.world.handle({ready});
+        QCOMPARE(words(), "a copper coin ×38, takeable.");
+        QVERIFY(retold.last().at(0).toString().endsWith(words()));
+        QCOMPARE(said.count(), 0);
+        p.bench.scheduler.advance(WorldState::kContainerRelookDelay);
+        QCOMPARE(p.connection.sent.constLast(), "look in chest");
+        p.bench.world.handle({EchoEvent {"look in chest"}});
+        p.bench.world.handle({coins(38)});
+        p.bench.world.handle({ready});
+        QCOMPARE(said.count(), 0);
+
+        const QUuid id = p.bench.world.containerSession.get()->id;
+        look({coins(38)});
+        QVERIFY(saidOnce("a copper coin ×38, takeable"));
+        look({coins(38)});
+        QVERIFY(saidOnce("a copper coin ×38, takeable"));
+        look({coins(37)});
+        QVERIFY(saidOnce("a copper coin ×37, takeable"));
+        QCOMPARE(p.bench.world.containerSession.get()->id, id);
+        QCOMPARE(p.bench.host->count(), 1);
+    }
+
     // With the focus in an object sheet, a screen reader reads the dialog's labels as the
     // focus goes in, and the sheet says its words too: the words are in no such label, or
     // they are heard twice (the notice board was).

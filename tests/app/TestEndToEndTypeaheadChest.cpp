@@ -1,0 +1,166 @@
+#include "SpeakingClient.h"
+#include "support/SkipOrFail.h"
+
+#include <QTest>
+
+#include <optional>
+
+using namespace typingclient;
+
+namespace {
+
+const QString kArea = QStringLiteral("typeahead_end_to_end");
+const QString kLook = QStringLiteral("look in chest");
+// What the demo world's chest holds of coins as the client signs in.
+constexpr int kCoinsAtFirst = 5;
+
+// The words the sheet gives a screen reader for the temple chest's coins and candles.
+QString coins(int count)
+{
+    return QStringLiteral("a copper coin ×%1, takeable").arg(count);
+}
+
+QString candles(int count)
+{
+    return QStringLiteral("a beeswax candle ×%1, takeable").arg(count);
+}
+
+} // namespace
+
+// The real client, its bridge to assistive tools on, with the temple chest's sheet left
+// open while the player acts on it: what the sheet says always matches what it shows,
+// and each look into the chest the player types is answered with the sheet's words.
+class TestEndToEndTypeaheadChest final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void aTakeBySheetThenATypedLookSaysTheNewCount();
+    void aTypedTakeAndPutThenATypedLookIsAnswered();
+};
+
+void TestEndToEndTypeaheadChest::initTestCase()
+{
+    if (const std::optional<const char*> missing = realclient::missingDesktop())
+        LARKSPIRE_SKIP_OR_FAIL(*missing);
+    if (!XKeyboard().isReady())
+        LARKSPIRE_SKIP_OR_FAIL("needs the XTEST extension of the X server");
+}
+
+// A click on the sheet's Take, then a typed look at once, 1 s and 3 s later, the sheet
+// open all the while: the new count is said (as the keys leave the sheet, and as the
+// look is answered) and the count before the take never is.
+void TestEndToEndTypeaheadChest::aTakeBySheetThenATypedLookSaysTheNewCount()
+{
+    SpeakingClient run;
+    const auto finish = qScopeGuard([&run] {
+        run.tellOnFailure();
+        realclient::stop(run.client.process);
+    });
+    if (const std::optional<QString> why = run.start())
+        LARKSPIRE_SKIP_OR_FAIL(qPrintable(*why));
+    Client& client = run.client;
+
+    int left = kCoinsAtFirst;
+    qsizetype from = client.mark();
+    run.typeLine(kLook);
+    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=container .*%1").arg(coins(left)), from), kStepTimeoutMs);
+    // The player hears the chest before taking from it.
+    QTRY_VERIFY_WITH_TIMEOUT(run.saidCount(coins(left), from) > 0, kStepTimeoutMs);
+    const qsizetype opened = client.mark();
+
+    QStringList faults;
+    for (const int delayMs : {0, 1000, 3000}) {
+        // The player's click on Take, which leaves the keys on the sheet.
+        const std::optional<QPoint> take = client.where(QStringLiteral("container_take_coin"));
+        QVERIFY(take);
+        from = client.mark();
+        client.keyboard.click(take->x(), take->y());
+        --left;
+        // The take's answer and the client's own look after it redraw the sheet.
+        QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=container .*%1").arg(coins(left)), from),
+                                 kStepTimeoutMs);
+        QTest::qWait(delayMs);
+
+        from = client.mark();
+        const qsizetype looks = run.server.receivedTexts().count(kLook);
+        run.typeLine(kLook);
+        QTRY_VERIFY_WITH_TIMEOUT(run.server.receivedTexts().count(kLook) > looks, kStepTimeoutMs);
+        (void)QTest::qWaitFor([&] { return run.saidCount(coins(left), from) > 0; }, kStepTimeoutMs);
+        QTest::qWait(kSettleMs);
+        const qsizetype fresh = run.saidCount(coins(left), from);
+        // Any count the chest held before.
+        qsizetype stale = 0;
+        for (int before = left + 1; before <= kCoinsAtFirst; ++before)
+            stale += run.saidCount(coins(before), from);
+        qInfo().noquote() << QStringLiteral("take by the sheet, look after %1 ms: ×%2 said %3 times, an earlier count %4 times")
+                                 .arg(delayMs)
+                                 .arg(left)
+                                 .arg(fresh)
+                                 .arg(stale);
+        if (fresh == 0 || stale != 0)
+            faults << QStringLiteral("look after %1 ms").arg(delayMs);
+    }
+    // The sheet stayed open all the while.
+    QVERIFY(!client.saw(QStringLiteral("^panel=(?!container )"), opened));
+    client.shoot(kArea, QStringLiteral("chest_open_after_takes_and_looks"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+}
+
+// A typed take brings the sheet up (the demo world's answer carries the chest's frame),
+// then a typed look; a typed put, then a typed look 3 s later: the sheet stays open and
+// each look says the chest's words once.
+void TestEndToEndTypeaheadChest::aTypedTakeAndPutThenATypedLookIsAnswered()
+{
+    SpeakingClient run;
+    const auto finish = qScopeGuard([&run] {
+        run.tellOnFailure();
+        realclient::stop(run.client.process);
+    });
+    if (const std::optional<QString> why = run.start())
+        LARKSPIRE_SKIP_OR_FAIL(qPrintable(*why));
+    Client& client = run.client;
+
+    const struct {
+        const char* line;
+        int candlesLeft;
+        int delayMs;
+    } steps[] = {
+        {"get candle from chest", 2, 0},
+        {"put beeswax in chest", 3, 3000},
+    };
+    QStringList faults;
+    std::optional<qsizetype> opened;
+    for (const auto& step : steps) {
+        const QString words = candles(step.candlesLeft);
+        qsizetype from = client.mark();
+        run.typeLine(QString::fromLatin1(step.line));
+        QTRY_VERIFY2_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=container .*%1").arg(words), from), step.line,
+                                  kStepTimeoutMs);
+        if (!opened)
+            opened = client.mark();
+        // What the take or put said is over before the look.
+        QTest::qWait(kSettleMs + step.delayMs);
+
+        from = client.mark();
+        const qsizetype looks = run.server.receivedTexts().count(kLook);
+        run.typeLine(kLook);
+        QTRY_VERIFY_WITH_TIMEOUT(run.server.receivedTexts().count(kLook) > looks, kStepTimeoutMs);
+        (void)QTest::qWaitFor([&] { return run.saidCount(words, from) > 0; }, kStepTimeoutMs);
+        QTest::qWait(kSettleMs);
+        const qsizetype said = run.saidCount(words, from);
+        qInfo().noquote() << QStringLiteral("%1, then a look after %2 ms: the chest said %3 times")
+                                 .arg(QString::fromLatin1(step.line))
+                                 .arg(step.delayMs)
+                                 .arg(said);
+        if (said != 1)
+            faults << QStringLiteral("look after %1: said %2 times").arg(QString::fromLatin1(step.line)).arg(said);
+        QCOMPARE(client.focus(), kCommandField);
+    }
+    // The sheet stayed open all the while.
+    QVERIFY(opened && !client.saw(QStringLiteral("^panel=(?!container )"), *opened));
+    client.shoot(kArea, QStringLiteral("chest_open_after_typed_take_and_put"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+}
+
+QTEST_MAIN(TestEndToEndTypeaheadChest)
+#include "TestEndToEndTypeaheadChest.moc"
