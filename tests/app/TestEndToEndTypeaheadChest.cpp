@@ -25,6 +25,17 @@ QString candles(int count)
     return QStringLiteral("a beeswax candle ×%1, takeable").arg(count);
 }
 
+// The picture about to be taken shows the chest's sheet whole: every control assistive
+// tools reach lies inside the card in front, and its Take and Done are there to click.
+void expectTheSheetInView(Client& client)
+{
+    const qsizetype from = client.mark();
+    const QStringList controls = client.exposedControls();
+    QVERIFY2(client.saw(QStringLiteral("^exposed panel=container outside=0 "), from), qPrintable(controls.join(u',')));
+    for (const QString& name : {QStringLiteral("container_done"), QStringLiteral("container_take_coin")})
+        QVERIFY2(controls.contains(name) && client.where(name), qPrintable(name));
+}
+
 } // namespace
 
 // The real client, its bridge to assistive tools on, with the temple chest's sheet left
@@ -102,6 +113,7 @@ void TestEndToEndTypeaheadChest::aTakeBySheetThenATypedLookSaysTheNewCount()
     }
     // The sheet stayed open all the while.
     QVERIFY(!client.saw(QStringLiteral("^panel=(?!container )"), opened));
+    expectTheSheetInView(client);
     client.shoot(kArea, QStringLiteral("chest_open_after_takes_and_looks"));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 }
@@ -158,6 +170,7 @@ void TestEndToEndTypeaheadChest::aTypedTakeAndPutThenATypedLookIsAnswered()
     }
     // The sheet stayed open all the while.
     QVERIFY(opened && !client.saw(QStringLiteral("^panel=(?!container )"), *opened));
+    expectTheSheetInView(client);
     client.shoot(kArea, QStringLiteral("chest_open_after_typed_take_and_put"));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 }
