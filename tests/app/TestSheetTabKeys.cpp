@@ -1,4 +1,5 @@
 #include "GameLayoutRig.h"
+#include "LayoutChecks.h"
 #include "support/AccessibilityBridge.h"
 #include "support/HeldBackKeys.h"
 #include "support/ScreenTest.h"
@@ -141,6 +142,13 @@ void TestSheetTabKeys::tabStaysInTheSheet()
         return {};
     };
 
+    // Each control the focus lands on shows whole, scrolled into view whichever way it came.
+    QStringList cut;
+    const auto seeWhole = [&cut, &layout](const QWidget* widget) {
+        if (widget && layoutchecks::visiblePart(widget, &layout) != layoutchecks::rectIn(widget, &layout))
+            cut << layoutchecks::describe(widget, &layout);
+    };
+
     pressThrough(window, Qt::Key_Tab, reader);
     QCoreApplication::processEvents();
     QWidget* first = QApplication::focusWidget();
@@ -154,6 +162,7 @@ void TestSheetTabKeys::tabStaysInTheSheet()
         pressThrough(window, Qt::Key_Tab, reader);
         QWidget* now = QApplication::focusWidget();
         QVERIFY2(now && sheet->isAncestorOf(now), qPrintable(behind()));
+        seeWhole(now);
         if (now == first)
             break;
         forwards << now;
@@ -163,9 +172,11 @@ void TestSheetTabKeys::tabStaysInTheSheet()
     for (qsizetype step = 0; step < forwards.size(); ++step) {
         pressThrough(window, Qt::Key_Backtab, reader);
         backwards.prepend(QApplication::focusWidget());
+        seeWhole(QApplication::focusWidget());
     }
     QCOMPARE(QApplication::focusWidget(), first);
     QCOMPARE(backwards, forwards);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     QVERIFY2(behind().isEmpty(), qPrintable(behind()));
     QCOMPARE(host->count(), 1);
     QCOMPARE(command->text(), QStringLiteral("look in"));

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 #include <QToolButton>
 
 HelpSearchBar::HelpSearchBar(QWidget* parent)
@@ -60,6 +61,16 @@ bool HelpSearchBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
+    // The field's caret alone is what a scroll area keeps in view; the player is shown
+    // the whole box, outline and all, when the focus comes back to it.
+    if (watched == m_field && event->type() == QEvent::FocusIn) {
+        for (QWidget* walk = parentWidget(); walk; walk = walk->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(walk)) {
+                scroll->ensureWidgetVisible(this);
+                break;
+            }
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

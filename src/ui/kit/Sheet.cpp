@@ -3,6 +3,7 @@
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/InputOrigin.h"
 #include "ui/kit/RoundIconButton.h"
+#include "ui/kit/TabRegions.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemePalette.h"
 
@@ -328,15 +329,9 @@ void Sheet::mousePressEvent(QMouseEvent* event)
 
 bool Sheet::focusNextPrevChild(bool next)
 {
-    // Tab and Shift+Tab cycle inside the card: the focus never leaves an open sheet.
-    const QList<QWidget*> stops = tabStops();
-    if (stops.isEmpty())
-        return true;
-    const int current = stops.indexOf(QApplication::focusWidget());
-    const int count = static_cast<int>(stops.size());
-    const int step = next ? 1 : -1;
-    const int target = current < 0 ? (next ? 0 : count - 1) : (current + step + count) % count;
-    stops.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // Tab and Shift+Tab cycle inside the card: the focus never leaves an open sheet, and
+    // the control it lands on is scrolled into view whichever way it came.
+    tabregions::moveFocus(tabStops(), QApplication::focusWidget(), next);
     return true;
 }
 
