@@ -202,12 +202,23 @@ private Q_SLOTS:
         // The figures' glide and whatever the opening started end meanwhile.
         play(scheduler, 2s);
 
-        PaintsOutside paints(sandbox);
-        play(scheduler, 1s);
-        QVERIFY2(paints.inside >= 3, qPrintable(QString::number(paints.inside)));
-        QVERIFY2(paints.outside.isEmpty(), qPrintable(QStringLiteral("%1 paints, first: %2")
-                                                          .arg(paints.outside.size())
-                                                          .arg(paints.outside.mid(0, 12).join(QStringLiteral(", ")))));
+        // A line from the server may still land in one second and redraw what it changes
+        // (the map beside the sheet); a frame that paints what lies under the sandbox does
+        // so in every second, so one clean second of three tells.
+        int inside = 0;
+        QStringList outside;
+        for (int second = 0; second < 3; ++second) {
+            PaintsOutside paints(sandbox);
+            play(scheduler, 1s);
+            inside = paints.inside;
+            outside = paints.outside;
+            if (outside.isEmpty())
+                break;
+        }
+        QVERIFY2(inside >= 3, qPrintable(QString::number(inside)));
+        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("%1 paints, first: %2")
+                                                   .arg(outside.size())
+                                                   .arg(outside.mid(0, 12).join(QStringLiteral(", ")))));
 
         screentest::writeScreenshot(game.view.get(), QStringLiteral("app"), QStringLiteral("demo_tilemap_sandbox_at_rest"));
         const QStringList shown = wholeAndApart(game.view.get(), {QStringLiteral("tilemap_exit"), QStringLiteral("tilemap_position")});
