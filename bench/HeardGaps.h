@@ -5,6 +5,7 @@
 // third (parec), and the silent runs of each found in that recording. The control sounds
 // on the left channel only, so the right channel is the music and left minus right is the
 // control.
+#include "BenchHarness.h"
 #include "audio/WavCodec.h"
 #include "support/HeardEffect.h"
 
@@ -160,6 +161,18 @@ struct Heard {
 };
 
 // The control tone and the recorder, from start() until heard() reads the recording.
+// The figures of what was heard, the same for every bench that listens.
+inline void report(const Heard& heard)
+{
+    bench::report("music_heard", heard.seconds, "s");
+    bench::report("music_gaps", double(heard.music.runs.size()), "gaps");
+    bench::report("music_gap_longest", heard.music.longestMs(), "ms");
+    bench::report("music_gap_total", heard.music.totalMs(), "ms");
+    bench::report("control_gaps", double(heard.control.runs.size()), "gaps");
+    bench::report("control_gap_longest", heard.control.longestMs(), "ms");
+    bench::report("music_gaps_where_control_played", heard.musicAlone, "gaps");
+}
+
 class ControlAndRecorder {
 public:
     ~ControlAndRecorder() { stop(); }

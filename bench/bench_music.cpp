@@ -84,13 +84,7 @@ int run(int argc, char** argv)
     bench::report("music_stalls", stalls, "stalls");
     bench::report("music_stall_asked", double(stall.count()), "ms");
     bench::report("music_main_thread_longest_stall", double(longestStallMs), "ms");
-    bench::report("music_heard", heard->seconds, "s");
-    bench::report("music_gaps", double(heard->music.runs.size()), "gaps");
-    bench::report("music_gap_longest", heard->music.longestMs(), "ms");
-    bench::report("music_gap_total", heard->music.totalMs(), "ms");
-    bench::report("control_gaps", double(heard->control.runs.size()), "gaps");
-    bench::report("control_gap_longest", heard->control.longestMs(), "ms");
-    bench::report("music_gaps_where_control_played", heard->musicAlone, "gaps");
+    heardgaps::report(*heard);
     return EXIT_SUCCESS;
 }
 

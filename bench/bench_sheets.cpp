@@ -220,13 +220,7 @@ int run(int argc, char** argv)
     std::fflush(stdout);
     bench::report("sheets_runs", runs, "runs");
     bench::report("sheets_main_thread_longest_stall", double(longestOverall), "ms");
-    bench::report("music_heard", heard->seconds, "s");
-    bench::report("music_gaps", double(heard->music.runs.size()), "gaps");
-    bench::report("music_gap_longest", heard->music.longestMs(), "ms");
-    bench::report("music_gap_total", heard->music.totalMs(), "ms");
-    bench::report("control_gaps", double(heard->control.runs.size()), "gaps");
-    bench::report("control_gap_longest", heard->control.longestMs(), "ms");
-    bench::report("music_gaps_where_control_played", heard->musicAlone, "gaps");
+    heardgaps::report(*heard);
     return EXIT_SUCCESS;
 }
 
