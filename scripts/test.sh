@@ -60,8 +60,10 @@ run_ctest build --parallel "$(nproc)" || status=$?
 # The connection's socket is read on a thread of its own, and so is the music's output, so
 # a fault there can hide behind glibc keeping freed memory intact. build-asan builds the
 # connection and audio libraries, the test fixtures and their tests (nothing else of the
-# tree) with AddressSanitizer and UBSan, at -O1 with line numbers for readable reports; any
-# report ends its test with a failure.
+# tree) with AddressSanitizer and UBSan, at -O1 with line numbers for readable reports.
+# Any report of a sanitizer fails its test, however the program ends: a fault or undefined
+# behaviour ends it at once, endProcess makes the leak check that std::_Exit skips, and
+# CTest fails every test whose output holds a report's first line (cmake/Larkspire.cmake).
 sanitize_started=$SECONDS
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O1 -g" -DLARKSPIRE_WERROR=ON \
   -DLARKSPIRE_SANITIZE=address,undefined -DLARKSPIRE_BUILD_BENCH=OFF "${launcher[@]}"
@@ -75,13 +77,15 @@ ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1
   run_ctest build-asan --parallel "$(nproc)" -R '^(connection|support|audio)_' || status=$?
 
 # build-tsan builds the audio library and its tests with ThreadSanitizer: the engines on the
-# main thread and the music's output thread share the mixer. Races it reports between
-# threads of PulseAudio and Qt, which are not built with it, are named in tsan.supp; any
-# other ends its test with a failure. (QProcess starts parec there after threads exist.)
+# main thread and the music's output thread share the mixer. The first race ends its test
+# with ThreadSanitizer's status (halt_on_error), which a program ending through std::_Exit
+# would otherwise not get. Races between threads of PulseAudio and Qt, which are not built
+# with it, are named in tsan.supp by the libraries' own functions, each with its reason.
+# (QProcess starts parec there after threads exist.)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O1 -g" -DLARKSPIRE_WERROR=ON \
   -DLARKSPIRE_SANITIZE=thread -DLARKSPIRE_BUILD_BENCH=OFF "${launcher[@]}"
 cmake --build build-tsan --parallel "$(nproc)" --target audio_tests
-TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:die_after_fork=0" \
+TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:die_after_fork=0:halt_on_error=1:exitcode=66" \
   run_ctest build-tsan --parallel "$(nproc)" -R '^audio_' || status=$?
 echo "Sanitizer builds and runs: $(( (SECONDS - sanitize_started) / 60 )) min $(( (SECONDS - sanitize_started) % 60 )) s"
 exit "$status"
