@@ -64,6 +64,9 @@ function(larkspire_tests area)
       list(APPEND runs ${target})
     endif()
     set_tests_properties(${runs} PROPERTIES TIMEOUT 300)
+    if(LARKSPIRE_SANITIZE)
+      set_tests_properties(${runs} PROPERTIES FAIL_REGULAR_EXPRESSION "${LARKSPIRE_SANITIZER_REPORTS}")
+    endif()
     if(wrappers)
       set_tests_properties(${runs} PROPERTIES SKIP_RETURN_CODE 77)
     endif()
@@ -74,6 +77,12 @@ function(larkspire_tests area)
     endif()
   endforeach()
 endfunction()
+
+# The first line of every report of the sanitizers. In a sanitized build a test whose
+# output holds one fails, however its program ends: one that ends through endProcess
+# (std::_Exit) skips ThreadSanitizer's failing exit status.
+set(LARKSPIRE_SANITIZER_REPORTS
+  "WARNING: ThreadSanitizer:" "ERROR: AddressSanitizer:" "ERROR: LeakSanitizer:" ": runtime error: ")
 
 # The monospaced faces common on desktops, as key:family.
 set(LARKSPIRE_MONOSPACE_FACES "dejavu:DejaVu Sans Mono" "noto:Noto Sans Mono" "liberation:Liberation Mono")

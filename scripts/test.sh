@@ -2,8 +2,27 @@
 # Installs what is missing, builds everything in parallel and runs every test; then builds
 # the connection and audio libraries and their tests again under the sanitizers and runs
 # those.
+#
+#   scripts/test.sh [stage...]
+#
+# With no argument it runs every stage; otherwise only those named: `optimised` (build/),
+# `asan` (build-asan/) and `tsan` (build-tsan/). LARKSPIRE_JOBS sets how many builds and
+# tests run at once (the number of cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+stages=("$@")
+[ ${#stages[@]} -gt 0 ] || stages=(optimised asan tsan)
+for stage in "${stages[@]}"; do
+  case "$stage" in
+    optimised | asan | tsan) ;;
+    *)
+      echo "usage: $0 [optimised] [asan] [tsan]" >&2
+      exit 2
+      ;;
+  esac
+done
+runs() { [[ " ${stages[*]} " == *" $1 "* ]]; }
+jobs=${LARKSPIRE_JOBS:-$(nproc)}
 scripts/install-deps.sh
 # Optimised (-O2) with assertions kept and no debug information: the tests run against code
 # compiled the way players get it, and a fault that only an optimising compile shows (such as
@@ -52,36 +71,48 @@ run_ctest() {
   return "$status"
 }
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O2" -DLARKSPIRE_WERROR=ON "${launcher[@]}"
-cmake --build build --parallel "$(nproc)"
 status=0
-run_ctest build --parallel "$(nproc)" || status=$?
+if runs optimised; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O2" -DLARKSPIRE_WERROR=ON "${launcher[@]}"
+  cmake --build build --parallel "$jobs"
+  run_ctest build --parallel "$jobs" || status=$?
+fi
 
 # The connection's socket is read on a thread of its own, and so is the music's output, so
 # a fault there can hide behind glibc keeping freed memory intact. build-asan builds the
 # connection and audio libraries, the test fixtures and their tests (nothing else of the
-# tree) with AddressSanitizer and UBSan, at -O1 with line numbers for readable reports; any
-# report ends its test with a failure.
+# tree) with AddressSanitizer and UBSan, at -O1 with line numbers for readable reports.
+# Any report of a sanitizer fails its test, however the program ends: a fault or undefined
+# behaviour ends it at once, endProcess makes the leak check that std::_Exit skips, and
+# CTest fails every test whose output holds a report's first line (cmake/Larkspire.cmake).
 sanitize_started=$SECONDS
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O1 -g" -DLARKSPIRE_WERROR=ON \
-  -DLARKSPIRE_SANITIZE=address,undefined -DLARKSPIRE_BUILD_BENCH=OFF "${launcher[@]}"
-cmake --build build-asan --parallel "$(nproc)" --target connection_tests support_tests audio_tests
 suppressions="$PWD/tests/support/sanitizers"
-# Leaks are checked, except in what the suppressions name: allocations Qt and the desktop
-# libraries make once and keep to the end of the process (each line there says which).
-ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1" \
-  LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
-  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  run_ctest build-asan --parallel "$(nproc)" -R '^(connection|support|audio)_' || status=$?
+if runs asan; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O1 -g" -DLARKSPIRE_WERROR=ON \
+    -DLARKSPIRE_SANITIZE=address,undefined -DLARKSPIRE_BUILD_BENCH=OFF "${launcher[@]}"
+  cmake --build build-asan --parallel "$jobs" --target connection_tests support_tests audio_tests
+  # Leaks are checked, except in what the suppressions name: allocations Qt and the desktop
+  # libraries make once and keep to the end of the process (each line there says which).
+  ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1" \
+    LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    run_ctest build-asan --parallel "$jobs" -R '^(connection|support|audio)_' || status=$?
+fi
 
 # build-tsan builds the audio library and its tests with ThreadSanitizer: the engines on the
-# main thread and the music's output thread share the mixer. Races it reports between
-# threads of PulseAudio and Qt, which are not built with it, are named in tsan.supp; any
-# other ends its test with a failure. (QProcess starts parec there after threads exist.)
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O1 -g" -DLARKSPIRE_WERROR=ON \
-  -DLARKSPIRE_SANITIZE=thread -DLARKSPIRE_BUILD_BENCH=OFF "${launcher[@]}"
-cmake --build build-tsan --parallel "$(nproc)" --target audio_tests
-TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:die_after_fork=0" \
-  run_ctest build-tsan --parallel "$(nproc)" -R '^audio_' || status=$?
-echo "Sanitizer builds and runs: $(( (SECONDS - sanitize_started) / 60 )) min $(( (SECONDS - sanitize_started) % 60 )) s"
+# main thread and the music's output thread share the mixer. The first race ends its test
+# with ThreadSanitizer's status (halt_on_error), which a program ending through std::_Exit
+# would otherwise not get. Races between threads of PulseAudio and Qt, which are not built
+# with it, are named in tsan.supp by the libraries' own functions, each with its reason.
+# (QProcess starts parec there after threads exist.)
+if runs tsan; then
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O1 -g" -DLARKSPIRE_WERROR=ON \
+    -DLARKSPIRE_SANITIZE=thread -DLARKSPIRE_BUILD_BENCH=OFF "${launcher[@]}"
+  cmake --build build-tsan --parallel "$jobs" --target audio_tests
+  TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:die_after_fork=0:halt_on_error=1:exitcode=66" \
+    run_ctest build-tsan --parallel "$jobs" -R '^audio_' || status=$?
+fi
+if runs asan || runs tsan; then
+  echo "Sanitizer builds and runs: $(( (SECONDS - sanitize_started) / 60 )) min $(( (SECONDS - sanitize_started) % 60 )) s"
+fi
 exit "$status"
