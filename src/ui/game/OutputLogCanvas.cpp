@@ -344,7 +344,7 @@ std::optional<loglinks::Position> OutputLogCanvas::focusedPosition() const
     return loglinks::Position {row, m_focused->link};
 }
 
-void OutputLogCanvas::focusLink(std::optional<loglinks::Position> position)
+void OutputLogCanvas::focusLink(std::optional<loglinks::Position> position, bool reveal)
 {
     if (!position) {
         m_focused.reset();
@@ -355,7 +355,8 @@ void OutputLogCanvas::focusLink(std::optional<loglinks::Position> position)
     m_focused = FocusedLink {m_cache.idAt(position->row), position->link};
     setAccessibleName(tr("Link: %1").arg(m_cache.layoutAt(position->row).linkText(position->link)));
     update();
-    Q_EMIT linkFocusMoved(focusedLinkRect());
+    if (reveal)
+        Q_EMIT linkFocusMoved(focusedLinkRect());
 }
 
 QString OutputLogCanvas::focusedLinkUrl()
@@ -369,12 +370,35 @@ QString OutputLogCanvas::focusedLinkUrl()
 QRect OutputLogCanvas::focusedLinkRect()
 {
     const std::optional<loglinks::Position> at = focusedPosition();
-    if (!at || at->row >= m_tops.size())
+    return at ? linkBox(*at).toAlignedRect() : QRect();
+}
+
+QRectF OutputLogCanvas::linkBox(const loglinks::Position& at)
+{
+    if (at.row < 0 || at.row >= m_tops.size())
         return {};
     QRectF united;
-    for (const QRectF& box : laidOut(at->row).linkRects(at->link))
+    for (const QRectF& box : laidOut(at.row).linkRects(at.link))
         united = united.united(box);
-    return united.translated(kInsetX, m_tops.at(at->row)).toAlignedRect();
+    return united.translated(kInsetX, m_tops.at(at.row));
+}
+
+QRect OutputLogCanvas::partInView() const
+{
+    // The scroll area's viewport shows the rows from where it has moved the canvas to.
+    const QWidget* viewport = parentWidget();
+    return viewport ? rect() & QRect(-pos(), viewport->size()) : rect();
+}
+
+QVariant OutputLogCanvas::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // Where the keyboard is, for the scroll areas that show whatever takes the focus (the
+    // game screen's Tab, and the log's own scroll area as Tab leaves): the part in view,
+    // which they leave where it is. A focused link is scrolled to as the keyboard moves to
+    // it; the whole canvas, the default, would move the view to the middle of the log.
+    if (query == Qt::ImCursorRectangle)
+        return partInView();
+    return QWidget::inputMethodQuery(query);
 }
 
 void OutputLogCanvas::keyPressEvent(QKeyEvent* event)
@@ -396,13 +420,17 @@ void OutputLogCanvas::keyPressEvent(QKeyEvent* event)
 
 void OutputLogCanvas::focusInEvent(QFocusEvent* event)
 {
-    // Entering starts at the links in view, not at the top of a long scrollback.
-    const QRect visible = visibleRegion().boundingRect();
-    const bool backwards = event->reason() == Qt::BacktabFocusReason;
-    const qsizetype first = visible.isEmpty() || m_tops.isEmpty() ? 0 : rowAtY(visible.top());
-    const qsizetype last = visible.isEmpty() || m_tops.isEmpty() ? m_cache.size() - 1 : rowAtY(visible.bottom());
-    if (!focusedPosition())
-        focusLink(loglinks::enter(linksPerRow(), first, last, !backwards));
+    // Entering takes a link in view or rests on the log itself: the view stays where the
+    // player left it, on the newest line as a rule.
+    const QRect view = partInView();
+    if (!focusedPosition() && !view.isEmpty() && !m_tops.isEmpty()) {
+        const auto shown = [this, view](const loglinks::Position& at) {
+            const QRectF box = linkBox(at);
+            return !box.isEmpty() && QRectF(view).contains(box);
+        };
+        const bool backwards = event->reason() == Qt::BacktabFocusReason;
+        focusLink(loglinks::enter(linksPerRow(), rowAtY(view.top()), rowAtY(view.bottom()), !backwards, shown), false);
+    }
     QWidget::focusInEvent(event);
     Q_EMIT focusChanged(true);
 }
