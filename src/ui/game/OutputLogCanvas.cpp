@@ -3,6 +3,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/sheets/RichTextLayout.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,6 +29,21 @@ QFont logFont()
 bool sameWidth(qreal a, qreal b)
 {
     return std::abs(a - b) < 0.5;
+}
+
+bool isModifierKey(int key)
+{
+    return (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_Super_L || key == Qt::Key_Super_R
+        || key == Qt::Key_AltGr || key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R;
+}
+
+// The keys whose answer a screen reader reads from a focused terminal as it comes; after
+// others (arrows, Page Up, Shift+Tab) it leaves new text unread.
+bool readsAnswerTo(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        return true;
+    return key == Qt::Key_Return || key == Qt::Key_Space || (key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
 }
 
 } // namespace
@@ -431,15 +447,30 @@ void OutputLogCanvas::focusInEvent(QFocusEvent* event)
         const bool backwards = event->reason() == Qt::BacktabFocusReason;
         focusLink(loglinks::enter(linksPerRow(), rowAtY(view.top()), rowAtY(view.bottom()), !backwards, shown), false);
     }
+    // The key that brought the focus here was pressed elsewhere; the next ones are seen
+    // before whatever takes them (the arrows walk the room).
+    m_keyReadsNewText = event->reason() == Qt::TabFocusReason;
+    qApp->installEventFilter(this);
     QWidget::focusInEvent(event);
     Q_EMIT focusChanged(true);
 }
 
 void OutputLogCanvas::focusOutEvent(QFocusEvent* event)
 {
+    qApp->removeEventFilter(this);
     focusLink(std::nullopt);
     QWidget::focusOutEvent(event);
     Q_EMIT focusChanged(false);
+}
+
+bool OutputLogCanvas::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && hasFocus()) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (!isModifierKey(key->key()))
+            m_keyReadsNewText = readsAnswerTo(key->key(), key->modifiers());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool OutputLogCanvas::focusNextPrevChild(bool next)

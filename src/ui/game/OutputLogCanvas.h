@@ -104,6 +104,13 @@ public:
     QRect partInView() const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // Whether a screen reader reads the log's new text by itself as it comes: while the
+    // log has the focus and the last key pressed is one after which a screen reader
+    // reads a terminal's new text as its answer (Tab, Return, Space, or any key with Ctrl
+    // or Alt). After another key (an arrow's walk, a scroll, Shift+Tab) it does not, and
+    // the new lines are news to be told.
+    bool readsNewText() const { return hasFocus() && m_keyReadsNewText; }
+
     // Every row's text followed by a line break, oldest first.
     QString accessibleText() const override;
     QAccessible::Role accessibleTextRole() const override { return QAccessible::Terminal; }
@@ -143,6 +150,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // Notes every key while the log has the focus, whoever takes it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A row's height: measured at a width once laid out, and the one its top was placed
@@ -194,6 +203,7 @@ private:
     std::optional<qint64> m_announcedId;
     // The text of rows that left since listening tools were last told.
     QString m_leftText;
+    bool m_keyReadsNewText = false;
     bool m_hasSynced = false;
     bool m_announcePending = false;
 };
