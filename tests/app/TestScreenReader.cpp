@@ -124,6 +124,7 @@ private Q_SLOTS:
     void speaksALookTypedAfterATake();
     void speaksTheQueueAndWhatWasNotSent();
     void speaksAChipMenuByNameAndTheWayBack();
+    void speaksTheFocusedLogAndAnArticleOnce();
 };
 
 void TestScreenReader::initTestCase()
@@ -1088,6 +1089,94 @@ void TestScreenReader::speaksAChipMenuByNameAndTheWayBack()
     qInfo().noquote() << "Orca, on Reply to Hanne:" << player.saidSince(mark);
     if (orca.count(mark, QRegularExpression(QStringLiteral("^Leave a note for Hanne text\\b"))) != 1)
         faults << "Reply: " + player.saidSince(mark);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// Four lines said, then Tab from the command field to the game log: Orca starts at the
+// newest line. While the log has the keys, a line from the game is said once, after the
+// Tab that brought them there and after an arrow key's walk from the log; so are the
+// new room's description (which comes into the log) and its name and exits. Then help's
+// search finds Banks and Coins, and Return on its row says the article's title once and
+// its first words once.
+void TestScreenReader::speaksTheFocusedLogAndAnArticleOnce()
+{
+    ListenedRun run;
+    const auto finish = qScopeGuard([&run] { run.finish(); });
+    QVERIFY(run.begin(QStringLiteral("screen_reader_log_and_help"), nullptr));
+    Player& player = *run.player;
+    OrcaSpeech& orca = run.orca;
+    QStringList faults;
+    for (const QString& word : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
+                                QStringLiteral("four")}) {
+        const qsizetype mark = orca.mark();
+        QVERIFY(typeLine(run.keyboard, QStringLiteral("say ") + word));
+        QTRY_VERIFY_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("You say, '%1").arg(word)) > 0, kStepTimeoutMs);
+        QVERIFY(player.caughtUp());
+    }
+    qsizetype mark = orca.mark();
+    QVERIFY2(player.tabTo(QStringLiteral("output_log_rows")), qPrintable(player.focus()));
+    QVERIFY(player.caughtUp());
+    const QStringList tabbing = orca.since(mark);
+    qInfo().noquote() << "Orca, Tab to the log:" << tabbing.mid(std::max<qsizetype>(0, tabbing.size() - 3)).join(" | ");
+    if (tabbing.isEmpty() || !tabbing.constLast().contains(QStringLiteral("You say, 'four")))
+        faults << "the log's newest line: " + player.saidSince(mark);
+
+    // Each of the phrases said once since `from`, told with what Orca said.
+    const auto saidOnce = [&](qsizetype from, const QStringList& phrases, const QString& what) {
+        QStringList counts;
+        bool once = true;
+        for (const QString& phrase : phrases) {
+            const qsizetype times = orca.occurrences(from, phrase);
+            counts << QStringLiteral("\"%1\" %2 times").arg(phrase).arg(times);
+            once = once && times == 1;
+        }
+        qInfo().noquote() << what + QStringLiteral(": ") + counts.join(QStringLiteral(", ")) + QStringLiteral(" | ")
+                + player.saidSince(from);
+        if (!once)
+            faults << what + QStringLiteral(": ") + player.saidSince(from);
+    };
+    // A line from the game, said once however the keys came to the log.
+    const auto lineHeardOnce = [&](const QString& line, const QString& words, const QString& after) {
+        const qsizetype from = orca.mark();
+        QVERIFY(run.server.sendText(line));
+        (void)QTest::qWaitFor([&] { return orca.occurrences(from, words) > 0; }, kHeardWithinMs);
+        QTest::qWait(kSettleMs);
+        QVERIFY(player.caughtUp());
+        saidOnce(from, {words}, QStringLiteral("a line after ") + after);
+    };
+    lineHeardOnce(QStringLiteral("Mara says, 'The bell rings at noon.'"), QStringLiteral("The bell rings at noon"),
+                  QStringLiteral("the Tab to the log"));
+
+    mark = orca.mark();
+    QVERIFY(run.keyboard.press(XKeyboard::kDown));
+    QVERIFY2(player.heardArrival(mark, QStringLiteral("square")), qPrintable(player.saidSince(mark)));
+    QTest::qWait(kSettleMs);
+    QVERIFY(player.caughtUp());
+    QCOMPARE(player.focus(), QStringLiteral("output_log_rows"));
+    saidOnce(mark, {QStringLiteral("Cobbles ring a mossy fountain."), kArrivals.value(QStringLiteral("square"))},
+             QStringLiteral("a walk from the log"));
+    lineHeardOnce(QStringLiteral("Wren waves from the fountain."), QStringLiteral("Wren waves from the fountain"),
+                  QStringLiteral("an arrow key's walk"));
+
+    // Help, from the status bar's button: its search, then the article's row.
+    QVERIFY(player.toCommandField());
+    QVERIFY2(player.tabTo(QStringLiteral("help_button")), qPrintable(player.focus()));
+    QVERIFY(run.keyboard.press(XKeyboard::kReturn));
+    QTRY_VERIFY_WITH_TIMEOUT(run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("help ")),
+                             kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    QVERIFY2(player.tabTo(QStringLiteral("help_search")), qPrintable(player.focus()));
+    QVERIFY(typeKeys(run.keyboard, QStringLiteral("bank")));
+    QVERIFY(player.caughtUp());
+    QVERIFY2(player.tabTo(QStringLiteral("help_article_banks")), qPrintable(player.focus()));
+    QVERIFY(player.caughtUp());
+    mark = orca.mark();
+    QVERIFY(run.keyboard.press(XKeyboard::kReturn));
+    QTRY_VERIFY_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("Money comes in copper")) > 0, kStepTimeoutMs);
+    QTest::qWait(kSettleMs);
+    QVERIFY(player.caughtUp());
+    saidOnce(mark, {QStringLiteral("Banks and Coins"), QStringLiteral("Money comes in copper")},
+             QStringLiteral("the article opened"));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <optional>
@@ -31,12 +32,17 @@ enum class Card { conversation, whisper, groupChat, groupPanel, report, settings
 // command (a tell holding the line), or asked of the character.
 enum class Outcome { inField, sentByCard, asked };
 
+// How a help article comes up: from the search's result or from another article's See
+// Also, by Return or a click, or again by Back from the article it led to.
+enum class Opening { returnOnResult, clickOnResult, returnOnSeeAlso, clickOnSeeAlso, returnOnBack };
+
 constexpr auto kLine = "hello there";
 
 } // namespace
 
 Q_DECLARE_METATYPE(Card)
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(Opening)
 
 // Every sheet of the game screen with a text field of its own keeps what the player types
 // on one of its buttons: the letters go into its field, Return is the field's, and nothing
@@ -64,14 +70,16 @@ private:
     // In the help card: "bank" typed into the search, and the first article it finds
     // opened from its row, by the keys or by a click.
     static bool openArticleFromSearch(GameLayout& layout, Sheet& sheet, bool click, HeldBackKeys* keys);
+    // Its two steps: the result's row shown, and then opened.
+    static QAbstractButton* searchForBanks(GameLayout& layout, Sheet& sheet, HeldBackKeys* keys);
+    static bool openResult(GameLayout& layout, Sheet& sheet, QAbstractButton* row, bool click, HeldBackKeys* keys);
 };
 
-bool TestSheetFieldKeys::openArticleFromSearch(GameLayout& layout, Sheet& sheet, bool click, HeldBackKeys* keys)
+QAbstractButton* TestSheetFieldKeys::searchForBanks(GameLayout& layout, Sheet& sheet, HeldBackKeys* keys)
 {
-    auto* help = qobject_cast<HelpSheet*>(sheet.content());
     auto* search = sheet.findChild<QLineEdit*>(QStringLiteral("help_search"));
-    if (!help || !search)
-        return false;
+    if (!search)
+        return nullptr;
     search->setFocus(Qt::TabFocusReason);
     typeThrough(layout.windowHandle(), QStringLiteral("bank"), keys);
     // The topics list has a row of the same name, out of sight while searching; the
@@ -85,15 +93,31 @@ bool TestSheetFieldKeys::openArticleFromSearch(GameLayout& layout, Sheet& sheet,
         return row != nullptr;
     };
     if (search->text() != QStringLiteral("bank") || !QTest::qWaitFor(resultShows))
+        return nullptr;
+    return row;
+}
+
+bool TestSheetFieldKeys::openResult(GameLayout& layout, Sheet& sheet, QAbstractButton* row, bool click,
+                                    HeldBackKeys* keys)
+{
+    auto* help = qobject_cast<HelpSheet*>(sheet.content());
+    auto* search = sheet.findChild<QLineEdit*>(QStringLiteral("help_search"));
+    if (!help || !search || !row)
         return false;
-    if (click) {
+    if (click)
         QTest::mouseClick(row, Qt::LeftButton);
-    } else {
-        row->setFocus(Qt::TabFocusReason);
+    else
         pressThrough(layout.windowHandle(), Qt::Key_Return, keys);
-    }
     return QTest::qWaitFor([help] { return help->path() == QStringList {QStringLiteral("banks")}; })
         && !search->isVisible();
+}
+
+bool TestSheetFieldKeys::openArticleFromSearch(GameLayout& layout, Sheet& sheet, bool click, HeldBackKeys* keys)
+{
+    QAbstractButton* row = searchForBanks(layout, sheet, keys);
+    if (row && !click)
+        row->setFocus(Qt::TabFocusReason);
+    return openResult(layout, sheet, row, click, keys);
 }
 
 void TestSheetFieldKeys::lettersOnAButtonGoIntoTheField_data()
@@ -372,21 +396,34 @@ void TestSheetFieldKeys::lettersOnAHelpArticleGoToItsSearch()
 
 void TestSheetFieldKeys::anArticleIsHeardAsItOpens_data()
 {
-    QTest::addColumn<bool>("click");
+    QTest::addColumn<Opening>("opening");
     QTest::addColumn<bool>("heldBack");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("words");
+    const QString banks = QStringLiteral("Banks and Coins");
+    const QString banksWords = QStringLiteral("Money comes in copper, silver and gold pieces.");
     for (const bool click : {false, true}) {
         for (const bool held : {false, true})
             QTest::addRow("%s%s", click ? "clicked" : "by Return", held ? ", held by a screen reader" : "")
-                << click << held;
+                << (click ? Opening::clickOnResult : Opening::returnOnResult) << held << banks << banksWords;
     }
+    for (const bool click : {false, true})
+        QTest::addRow("see also, %s", click ? "clicked" : "by Return")
+            << (click ? Opening::clickOnSeeAlso : Opening::returnOnSeeAlso) << false << QStringLiteral("Shops")
+            << QStringLiteral("A merchant's stall shows a Shop chip.");
+    QTest::addRow("back to the article, by Return") << Opening::returnOnBack << false << banks << banksWords;
 }
 
-// An article opened from help's search, by Return or by a click, is heard once with its
-// title and its first words: nothing else tells a screen reader what came up.
+// An article opened from help's search, by Return or by a click, from another's See Also,
+// or shown again by Back, is heard once with its title and its first words: the focus on
+// its page says the title where it lands on the article's body (named by it), and the
+// announcement says the words, with the title only where the focus did not say it.
 void TestSheetFieldKeys::anArticleIsHeardAsItOpens()
 {
-    QFETCH(bool, click);
+    QFETCH(Opening, opening);
     QFETCH(bool, heldBack);
+    QFETCH(QString, title);
+    QFETCH(QString, words);
     GameLayoutRig rig;
     GameLayout& layout = rig.make(QSize(1100, 760));
     QVERIFY(windowtest::showActive(&layout, QSize(1100, 760)));
@@ -397,22 +434,79 @@ void TestSheetFieldKeys::anArticleIsHeardAsItOpens()
     QTRY_COMPARE(host->count(), 1);
     QCoreApplication::processEvents();
     const QPointer<Sheet> sheet = host->topSheet();
+    auto* help = qobject_cast<HelpSheet*>(sheet->content());
+    QVERIFY(help);
     std::optional<HeldBackKeys> held;
     if (heldBack)
         held.emplace();
+    HeldBackKeys* keys = held ? &*held : nullptr;
+    QWindow* window = layout.windowHandle();
+
+    // The way to the press that opens the article: the search's result, or Banks and
+    // Coins with the keys on its See Also link to Shops (then opened, for Back).
+    const bool onResult = opening == Opening::returnOnResult || opening == Opening::clickOnResult;
+    QAbstractButton* row = nullptr;
+    QAbstractButton* shops = nullptr;
+    if (onResult) {
+        row = searchForBanks(layout, *sheet, keys);
+        QVERIFY(row);
+        if (opening == Opening::returnOnResult)
+            row->setFocus(Qt::TabFocusReason);
+    } else {
+        QVERIFY(openArticleFromSearch(layout, *sheet, false, keys));
+        shops = sheet->findChild<QAbstractButton*>(QStringLiteral("help_related_shops"));
+        QVERIFY(shops);
+        if (opening != Opening::clickOnSeeAlso)
+            shops->setFocus(Qt::TabFocusReason);
+        if (opening == Opening::returnOnBack) {
+            pressThrough(window, Qt::Key_Return, keys);
+            QTRY_COMPARE(help->path(), (QStringList {QStringLiteral("banks"), QStringLiteral("shops")}));
+            auto* back = sheet->findChild<QAbstractButton*>(QStringLiteral("help_back"));
+            QVERIFY(back && back->isVisible());
+            back->setFocus(Qt::TabFocusReason);
+        }
+    }
     QTest::qWait(Announcer::kMostHeld.count());
     const qsizetype before = announcer->utterances().size();
+    // What the focus says as it moves: the name of each control it lands on.
+    QStringList focusSaid;
+    const QMetaObject::Connection watch =
+        connect(qApp, &QApplication::focusChanged, this, [&focusSaid](QWidget*, QWidget* now) {
+            if (now)
+                focusSaid << now->accessibleName();
+        });
+    const auto unwatch = qScopeGuard([&watch] { disconnect(watch); });
 
-    QVERIFY(openArticleFromSearch(layout, *sheet, click, held ? &*held : nullptr));
+    switch (opening) {
+    case Opening::returnOnResult:
+    case Opening::clickOnResult:
+        QVERIFY(openResult(layout, *sheet, row, opening == Opening::clickOnResult, keys));
+        break;
+    case Opening::returnOnSeeAlso:
+    case Opening::clickOnSeeAlso:
+        if (opening == Opening::clickOnSeeAlso)
+            QTest::mouseClick(shops, Qt::LeftButton);
+        else
+            pressThrough(window, Qt::Key_Return, keys);
+        QTRY_COMPARE(help->path(), (QStringList {QStringLiteral("banks"), QStringLiteral("shops")}));
+        break;
+    case Opening::returnOnBack:
+        pressThrough(window, Qt::Key_Return, keys);
+        QTRY_COMPARE(help->path(), QStringList {QStringLiteral("banks")});
+        break;
+    }
 
-    const QString words = QStringLiteral("Banks and Coins. Money comes in copper, silver and gold pieces.");
-    const auto heard = [announcer, before, &words] {
-        return announcer->utterances().mid(before).join(QStringLiteral(" // ")).count(words);
+    const auto heard = [&] {
+        return (focusSaid + announcer->utterances().mid(before)).join(QStringLiteral(" // "));
     };
-    QTRY_COMPARE(heard(), 1);
+    QTRY_COMPARE(heard().count(words), 1);
     QTest::qWait(Announcer::kMostHeld.count());
-    QCOMPARE(heard(), 1);
-    QCOMPARE(sheet->title(), QStringLiteral("Banks and Coins"));
+    QVERIFY2(heard().count(words) == 1, qPrintable(heard()));
+    QVERIFY2(heard().count(title) == 1, qPrintable(heard()));
+    // The keys go to the page once, by no other control of the card on the way.
+    QVERIFY2(focusSaid.size() <= 1, qPrintable(focusSaid.join(QStringLiteral(" // "))));
+    QCOMPARE(sheet->title(), title);
+    QVERIFY(QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget()));
 }
 
 QTEST_MAIN(TestSheetFieldKeys)

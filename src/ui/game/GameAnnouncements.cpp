@@ -1,5 +1,6 @@
 #include "ui/game/GameAnnouncements.h"
 
+#include "ui/game/OutputLogCanvas.h"
 #include "ui/kit/Announcer.h"
 #include "world/ServerText.h"
 #include "world/WorldState.h"
@@ -75,6 +76,11 @@ QString GameAnnouncements::roomHeader(const QString& title, const QList<Directio
     return tr("%1. Exits: %2.").arg(name, ways.join(QStringLiteral(", ")));
 }
 
+void GameAnnouncements::setLog(OutputLogCanvas* rows)
+{
+    m_log = rows;
+}
+
 bool GameAnnouncements::listening() const
 {
     // Without a listening tool there is no one to tell, and no text to strip.
@@ -135,14 +141,19 @@ void GameAnnouncements::followLog(const QList<OutputEntry>& log)
     m_lastSeenId = log.constLast().id;
     if (!listening())
         return;
+    const bool readInLog = m_log && m_log->readsNewText();
     for (qsizetype i = first; i < log.size(); ++i) {
         const OutputEntry& entry = log.at(i);
-        // The answer to what the client asked by itself shows in the log only.
-        if (!entry.news)
-            continue;
-        // A new room's description is already on its way with the room.
+        // A new room's description is already on its way with the room; read in the log,
+        // it is taken back.
         if (entry.type.kind == OutputType::Kind::roomDescription && entry.html == m_description
-            && m_announcer->isPending(kDescriptionKey))
+            && m_announcer->isPending(kDescriptionKey)) {
+            if (readInLog)
+                m_announcer->announce(QString(), kDescriptionKey);
+            continue;
+        }
+        // The answer to what the client asked by itself shows in the log only.
+        if (!entry.news || readInLog)
             continue;
         m_announcer->announce(spokenText(entry));
     }

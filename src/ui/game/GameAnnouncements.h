@@ -11,6 +11,7 @@
 #include <optional>
 
 class Announcer;
+class OutputLogCanvas;
 class WorldState;
 
 // Tells screen readers what the game says while the player types elsewhere: every burst
@@ -18,11 +19,17 @@ class WorldState;
 // description once. The room's name and exits are said again whenever the game screen
 // comes into view (the first room after signing in, the room after a reconnection),
 // since the player who could not see the screen change learns where they stand. It
-// reads the world model, not the log's widgets, and adds nothing to the log.
+// reads the world model, not the log's widgets, and adds nothing to the log; it only
+// asks the log whether a screen reader reads its new lines there itself.
 class GameAnnouncements final : public QObject {
     Q_OBJECT
 public:
     GameAnnouncements(WorldState& world, Announcer& announcer, QObject* parent = nullptr);
+
+    // The log's rows: while a screen reader reads their new text by itself (the log has
+    // the focus, see OutputLogCanvas::readsNewText), the new lines (the room's
+    // description among them) are not announced as well.
+    void setLog(OutputLogCanvas* rows);
 
     // "Oskvale Village Square. Exits: north, east." as said after a move.
     static QString roomHeader(const QString& title, const QList<Direction>& exits);
@@ -40,6 +47,7 @@ private:
 
     WorldState& m_world;
     QPointer<Announcer> m_announcer;
+    QPointer<OutputLogCanvas> m_log;
     std::optional<qint64> m_lastSeenId;
     QString m_title;
     std::optional<QString> m_roomId;

@@ -30,21 +30,22 @@ std::optional<Position> step(const QList<qsizetype>& linksPerRow, std::optional<
     return std::nullopt;
 }
 
-std::optional<Position> enter(const QList<qsizetype>& linksPerRow, qsizetype firstRow, qsizetype lastRow, bool next)
+std::optional<Position> enter(const QList<qsizetype>& linksPerRow, qsizetype firstRow, qsizetype lastRow, bool next,
+                              const std::function<bool(const Position&)>& inView)
 {
     const qsizetype rows = linksPerRow.size();
-    if (next) {
-        for (qsizetype row = std::max<qsizetype>(0, firstRow); row < rows; ++row) {
-            if (linksPerRow.at(row) > 0)
-                return Position {row, 0};
-        }
-    } else {
-        for (qsizetype row = std::min(lastRow, rows - 1); row >= 0; --row) {
-            if (linksPerRow.at(row) > 0)
-                return Position {row, linksPerRow.at(row) - 1};
+    const qsizetype from = std::max<qsizetype>(0, firstRow);
+    const qsizetype to = std::min(lastRow, rows - 1);
+    for (qsizetype i = 0; i <= to - from; ++i) {
+        const qsizetype row = next ? from + i : to - i;
+        const qsizetype links = linksPerRow.at(row);
+        for (qsizetype j = 0; j < links; ++j) {
+            const Position at {row, next ? j : links - 1 - j};
+            if (inView(at))
+                return at;
         }
     }
-    return step(linksPerRow, std::nullopt, next);
+    return std::nullopt;
 }
 
 } // namespace loglinks

@@ -3,6 +3,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/sheets/RichTextLayout.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,6 +29,21 @@ QFont logFont()
 bool sameWidth(qreal a, qreal b)
 {
     return std::abs(a - b) < 0.5;
+}
+
+bool isModifierKey(int key)
+{
+    return (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_Super_L || key == Qt::Key_Super_R
+        || key == Qt::Key_AltGr || key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R;
+}
+
+// The keys whose answer a screen reader reads from a focused terminal as it comes; after
+// others (arrows, Page Up, Shift+Tab) it leaves new text unread.
+bool readsAnswerTo(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        return true;
+    return key == Qt::Key_Return || key == Qt::Key_Space || (key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
 }
 
 } // namespace
@@ -344,7 +360,7 @@ std::optional<loglinks::Position> OutputLogCanvas::focusedPosition() const
     return loglinks::Position {row, m_focused->link};
 }
 
-void OutputLogCanvas::focusLink(std::optional<loglinks::Position> position)
+void OutputLogCanvas::focusLink(std::optional<loglinks::Position> position, bool reveal)
 {
     if (!position) {
         m_focused.reset();
@@ -355,7 +371,8 @@ void OutputLogCanvas::focusLink(std::optional<loglinks::Position> position)
     m_focused = FocusedLink {m_cache.idAt(position->row), position->link};
     setAccessibleName(tr("Link: %1").arg(m_cache.layoutAt(position->row).linkText(position->link)));
     update();
-    Q_EMIT linkFocusMoved(focusedLinkRect());
+    if (reveal)
+        Q_EMIT linkFocusMoved(focusedLinkRect());
 }
 
 QString OutputLogCanvas::focusedLinkUrl()
@@ -369,12 +386,35 @@ QString OutputLogCanvas::focusedLinkUrl()
 QRect OutputLogCanvas::focusedLinkRect()
 {
     const std::optional<loglinks::Position> at = focusedPosition();
-    if (!at || at->row >= m_tops.size())
+    return at ? linkBox(*at).toAlignedRect() : QRect();
+}
+
+QRectF OutputLogCanvas::linkBox(const loglinks::Position& at)
+{
+    if (at.row < 0 || at.row >= m_tops.size())
         return {};
     QRectF united;
-    for (const QRectF& box : laidOut(at->row).linkRects(at->link))
+    for (const QRectF& box : laidOut(at.row).linkRects(at.link))
         united = united.united(box);
-    return united.translated(kInsetX, m_tops.at(at->row)).toAlignedRect();
+    return united.translated(kInsetX, m_tops.at(at.row));
+}
+
+QRect OutputLogCanvas::partInView() const
+{
+    // The scroll area's viewport shows the rows from where it has moved the canvas to.
+    const QWidget* viewport = parentWidget();
+    return viewport ? rect() & QRect(-pos(), viewport->size()) : rect();
+}
+
+QVariant OutputLogCanvas::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // Where the keyboard is, for the scroll areas that show whatever takes the focus (the
+    // game screen's Tab, and the log's own scroll area as Tab leaves): the part in view,
+    // which they leave where it is. A focused link is scrolled to as the keyboard moves to
+    // it; the whole canvas, the default, would move the view to the middle of the log.
+    if (query == Qt::ImCursorRectangle)
+        return partInView();
+    return QWidget::inputMethodQuery(query);
 }
 
 void OutputLogCanvas::keyPressEvent(QKeyEvent* event)
@@ -396,22 +436,41 @@ void OutputLogCanvas::keyPressEvent(QKeyEvent* event)
 
 void OutputLogCanvas::focusInEvent(QFocusEvent* event)
 {
-    // Entering starts at the links in view, not at the top of a long scrollback.
-    const QRect visible = visibleRegion().boundingRect();
-    const bool backwards = event->reason() == Qt::BacktabFocusReason;
-    const qsizetype first = visible.isEmpty() || m_tops.isEmpty() ? 0 : rowAtY(visible.top());
-    const qsizetype last = visible.isEmpty() || m_tops.isEmpty() ? m_cache.size() - 1 : rowAtY(visible.bottom());
-    if (!focusedPosition())
-        focusLink(loglinks::enter(linksPerRow(), first, last, !backwards));
+    // Entering takes a link in view or rests on the log itself: the view stays where the
+    // player left it, on the newest line as a rule.
+    const QRect view = partInView();
+    if (!focusedPosition() && !view.isEmpty() && !m_tops.isEmpty()) {
+        const auto shown = [this, view](const loglinks::Position& at) {
+            const QRectF box = linkBox(at);
+            return !box.isEmpty() && QRectF(view).contains(box);
+        };
+        const bool backwards = event->reason() == Qt::BacktabFocusReason;
+        focusLink(loglinks::enter(linksPerRow(), rowAtY(view.top()), rowAtY(view.bottom()), !backwards, shown), false);
+    }
+    // The key that brought the focus here was pressed elsewhere; the next ones are seen
+    // before whatever takes them (the arrows walk the room).
+    m_keyReadsNewText = event->reason() == Qt::TabFocusReason;
+    qApp->installEventFilter(this);
     QWidget::focusInEvent(event);
     Q_EMIT focusChanged(true);
 }
 
 void OutputLogCanvas::focusOutEvent(QFocusEvent* event)
 {
+    qApp->removeEventFilter(this);
     focusLink(std::nullopt);
     QWidget::focusOutEvent(event);
     Q_EMIT focusChanged(false);
+}
+
+bool OutputLogCanvas::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && hasFocus()) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (!isModifierKey(key->key()))
+            m_keyReadsNewText = readsAnswerTo(key->key(), key->modifiers());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool OutputLogCanvas::focusNextPrevChild(bool next)

@@ -13,8 +13,9 @@
 // keeps the view still meanwhile), and only a bounded number of layouts is kept. A
 // change of the log renders only the new entries, and a paint draws only the rows in the
 // exposed area. The log is a Tab stop: Tab enters at the first link in view (Shift+Tab
-// at the last), walks the links in reading order and leaves past the ends; Return, Enter
-// or Space follows the focused link, which wears the gold focus ring and names itself to
+// at the last), or on the log itself when none is in view, never moving the view; it
+// walks the links in reading order and leaves past the ends; Return, Enter or Space
+// follows the focused link, which wears the gold focus ring and names itself to
 // assistive tools; Page Up, Page Down, Home and End scroll. Assistive tools read the rows
 // as text, one line each, with the place of every character on screen; they hear the
 // entries that arrived, once per event-loop turn however many came in it, and the ones
@@ -99,6 +100,16 @@ public:
     QString focusedLinkUrl();
     // Where the focused link is drawn, in canvas coordinates; empty without one.
     QRect focusedLinkRect();
+    // The part of the canvas its scroll area shows.
+    QRect partInView() const;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // Whether a screen reader reads the log's new text by itself as it comes: while the
+    // log has the focus and the last key pressed is one after which a screen reader
+    // reads a terminal's new text as its answer (Tab, Return, Space, or any key with Ctrl
+    // or Alt). After another key (an arrow's walk, a scroll, Shift+Tab) it does not, and
+    // the new lines are news to be told.
+    bool readsNewText() const { return hasFocus() && m_keyReadsNewText; }
 
     // Every row's text followed by a line break, oldest first.
     QString accessibleText() const override;
@@ -139,6 +150,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // Notes every key while the log has the focus, whoever takes it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A row's height: measured at a width once laid out, and the one its top was placed
@@ -163,7 +176,11 @@ private:
     qsizetype rowAtY(qreal y) const;
     QList<qsizetype> linksPerRow() const;
     std::optional<loglinks::Position> focusedPosition() const;
-    void focusLink(std::optional<loglinks::Position> position);
+    // Moves the keyboard to a link (none: to the log itself); revealed, the host scrolls
+    // the link into view.
+    void focusLink(std::optional<loglinks::Position> position, bool reveal = true);
+    // Where a link is drawn, in canvas coordinates; empty when its row is not placed.
+    QRectF linkBox(const loglinks::Position& at);
     void noteNewRows(bool caughtUp);
     void noteLeftRows(const QList<std::pair<qint64, RichText>>& before);
     void scheduleAnnouncement();
@@ -186,6 +203,7 @@ private:
     std::optional<qint64> m_announcedId;
     // The text of rows that left since listening tools were last told.
     QString m_leftText;
+    bool m_keyReadsNewText = false;
     bool m_hasSynced = false;
     bool m_announcePending = false;
 };

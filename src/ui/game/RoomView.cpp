@@ -119,7 +119,8 @@ RoomView::RoomView(const RoomViewContext& context, QWidget* parent)
     m_fit = std::make_unique<LowerPanelFit>(m_lowerPanel, m_log);
     // Outside the layout and of no size: it only speaks.
     m_announcer = new Announcer(m_context.scheduler, this);
-    new GameAnnouncements(m_context.world, *m_announcer, m_announcer);
+    auto* news = new GameAnnouncements(m_context.world, *m_announcer, m_announcer);
+    news->setLog(m_log->canvas());
 
     m_sheets = m_context.sheets;
     CommandProcessor* commands = &context.commands;

@@ -161,6 +161,9 @@ QWidget* HelpArticleView::buildArticle(const HelpArticle& article)
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("help_body"));
     scroll->setAccessibleName(article.title);
+    // A click on a See Also link opens that article, which takes the keys: this one
+    // does not take them on the way (a screen reader would say its title).
+    scroll->setFocusPolicy(Qt::TabFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);

@@ -5,7 +5,9 @@
 HelpButton::HelpButton(QWidget* parent)
     : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // A click leaves the keys where they were: the page it opens takes them from there,
+    // and a screen reader does not hear the button's name (an article's title) twice.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 
-// The behaviour every painted help button shares: it takes the keyboard focus, Return
-// and Space press it, the pointer shows a hand, and it knows whether it is hovered so
+// The behaviour every painted help button shares: it takes the keyboard focus by Tab
+// (not by a click), Return and Space press it, the pointer shows a hand, and it knows whether it is hovered so
 // its face can light up. Subclasses paint.
 class HelpButton : public QAbstractButton {
     Q_OBJECT

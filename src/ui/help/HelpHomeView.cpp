@@ -87,6 +87,9 @@ HelpHomeView::HelpHomeView(HelpStore* store, QWidget* parent)
 
     m_scroll->setObjectName(QStringLiteral("help_home_scroll"));
     m_scroll->setAccessibleName(tr("Help topics"));
+    // A click on a row opens its article, which takes the keys: the list does not take
+    // them on the way.
+    m_scroll->setFocusPolicy(Qt::TabFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -141,7 +141,9 @@ void HelpSheet::pushPage(const QString& id)
     auto* page = new HelpArticleView(m_store, id, std::move(actions), m_router, m_pages);
     page->setAutoFillBackground(false);
     m_pages->addWidget(page);
+    takeKeysTo(page);
     showTop();
+    tellShownPage();
 }
 
 void HelpSheet::goBack()
@@ -154,10 +156,12 @@ void HelpSheet::goBack()
     const QWidget* focus = QApplication::focusWidget();
     const QWidget* holder = card() ? static_cast<const QWidget*>(card()) : this;
     const bool keysHere = focus && (focus == holder || holder->isAncestorOf(focus));
+    takeKeysTo(m_pages->widget(m_pages->count() - 2));
     popPage();
     showTop();
     if (keysHere)
-        focusShownPage();
+        focusPage(m_pages->currentWidget());
+    tellShownPage();
 }
 
 QWidget* HelpSheet::backToSearch()
@@ -165,6 +169,7 @@ QWidget* HelpSheet::backToSearch()
     while (!m_navigation.atHome())
         popPage();
     showTop();
+    tellShownPage();
     return m_home->searchField();
 }
 
@@ -177,9 +182,24 @@ void HelpSheet::popPage()
     top->deleteLater();
 }
 
-void HelpSheet::focusShownPage()
+void HelpSheet::takeKeysTo(QWidget* page)
 {
-    QWidget* page = m_pages->currentWidget();
+    // Hidden first, the page that goes would hand the keys to the card's next control on
+    // the way, and a screen reader would name that control: the page that comes shows
+    // first and takes them.
+    QWidget* shown = m_pages->currentWidget();
+    const QWidget* focus = QApplication::focusWidget();
+    if (!page || !shown || page == shown || !focus || !shown->isAncestorOf(focus))
+        return;
+    page->setGeometry(shown->geometry());
+    page->show();
+    focusPage(page);
+}
+
+void HelpSheet::focusPage(QWidget* page)
+{
+    if (!page)
+        return;
     const auto usable = [page](const QWidget* widget) {
         return widget && widget != page && page->isAncestorOf(widget) && widget->isVisibleTo(page)
             && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
@@ -207,11 +227,27 @@ QString HelpSheet::spokenText() const
     const auto* article = qobject_cast<const HelpArticleView*>(m_pages->currentWidget());
     if (m_navigation.atHome() || !article || article->title().isEmpty())
         return {};
-    const QString title = article->title();
-    if (article->opening().isEmpty())
+    return article->opening();
+}
+
+QString HelpSheet::titledSpokenText() const
+{
+    const QString title = m_navigation.atHome() ? QString() : navigationTitle();
+    const QString words = spokenText();
+    if (words.isEmpty())
         return title;
     const bool ended = !title.back().isLetterOrNumber();
-    return title + (ended ? QStringLiteral(" ") : QStringLiteral(". ")) + article->opening();
+    return title + (ended ? QStringLiteral(" ") : QStringLiteral(". ")) + words;
+}
+
+void HelpSheet::tellShownPage()
+{
+    if (!card())
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    const bool focusSaidTitle = focus && card()->isAncestorOf(focus) && !navigationTitle().isEmpty()
+        && focus->accessibleName() == navigationTitle();
+    card()->setSpoken(QString(), focusSaidTitle ? spokenText() : titledSpokenText());
 }
 
 void HelpSheet::paintEvent(QPaintEvent* event)
@@ -230,11 +266,8 @@ void HelpSheet::showTop()
     // In a card the title stands in the card's own title row; standalone the header
     // names only the home page (an article shows its title large on the page).
     m_title->setText(card() || !atHome ? QString() : navigationTitle());
-    if (card()) {
+    if (card())
         card()->setTitle(navigationTitle());
-        // Nothing moves the focus to the article's words, and its title changes in place.
-        card()->setSpoken(QString(), spokenText());
-    }
     m_back->setVisible(!atHome);
     if (!atHome) {
         // Back names the page it leads to, like the title that page shows.
@@ -269,7 +302,10 @@ Sheet* HelpSheet::presentIn(SheetHost& host, HelpSheet* sheet)
     if (!sheet)
         return nullptr;
     SheetOptions options = cardOptions();
-    // An article asked for by name is heard as the card comes up, once.
+    // An article asked for by name is heard as the card comes up, once: the card is
+    // named by its title, and its words follow.
+    if (const QString title = sheet->navigationTitle(); !title.isEmpty())
+        options.title = title;
     options.spokenText = sheet->spokenText();
     Sheet* card = CardPanel::presentIn(host, sheet, options);
     sheet->showTop();

@@ -60,16 +60,25 @@ protected:
 private:
     QWidget* buildHeader();
     QString navigationTitle() const;
-    // What a screen reader hears as an article comes up: its title and first words.
+    // What a screen reader hears as an article comes up: its first words. Its title is
+    // the card's, said by whatever names the card (the focus coming into it, or the
+    // sheet host while the keys stay below).
     QString spokenText() const;
+    // The article's title and first words.
+    QString titledSpokenText() const;
+    // Says the page now shown: its first words, and its title too unless the focus
+    // has just said it (the article's body, which is named by its title, took it).
+    void tellShownPage();
     // Shows the article above the current page, with links acting on this sheet.
     void pushPage(const QString& id);
     // Takes the top article away; the caller shows the page below.
     void popPage();
     void showTop();
-    // The keys go to the control the player left on the page now shown, else to its
-    // search field (home) or first control.
-    void focusShownPage();
+    // The keys go to the control the player left on the page, else to its search field
+    // (home) or first control.
+    void focusPage(QWidget* page);
+    // Keys on the page shown now go straight to `page`, which is to be shown next.
+    void takeKeysTo(QWidget* page);
 
     QPointer<HelpStore> m_store;
     std::function<void(const QString&)> m_onCommand;

@@ -6,6 +6,8 @@
 #include "support/ScreenTest.h"
 #include "support/ShownWindow.h"
 #include "ui/game/GameAnnouncements.h"
+#include "ui/game/OutputLogCanvas.h"
+#include "ui/game/OutputLogView.h"
 #include "ui/kit/Announcer.h"
 
 #include <QAccessible>
@@ -37,7 +39,19 @@ QString echo(const QString& command)
     return QStringLiteral("<div class='echo'>%1</div>").arg(command);
 }
 
-void ignore(QAccessibleEvent*) { }
+// The text the log told tools it gained, as a screen reader reads it while the log has
+// the focus.
+QStringList& insertedText()
+{
+    static QStringList s_inserted;
+    return s_inserted;
+}
+
+void record(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::TextInserted && qobject_cast<OutputLogCanvas*>(event->object()))
+        insertedText() << static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+}
 
 } // namespace
 
@@ -48,7 +62,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         screentest::useStableFonts();
-        if (const std::optional<const char*> missing = accessibilitybridge::start(ignore))
+        if (const std::optional<const char*> missing = accessibilitybridge::start(record))
             LARKSPIRE_SKIP_OR_FAIL(*missing);
     }
     void cleanupTestCase()
@@ -64,6 +78,8 @@ private Q_SLOTS:
     void theAnnouncerIsUnseen();
     void aSheetThatLeavesTheFocusIsNamed();
     void theRoomIsSaidWhenTheScreenAppears();
+    void eachLineIsHeardOnce_data();
+    void eachLineIsHeardOnce();
 };
 
 void TestGameAnnouncements::theGameIsSpoken_data()
@@ -264,6 +280,84 @@ void TestGameAnnouncements::theRoomIsSaidWhenTheScreenAppears()
     f.sample.scheduler.advance(std::chrono::seconds(2));
     QCOMPARE(announcer->utterances().mid(2),
              QStringList {QStringLiteral("Temple of the Dawn. Exits: south. ") + kTempleText});
+}
+
+void TestGameAnnouncements::eachLineIsHeardOnce_data()
+{
+    QTest::addColumn<Qt::FocusReason>("entered");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("readInLog");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("words");
+    const QStringList say {QStringLiteral("<div class='say_other'>Mara says, 'Fresh <b>bread</b>!'</div>"), kPrompt};
+    const QStringList move {echo(QStringLiteral("north")), kTempleTitle + kTempleText, kPrompt};
+    const QStringList heardOfSay {QStringLiteral("Mara says, 'Fresh bread!'")};
+    const QStringList heardOfMove {QStringLiteral("north"), QStringLiteral("Temple of the Dawn. Exits: south."),
+                                   kTempleText};
+    // How the log came to have the keys (none: they are elsewhere), the key pressed there
+    // since, and whether a screen reader then reads its new text (as Orca's terminal
+    // reading does: after Tab, Return or Space, not after Shift+Tab or a scroll).
+    const struct {
+        const char* name;
+        Qt::FocusReason entered;
+        int key;
+        bool readInLog;
+    } ways[] = {
+        {"the keys elsewhere", Qt::NoFocusReason, 0, false},
+        {"the log entered by Tab", Qt::TabFocusReason, 0, true},
+        {"the log entered by Shift+Tab", Qt::BacktabFocusReason, 0, false},
+        {"Page Up in the log", Qt::TabFocusReason, Qt::Key_PageUp, false},
+        {"Return in the log", Qt::BacktabFocusReason, Qt::Key_Return, true},
+    };
+    for (const auto& way : ways) {
+        QTest::addRow("a line, %s", way.name) << way.entered << way.key << way.readInLog << say << heardOfSay;
+        QTest::addRow("a move, %s", way.name) << way.entered << way.key << way.readInLog << move << heardOfMove;
+    }
+}
+
+// While the log has the keys, a screen reader reads its new text by itself after some
+// keys: what comes there is then heard once, as the log's text, and not announced again;
+// after other keys, or with the keys elsewhere, it is announced, once. The room's name
+// and exits are not in the log and are announced either way.
+void TestGameAnnouncements::eachLineIsHeardOnce()
+{
+    QFETCH(Qt::FocusReason, entered);
+    QFETCH(int, key);
+    QFETCH(bool, readInLog);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, words);
+    RoomViewFixture f;
+    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 900)));
+    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
+    if (entered != Qt::NoFocusReason) {
+        canvas->setFocus(entered);
+        QTRY_VERIFY(canvas->hasFocus());
+    }
+    if (key != 0)
+        QTest::keyClick(f.view->windowHandle(), Qt::Key(key));
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCoreApplication::processEvents();
+    Announcer* announcer = f.view->announcer();
+    const qsizetype before = announcer->utteranceCount();
+    insertedText().clear();
+
+    HTMLResponseParser parser;
+    for (const QString& message : messages)
+        f.world().handle(parser.parse(message));
+    QCoreApplication::processEvents();
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCoreApplication::processEvents();
+
+    const QString announced = announcer->utterances().mid(before).join(QStringLiteral(" // "));
+    // Tools are told of the log's new text either way; a screen reader reads it out
+    // only where it reads the log.
+    const QString inserted = insertedText().join(QString());
+    const QString heard = announced + QStringLiteral(" // ") + (readInLog ? inserted : QString());
+    for (const QString& each : words) {
+        QVERIFY2(inserted.contains(each) || each.contains(QStringLiteral("Exits:")), qPrintable(inserted));
+        QVERIFY2(heard.count(each) == 1, qPrintable(each + QStringLiteral(" in: ") + heard));
+    }
+    QCOMPARE(canvas->hasFocus(), entered != Qt::NoFocusReason);
 }
 
 int main(int argc, char** argv)

@@ -15,6 +15,7 @@
 
 using loglinks::Position;
 
+Q_DECLARE_METATYPE(Position)
 Q_DECLARE_METATYPE(std::optional<Position>)
 
 namespace {
@@ -62,14 +63,48 @@ private Q_SLOTS:
         QCOMPARE(loglinks::step(counts, from, next), expected);
     }
 
-    void enterStartsInView()
+    // Entering takes the first link in view (the last going backwards) and never one
+    // out of view, which would scroll the log; with none in view the log itself has the keys.
+    void enter_data()
     {
+        QTest::addColumn<QList<qsizetype>>("counts");
+        QTest::addColumn<qsizetype>("firstRow");
+        QTest::addColumn<qsizetype>("lastRow");
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<QList<Position>>("cut");
+        QTest::addColumn<std::optional<Position>>("expected");
         const QList<qsizetype> log {1, 0, 2, 0, 1, 0};
-        QCOMPARE(loglinks::enter(log, 1, 3, true), at(2, 0));
-        QCOMPARE(loglinks::enter(log, 1, 3, false), at(2, 1));
-        // Nothing in view: the whole log.
-        QCOMPARE(loglinks::enter(log, 5, 5, true), at(0, 0));
-        QCOMPARE(loglinks::enter(log, 5, 5, false), at(4, 0));
+        QTest::addRow("first in view") << log << qsizetype(1) << qsizetype(3) << true << QList<Position>() << at(2, 0);
+        QTest::addRow("last in view") << log << qsizetype(1) << qsizetype(3) << false << QList<Position>() << at(2, 1);
+        QTest::addRow("links above the view only")
+            << log << qsizetype(5) << qsizetype(5) << true << QList<Position>() << std::optional<Position>();
+        QTest::addRow("links above the view only, backwards")
+            << log << qsizetype(5) << qsizetype(5) << false << QList<Position>() << std::optional<Position>();
+        QTest::addRow("links below the view only")
+            << log << qsizetype(1) << qsizetype(1) << true << QList<Position>() << std::optional<Position>();
+        QTest::addRow("links below the view only, backwards")
+            << log << qsizetype(1) << qsizetype(1) << false << QList<Position>() << std::optional<Position>();
+        QTest::addRow("link cut at the top") << log << qsizetype(2) << qsizetype(4) << true
+                                             << QList<Position> {Position {2, 0}} << at(2, 1);
+        QTest::addRow("link cut at the bottom") << log << qsizetype(0) << qsizetype(4) << false
+                                                << QList<Position> {Position {4, 0}} << at(2, 1);
+        QTest::addRow("only link cut") << log << qsizetype(4) << qsizetype(5) << true
+                                       << QList<Position> {Position {4, 0}} << std::optional<Position>();
+        QTest::addRow("rows past the end") << log << qsizetype(4) << qsizetype(9) << false << QList<Position>()
+                                           << at(4, 0);
+        QTest::addRow("empty log") << QList<qsizetype> {} << qsizetype(0) << qsizetype(0) << true << QList<Position>()
+                                   << std::optional<Position>();
+    }
+    void enter()
+    {
+        QFETCH(QList<qsizetype>, counts);
+        QFETCH(qsizetype, firstRow);
+        QFETCH(qsizetype, lastRow);
+        QFETCH(bool, next);
+        QFETCH(QList<Position>, cut);
+        QFETCH(std::optional<Position>, expected);
+        const auto inView = [&cut](const Position& position) { return !cut.contains(position); };
+        QCOMPARE(loglinks::enter(counts, firstRow, lastRow, next, inView), expected);
     }
 
     void keyboardFollowsLinks()
