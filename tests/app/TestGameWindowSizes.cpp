@@ -229,6 +229,9 @@ private Q_SLOTS:
         CombatState fight;
         fight.isInCombat = true;
         fight.targetKeyword = QStringLiteral("rat");
+        // A blow of now: a fight whose last blow is long past is over at the scene's next
+        // housekeeping tick, which runs on the real clock here, however busy the machine.
+        fight.lastEventTime = game.sample.scheduler.clock().now();
         world.combatState = fight;
         GameLayout& layout = game.make(size);
         QVERIFY(QTest::qWaitForWindowExposed(&layout));
