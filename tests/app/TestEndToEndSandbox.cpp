@@ -1,4 +1,3 @@
-#include "RealClient.h"
 #include "TypingClient.h"
 #include "support/SkipOrFail.h"
 
@@ -54,10 +53,8 @@ private Q_SLOTS:
 
 void TestEndToEndSandbox::initTestCase()
 {
-    if (const std::optional<const char*> missing = realclient::missingDesktop())
+    if (const std::optional<const char*> missing = missingKeyboardDesktop())
         LARKSPIRE_SKIP_OR_FAIL(*missing);
-    if (!XKeyboard().isReady())
-        LARKSPIRE_SKIP_OR_FAIL("needs the XTEST extension of the X server");
 }
 
 void TestEndToEndSandbox::everyPressMovesOnceUpToTheEdge()
@@ -69,21 +66,10 @@ void TestEndToEndSandbox::everyPressMovesOnceUpToTheEdge()
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
     QTemporaryDir config;
     Client client;
-    realclient::start(client.process, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
-    QVERIFY(client.process.waitForStarted());
-    const auto finishClient = qScopeGuard([&client, &server] {
-        if (QTest::currentTestFailed()) {
-            client.read();
-            qWarning().noquote() << "The screen probe saw:\n" << client.lines.join(QLatin1Char('\n'));
-            qWarning().noquote() << "The server received:" << server.receivedTexts().join(QStringLiteral(" | "));
-        }
-        realclient::stop(client.process);
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^room=Temple of the Dawn ")), kStepTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT((client.window = client.display.findWindow(QStringLiteral("Larkspire"))).has_value(),
-                             kStepTimeoutMs);
-    client.keyboard.focus(*client.window);
-    QTRY_COMPARE_WITH_TIMEOUT(client.focus(), kCommandField, kStepTimeoutMs);
+    const auto finishClient = client.finishedWith(server);
+    const std::optional<QString> started =
+        client.startInTheTemple(QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
+    QVERIFY2(!started, qPrintable(started.value_or(QString())));
 
     const qsizetype opened = client.mark();
     client.ask("click mac_settings");
