@@ -29,18 +29,7 @@ struct SpeakingClient {
             return QString::fromUtf8(*why);
         if (std::optional<QString> error = realclient::serveAndRemember(server))
             return error;
-        realclient::start(client.process, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
-        if (!client.process.waitForStarted())
-            return QStringLiteral("the client did not start");
-        if (!QTest::qWaitFor([this] { return client.saw(QStringLiteral("^room=Temple of the Dawn ")); }, kStepTimeoutMs))
-            return QStringLiteral("never in the temple");
-        if (!QTest::qWaitFor([this] { return (client.window = client.display.findWindow(QStringLiteral("Larkspire"))).has_value(); },
-                             kStepTimeoutMs))
-            return QStringLiteral("no window");
-        client.keyboard.focus(*client.window);
-        if (!QTest::qWaitFor([this] { return client.focus() == kCommandField; }, kStepTimeoutMs))
-            return QStringLiteral("the command field never had the keys");
-        return std::nullopt;
+        return client.startInTheTemple(QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
     }
     // Escape, as often as it takes, brings the keys home from a sheet or the rail.
     bool toCommandField()
@@ -70,11 +59,8 @@ struct SpeakingClient {
     }
     void tellOnFailure()
     {
-        if (!QTest::currentTestFailed())
-            return;
-        client.read();
-        qWarning().noquote() << "The screen probe saw:\n" << client.lines.join(QLatin1Char('\n'));
-        qWarning().noquote() << "The server received:" << server.receivedTexts().join(QStringLiteral(" | "));
+        if (QTest::currentTestFailed())
+            client.tell(server);
     }
 };
 

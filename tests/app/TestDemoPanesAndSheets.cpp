@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace layoutchecks;
 using namespace std::chrono_literals;
 
@@ -48,8 +50,10 @@ public:
     QStringList outside;
     int inside = 0;
     // What was painted inside, by name, but for the widget itself (a card's rounded
-    // edges show what changes under them) and text fields (whose caret blinks on a clock
-    // of its own).
+    // edges show what changes under them) and what lies within a text field: its caret
+    // blinks on the real clock, and a blink repaints what lies under and over it (the
+    // card's content, the field's box, its focus ring), in any second a slow machine
+    // takes.
     QStringList insideNames;
 
 protected:
@@ -62,7 +66,7 @@ protected:
                                                           QString::fromLatin1(widget->metaObject()->className()));
         if (m_kept && (widget == m_kept || m_kept->isAncestorOf(widget))) {
             ++inside;
-            if (widget != m_kept && !qobject_cast<QLineEdit*>(widget) && !qobject_cast<QLineEdit*>(widget->parentWidget()))
+            if (widget != m_kept && !withinATextField(widget, static_cast<QPaintEvent*>(event)->rect()))
                 insideNames << name;
         }
         else
@@ -71,6 +75,15 @@ protected:
     }
 
 private:
+    bool withinATextField(const QWidget* widget, const QRect& painted) const
+    {
+        const QRect inWindow(widget->mapTo(widget->window(), painted.topLeft()), painted.size());
+        const QList<QLineEdit*> fields = m_kept->findChildren<QLineEdit*>();
+        return std::ranges::any_of(fields, [&inWindow](const QLineEdit* field) {
+            return field->isVisible() && QRect(field->mapTo(field->window(), QPoint()), field->size()).contains(inWindow);
+        });
+    }
+
     QPointer<QWidget> m_kept;
 };
 

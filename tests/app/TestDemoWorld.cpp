@@ -17,6 +17,7 @@ private Q_SLOTS:
     void everyPanelGetsItsAnswer();
     void theShopTakesCoinsUntilThePurseIsEmpty();
     void aShortFightEndsInALevelUp();
+    void theSandboxsFigureWalksToItsBoardsEdges();
     void everyRoomOfTheMapAndEveryChipAnswers();
     void thePlayersChoicesChangeTheWorld();
 };
@@ -199,6 +200,46 @@ void TestDemoWorld::aShortFightEndsInALevelUp()
     // The next rat is only worth some experience.
     processor.send(QStringLiteral("kill rat"));
     QTRY_VERIFY_WITH_TIMEOUT(w.characterProgress.get()->xp == 5040, DemoSession::kWaitMs);
+}
+
+// The sandbox's frames name the board's last column and row: walked into each corner,
+// the player stands on that corner's tile, never short of it nor past it.
+void TestDemoWorld::theSandboxsFigureWalksToItsBoardsEdges()
+{
+    DemoSession session;
+    QVERIFY(session.signIn(QStringLiteral("Ann")));
+    WorldState& w = *session.world;
+    CommandProcessor& processor = *session.wired.commandProcessor;
+    int frames = 0;
+    QObject counting;
+    w.tilemap.observeStored(&counting, [&frames](const std::optional<TilemapState>& map) { frames += map ? 1 : 0; });
+    processor.send(QStringLiteral("tmove start"));
+    DEMO_TRY_COMPARE(frames, 1);
+    const TilemapState first = *w.tilemap.get();
+    QCOMPARE(first.you, (TilemapPoint {5, 4}));
+    // More moves than the board is wide, each answered by a frame.
+    constexpr int kMoves = 20;
+    const struct {
+        const char* move;
+        bool right;
+        bool down;
+    } corners[] = {{"tmove 1 1", true, true}, {"tmove -1 0", false, true}, {"tmove 0 -1", false, false},
+                   {"tmove 1 -1", true, false}, {"tmove -1 -1", false, false}, {"tmove 1 0", true, false},
+                   {"tmove -1 1", false, true}, {"tmove 0 1", false, true}};
+    for (const auto& corner : corners) {
+        frames = 0;
+        for (int i = 0; i < kMoves; ++i)
+            processor.send(QString::fromLatin1(corner.move));
+        DEMO_TRY_COMPARE(frames, kMoves);
+        const TilemapState now = *w.tilemap.get();
+        QCOMPARE(now.w, first.w);
+        QCOMPARE(now.h, first.h);
+        QVERIFY2(now.you.x == (corner.right ? now.w : 0) && now.you.y == (corner.down ? now.h : 0),
+                 qPrintable(QStringLiteral("%1 ×%2 ends at (%3,%4) on a board of 0…%5 by 0…%6")
+                                .arg(QLatin1String(corner.move)).arg(kMoves)
+                                .arg(now.you.x).arg(now.you.y).arg(now.w).arg(now.h)));
+    }
+    QVERIFY(!session.logged(QStringLiteral("Huh?")));
 }
 
 // The map draws the ten rooms of Oskvale: each answers, can be walked to and from, and

@@ -61,10 +61,8 @@ private Q_SLOTS:
 
 void TestEndToEndConversation::initTestCase()
 {
-    if (const std::optional<const char*> missing = realclient::missingDesktop())
+    if (const std::optional<const char*> missing = missingKeyboardDesktop())
         LARKSPIRE_SKIP_OR_FAIL(*missing);
-    if (!XKeyboard().isReady())
-        LARKSPIRE_SKIP_OR_FAIL("needs the XTEST extension of the X server");
 }
 
 void TestEndToEndConversation::everyQuestionReachesTheCharacter_data()
@@ -90,8 +88,6 @@ void TestEndToEndConversation::everyQuestionReachesTheCharacter()
     QTemporaryDir config;
     QCOMPARE(realclient::serveConversations(service, config.path()), std::nullopt);
     Client client;
-    realclient::start(client.process, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
-    QVERIFY(client.process.waitForStarted());
     QStringList questions;
     const auto finishClient = qScopeGuard([&] {
         // The counts a reader of the log compares, passed or failed.
@@ -107,19 +103,14 @@ void TestEndToEndConversation::everyQuestionReachesTheCharacter()
                                  .arg(atService)
                                  .arg(atGame);
         if (QTest::currentTestFailed()) {
-            client.read();
-            qWarning().noquote() << "The screen probe saw:\n" << client.lines.join(QLatin1Char('\n'));
-            qWarning().noquote() << "The server received:" << server.receivedTexts().join(QStringLiteral(" | "));
+            client.tell(server);
             qWarning().noquote() << "The service was asked:" << asked.join(QStringLiteral(" | "));
         }
         realclient::stop(client.process);
     });
-
-    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^room=Temple of the Dawn ")), kStepTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT((client.window = client.display.findWindow(QStringLiteral("Larkspire"))).has_value(),
-                             kStepTimeoutMs);
-    client.keyboard.focus(*client.window);
-    QTRY_COMPARE_WITH_TIMEOUT(client.focus(), kCommandField, kStepTimeoutMs);
+    const std::optional<QString> started =
+        client.startInTheTemple(QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
+    QVERIFY2(!started, qPrintable(started.value_or(QString())));
 
     QStringList unanswered;
     for (const bool byKeyboard : {false, true}) {

@@ -50,10 +50,8 @@ private Q_SLOTS:
 
 void TestEndToEndTypeahead::initTestCase()
 {
-    if (const std::optional<const char*> missing = realclient::missingDesktop())
+    if (const std::optional<const char*> missing = missingKeyboardDesktop())
         LARKSPIRE_SKIP_OR_FAIL(*missing);
-    if (!XKeyboard().isReady())
-        LARKSPIRE_SKIP_OR_FAIL("needs the XTEST extension of the X server");
 }
 
 void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen_data()
@@ -78,25 +76,17 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
     QTemporaryDir config;
     Client client;
-    realclient::start(client.process, QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
-    QVERIFY(client.process.waitForStarted());
     const auto finishClient = qScopeGuard([&client, &server] {
-        if (QTest::currentTestFailed()) {
-            client.read();
-            qWarning().noquote() << "The screen probe saw:\n" << client.lines.join(QLatin1Char('\n'));
-            qWarning().noquote() << "The server received:" << server.receivedTexts().join(QStringLiteral(" | "));
-        }
+        if (QTest::currentTestFailed())
+            client.tell(server);
         if (client.process.state() != QProcess::NotRunning) {
             client.process.kill();
             client.process.waitForFinished();
         }
     });
-
-    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^room=Temple of the Dawn ")), kStepTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT((client.window = client.display.findWindow(QStringLiteral("Larkspire"))).has_value(),
-                             kStepTimeoutMs);
-    client.keyboard.focus(*client.window);
-    QTRY_COMPARE_WITH_TIMEOUT(client.focus(), kCommandField, kStepTimeoutMs);
+    const std::optional<QString> started =
+        client.startInTheTemple(QStringLiteral(LARKSPIRE_EXECUTABLE), config.path(), server.port(), probing);
+    QVERIFY2(!started, qPrintable(started.value_or(QString())));
 
     // A command whose answer opens a sheet, then at once the next command: the sheet
     // opens, the keys stay in the field, the second command leaves and shows, and no

@@ -51,10 +51,8 @@ private Q_SLOTS:
 
 void TestEndToEndTypeaheadChest::initTestCase()
 {
-    if (const std::optional<const char*> missing = realclient::missingDesktop())
+    if (const std::optional<const char*> missing = missingKeyboardDesktop())
         LARKSPIRE_SKIP_OR_FAIL(*missing);
-    if (!XKeyboard().isReady())
-        LARKSPIRE_SKIP_OR_FAIL("needs the XTEST extension of the X server");
 }
 
 // A click on the sheet's Take, then a typed look at once, 1 s and 3 s later, the sheet

@@ -32,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -229,6 +230,9 @@ private Q_SLOTS:
         CombatState fight;
         fight.isInCombat = true;
         fight.targetKeyword = QStringLiteral("rat");
+        // A blow of now: a fight whose last blow is long past is over at the scene's next
+        // housekeeping tick, which runs on the real clock here, however busy the machine.
+        fight.lastEventTime = game.sample.scheduler.clock().now();
         world.combatState = fight;
         GameLayout& layout = game.make(size);
         QVERIFY(QTest::qWaitForWindowExposed(&layout));
@@ -236,7 +240,8 @@ private Q_SLOTS:
             game.sample.scheduler.advance(1s);
             QCoreApplication::processEvents();
         }
-        auto* flee = layout.findChild<QAbstractButton*>(QStringLiteral("combat_flee"));
+        // Held weakly: were the fight to end, the bar and its Flee would go.
+        const QPointer<QAbstractButton> flee = layout.findChild<QAbstractButton*>(QStringLiteral("combat_flee"));
         QVERIFY(flee && flee->isVisible());
         for (QWidget* up = flee->parentWidget(); up; up = up->parentWidget()) {
             if (auto* row = qobject_cast<QScrollArea*>(up)) {
@@ -245,6 +250,7 @@ private Q_SLOTS:
             }
         }
         QCoreApplication::processEvents();
+        QVERIFY(flee);
         const QPoint centre = flee->rect().center();
         const QPoint at = flee->mapTo(&layout, centre);
         const QPoint onScreen = flee->mapToGlobal(centre);
@@ -252,7 +258,7 @@ private Q_SLOTS:
         game.transport.sent.clear();
 
         QTest::mousePress(layout.windowHandle(), Qt::LeftButton, {}, at);
-        QVERIFY(flee->isDown());
+        QVERIFY(flee && flee->isDown());
         game.sample.scheduler.advance(150ms);
         if (change == QLatin1String("player enters"))
             world.otherPlayers = QList<ScenePC> {mira};
@@ -266,6 +272,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents(); // layouts follow, as before a paint
         game.sample.scheduler.advance(350ms);
         QCoreApplication::processEvents();
+        QVERIFY(flee);
         QCOMPARE(flee->mapToGlobal(centre), onScreen);
         QTest::mouseRelease(layout.windowHandle(), Qt::LeftButton, {}, at);
         QTRY_COMPARE(game.transport.sent, QStringList {QStringLiteral("flee")});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RealClient.h"
 #include "XDisplay.h"
 #include "XKeyboard.h"
 #include "support/ScreenTest.h"
@@ -8,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <optional>
@@ -89,6 +91,17 @@ private:
     QStringList m_lines;
 };
 
+// Why the real client cannot be typed into here, or nothing: it needs the private keyring
+// and X server, and the X server's XTEST keyboard.
+inline std::optional<const char*> missingKeyboardDesktop()
+{
+    if (const std::optional<const char*> missing = realclient::missingDesktop())
+        return missing;
+    if (!XKeyboard().isReady())
+        return "needs the XTEST extension of the X server";
+    return std::nullopt;
+}
+
 // Sets up the environment of a run with the bridge on (the stand-in listening) or off;
 // why it could not, or nothing.
 inline std::optional<QByteArray> bridgeFor(bool on, ScreenReaderStandIn& reader, QProcessEnvironment& environment)
@@ -113,6 +126,41 @@ struct Client {
     XDisplay display;
     XKeyboard keyboard;
     std::optional<xcb_window_t> window;
+
+    // Starts `executable` on the demo world's server at `port` and waits until the player
+    // stands in the temple with the keys in the command field; why not, or nothing.
+    std::optional<QString> startInTheTemple(const QString& executable, const QString& configFolder, quint16 port,
+                                            const QProcessEnvironment& environment)
+    {
+        realclient::start(process, executable, configFolder, port, environment);
+        if (!process.waitForStarted())
+            return QStringLiteral("the client did not start");
+        if (!QTest::qWaitFor([this] { return saw(QStringLiteral("^room=Temple of the Dawn ")); }, kStepTimeoutMs))
+            return QStringLiteral("never in the temple");
+        if (!QTest::qWaitFor([this] { return (window = display.findWindow(QStringLiteral("Larkspire"))).has_value(); },
+                             kStepTimeoutMs))
+            return QStringLiteral("no window");
+        keyboard.focus(*window);
+        if (!QTest::qWaitFor([this] { return focus() == kCommandField; }, kStepTimeoutMs))
+            return QStringLiteral("the command field never had the keys");
+        return std::nullopt;
+    }
+    // Stops the client as the test ends, telling first what was seen if it failed.
+    auto finishedWith(const ScriptedServer& server)
+    {
+        return qScopeGuard([this, &server] {
+            if (QTest::currentTestFailed())
+                tell(server);
+            realclient::stop(process);
+        });
+    }
+    // What the probe saw and `server` received, for the log of a failed test.
+    void tell(const ScriptedServer& server)
+    {
+        read();
+        qWarning().noquote() << "The screen probe saw:\n" << lines.join(QLatin1Char('\n'));
+        qWarning().noquote() << "The server received:" << server.receivedTexts().join(QStringLiteral(" | "));
+    }
 
     void read()
     {

@@ -14,8 +14,8 @@
 // The keyboard of the X server the end-to-end tests run the real client on: it gives a
 // window the input focus and types into it through the XTEST extension, so the keys
 // arrive as a player's keys do (modifier state included). Printable ASCII, Tab, Return,
-// Space, Escape, Shift+Tab and the arrow keys, with Alt held when asked; and a left click
-// with the pointer.
+// Space, Escape, Shift+Tab and the arrow keys, with Alt held when asked, or a key held
+// down a while; and a left click or a quick drag with the pointer.
 class XKeyboard final {
 public:
     static constexpr std::uint32_t kReturn = 0xff0d;
@@ -68,12 +68,29 @@ public:
         return true;
     }
 
+    // Holds the key of `keysym` down (until letGo), or lets it go; false when no key of
+    // this keyboard gives it unshifted.
+    bool hold(std::uint32_t keysym) { return holdOrLetGo(keysym, kKeyPress); }
+    bool letGo(std::uint32_t keysym) { return holdOrLetGo(keysym, kKeyRelease); }
+
+    // Drags with the left button from the screen point (`x`, `y`) by (`dx`, `dy`) and lets
+    // go at once, as a quick flick of a player's mouse.
+    void flick(int x, int y, int dx, int dy)
+    {
+        const xcb_window_t root = rootWindow();
+        fake(kMotionNotify, 0, root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+        fake(kButtonPress, kLeftButton);
+        fake(kMotionNotify, 0, root, static_cast<std::int16_t>(x + dx / 2), static_cast<std::int16_t>(y + dy / 2));
+        fake(kMotionNotify, 0, root, static_cast<std::int16_t>(x + dx), static_cast<std::int16_t>(y + dy));
+        fake(kButtonRelease, kLeftButton);
+        sync();
+    }
+
     // Clicks the left button with the pointer at the screen point (`x`, `y`), as a
     // player's mouse does.
     void click(int x, int y)
     {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        fake(kMotionNotify, 0, screen ? screen->root : XCB_NONE, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+        fake(kMotionNotify, 0, rootWindow(), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
         fake(kButtonPress, kLeftButton);
         fake(kButtonRelease, kLeftButton);
         sync();
@@ -156,6 +173,22 @@ private:
         parts[3].iov_base = nullptr;
         parts[3].iov_len = -parts[2].iov_len & 3;
         xcb_send_request(m_connection, 0, parts + 2, &request);
+    }
+
+    xcb_window_t rootWindow() const
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        return screen ? screen->root : XCB_NONE;
+    }
+
+    bool holdOrLetGo(std::uint32_t keysym, std::uint8_t type)
+    {
+        const std::optional<Key> key = keyFor(keysym);
+        if (!key || key->shifted)
+            return false;
+        fake(type, key->code);
+        sync();
+        return true;
     }
 
     // Waits until the server has handled what was sent, so the keys are on their way.

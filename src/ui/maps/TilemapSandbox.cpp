@@ -47,6 +47,7 @@ void TilemapSandbox::enter(const std::optional<TilemapState>& map)
         m_predX = double(map->you.x);
         m_predY = double(map->you.y);
         m_initialized = true;
+        keepOnBoard(map);
     }
 }
 
@@ -56,19 +57,33 @@ void TilemapSandbox::leave()
         m_send(QStringLiteral("tmove stop"));
     m_dx = 0;
     m_dy = 0;
+    m_owed.clear();
     m_initialized = false;
 }
 
 void TilemapSandbox::tick(const std::optional<TilemapState>& map)
 {
-    if (m_dx == 0 && m_dy == 0)
-        return;
+    if (!m_owed.isEmpty())
+        send(m_owed.takeFirst(), map);
+    else if (m_dx != 0 || m_dy != 0)
+        send(Step {m_dx, m_dy}, map);
+}
+
+void TilemapSandbox::send(const Step& step, const std::optional<TilemapState>& map)
+{
     // The move goes out even when the prediction is held at the edge.
     if (m_send)
-        m_send(moveCommand(m_dx, m_dy));
+        m_send(moveCommand(step.dx, step.dy));
+    m_predX += double(step.dx);
+    m_predY += double(step.dy);
+    keepOnBoard(map);
+}
+
+void TilemapSandbox::keepOnBoard(const std::optional<TilemapState>& map)
+{
     const Bounds limits = bounds(map);
-    m_predX = std::min(std::max(m_predX + double(m_dx), 0.0), double(limits.cols));
-    m_predY = std::min(std::max(m_predY + double(m_dy), 0.0), double(limits.rows));
+    m_predX = std::min(std::max(m_predX, 0.0), double(limits.cols));
+    m_predY = std::min(std::max(m_predY, 0.0), double(limits.rows));
 }
 
 void TilemapSandbox::sync(const std::optional<TilemapState>& map)
@@ -81,19 +96,25 @@ void TilemapSandbox::sync(const std::optional<TilemapState>& map)
         m_predX = serverX;
         m_predY = serverY;
         m_initialized = true;
-        return;
+    } else {
+        if (std::abs(m_predX - serverX) > kSnapDistance)
+            m_predX = serverX;
+        if (std::abs(m_predY - serverY) > kSnapDistance)
+            m_predY = serverY;
     }
-    if (std::abs(m_predX - serverX) > kSnapDistance)
-        m_predX = serverX;
-    if (std::abs(m_predY - serverY) > kSnapDistance)
-        m_predY = serverY;
+    // A frame may put the player off its own board, or shrink the board under the
+    // prediction: the figure stays on the tiles drawn.
+    keepOnBoard(map);
 }
 
 void TilemapSandbox::dragChanged(const QSizeF& translation)
 {
     m_knob = QSizeF(clampKnob(translation.width()), clampKnob(translation.height()));
+    const bool fromCentre = m_dx == 0 && m_dy == 0;
     m_dx = step(translation.width());
     m_dy = step(translation.height());
+    if (fromCentre && (m_dx != 0 || m_dy != 0) && m_owed.size() < kMaxOwedMoves)
+        m_owed.append(Step {m_dx, m_dy});
 }
 
 void TilemapSandbox::dragEnded()

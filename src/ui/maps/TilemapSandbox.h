@@ -2,6 +2,7 @@
 
 #include "connection/ContainerRecords.h"
 
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -15,6 +16,8 @@
 // position of the player and how server frames correct it, the joystick's knob and
 // steps, the grid bounds and the board's geometry, and the position label. The view
 // feeds it the world model's tile map, its clock's ticks and the joystick's drags.
+// A push from the centre owes one move even when let go before the next tick: a tap of
+// an arrow key is shorter than a tick, and the player meant a step.
 class TilemapSandbox final {
 public:
     using Send = std::function<void(const QString& line)>;
@@ -30,6 +33,9 @@ public:
     static constexpr qreal kDeadZone = 15.0;
     // The prediction follows the server only when they are further apart than this.
     static constexpr double kSnapDistance = 2.0;
+    // Pushes let go before their tick that still move, at one a tick; a player tapping
+    // faster than the ticks loses the rest rather than walking on after letting go.
+    static constexpr qsizetype kMaxOwedMoves = 3;
 
     struct Bounds {
         qint64 cols = kDefaultBound;
@@ -53,9 +59,13 @@ public:
     // The view left the screen: asks the server to stop and forgets the deflection.
     // The caller clears the stored tile map so that the next opening waits for a frame.
     void leave();
-    // One firing of the 0.15 s tick: a move while deflected, then the prediction steps.
+    // One firing of the 0.15 s tick: the oldest owed push's move, else a move while
+    // deflected, then the prediction steps.
     void tick(const std::optional<TilemapState>& map);
-    // A new tile map from the server.
+    // Whether the next tick sends a move.
+    bool hasMoveDue() const { return m_dx != 0 || m_dy != 0 || !m_owed.isEmpty(); }
+    // A new tile map from the server. The prediction stays on its board whatever the
+    // frame says.
     void sync(const std::optional<TilemapState>& map);
     // The joystick: its drag's translation from where it started, and its release.
     void dragChanged(const QSizeF& translation);
@@ -79,6 +89,14 @@ public:
     QString positionLabel(const std::optional<TilemapState>& map) const;
 
 private:
+    struct Step {
+        qint64 dx = 0;
+        qint64 dy = 0;
+    };
+
+    void send(const Step& step, const std::optional<TilemapState>& map);
+    void keepOnBoard(const std::optional<TilemapState>& map);
+
     Send m_send;
     double m_predX = kStartPosition;
     double m_predY = kStartPosition;
@@ -86,4 +104,6 @@ private:
     qint64 m_dx = 0;
     qint64 m_dy = 0;
     QSizeF m_knob {0, 0};
+    // Pushes from the centre whose move has not gone yet, oldest first.
+    QList<Step> m_owed;
 };

@@ -197,8 +197,8 @@ void TilemapView::leaveSandbox()
 
 void TilemapView::onTick()
 {
-    // An idle joystick moves nothing: the tick has nothing to redraw.
-    if (m_sandbox.dx() == 0 && m_sandbox.dy() == 0)
+    // An idle joystick with no push owed moves nothing: the tick has nothing to redraw.
+    if (!m_sandbox.hasMoveDue())
         return;
     m_sandbox.tick(tilemap());
     refresh();

@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 TilemapState frame(qint64 w, qint64 h, qint64 x, qint64 y)
@@ -33,11 +36,15 @@ private Q_SLOTS:
     void deflectionSteps();
     void tickSendsBeforeTheClampedPrediction();
     void releaseStopsTheMoves();
+    void aPushLetGoBeforeItsTickStillMoves_data();
+    void aPushLetGoBeforeItsTickStillMoves();
     void predictionStaysInBounds_data();
     void predictionStaysInBounds();
     void framesSnapOnlyBeyondTwoTiles_data();
     void framesSnapOnlyBeyondTwoTiles();
     void firstFrameIsAdopted();
+    void framesKeepThePredictionOnTheBoard_data();
+    void framesKeepThePredictionOnTheBoard();
     void enterAndLeave();
     void boardGeometry_data();
     void boardGeometry();
@@ -116,6 +123,68 @@ void TestTilemapSandbox::releaseStopsTheMoves()
     QCOMPARE(f.prediction(), QPointF(9, 10));
 }
 
+void TestTilemapSandbox::aPushLetGoBeforeItsTickStillMoves_data()
+{
+    // What the player does between ticks, one word each: "right", "down", "down-right",
+    // "left" push the stick fully over from where it is, "nudge" pushes it 10 points (inside
+    // the dead zone), "centre" lets go, "tick" is a firing of the tick; and the moves sent.
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("moves");
+    QTest::addRow("a tap") << QStringList {"right", "centre", "tick", "tick"} << QStringList {"tmove 1 0"};
+    QTest::addRow("two taps in one tick")
+        << QStringList {"right", "centre", "down", "centre", "tick", "tick", "tick"}
+        << QStringList {"tmove 1 0", "tmove 0 1"};
+    QTest::addRow("taps faster than the ticks")
+        << QStringList {"right", "centre", "right", "centre", "right", "centre", "right", "centre", "right", "centre",
+                        "tick", "tick", "tick", "tick", "tick"}
+        << QStringList {"tmove 1 0", "tmove 1 0", "tmove 1 0"};
+    QTest::addRow("held over three ticks") << QStringList {"right", "tick", "tick", "tick", "centre", "tick"}
+                                           << QStringList {"tmove 1 0", "tmove 1 0", "tmove 1 0"};
+    QTest::addRow("a tap after a hold")
+        << QStringList {"right", "tick", "tick", "centre", "right", "centre", "tick", "tick"}
+        << QStringList {"tmove 1 0", "tmove 1 0", "tmove 1 0"};
+    QTest::addRow("turned without letting go")
+        << QStringList {"right", "down-right", "tick", "tick", "centre", "tick"}
+        << QStringList {"tmove 1 0", "tmove 1 1"};
+    QTest::addRow("a tap and a turn back") << QStringList {"right", "left", "centre", "tick", "tick"}
+                                           << QStringList {"tmove 1 0"};
+    QTest::addRow("inside the dead zone") << QStringList {"nudge", "centre", "tick"} << QStringList {};
+    QTest::addRow("closed before its tick") << QStringList {"right", "centre", "leave", "tick"} << QStringList {};
+}
+
+void TestTilemapSandbox::aPushLetGoBeforeItsTickStillMoves()
+{
+    QFETCH(QStringList, actions);
+    Fixture f;
+    const std::optional<TilemapState> map = frame(20, 20, 10, 10);
+    f.sandbox.enter(map);
+    f.sent.clear();
+    QSizeF expected(10, 10);
+    for (const QString& action : std::as_const(actions)) {
+        if (action == QLatin1String("tick")) {
+            f.sandbox.tick(map);
+        } else if (action == QLatin1String("centre")) {
+            f.sandbox.dragEnded();
+        } else if (action == QLatin1String("leave")) {
+            f.sandbox.leave();
+            f.sent.removeAll(QStringLiteral("tmove stop"));
+        } else {
+            const QHash<QString, QSizeF> pushes {{"right", {40, 0}}, {"down", {0, 40}}, {"down-right", {40, 40}},
+                                                 {"left", {-40, 0}}, {"nudge", {10, 0}}};
+            QVERIFY2(pushes.contains(action), qPrintable(action));
+            f.sandbox.dragChanged(pushes.value(action));
+        }
+    }
+    QTEST(f.sent, "moves");
+    // Each move stepped the prediction once, and nothing more is owed.
+    for (const QString& move : std::as_const(f.sent)) {
+        const QStringList parts = move.split(QLatin1Char(' '));
+        expected += QSizeF(parts.at(1).toInt(), parts.at(2).toInt());
+    }
+    QCOMPARE(f.prediction(), QPointF(expected.width(), expected.height()));
+    QVERIFY(!f.sandbox.hasMoveDue());
+}
+
 void TestTilemapSandbox::predictionStaysInBounds_data()
 {
     QTest::addColumn<std::optional<TilemapState>>("map");
@@ -184,6 +253,44 @@ void TestTilemapSandbox::firstFrameIsAdopted()
     QCOMPARE(f.prediction(), QPointF(11, 9));
 }
 
+void TestTilemapSandbox::framesKeepThePredictionOnTheBoard_data()
+{
+    // The prediction before the frame (taken from a first frame of 20 by 20), the frame,
+    // and where the figure stands after it.
+    QTest::addColumn<QPoint>("before");
+    QTest::addColumn<TilemapState>("next");
+    QTest::addColumn<QPointF>("prediction");
+    QTest::addRow("off the board to the left and below")
+        << QPoint(10, 10) << frame(20, 20, -7, 30) << QPointF(0, 20);
+    QTest::addRow("far beyond the right edge") << QPoint(10, 10) << frame(20, 20, std::numeric_limits<qint64>::max(), 3)
+                                               << QPointF(20, 3);
+    QTest::addRow("snapped to two past the last column") << QPoint(19, 4) << frame(20, 20, 22, 4) << QPointF(20, 4);
+    QTest::addRow("the board shrinks under the prediction") << QPoint(12, 4) << frame(11, 7, 11, 4) << QPointF(11, 4);
+    QTest::addRow("on the board") << QPoint(3, 4) << frame(11, 7, 4, 5) << QPointF(3, 4);
+}
+
+void TestTilemapSandbox::framesKeepThePredictionOnTheBoard()
+{
+    QFETCH(QPoint, before);
+    QFETCH(TilemapState, next);
+    Fixture f;
+    f.sandbox.enter(frame(20, 20, before.x(), before.y()));
+    QCOMPARE(f.prediction(), QPointF(before));
+    f.sandbox.sync(next);
+    QTEST(f.prediction(), "prediction");
+    // The first frame after opening is kept on its board as well.
+    Fixture opened;
+    opened.sandbox.enter(std::nullopt);
+    opened.sandbox.sync(next);
+    QVERIFY(opened.sandbox.predX() >= 0 && opened.sandbox.predX() <= double(TilemapSandbox::bounds(next).cols));
+    QVERIFY(opened.sandbox.predY() >= 0 && opened.sandbox.predY() <= double(TilemapSandbox::bounds(next).rows));
+    // So is a frame already there as the view comes on screen.
+    Fixture reopened;
+    reopened.sandbox.enter(next);
+    QCOMPARE(reopened.prediction(), QPointF(std::clamp<qint64>(next.you.x, 0, TilemapSandbox::bounds(next).cols),
+                                            std::clamp<qint64>(next.you.y, 0, TilemapSandbox::bounds(next).rows)));
+}
+
 void TestTilemapSandbox::enterAndLeave()
 {
     Fixture f;
@@ -243,9 +350,9 @@ void TestTilemapSandbox::labels()
     f.sandbox.dragChanged(QSizeF(-20, 20));
     f.sandbox.tick(map);
     QCOMPARE(f.sandbox.positionLabel(map), "(9,11)");
-    // The server may put the player off the board; the label shows it as it is.
+    // A frame that puts the player off the board shows the figure at its edge.
     f.sandbox.sync(frame(20, 20, -7, 30));
-    QCOMPARE(f.sandbox.positionLabel(map), "(-7,30)");
+    QCOMPARE(f.sandbox.positionLabel(map), "(0,20)");
 }
 
 void TestTilemapSandbox::spriteKeys_data()

@@ -3,13 +3,17 @@
 #include "support/ScreenTest.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/SheetHost.h"
+#include "ui/kit/StandardColor.h"
 #include "world/SampleWorld.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -22,17 +26,24 @@ TilemapState frame(qint64 x, qint64 y, const QList<TilemapPeer>& others = {})
 }
 
 // The sandbox over a world model on a fake clock, in a sheet-sized area, with every line
-// it sends recorded.
+// it sends recorded and handed to the server's stand-in, if any.
 struct Fixture {
     MotionPreference::ScopedChoice motionOn {false};
     SampleWorld sample {{"oskvale"}};
     QStringList sent;
+    std::function<void(const QString&)> server;
     std::unique_ptr<TilemapView> view;
 
     Fixture()
     {
-        view = std::make_unique<TilemapView>(&sample.world, [this](const QString& line) { sent << line; },
-                                             sample.scheduler);
+        view = std::make_unique<TilemapView>(
+            &sample.world,
+            [this](const QString& line) {
+                sent << line;
+                if (server)
+                    server(line);
+            },
+            sample.scheduler);
         view->resize(630, 420);
     }
 
@@ -56,6 +67,8 @@ private Q_SLOTS:
     void initTestCase();
     void openingStartsAndClosingStops();
     void joystickSendsAMovePerTick();
+    void everyPressStepsOnceUpToTheEdge_data();
+    void everyPressStepsOnceUpToTheEdge();
     void framesMoveTheLabelAndPeersGlide();
     void exitAsksToClose();
     void exitClosesItsSheet();
@@ -121,6 +134,100 @@ void TestTilemapView::joystickSendsAMovePerTick()
     QTest::keyRelease(f.joystick(), Qt::Key_Right);
     f.sample.scheduler.advance(300ms);
     QCOMPARE(f.sent.mid(4), QStringList({"tmove 1 0"}));
+}
+
+void TestTilemapView::everyPressStepsOnceUpToTheEdge_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QString>("label");
+    for (const char* control : {"arrow key", "joystick"}) {
+        QTest::addRow("%s, 4 presses", control) << QString::fromLatin1(control) << 4 << "(9,4)";
+        QTest::addRow("%s, 9 presses", control) << QString::fromLatin1(control) << 9 << "(11,4)";
+    }
+}
+
+// A board of 12 by 8 tiles (its frame names the last column and row, 11 and 7) on a
+// server that answers each move a little later with the player's tile, held at the edges.
+// The player presses Right, a short press each half second, by the arrow key or by a
+// flick of the joystick: every press moves once, the figure stops on the last column,
+// and no move is lost while the figure has room.
+void TestTilemapView::everyPressStepsOnceUpToTheEdge()
+{
+    QFETCH(QString, control);
+    QFETCH(int, presses);
+    static constexpr qint64 kLastColumn = 11;
+    static constexpr qint64 kLastRow = 7;
+    constexpr std::chrono::milliseconds kRoundTrip {60};
+    constexpr std::chrono::milliseconds kBetweenPresses {500};
+    // Outlive the sandbox, which says "tmove stop" as it goes.
+    TilemapPoint server {5, 4};
+    QObject replies;
+    Fixture f;
+    f.sample.world.playerRace = QStringLiteral("minotaur");
+    f.server = [&f, &server, &replies](const QString& line) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.size() == 3 && words.at(0) == QLatin1String("tmove")) {
+            server.x = std::clamp<qint64>(server.x + words.at(1).toInt(), 0, kLastColumn);
+            server.y = std::clamp<qint64>(server.y + words.at(2).toInt(), 0, kLastRow);
+        }
+        if (line != QLatin1String("tmove stop")) {
+            f.sample.scheduler.schedule(kRoundTrip, &replies, [&f, &server] {
+                f.sample.world.tilemap = TilemapState {kLastColumn, kLastRow, server, {}};
+            });
+        }
+    };
+    // Wider than the board, so that the figure, wider than a tile, shows whole at the edge.
+    f.view->resize(720, 420);
+    f.view->show();
+    f.sample.scheduler.advance(kBetweenPresses);
+    QCOMPARE(f.label(), "(5,4)");
+    f.sent.clear();
+
+    f.joystick()->setFocus();
+    for (int press = 0; press < presses; ++press) {
+        if (control == QLatin1String("arrow key")) {
+            QTest::keyClick(f.joystick(), Qt::Key_Right);
+        } else {
+            f.deflect(QPoint(30, 0));
+            f.release();
+        }
+        f.sample.scheduler.advance(kBetweenPresses);
+    }
+    QCOMPARE(f.sent, QStringList(presses, QStringLiteral("tmove 1 0")));
+    QTEST(f.label(), "label");
+    QCOMPARE(server.x, std::min<qint64>(5 + presses, kLastColumn));
+    // Nothing moves between presses.
+    f.sample.scheduler.advance(kBetweenPresses * 4);
+    QCOMPARE(f.sent.size(), presses);
+    if (presses < 9)
+        return;
+
+    // The picture shows the figure (a blue disc: no sprite for the race) on the last
+    // column of the board, on row 4, whole board around it.
+    const QString path = screentest::writeScreenshot(f.view.get(), "maps", "tilemap_at_the_right_edge");
+    QVERIFY(!path.isEmpty());
+    const QImage picture = f.view->grab().toImage();
+    QRect disc;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixelColor(x, y) == StandardColor::blue())
+                disc |= QRect(x, y, 1, 1);
+        }
+    }
+    // The whole disc, round, not cut by the view's edge.
+    QVERIFY(disc.height() > 20 && qAbs(disc.width() - disc.height()) <= 1);
+    QVERIFY(picture.rect().adjusted(1, 1, -1, -1).contains(disc));
+    const TilemapSandbox::Board board = TilemapSandbox::board(
+        QSizeF(f.view->size()), TilemapSandbox::Bounds {kLastColumn, kLastRow});
+    const QPointF figure = QRectF(disc).center();
+    const QPointF lastColumn = board.centreOf(kLastColumn, 4);
+    QVERIFY2(qAbs(figure.x() - lastColumn.x()) < 2 && qAbs(figure.y() - lastColumn.y()) < 2,
+             qPrintable(QStringLiteral("figure at %1,%2; the last column's tile at %3,%4")
+                            .arg(figure.x()).arg(figure.y()).arg(lastColumn.x()).arg(lastColumn.y())));
+    QVERIFY(figure.x() < board.rect.right() && figure.x() > board.rect.right() - board.tile);
+    QVERIFY(f.view->rect().contains(board.rect.toAlignedRect()));
+    QVERIFY_ACCESSIBLE(f.view.get());
 }
 
 void TestTilemapView::framesMoveTheLabelAndPeersGlide()
