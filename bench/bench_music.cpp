@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMediaDevices>
 
 #include <chrono>
 #include <cstdio>
@@ -56,9 +55,10 @@ int run(int argc, char** argv)
     if (!listener.start(sink, kSettle * 2 + (stall + between) * stalls + 3s))
         return EXIT_FAILURE;
 
-    SystemAudioBackend backend(QMediaDevices::defaultAudioOutput());
+    SystemAudioBackend backend;
     std::unique_ptr<AudioPlayer> music = backend.createPlayer(heardgaps::musicTone(), AudioRole::music);
-    if (!music || !backend.hasOutput()) {
+    const auto opened = [&backend] { return backend.hasOutput(); };
+    if (!music || !heardeffect::waitFor(opened, heardeffect::kOpenPatienceMs)) {
         std::fprintf(stderr, "the audio output could not be opened\n");
         return EXIT_FAILURE;
     }

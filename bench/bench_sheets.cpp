@@ -22,7 +22,6 @@
 #include "ui/kit/SheetHost.h"
 
 #include <QApplication>
-#include <QMediaDevices>
 #include <QUuid>
 
 #include <algorithm>
@@ -156,9 +155,10 @@ int run(int argc, char** argv)
     const auto perRun = kOpenSettle + kCloseSettle + 1s;
     if (!listener.start(sink, kSettle * 2 + perRun * runs * qint64(all.size()) + 10s))
         return EXIT_FAILURE;
-    SystemAudioBackend backend(QMediaDevices::defaultAudioOutput());
+    SystemAudioBackend backend;
     std::unique_ptr<AudioPlayer> music = backend.createPlayer(heardgaps::musicTone(), AudioRole::music);
-    if (!music || !backend.hasOutput()) {
+    const auto opened = [&backend] { return backend.hasOutput(); };
+    if (!music || !heardeffect::waitFor(opened, heardeffect::kOpenPatienceMs)) {
         std::fprintf(stderr, "the audio output could not be opened\n");
         return EXIT_FAILURE;
     }

@@ -35,7 +35,8 @@ public:
     // A paused player at volume 1 over the clip, or nullptr when it cannot be made.
     virtual std::unique_ptr<AudioPlayer> createPlayer(PcmClip clip, AudioRole role) = 0;
     // Closes the audio output for good; the players go on, silent. Closing a system output
-    // can run a nested event loop, so the application does it while its window is whole.
+    // waits (briefly) for the thread that feeds it, so the application does it while its
+    // window is whole.
     virtual void closeOutput() { }
 };
 

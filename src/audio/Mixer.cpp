@@ -104,6 +104,17 @@ bool Mixer::isAnyPlaying() const
     return std::any_of(m_voices.cbegin(), m_voices.cend(), [](const auto& entry) { return entry.second.playing; });
 }
 
+void Mixer::finishOneShots()
+{
+    const std::lock_guard lock(m_mutex);
+    for (auto& [id, voice] : m_voices) {
+        if (voice.playing && !voice.looping) {
+            voice.playing = false;
+            voice.position = double(voice.samples.size());
+        }
+    }
+}
+
 bool Mixer::isPlaying(VoiceId id) const
 {
     const std::lock_guard lock(m_mutex);

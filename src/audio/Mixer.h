@@ -36,6 +36,9 @@ public:
     bool isPlaying(VoiceId id) const;
     // Whether any voice sounds (the output is fed only then).
     bool isAnyPlaying() const;
+    // Every sounding voice that does not loop ends where it is: its moment has passed
+    // unheard (there was no output).
+    void finishOneShots();
     float volume(VoiceId id) const;
 
     // Writes the next `frames` samples, each within -1…1.

@@ -37,12 +37,13 @@ void writeSample(char* at, QAudioFormat::SampleFormat format, float value)
 } // namespace
 
 OutputFeeder::OutputFeeder(std::shared_ptr<Mixer> mixer, PcmSink& sink, Scheduler& scheduler,
-                           std::chrono::milliseconds lead, QObject* parent)
+                           std::chrono::milliseconds lead, std::chrono::milliseconds tick, QObject* parent)
     : QObject(parent)
     , m_mixer(std::move(mixer))
     , m_sink(sink)
     , m_scheduler(scheduler)
     , m_lead(lead)
+    , m_tick(tick)
 {
 }
 
@@ -56,7 +57,7 @@ void OutputFeeder::wake()
     if (m_stopped || isFeeding())
         return;
     // The lead goes out at once; the ticks keep it.
-    m_task = m_scheduler.scheduleRepeating(kTick, this, [this] { feed(); });
+    m_task = m_scheduler.scheduleRepeating(m_tick, this, [this] { feed(); });
     feed();
 }
 

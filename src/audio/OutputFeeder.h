@@ -28,7 +28,7 @@ public:
 
 // Keeps the output a lead ahead of what is heard, and only while a voice plays: every
 // tick tops the queue up to about the lead of mix (so a new sound is heard within it, and
-// a main thread held up for less than it is never heard),
+// a feeder held up for less than the lead less a tick is never heard),
 // and once no voice plays it stops (nothing streams while sound and music are off). The
 // next sound wakes it and it ticks again. Ticks run on the scheduler, bound to the feeder.
 //
@@ -41,13 +41,14 @@ public:
 class OutputFeeder final : public QObject {
     Q_OBJECT
 public:
+    // The ticks of a short lead; a long one needs fewer.
     static constexpr std::chrono::milliseconds kTick {10};
     // Longer than a server takes to report progress on a running stream.
     static constexpr std::chrono::milliseconds kStall {60};
 
     // The sink must outlive the feeder; the scheduler too.
     OutputFeeder(std::shared_ptr<Mixer> mixer, PcmSink& sink, Scheduler& scheduler, std::chrono::milliseconds lead,
-                 QObject* parent = nullptr);
+                 std::chrono::milliseconds tick = kTick, QObject* parent = nullptr);
     ~OutputFeeder() override;
 
     // A voice started: feed from now on.
@@ -71,6 +72,7 @@ private:
     PcmSink& m_sink;
     Scheduler& m_scheduler;
     std::chrono::milliseconds m_lead;
+    std::chrono::milliseconds m_tick;
     TaskHandle m_task;
     bool m_stopped = false;
     qint64 m_written = 0;    // frames handed to the output

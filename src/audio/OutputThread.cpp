@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -88,149 +89,295 @@ private:
 
 } // namespace
 
-OutputThread::OutputThread(std::shared_ptr<Mixer> mixer, std::chrono::milliseconds lead, SinkMaker makeSink,
-                           StopReport reportStop)
-    : m_mixer(std::move(mixer))
-    , m_lead(lead)
-    , m_makeSink(std::move(makeSink))
-    , m_reportStop(std::move(reportStop))
+// The thread's side: the sinks and their feeders, made, fed, closed and made again here.
+class OutputThread::Loop final : public QObject {
+public:
+    explicit Loop(OutputThread& thread)
+        : m_thread(thread)
+        , m_live(thread.m_feeds.size())
+        , m_startsBefore(thread.m_feeds.size(), 0)
+    {
+    }
+    ~Loop() override { closeAll(); }
+
+    void run();
+
+private:
+    struct Live {
+        std::unique_ptr<PcmSink> sink;
+        std::unique_ptr<OutputFeeder> feeder;
+    };
+
+    // Waits for a wake, the request to close or the next task; false once asked to close.
+    bool waitForWork(std::vector<bool>& woken);
+    // Makes every sink, or none.
+    void open();
+    void closeAll();
+    bool anyStopped() const;
+    void retryLater();
+    void tell(Event event);
+    // Publishes what the outputs have done, for the main thread.
+    void show();
+
+    OutputThread& m_thread;
+    LoopScheduler m_scheduler;
+    std::vector<Live> m_live;
+    std::vector<int> m_startsBefore; // fills by the sinks already closed
+    bool m_open = false;
+    bool m_silent = false; // told that the outputs are not there, not yet that they are back
+    std::chrono::milliseconds m_backoff = kFirstRetry;
+};
+
+void OutputThread::Loop::run()
+{
+    open();
+    QAbstractEventDispatcher* events = m_thread.eventDispatcher();
+    std::vector<bool> woken;
+    while (waitForWork(woken)) {
+        // A sound just started goes out first. Until this thread handles the engine's
+        // report that the server went away, the engine's connection is still there.
+        if (m_open) {
+            for (size_t i = 0; i < m_live.size(); ++i) {
+                if (woken[i])
+                    m_live[i].feeder->wake();
+            }
+        }
+        // The sinks' own work: the sound server's reports and Qt's timers, among them the
+        // engine's, which closes every sink it made when the server goes away.
+        QCoreApplication::sendPostedEvents();
+        if (events)
+            events->processEvents(QEventLoop::AllEvents);
+        if (m_open && anyStopped()) {
+            closeAll();
+            tell(Event::stopped);
+            m_backoff = kFirstRetry;
+            retryLater();
+        }
+        m_scheduler.runDue();
+        show();
+    }
+    closeAll();
+}
+
+bool OutputThread::Loop::waitForWork(std::vector<bool>& woken)
+{
+    std::unique_lock lock(m_thread.m_mutex);
+    const auto anyWake = [this] {
+        return std::any_of(m_thread.m_shown.cbegin(), m_thread.m_shown.cend(), [](const Shown& s) { return s.wake; });
+    };
+    m_thread.m_changed.wait_for(lock, m_scheduler.untilNext(m_open ? kIdleWake : kClosedWake),
+                                [&] { return m_thread.m_quit || anyWake(); });
+    if (m_thread.m_quit)
+        return false;
+    woken.assign(m_thread.m_shown.size(), false);
+    for (size_t i = 0; i < woken.size(); ++i)
+        woken[i] = std::exchange(m_thread.m_shown[i].wake, false);
+    ++m_thread.m_turns;
+    return true;
+}
+
+void OutputThread::Loop::open()
+{
+    for (size_t i = 0; i < m_live.size(); ++i) {
+        const SinkMaker& make = m_thread.m_feeds[i].makeSink;
+        std::unique_ptr<PcmSink> sink = make ? make() : nullptr;
+        if (!sink || sink->hasStopped()) {
+            closeAll();
+            if (!m_silent)
+                tell(Event::notOpened);
+            retryLater();
+            return;
+        }
+        m_live[i].sink = std::move(sink);
+    }
+    const bool wasSilent = std::exchange(m_silent, false);
+    m_open = true;
+    m_backoff = kFirstRetry;
+    {
+        const std::lock_guard lock(m_thread.m_mutex);
+        m_thread.m_open = true;
+        ++m_thread.m_opens;
+    }
+    if (wasSilent)
+        tell(Event::reopened);
+    for (size_t i = 0; i < m_live.size(); ++i) {
+        const Feed& feed = m_thread.m_feeds[i];
+        // A sound that does not loop and started while there was no output is not heard late.
+        feed.mixer->finishOneShots();
+        m_live[i].feeder = std::make_unique<OutputFeeder>(feed.mixer, *m_live[i].sink, m_scheduler, feed.lead, feed.tick);
+        if (feed.mixer->isAnyPlaying())
+            m_live[i].feeder->wake();
+    }
+    show();
+}
+
+// The sinks close here, on the thread they were made on.
+void OutputThread::Loop::closeAll()
+{
+    for (size_t i = 0; i < m_live.size(); ++i) {
+        if (m_live[i].feeder)
+            m_startsBefore[i] += m_live[i].feeder->starts();
+        m_live[i].feeder.reset();
+        m_live[i].sink.reset();
+    }
+    if (!std::exchange(m_open, false))
+        return;
+    const std::lock_guard lock(m_thread.m_mutex);
+    m_thread.m_open = false;
+    for (Shown& shown : m_thread.m_shown) {
+        shown.feeding = false;
+        shown.queued = 0;
+    }
+}
+
+bool OutputThread::Loop::anyStopped() const
+{
+    return std::any_of(m_live.cbegin(), m_live.cend(), [](const Live& live) { return live.sink->hasStopped(); });
+}
+
+void OutputThread::Loop::retryLater()
+{
+    m_scheduler.schedule(m_backoff, this, [this] { open(); });
+    m_backoff = std::min(m_backoff * 2, kLongestRetry);
+}
+
+void OutputThread::Loop::tell(Event event)
+{
+    m_silent = event != Event::reopened;
+    if (m_thread.m_report)
+        m_thread.m_report(event);
+}
+
+void OutputThread::Loop::show()
+{
+    std::vector<Shown> now(m_live.size());
+    for (size_t i = 0; i < m_live.size(); ++i) {
+        now[i].starts = m_startsBefore[i];
+        if (!m_open)
+            continue;
+        now[i].feeding = m_live[i].feeder->isFeeding();
+        now[i].starts += m_live[i].feeder->starts();
+        now[i].queued = m_live[i].sink->queuedFrames();
+    }
+    const std::lock_guard lock(m_thread.m_mutex);
+    for (size_t i = 0; i < now.size(); ++i) {
+        Shown& shown = m_thread.m_shown[i];
+        shown.feeding = now[i].feeding;
+        shown.starts = now[i].starts;
+        shown.queued = now[i].queued;
+    }
+}
+
+OutputThread::OutputThread(std::vector<Feed> feeds, Report report)
+    : m_feeds(std::move(feeds))
+    , m_report(std::move(report))
+    , m_shown(m_feeds.size())
 {
     setObjectName(QStringLiteral("audio output"));
 }
 
 OutputThread::~OutputThread()
 {
-    close();
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_phase == Phase::running) {
+            m_quit = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_phase == Phase::ended; });
+        }
+        m_phase = Phase::ended;
+    }
+    wait();
 }
 
-bool OutputThread::open()
+void OutputThread::begin()
 {
     {
         const std::lock_guard lock(m_mutex);
         if (m_phase != Phase::idle)
-            return m_hasSink && !m_sinkStopped;
-        m_phase = Phase::opening;
+            return;
+        m_phase = Phase::running;
     }
     start();
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_phase != Phase::opening; });
-    return m_hasSink;
 }
 
-void OutputThread::wake()
+void OutputThread::wake(size_t index)
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_wake = true;
+        if (index >= m_shown.size())
+            return;
+        m_shown[index].wake = true;
     }
     m_changed.notify_all();
 }
 
-void OutputThread::close()
+bool OutputThread::close(std::chrono::milliseconds patience)
 {
     {
         std::unique_lock lock(m_mutex);
         if (m_phase == Phase::idle) {
             m_phase = Phase::ended;
-            return;
+            return true;
         }
         m_quit = true;
         m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_phase == Phase::ended; });
+        if (!m_changed.wait_for(lock, patience, [this] { return m_phase == Phase::ended; }))
+            return false;
     }
     wait(); // Qt's own end of the thread, after run()
+    return true;
 }
 
 bool OutputThread::isOpen() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_phase == Phase::running && m_hasSink && !m_sinkStopped;
+    return m_phase == Phase::running && m_open;
 }
 
-bool OutputThread::isFeeding() const
+bool OutputThread::isFeeding(size_t index) const
 {
     const std::lock_guard lock(m_mutex);
-    return m_feeding;
+    return index < m_shown.size() && m_shown[index].feeding;
 }
 
-int OutputThread::starts() const
+int OutputThread::starts(size_t index) const
 {
     const std::lock_guard lock(m_mutex);
-    return m_starts;
+    return index < m_shown.size() ? m_shown[index].starts : 0;
 }
 
-qint64 OutputThread::queuedFrames() const
+qint64 OutputThread::queuedFrames(size_t index) const
 {
     const std::lock_guard lock(m_mutex);
-    return m_queued;
+    return index < m_shown.size() ? m_shown[index].queued : 0;
 }
 
-void OutputThread::report(const OutputFeeder& feeder, const PcmSink& sink)
+int OutputThread::opens() const
 {
-    const bool feeding = feeder.isFeeding();
-    const int starts = feeder.starts();
-    const qint64 queued = sink.queuedFrames();
     const std::lock_guard lock(m_mutex);
-    m_feeding = feeding;
-    m_starts = starts;
-    m_queued = queued;
+    return m_opens;
+}
+
+qint64 OutputThread::turns() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_turns;
 }
 
 void OutputThread::run()
 {
-    LoopScheduler scheduler;
-    std::unique_ptr<PcmSink> sink = m_makeSink();
-    std::unique_ptr<OutputFeeder> feeder =
-        sink ? std::make_unique<OutputFeeder>(m_mixer, *sink, scheduler, m_lead) : nullptr;
     {
-        const std::lock_guard lock(m_mutex);
-        m_hasSink = sink != nullptr;
-        m_phase = Phase::running;
-        m_changed.notify_all();
+        Loop loop(*this);
+        loop.run();
     }
-
-    QAbstractEventDispatcher* events = eventDispatcher();
-    bool stopped = false;
-    while (sink) {
-        bool woken = false;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait_for(lock, scheduler.untilNext(kIdleWake), [this] { return m_wake || m_quit; });
-            if (m_quit)
-                break;
-            woken = std::exchange(m_wake, false);
-        }
-        // The sink's own work: its sound server's reports and its timers.
-        QCoreApplication::sendPostedEvents();
-        if (events)
-            events->processEvents(QEventLoop::AllEvents);
-        if (stopped)
-            continue;
-        if (sink->hasStopped()) {
-            stopped = true;
-            feeder->stop();
-            {
-                const std::lock_guard lock(m_mutex);
-                m_sinkStopped = true;
-                m_feeding = false;
-            }
-            if (m_reportStop)
-                m_reportStop();
-            continue;
-        }
-        if (woken)
-            feeder->wake();
-        scheduler.runDue();
-        report(*feeder, *sink);
-    }
-
-    // The sink closes here, on the thread it was made on.
-    feeder.reset();
-    sink.reset();
     // Told under the lock: the main thread may destroy this object as soon as it sees it.
     const std::lock_guard lock(m_mutex);
-    m_feeding = false;
-    m_queued = 0;
+    m_open = false;
+    for (Shown& shown : m_shown) {
+        shown.feeding = false;
+        shown.queued = 0;
+    }
     m_phase = Phase::ended;
     m_changed.notify_all();
 }

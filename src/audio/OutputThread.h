@@ -9,69 +9,94 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class Mixer;
 
-// Feeds one output from a thread of its own, so that nothing that holds up the main thread
-// (a sheet built, a window resized, a new room drawn on a busy machine) is heard. The sink
-// is made, fed and closed on that thread; the main thread only changes the mixer's voices
-// (under the mixer's lock) and wakes the thread when one starts. What crosses between the
-// two goes through this object's lock: the wake, the request to close, and what the
-// output reports (open, feeding, starts, queue).
+// Feeds outputs from a thread of its own, so that nothing that holds up the main thread
+// (a sheet built, a window resized, a new room drawn on a busy machine) is heard. The
+// sinks are made, fed and closed on that thread only: Qt's sound server engine lives on
+// the thread that first uses it, waits there for an unanswering server and frees its main
+// loop there when the server goes away, so no other thread may touch a sink. The main
+// thread only changes the mixers' voices (under each mixer's lock) and wakes the thread
+// when one starts. What crosses between the two goes through this object's lock: the
+// wakes, the request to close, and what the outputs report (open, feeding, starts, queue).
 //
-// The thread sleeps while nothing plays, waking a few times a second for the sink's own
-// events, and ticks every OutputFeeder::kTick while a voice plays.
+// The outputs open together once the thread runs, and when one stops for good (its sound
+// server or its device went away) they all close, and the thread makes them again after
+// kFirstRetry, then less and less often, up to kLongestRetry apart. Each feed ticks at
+// its own pace while a voice plays; otherwise the thread sleeps, waking a few times a
+// second for the sinks' own events, less often while there is no output.
 class OutputThread final : public QThread {
     Q_OBJECT
 public:
-    // Makes the sink, on the output's thread; nullptr when there is none to be had.
+    // Makes a sink, on the output's thread; nullptr when there is none to be had.
     using SinkMaker = std::function<std::unique_ptr<PcmSink>()>;
-    // Told once, on the output's thread, when the sink has stopped for good.
-    using StopReport = std::function<void()>;
+    // One output: the mixer it plays, how far ahead it is kept and how often it is topped
+    // up while a voice plays, and where its sink comes from.
+    struct Feed {
+        std::shared_ptr<Mixer> mixer;
+        std::chrono::milliseconds lead;
+        std::chrono::milliseconds tick;
+        SinkMaker makeSink;
+    };
+    // What the outputs did, told on the output's thread: they could not be opened (once,
+    // until they open), they stopped, or they opened after either.
+    enum class Event { notOpened, stopped, reopened };
+    using Report = std::function<void(Event)>;
 
     static constexpr std::chrono::milliseconds kIdleWake {100};
+    static constexpr std::chrono::milliseconds kClosedWake {500};
+    static constexpr std::chrono::milliseconds kFirstRetry {250};
+    static constexpr std::chrono::milliseconds kLongestRetry {2000};
 
-    OutputThread(std::shared_ptr<Mixer> mixer, std::chrono::milliseconds lead, SinkMaker makeSink,
-                 StopReport reportStop = {});
-    // Closes the output first.
+    explicit OutputThread(std::vector<Feed> feeds, Report report = {});
+    // Closes the outputs first, however long that takes.
     ~OutputThread() override;
 
-    // Starts the thread and waits until it has made its sink: whether it has one.
-    bool open();
-    // A voice started: feed from now on. Any thread.
-    void wake();
-    // Stops feeding and closes the sink on its thread; returns once the thread has ended.
-    void close();
+    // Starts the thread, which opens the outputs as soon as it can; returns at once.
+    void begin();
+    // A voice of feed `index` started: feed it from now on. Any thread.
+    void wake(size_t index);
+    // Stops feeding and closes the sinks on their thread; true once the thread has ended,
+    // false when it did not within `patience` (it is held up inside the sound server's
+    // engine) and goes on until it can end.
+    bool close(std::chrono::milliseconds patience);
 
-    // Whether the sink is there and taking sound.
+    // Whether the outputs are open and taking sound.
     bool isOpen() const;
-    bool isFeeding() const;
-    int starts() const;
-    // Frames written and not yet played, as of the last tick.
-    qint64 queuedFrames() const;
+    bool isFeeding(size_t index) const;
+    // Fills of the whole room so far, over every sink the feed has had.
+    int starts(size_t index) const;
+    // Frames written and not yet played, as of the last turn.
+    qint64 queuedFrames(size_t index) const;
+    // How often the outputs have opened, and the thread's loop has turned.
+    int opens() const;
+    qint64 turns() const;
 
 protected:
     void run() override;
 
 private:
-    enum class Phase { idle, opening, running, ended };
+    class Loop;
+    enum class Phase { idle, running, ended };
+    // What the main thread reads of one feed.
+    struct Shown {
+        bool wake = false;
+        bool feeding = false;
+        int starts = 0;
+        qint64 queued = 0;
+    };
 
-    // Publishes what the feeder has done, for the main thread.
-    void report(const OutputFeeder& feeder, const PcmSink& sink);
-
-    const std::shared_ptr<Mixer> m_mixer;
-    const std::chrono::milliseconds m_lead;
-    const SinkMaker m_makeSink;
-    const StopReport m_reportStop;
+    const std::vector<Feed> m_feeds;
+    const Report m_report;
 
     mutable std::mutex m_mutex; // guards what follows
     std::condition_variable m_changed;
     Phase m_phase = Phase::idle;
-    bool m_hasSink = false;
-    bool m_sinkStopped = false;
-    bool m_wake = false;
     bool m_quit = false;
-    bool m_feeding = false;
-    int m_starts = 0;
-    qint64 m_queued = 0;
+    bool m_open = false;
+    int m_opens = 0;
+    qint64 m_turns = 0;
+    std::vector<Shown> m_shown;
 };

@@ -12,22 +12,44 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
-// The effects' own rate; the output keeps it when the device takes it.
-constexpr int kPreferredRate = 22050;
+// The mixers' rate, the effects' own: the device is asked to take it.
+constexpr int kOutputRate = 22050;
 
-QAudioFormat outputFormat(const QAudioDevice& device)
+// The device's format at the mixers' rate: one 16-bit channel, else as many channels in
+// the device's own sample format.
+std::optional<QAudioFormat> outputFormat(const QAudioDevice& device)
 {
     QAudioFormat format;
-    format.setSampleRate(kPreferredRate);
+    format.setSampleRate(kOutputRate);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
-    if (device.isNull() || device.isFormatSupported(format))
+    if (device.isFormatSupported(format))
         return format;
-    const QAudioFormat preferred = device.preferredFormat();
-    return preferred.isValid() && preferred.sampleFormat() != QAudioFormat::Unknown ? preferred : QAudioFormat();
+    format = device.preferredFormat();
+    format.setSampleRate(kOutputRate);
+    if (format.isValid() && format.sampleFormat() != QAudioFormat::Unknown && device.isFormatSupported(format))
+        return format;
+    return std::nullopt;
+}
+
+void reportOnThread(OutputThread::Event event)
+{
+    switch (event) {
+    case OutputThread::Event::notOpened:
+        qCInfo(lcAudio) << "[Audio] the audio output could not be opened; sounds play once it can be";
+        break;
+    case OutputThread::Event::stopped:
+        qCInfo(lcAudio) << "[Audio] the audio output stopped; sounds play again once it is back";
+        break;
+    case OutputThread::Event::reopened:
+        qCInfo(lcAudio) << "[Audio] the audio output is open; sounds play";
+        break;
+    }
 }
 
 // One mixer voice, removed with the player. Starting it wakes the output's feeder.
@@ -61,7 +83,8 @@ private:
 
 } // namespace
 
-// The device's queue, as the feeder sees it.
+// The device's queue, as the feeder sees it. Made, used and closed on the outputs' thread
+// only, the thread Qt's sound server engine lives on.
 class SystemAudioBackend::DeviceSink final : public PcmSink {
 public:
     DeviceSink(const QAudioDevice& device, const QAudioFormat& format, std::chrono::milliseconds buffer)
@@ -74,9 +97,18 @@ public:
     }
     ~DeviceSink() override { m_sink.stop(); }
 
-    bool isOpen() const { return m_stream && m_sink.error() == QAudio::NoError; }
-    QAudioSink& sink() { return m_sink; }
-    const QAudioSink& sink() const { return m_sink; }
+    // The default output's queue, or nullptr when there is none to be had.
+    static std::unique_ptr<PcmSink> openDefault(std::chrono::milliseconds buffer)
+    {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        const std::optional<QAudioFormat> format = device.isNull() ? std::nullopt : outputFormat(device);
+        if (!format)
+            return nullptr;
+        auto sink = std::make_unique<DeviceSink>(device, *format, buffer);
+        if (sink->hasStopped())
+            return nullptr;
+        return sink;
+    }
 
     QAudioFormat format() const override { return m_sink.format(); }
     qint64 queuedFrames() const override
@@ -87,50 +119,64 @@ public:
     qint64 freeFrames() const override
     {
         const int frameBytes = m_sink.format().bytesPerFrame();
-        return frameBytes > 0 ? m_sink.bytesFree() / frameBytes : 0;
+        return frameBytes > 0 ? std::max<qint64>(0, m_sink.bytesFree()) / frameBytes : 0;
     }
     void write(const QByteArray& pcm) override
     {
         if (m_stream)
             m_stream->write(pcm);
     }
-    bool hasStopped() const override { return m_sink.state() == QAudio::StoppedState; }
+    // The engine stops the sink when its sound server goes away; a stream whose device
+    // went away keeps its state, but its room reads below nothing.
+    bool hasStopped() const override
+    {
+        return !m_stream || m_sink.error() == QAudio::OpenError || m_sink.error() == QAudio::FatalError
+            || m_sink.state() == QAudio::StoppedState || m_sink.bytesFree() < 0;
+    }
 
 private:
     QAudioSink m_sink;
     QPointer<QIODevice> m_stream; // the sink's; it goes when the sink closes
 };
 
-SystemAudioBackend::Output::Output(std::chrono::milliseconds lead, std::chrono::milliseconds buffer,
-                                   const QAudioFormat& format, std::unique_ptr<PcmSink> given, bool ownThread)
+SystemAudioBackend::Output::Output(std::chrono::milliseconds lead, std::chrono::milliseconds tick, int rate,
+                                   std::unique_ptr<PcmSink> given)
     : lead(lead)
-    , buffer(buffer)
-    , mixer(std::make_shared<Mixer>(format.isValid() ? format.sampleRate() : kPreferredRate))
+    , tick(tick)
+    , mixer(std::make_shared<Mixer>(rate > 0 ? rate : kOutputRate))
     , sink(std::move(given))
-    , ownThread(ownThread)
 {
 }
 
 SystemAudioBackend::Output::~Output() = default;
 
-SystemAudioBackend::SystemAudioBackend() : SystemAudioBackend(QMediaDevices::defaultAudioOutput()) { }
-
-SystemAudioBackend::SystemAudioBackend(const QAudioDevice& device, Scheduler& scheduler)
-    : m_device(device)
-    , m_format(outputFormat(device))
-    , m_scheduler(scheduler)
-    , m_effects(kEffectLead, kEffectBuffer, m_format, nullptr, false)
-    , m_music(kMusicLead, kMusicBuffer, m_format, nullptr, true)
+SystemAudioBackend::SystemAudioBackend()
+    : m_effects(kEffectLead, OutputFeeder::kTick, kOutputRate, nullptr)
+    , m_music(kMusicLead, kMusicTick, kOutputRate, nullptr)
 {
+    std::vector<OutputThread::Feed> feeds;
+    for (Output* out : {&m_effects, &m_music}) {
+        const std::chrono::milliseconds buffer = out == &m_music ? kMusicBuffer : kEffectBuffer;
+        out->feed = int(feeds.size());
+        feeds.push_back({out->mixer, out->lead, out->tick, [buffer] { return DeviceSink::openDefault(buffer); }});
+    }
+    m_thread = std::make_shared<OutputThread>(std::move(feeds), reportOnThread);
 }
 
 SystemAudioBackend::SystemAudioBackend(std::unique_ptr<PcmSink> effects, std::unique_ptr<PcmSink> music,
                                        Scheduler& scheduler, MusicFeed musicFeed)
-    : m_scheduler(scheduler)
-    , m_effects(kEffectLead, kEffectBuffer, effects ? effects->format() : QAudioFormat(), std::move(effects), false)
-    , m_music(kMusicLead, kMusicBuffer, music ? music->format() : QAudioFormat(), std::move(music),
-              musicFeed == MusicFeed::ownThread)
+    : m_scheduler(&scheduler)
+    , m_effects(kEffectLead, OutputFeeder::kTick, effects ? effects->format().sampleRate() : kOutputRate,
+                std::move(effects))
+    , m_music(kMusicLead, kMusicTick, music ? music->format().sampleRate() : kOutputRate, std::move(music))
 {
+    if (musicFeed != MusicFeed::ownThread || !m_music.sink)
+        return;
+    // The given sink once; after it there is none to be had.
+    auto given = std::make_shared<std::unique_ptr<PcmSink>>(std::move(m_music.sink));
+    m_music.feed = 0;
+    m_thread = std::make_shared<OutputThread>(std::vector<OutputThread::Feed> {
+        {m_music.mixer, m_music.lead, m_music.tick, [given] { return std::move(*given); }}});
 }
 
 SystemAudioBackend::~SystemAudioBackend()
@@ -155,10 +201,10 @@ std::unique_ptr<AudioPlayer> SystemAudioBackend::createPlayer(PcmClip clip, Audi
     Output& out = output(role);
     open(out);
     std::function<void()> wake;
-    if (out.ownThread) {
-        wake = [thread = std::weak_ptr<OutputThread>(out.thread)] {
+    if (out.feed >= 0) {
+        wake = [thread = std::weak_ptr<OutputThread>(m_thread), feed = size_t(out.feed)] {
             if (const std::shared_ptr<OutputThread> alive = thread.lock())
-                alive->wake();
+                alive->wake(feed);
         };
     } else {
         wake = [feeder = std::weak_ptr<OutputFeeder>(out.feeder)] {
@@ -169,21 +215,26 @@ std::unique_ptr<AudioPlayer> SystemAudioBackend::createPlayer(PcmClip clip, Audi
     return std::make_unique<MixerPlayer>(out.mixer, out.mixer->add(std::move(clip)), std::move(wake));
 }
 
-// Closing a device's stream can wait for the sound server inside a nested event loop (on
-// the output's own thread for music, which this waits for).
+// The outputs' thread closes its sinks; one held up inside Qt's engine by an unanswering
+// sound server is left to end alone (it holds nothing of this object), so that closing
+// never waits for the server.
 void SystemAudioBackend::closeOutput()
 {
     for (Output* out : {&m_effects, &m_music}) {
         out->opened = true; // never opened again
-        if (out->thread)
-            out->thread->close();
-        out->thread.reset();
         if (out->feeder)
             out->feeder->stop();
         out->feeder.reset();
-        out->deviceSink = nullptr;
         out->sink.reset();
     }
+    if (!m_thread)
+        return;
+    if (!m_thread->close(kClosePatience)) {
+        qCInfo(lcAudio) << "[Audio] the audio output did not close in time; it is left to close alone";
+        static auto* const s_leftToEnd = new std::vector<std::shared_ptr<OutputThread>>;
+        s_leftToEnd->push_back(m_thread);
+    }
+    m_thread.reset();
 }
 
 void SystemAudioBackend::open(Output& out)
@@ -191,84 +242,23 @@ void SystemAudioBackend::open(Output& out)
     if (out.opened)
         return;
     out.opened = true;
-    if (out.ownThread) {
-        openOnThread(out);
+    if (out.feed >= 0) {
+        if (m_thread)
+            m_thread->begin();
         return;
     }
-    if (!out.sink) {
-        if (m_device.isNull() || !m_format.isValid()) {
-            reportSilence(Silence::noOutput);
-            return;
-        }
-        auto device = std::make_unique<DeviceSink>(m_device, m_format, out.buffer);
-        if (!device->isOpen()) {
-            reportSilence(Silence::notOpened);
-            return;
-        }
-        out.deviceSink = device.get();
-        out.sink = std::move(device);
+    if (!out.sink || !m_scheduler) {
+        reportNoOutput();
+        return;
     }
-    out.feeder = std::make_shared<OutputFeeder>(out.mixer, *out.sink, m_scheduler, out.lead);
-    if (out.deviceSink) {
-        // A sound server that goes away closes the sink; from then on sounds stay silent.
-        // The feeder, the connection's context, never outlives the backend.
-        const std::weak_ptr<OutputFeeder> feeder = out.feeder;
-        QObject::connect(&out.deviceSink->sink(), &QAudioSink::stateChanged, out.feeder.get(),
-                         [this, feeder](QAudio::State state) {
-                             const std::shared_ptr<OutputFeeder> alive = feeder.lock();
-                             if (state == QAudio::StoppedState && alive) {
-                                 alive->stop();
-                                 reportSilence(Silence::stopped);
-                             }
-                         });
-    }
+    out.feeder = std::make_shared<OutputFeeder>(out.mixer, *out.sink, *m_scheduler, out.lead, out.tick);
 }
 
-// The sink is made, fed and closed on the output's thread; this one waits until it is made.
-void SystemAudioBackend::openOnThread(Output& out)
+// Both outputs meet the same missing sink: it is told once.
+void SystemAudioBackend::reportNoOutput()
 {
-    OutputThread::SinkMaker makeSink;
-    if (out.sink) {
-        auto given = std::make_shared<std::unique_ptr<PcmSink>>(std::move(out.sink));
-        makeSink = [given] { return std::move(*given); };
-    } else if (m_device.isNull() || !m_format.isValid()) {
-        reportSilence(Silence::noOutput);
-        return;
-    } else {
-        makeSink = [this, device = m_device, format = m_format, buffer = out.buffer]() -> std::unique_ptr<PcmSink> {
-            auto sink = std::make_unique<DeviceSink>(device, format, buffer);
-            if (sink->isOpen())
-                return sink;
-            reportSilence(Silence::notOpened);
-            return nullptr;
-        };
-    }
-    // A sound server that goes away stops the sink; from then on the music stays silent.
-    out.thread = std::make_shared<OutputThread>(out.mixer, out.lead, std::move(makeSink),
-                                                [this] { reportSilence(Silence::stopped); });
-    if (!out.thread->open()) {
-        out.thread->close();
-        out.thread.reset();
-    }
-}
-
-// Both outputs meet the same missing or lost device: each reason is told once.
-void SystemAudioBackend::reportSilence(Silence reason)
-{
-    const auto bit = quint8(1U << unsigned(reason));
-    if (m_silenceReported.fetch_or(bit) & bit)
-        return;
-    switch (reason) {
-    case Silence::noOutput:
+    if (!m_noOutputReported.exchange(true))
         qCInfo(lcAudio) << "[Audio] no usable audio output; sounds stay silent";
-        break;
-    case Silence::notOpened:
-        qCInfo(lcAudio) << "[Audio] the audio output could not be opened; sounds stay silent";
-        break;
-    case Silence::stopped:
-        qCInfo(lcAudio) << "[Audio] the audio output stopped; sounds stay silent";
-        break;
-    }
 }
 
 QByteArray SystemAudioBackend::render(Mixer& mixer, const QAudioFormat& format, qint64 frames)
@@ -276,17 +266,11 @@ QByteArray SystemAudioBackend::render(Mixer& mixer, const QAudioFormat& format, 
     return OutputFeeder::render(mixer, format, frames);
 }
 
-bool SystemAudioBackend::isOpen(const Output& out)
+bool SystemAudioBackend::isOpen(const Output& out) const
 {
-    if (out.thread)
-        return out.thread->isOpen();
-    if (!out.feeder)
-        return false;
-    if (!out.deviceSink)
-        return true;
-    const QAudioSink& sink = out.deviceSink->sink();
-    return sink.error() != QAudio::OpenError && sink.error() != QAudio::FatalError
-        && sink.state() != QAudio::StoppedState;
+    if (out.feed >= 0)
+        return m_thread && m_thread->isOpen();
+    return out.feeder != nullptr;
 }
 
 bool SystemAudioBackend::hasOutput() const
@@ -302,28 +286,33 @@ qint64 SystemAudioBackend::framesPlayed(AudioRole role) const
 bool SystemAudioBackend::isFeeding(AudioRole role) const
 {
     const Output& out = output(role);
-    if (out.thread)
-        return out.thread->isFeeding();
+    if (out.feed >= 0)
+        return m_thread && m_thread->isFeeding(size_t(out.feed));
     return out.feeder && out.feeder->isFeeding();
 }
 
 int SystemAudioBackend::outputStarts(AudioRole role) const
 {
     const Output& out = output(role);
-    if (out.thread)
-        return out.thread->starts();
+    if (out.feed >= 0)
+        return m_thread ? m_thread->starts(size_t(out.feed)) : 0;
     return out.feeder ? out.feeder->starts() : 0;
 }
 
 qint64 SystemAudioBackend::queuedFrames(AudioRole role) const
 {
     const Output& out = output(role);
-    if (out.thread)
-        return out.thread->queuedFrames();
+    if (out.feed >= 0)
+        return m_thread ? m_thread->queuedFrames(size_t(out.feed)) : 0;
     return out.feeder && out.sink ? out.sink->queuedFrames() : 0;
 }
 
 int SystemAudioBackend::outputRate(AudioRole role) const
 {
     return output(role).mixer->outputRate();
+}
+
+int SystemAudioBackend::outputOpens() const
+{
+    return m_thread ? m_thread->opens() : 0;
 }

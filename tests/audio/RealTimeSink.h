@@ -11,8 +11,9 @@
 
 // An output that plays in real time from whatever thread feeds it, the way a sound server
 // takes a stream: its queue of `capacity` frames drains at the sample rate once it holds
-// anything. It counts the frames it had to play without having them, and notes which
-// threads wrote to it and closed it.
+// anything. It counts the frames it had to play without having them and the writes, and
+// notes which threads wrote to it and closed it. Stopped, it is gone for good, as a stream
+// whose sound server went away.
 class RealTimeSink final : public PcmSink {
 public:
     RealTimeSink(int rate, qint64 capacity)
@@ -46,8 +47,25 @@ public:
         drain();
         m_queued += pcm.size() / m_format.bytesPerFrame();
         m_written += pcm.size() / m_format.bytesPerFrame();
+        ++m_writes;
         if (QThread::currentThread() == QCoreApplication::instance()->thread())
             ++m_writesOnMainThread;
+    }
+    bool hasStopped() const override
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_stopped;
+    }
+
+    void stop()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopped = true;
+    }
+    int writes() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_writes;
     }
 
     qint64 underrun() const
@@ -88,5 +106,7 @@ private:
     mutable qint64 m_queued = 0;
     mutable qint64 m_underrun = 0;
     qint64 m_written = 0;
+    int m_writes = 0;
     int m_writesOnMainThread = 0;
+    bool m_stopped = false;
 };

@@ -9,7 +9,6 @@
 #include "support/TempSettings.h"
 
 #include <QElapsedTimer>
-#include <QMediaDevices>
 #include <QTest>
 #include <QThread>
 
@@ -25,6 +24,8 @@ namespace {
 using Effect = SoundEngine::Effect;
 
 constexpr int kRate = 22050;
+// A real output opens on its own thread soon after its first player is made.
+constexpr int kOpenPatienceMs = 5000;
 
 qint64 framesFor(std::chrono::milliseconds span)
 {
@@ -299,8 +300,9 @@ private Q_SLOTS:
     }
 
     // Music fed from a thread of its own over an output that plays in real time: the main
-    // thread held up for a second, three times over, is never heard, and the output is
-    // written and closed on that thread only.
+    // thread held up for a second, three times over, is never heard, the output is topped
+    // up as often as its long lead needs (not at the effects' pace), and it is written and
+    // closed on that thread only.
     void musicIsFedFromItsOwnThread()
     {
         FakeScheduler scheduler;
@@ -313,7 +315,7 @@ private Q_SLOTS:
             std::unique_ptr<AudioPlayer> music =
                 backend.createPlayer(PcmClip {kRate, std::vector<float>(kRate, 0.25f)}, AudioRole::music);
             QVERIFY(music);
-            QVERIFY(backend.hasOutput());
+            QTRY_VERIFY_WITH_TIMEOUT(backend.hasOutput(), 5000);
             QVERIFY(!backend.isFeeding(AudioRole::music));
             music->setLooping(true);
             music->play();
@@ -325,6 +327,11 @@ private Q_SLOTS:
                 QTest::qWait(100);
             }
             QCOMPARE(sink.underrun(), 0);
+            const int writesBefore = sink.writes();
+            QTest::qWait(1000);
+            const qint64 writes = sink.writes() - writesBefore;
+            QVERIFY2(writes <= 2 * 1000 / SystemAudioBackend::kMusicTick.count(),
+                     qPrintable(QStringLiteral("%1 writes in 1 s").arg(writes)));
             // Volume changes from the main thread reach the mix while it is fed.
             for (int step = 0; step <= 100; ++step) {
                 music->setVolume(float(step % 2));
@@ -500,7 +507,8 @@ private Q_SLOTS:
             out.musicSink->runDry();
         else
             out.musicSink->hold();
-        const auto bound = (lost ? OutputFeeder::kTick : OutputFeeder::kStall) + 2 * OutputFeeder::kTick;
+        const auto tick = SystemAudioBackend::kMusicTick;
+        const auto bound = (lost ? tick : std::max(tick, OutputFeeder::kStall)) + 2 * tick;
         for (auto t = 0ms; t < bound && !out.musicSink->isRunning(); t += 1ms)
             out.scheduler.advance(1ms);
         QVERIFY(out.musicSink->isRunning());
@@ -516,13 +524,10 @@ private Q_SLOTS:
     // loop here, as a long effect), and the feeding stops once nothing plays.
     void realOutputKeepsAShortQueue()
     {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull())
-            LARKSPIRE_SKIP_OR_FAIL("no audio output on this machine");
-        SystemAudioBackend backend(device);
+        SystemAudioBackend backend;
         SoundEngine sound(backend);
         sound.prepare();
-        if (!backend.hasOutput())
+        if (!QTest::qWaitFor([&] { return backend.hasOutput(); }, kOpenPatienceMs))
             LARKSPIRE_SKIP_OR_FAIL("the audio output could not be opened");
         std::unique_ptr<AudioPlayer> hum =
             backend.createPlayer(PcmClip {kRate, std::vector<float>(kRate / 10, 0.0f)}, AudioRole::effect);
@@ -531,7 +536,7 @@ private Q_SLOTS:
         sound.play(Effect::hit);
         hum->setLooping(true);
         hum->play();
-        QVERIFY(backend.isFeeding(AudioRole::effect));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.isFeeding(AudioRole::effect), 1000);
         const qint64 rate = backend.outputRate(AudioRole::effect);
         const qint64 lead = SystemAudioBackend::kEffectLead.count();
         // The first write fills the queue; the stream plays it down to the lead.
@@ -568,14 +573,11 @@ private Q_SLOTS:
     // is heard never runs dry and the stream never has to start again.
     void realMusicIsFedWhileTheMainThreadIsHeld()
     {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull())
-            LARKSPIRE_SKIP_OR_FAIL("no audio output on this machine");
-        SystemAudioBackend backend(device);
+        SystemAudioBackend backend;
         std::unique_ptr<AudioPlayer> music =
             backend.createPlayer(PcmClip {kRate, std::vector<float>(kRate, 0.25f)}, AudioRole::music);
         QVERIFY(music);
-        if (!backend.hasOutput())
+        if (!QTest::qWaitFor([&] { return backend.hasOutput(); }, kOpenPatienceMs))
             LARKSPIRE_SKIP_OR_FAIL("the audio output could not be opened");
         music->setLooping(true);
         music->play();

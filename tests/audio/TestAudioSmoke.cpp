@@ -6,7 +6,6 @@
 #include "support/SkipOrFail.h"
 #include "support/SoundServerTestMain.h"
 
-#include <QMediaDevices>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -21,17 +20,14 @@ class TestAudioSmoke final : public QObject {
 private Q_SLOTS:
     void playsAnEffectAndATrack()
     {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull())
-            LARKSPIRE_SKIP_OR_FAIL("no audio output on this machine");
-        SystemAudioBackend backend(device);
+        SystemAudioBackend backend;
         SoundEngine sound(backend);
         MusicEngine music(backend, TimerScheduler::instance());
         sound.prepare();
         music.prepare();
-        // The output opens as the engines prepare, so playing only flips voices of the
-        // running mixer and never waits for the device.
-        if (!backend.hasOutput())
+        // The output opens on its own thread as the engines prepare, so playing only flips
+        // voices of the running mixer and never waits for the device.
+        if (!heardeffect::waitFor([&backend] { return backend.hasOutput(); }, heardeffect::kOpenPatienceMs))
             LARKSPIRE_SKIP_OR_FAIL("the audio output could not be opened");
         QVERIFY(sound.hasPlayer(SoundEngine::Effect::hit));
         QVERIFY(music.hasPlayer(MusicEngine::Track::town));

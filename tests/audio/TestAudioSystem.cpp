@@ -1,5 +1,6 @@
 #include "audio/AudioSystem.h"
 #include "audio/FakeAudioBackend.h"
+#include "audio/OutputFeeder.h"
 #include "audio/SystemAudioBackend.h"
 #include "core/FakeClock.h"
 #include "core/Resources.h"
@@ -108,7 +109,7 @@ private Q_SLOTS:
     {
         TempSettings settings;
         FakeScheduler scheduler;
-        auto backend = std::make_unique<SystemAudioBackend>(QAudioDevice());
+        auto backend = std::make_unique<SystemAudioBackend>(nullptr, nullptr, scheduler);
         SystemAudioBackend& output = *backend;
         AudioSystem audio(settings.settings(), scheduler, std::move(backend));
         audio.start();
@@ -144,7 +145,8 @@ private Q_SLOTS:
         TempSettings settings;
         FakeScheduler scheduler;
         for (int start = 1; start <= 2; ++start) {
-            AudioSystem audio(settings.settings(), scheduler, std::make_unique<SystemAudioBackend>(QAudioDevice()));
+            AudioSystem audio(settings.settings(), scheduler,
+                              std::make_unique<SystemAudioBackend>(nullptr, nullptr, scheduler));
             audio.start();
             audio.sound().play(Effect::hit);
             audio.music().playMusic(QStringLiteral("swamp"));

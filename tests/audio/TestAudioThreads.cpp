@@ -209,56 +209,56 @@ private Q_SLOTS:
         auto mixer = std::make_shared<Mixer>(kRate);
         const Mixer::VoiceId music = mixer->add(loop(kTrackFrames));
         const Mixer::VoiceId changed = mixer->add(loop(kShortFrames));
-        RealTimeSink* sink = nullptr;
-        OutputThread output(mixer, kLead, [&sink] {
-            auto made = std::make_unique<RealTimeSink>(kRate, qint64(kRoom));
-            sink = made.get();
-            return made;
-        });
-        QVERIFY(output.open());
+        std::atomic<RealTimeSink*> sink = nullptr;
+        OutputThread output({{mixer, kLead, OutputFeeder::kTick, [&sink] {
+                                  auto made = std::make_unique<RealTimeSink>(kRate, qint64(kRoom));
+                                  sink = made.get();
+                                  return made;
+                              }}});
+        output.begin();
+        QTRY_VERIFY_WITH_TIMEOUT(output.isOpen(), kPatienceMs);
         QVERIFY(sink);
         for (const Mixer::VoiceId voice : {music, changed}) {
             mixer->setLooping(voice, true);
             mixer->play(voice);
         }
-        output.wake();
-        QTRY_VERIFY_WITH_TIMEOUT(output.isFeeding(), kPatienceMs);
+        output.wake(0);
+        QTRY_VERIFY_WITH_TIMEOUT(output.isFeeding(0), kPatienceMs);
         // Nothing else passes between the threads while a kind of change goes on: the wake
         // and the sink's count each take a lock the output thread takes too, which would
         // order the two threads' steps for the checker.
         Changer changer(*mixer, changed);
         for (const Change kind : kChanges) {
-            const qint64 writtenBefore = sink->written();
-            output.wake();
+            const qint64 writtenBefore = sink.load()->written();
+            output.wake(0);
             QElapsedTimer spent;
             spent.start();
             do {
                 for (int i = 0; i < 100; ++i)
                     changer.change(kind);
                 QVERIFY2(spent.elapsed() < kPatienceMs, "the output thread stopped writing");
-            } while (spent.elapsed() < kEach.count() || sink->written() == writtenBefore);
+            } while (spent.elapsed() < kEach.count() || sink.load()->written() == writtenBefore);
         }
-        QVERIFY(output.isFeeding());
-        QCOMPARE(sink->writesOnMainThread(), 0);
-        output.close();
+        QVERIFY(output.isFeeding(0));
+        QCOMPARE(sink.load()->writesOnMainThread(), 0);
+        QVERIFY(output.close(std::chrono::milliseconds(kPatienceMs)));
         QVERIFY(!output.isOpen());
     }
 
-    // Without a sink (no sound server) the thread ends by itself at once, and the backend
-    // lets go of the object some time later, when nothing waits for the thread's end any
-    // more: the thread must have told its end under its lock, or its last touch of the
-    // object races with the object's destruction.
-    void endsByItselfWithoutASink()
+    // Without a sink (no sound server) the thread waits to try again; closed then, it ends
+    // and the backend lets go of the object at once: the thread must have told its end
+    // under its lock, or its last touch of the object races with the object's destruction.
+    void endsWithoutASink()
     {
         constexpr int kRounds = 5;
         for (int round = 0; round < kRounds; ++round) {
-            auto output = std::make_unique<OutputThread>(std::make_shared<Mixer>(kRate), 50ms,
-                                                         [] { return std::unique_ptr<PcmSink>(); });
-            QVERIFY(!output->open());
+            auto output = std::make_unique<OutputThread>(std::vector<OutputThread::Feed> {
+                {std::make_shared<Mixer>(kRate), 50ms, OutputFeeder::kTick, [] { return std::unique_ptr<PcmSink>(); }}});
+            output->begin();
+            QTRY_VERIFY_WITH_TIMEOUT(output->turns() > 0, kPatienceMs);
             QVERIFY(!output->isOpen());
-            QTRY_VERIFY_WITH_TIMEOUT(output->isFinished(), kPatienceMs);
-            output->close();
-            QVERIFY(!output->isFeeding());
+            QVERIFY(output->close(std::chrono::milliseconds(kPatienceMs)));
+            QVERIFY(!output->isFeeding(0));
             output.reset();
         }
     }

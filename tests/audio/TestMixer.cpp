@@ -68,6 +68,24 @@ private Q_SLOTS:
         QCOMPARE(mixer.framesMixed(), 9);
     }
 
+    // Sounds that started with no output to hear them: a one-shot ends where it is (a later
+    // play starts it afresh), a loop plays on.
+    void finishingOneShotsLeavesLoops()
+    {
+        Mixer mixer(22050);
+        const auto hit = mixer.add(clip(22050, {0.1f, 0.2f, 0.3f}));
+        const auto loop = mixer.add(clip(22050, {0.5f}));
+        mixer.setLooping(loop, true);
+        mixer.play(hit);
+        mixer.play(loop);
+        mixer.finishOneShots();
+        QVERIFY(!mixer.isPlaying(hit));
+        QVERIFY(mixer.isPlaying(loop));
+        COMPARE_NEAR(mixed(mixer, 2), (QList<float> {0.5f, 0.5f}));
+        mixer.play(hit);
+        COMPARE_NEAR(mixed(mixer, 2), (QList<float> {0.6f, 0.7f}));
+    }
+
     void resamplesAndLoops()
     {
         Mixer mixer(22050);

@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QString>
 #include <QTimer>
@@ -27,6 +26,8 @@ namespace heardeffect {
 constexpr int kRecordRate = 22050;
 // A recorded sample this loud is sound, not silence or dither.
 constexpr int kLoud = 1000;
+// The client's output opens on a thread of its own, soon after its first player is made.
+constexpr int kOpenPatienceMs = 5000;
 
 // Records a sink of the private sound server through its monitor (parec), noting when
 // each frame arrived on the test's clock. The sink had taken a frame from its streams by
@@ -132,10 +133,10 @@ bool waitFor(Done done, int limitMs)
 // nothing was heard.
 inline std::variant<Heard, QString> hear(const QString& sink, std::optional<AudioRole> hum, int patienceMs)
 {
-    SystemAudioBackend backend(QMediaDevices::defaultAudioOutput());
+    SystemAudioBackend backend;
     SoundEngine sound(backend);
     sound.prepare();
-    if (!backend.hasOutput())
+    if (!waitFor([&backend] { return backend.hasOutput(); }, kOpenPatienceMs))
         return QStringLiteral("the audio output could not be opened");
     std::unique_ptr<AudioPlayer> loop =
         backend.createPlayer(PcmClip {kRecordRate, std::vector<float>(kRecordRate, 0.0f)}, hum.value_or(AudioRole::effect));

@@ -6,9 +6,48 @@
 # (pulseaudio-utils) it skips the test, or fails it in CI.
 #
 #   with-pulseaudio.sh <test-executable> [arguments...]
+#
+# A test that takes the server away reads its pid from $LARKSPIRE_PULSE_PID_FILE and
+# starts it again with `$LARKSPIRE_PULSE_CONTROL --restart`: the same socket and sink, and
+# stopped with the rest at the end.
 set -u
 
 . "$(dirname "$0")/skip-or-fail.sh"
+
+sink=larkspire_test_output
+
+# start_daemon <scratch>: starts the server in the background, its pid in <scratch>/daemon.pid,
+# and waits until it answers with its sink the default; false when it does not.
+start_daemon() {
+    # -n: no default script, only the sink and the socket. As root PulseAudio warns that it
+    # is meant for a user session and runs all the same.
+    pulseaudio --daemonize=no -n --use-pid-file=no --exit-idle-time=-1 --disallow-exit \
+        --realtime=no --high-priority=no --log-level=warning \
+        --load="module-null-sink sink_name=$sink sink_properties=device.description=Larkspire-test-output" \
+        --load="module-native-protocol-unix socket=$1/runtime/pulse-native auth-anonymous=1" \
+        >>"$1/daemon.log" 2>&1 </dev/null &
+    echo "$!" >"$1/daemon.pid"
+    tries=0
+    until pactl info >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        if ! kill -0 "$(cat "$1/daemon.pid")" 2>/dev/null || [ "$tries" -ge 100 ]; then
+            echo "FAIL: the private PulseAudio server did not come up:" >&2
+            cat "$1/daemon.log" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    if ! pactl set-default-sink "$sink"; then
+        echo "FAIL: the private PulseAudio server has no sink $sink:" >&2
+        cat "$1/daemon.log" >&2
+        return 1
+    fi
+}
+
+if [ "${1:-}" = "--restart" ] && [ -n "${LARKSPIRE_PULSE_SCRATCH:-}" ]; then
+    start_daemon "$LARKSPIRE_PULSE_SCRATCH"
+    exit
+fi
 
 if [ "$#" -lt 1 ]; then
     echo "usage: $0 <test-executable> [arguments...]" >&2
@@ -24,7 +63,6 @@ export XDG_RUNTIME_DIR="$scratch/runtime"
 export XDG_CONFIG_HOME="$HOME/.config"
 export XDG_CACHE_HOME="$HOME/.cache"
 
-sink=larkspire_test_output
 socket="$XDG_RUNTIME_DIR/pulse-native"
 # Clients talk to this server only, and never start one of their own.
 printf 'autospawn = no\n' >"$scratch/client.conf"
@@ -32,46 +70,30 @@ export PULSE_CLIENTCONFIG="$scratch/client.conf"
 export PULSE_SERVER="unix:$socket"
 unset PULSE_SINK PULSE_SOURCE
 
-daemon_pid=""
 listener_pid=""
 cleanup() {
     if [ -n "$listener_pid" ]; then
         kill "$listener_pid" 2>/dev/null
         wait "$listener_pid" 2>/dev/null
     fi
-    if [ -n "$daemon_pid" ]; then
+    # The server the test left running, the first or one it started again; stopped ones too.
+    if [ -s "$scratch/daemon.pid" ]; then
+        daemon_pid=$(cat "$scratch/daemon.pid")
+        kill -CONT "$daemon_pid" 2>/dev/null
         kill "$daemon_pid" 2>/dev/null
-        wait "$daemon_pid" 2>/dev/null
+        wait "$daemon_pid" 2>/dev/null # the first is this shell's own
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            kill -0 "$daemon_pid" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -KILL "$daemon_pid" 2>/dev/null
     fi
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# -n: no default script, only the sink and the socket. As root PulseAudio warns that it
-# is meant for a user session and runs all the same.
-pulseaudio --daemonize=no -n --use-pid-file=no --exit-idle-time=-1 --disallow-exit \
-    --realtime=no --high-priority=no --log-level=warning \
-    --load="module-null-sink sink_name=$sink sink_properties=device.description=Larkspire-test-output" \
-    --load="module-native-protocol-unix socket=$socket auth-anonymous=1" \
-    >"$scratch/daemon.log" 2>&1 &
-daemon_pid=$!
-
-tries=0
-until pactl info >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    if ! kill -0 "$daemon_pid" 2>/dev/null || [ "$tries" -ge 100 ]; then
-        echo "FAIL: the private PulseAudio server did not come up:" >&2
-        cat "$scratch/daemon.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-if ! pactl set-default-sink "$sink"; then
-    echo "FAIL: the private PulseAudio server has no sink $sink:" >&2
-    cat "$scratch/daemon.log" >&2
-    exit 1
-fi
+start_daemon "$scratch" || exit 1
 
 # An idle null sink renders up to two seconds ahead and takes back only as much as a new
 # stream's latency, so a first sound would wait out that silence. A listener on its
@@ -97,6 +119,9 @@ fi
 
 export LARKSPIRE_PRIVATE_PULSEAUDIO=1
 export LARKSPIRE_TEST_SINK="$sink"
+export LARKSPIRE_PULSE_SCRATCH="$scratch"
+export LARKSPIRE_PULSE_PID_FILE="$scratch/daemon.pid"
+export LARKSPIRE_PULSE_CONTROL="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 "$@"
 status=$?
 exit "$status"

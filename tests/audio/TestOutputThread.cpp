@@ -1,0 +1,269 @@
+#include "RealTimeSink.h"
+
+#include "audio/Mixer.h"
+#include "audio/OutputThread.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr std::chrono::milliseconds kEffectLead {50};
+constexpr std::chrono::milliseconds kEffectTick {10};
+constexpr std::chrono::milliseconds kMusicLead {400};
+constexpr std::chrono::milliseconds kMusicTick {100};
+constexpr std::chrono::milliseconds kQueue {600};
+// Far longer than the thread needs on a loaded machine, far shorter than a hang.
+constexpr int kPatienceMs = 5000;
+
+// Stands in for the sound server: hands the output's thread sinks that play in real time
+// while it is there, and keeps each one for the test to read after the thread let it go.
+// Until it is let through, making a sink waits, as Qt does for a server that does not
+// answer.
+class SinkSupply final {
+public:
+    OutputThread::SinkMaker maker()
+    {
+        return [this]() -> std::unique_ptr<PcmSink> {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_letThrough; });
+            if (!m_present)
+                return nullptr;
+            auto sink = std::make_shared<RealTimeSink>(kRate, qint64(kRate) * kQueue.count() / 1000);
+            m_sinks.push_back(sink);
+            return std::make_unique<Handed>(*this, std::move(sink));
+        };
+    }
+
+    void setPresent(bool present)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_present = present;
+    }
+    void hold(bool held)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_letThrough = !held;
+        }
+        m_changed.notify_all();
+    }
+    // The `n`th sink made, or nullptr.
+    std::shared_ptr<RealTimeSink> sink(size_t n) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return n < m_sinks.size() ? m_sinks[n] : nullptr;
+    }
+    size_t made() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_sinks.size();
+    }
+    int closed() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_closed;
+    }
+    int closedOnMainThread() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_closedOnMainThread;
+    }
+
+private:
+    // What the thread holds: the sink, and a note when it lets go of it.
+    class Handed final : public PcmSink {
+    public:
+        Handed(SinkSupply& supply, std::shared_ptr<RealTimeSink> sink)
+            : m_supply(supply)
+            , m_sink(std::move(sink))
+        {
+        }
+        ~Handed() override
+        {
+            const std::lock_guard lock(m_supply.m_mutex);
+            ++m_supply.m_closed;
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                ++m_supply.m_closedOnMainThread;
+        }
+        QAudioFormat format() const override { return m_sink->format(); }
+        qint64 queuedFrames() const override { return m_sink->queuedFrames(); }
+        qint64 freeFrames() const override { return m_sink->freeFrames(); }
+        void write(const QByteArray& pcm) override { m_sink->write(pcm); }
+        bool hasStopped() const override { return m_sink->hasStopped(); }
+
+    private:
+        SinkSupply& m_supply;
+        std::shared_ptr<RealTimeSink> m_sink;
+    };
+
+    mutable std::mutex m_mutex; // guards what follows
+    std::condition_variable m_changed;
+    bool m_present = true;
+    bool m_letThrough = true;
+    std::vector<std::shared_ptr<RealTimeSink>> m_sinks;
+    int m_closed = 0;
+    int m_closedOnMainThread = 0;
+};
+
+// An effects output and a music output on one thread, over the supply's sinks; a tone
+// ready to loop as music.
+struct Outputs {
+    SinkSupply supply;
+    std::shared_ptr<Mixer> effects = std::make_shared<Mixer>(kRate);
+    std::shared_ptr<Mixer> music = std::make_shared<Mixer>(kRate);
+    Mixer::VoiceId tune = music->add(PcmClip {kRate, std::vector<float>(kRate, 0.25f)});
+    std::unique_ptr<OutputThread> thread;
+
+    Outputs()
+    {
+        music->setLooping(tune, true);
+        thread = std::make_unique<OutputThread>(std::vector<OutputThread::Feed> {
+            {effects, kEffectLead, kEffectTick, supply.maker()}, {music, kMusicLead, kMusicTick, supply.maker()}});
+    }
+    ~Outputs()
+    {
+        supply.hold(false);
+        thread.reset();
+    }
+
+    void playMusic()
+    {
+        music->play(tune);
+        thread->wake(1);
+    }
+    // The turns of the thread's loop over `span` of the main thread's own waiting.
+    qint64 turnsOver(std::chrono::milliseconds span)
+    {
+        const qint64 before = thread->turns();
+        QTest::qWait(int(span.count()));
+        return thread->turns() - before;
+    }
+};
+
+} // namespace
+
+// The output's thread: it opens its sinks without holding up whoever starts it, closes
+// every sink on itself when one stops for good and makes them again once it can, sleeps
+// while there is none, and ticks at each output's own pace while a voice plays.
+class TestOutputThread final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A sound server that does not answer holds up the output's thread only: starting it,
+    // waking it and closing it with patience all return at once.
+    void opensWithoutHoldingUpItsStarter()
+    {
+        Outputs out;
+        out.supply.hold(true);
+        QElapsedTimer spent;
+        spent.start();
+        out.thread->begin();
+        out.playMusic();
+        QVERIFY2(spent.elapsed() < 200, qPrintable(QStringLiteral("%1 ms").arg(spent.elapsed())));
+        QVERIFY(!out.thread->isOpen());
+        spent.restart();
+        QVERIFY(!out.thread->close(100ms));
+        QVERIFY2(spent.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(spent.elapsed())));
+        // Once the server answers, the thread ends by itself, closing what it made.
+        out.supply.hold(false);
+        QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
+        QCOMPARE(out.supply.closed(), int(out.supply.made()));
+        QCOMPARE(out.supply.closedOnMainThread(), 0);
+    }
+
+    // One stream stops for good, as when the sound server goes away: both close on the
+    // thread, nothing is made while the server is away, and both open again once it is
+    // back, the music playing on where it was and an effect started meanwhile not heard late.
+    void opensAgainAfterAStreamStops()
+    {
+        Outputs out;
+        out.thread->begin();
+        out.playMusic();
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(out.supply.sink(1) && out.supply.sink(1)->written() > kRate / 2, kPatienceMs);
+        QCOMPARE(out.thread->opens(), 1);
+
+        out.supply.setPresent(false);
+        out.supply.sink(1)->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isOpen(), kPatienceMs);
+        QCOMPARE(out.supply.closed(), 2);
+        QVERIFY(!out.thread->isFeeding(1));
+        const Mixer::VoiceId hit = out.effects->add(PcmClip {kRate, std::vector<float>(kRate / 10, 0.5f)});
+        out.effects->play(hit);
+        out.thread->wake(0);
+        QTest::qWait(int(OutputThread::kLongestRetry.count()));
+        QCOMPARE(out.supply.made(), size_t(2));
+        QCOMPARE(out.thread->opens(), 1);
+
+        out.supply.setPresent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        QCOMPARE(out.thread->opens(), 2);
+        QCOMPARE(out.supply.made(), size_t(4));
+        QTRY_VERIFY_WITH_TIMEOUT(out.supply.sink(3)->written() > kRate / 2, kPatienceMs);
+        QVERIFY(out.thread->isFeeding(1));
+        QVERIFY(!out.effects->isPlaying(hit));
+        QCOMPARE(out.supply.sink(2)->writes(), 0);
+        QCOMPARE(out.supply.sink(3)->underrun(), 0);
+        QCOMPARE(out.supply.closedOnMainThread(), 0);
+    }
+
+    // While there is no output the thread only wakes now and then to look for one, music
+    // on or not; while music plays it tops its long lead up every tick of its own, not at
+    // the effects' pace.
+    void sleepsWithoutAnOutput_data()
+    {
+        QTest::addColumn<bool>("everOpened");
+        QTest::addRow("never there") << false;
+        QTest::addRow("gone") << true;
+    }
+    void sleepsWithoutAnOutput()
+    {
+        QFETCH(bool, everOpened);
+        Outputs out;
+        out.supply.setPresent(everOpened);
+        out.thread->begin();
+        out.playMusic();
+        if (everOpened) {
+            QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+            out.supply.setPresent(false);
+            out.supply.sink(1)->stop();
+            QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isOpen(), kPatienceMs);
+        }
+        // Past the first retries, which come close together.
+        QTest::qWait(int(OutputThread::kFirstRetry.count() * 4));
+        const qint64 asleep = out.turnsOver(1500ms);
+        qInfo("%lld turns in 1.5 s without an output", asleep);
+        QVERIFY2(asleep <= 8, qPrintable(QStringLiteral("%1 turns in 1.5 s").arg(asleep)));
+        QVERIFY(!out.thread->isOpen());
+        QVERIFY(!out.thread->isFeeding(1));
+    }
+
+    void ticksAtTheMusicsPace()
+    {
+        Outputs out;
+        out.thread->begin();
+        out.playMusic();
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isFeeding(1), kPatienceMs);
+        QTest::qWait(500);
+        const int writesBefore = out.supply.sink(1)->writes();
+        const qint64 turns = out.turnsOver(1000ms);
+        const int writes = out.supply.sink(1)->writes() - writesBefore;
+        qInfo("%lld turns and %d writes in 1 s of music", turns, writes);
+        const qint64 perSecond = 1000 / kMusicTick.count();
+        QVERIFY2(turns <= perSecond * 2, qPrintable(QStringLiteral("%1 turns in 1 s").arg(turns)));
+        QVERIFY2(writes >= perSecond / 2 && writes <= perSecond * 2,
+                 qPrintable(QStringLiteral("%1 writes in 1 s").arg(writes)));
+        QCOMPARE(out.supply.sink(1)->underrun(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOutputThread)
+#include "TestOutputThread.moc"
