@@ -47,6 +47,7 @@ private Q_SLOTS:
     void initTestCase();
     void aTakeBySheetThenATypedLookSaysTheNewCount();
     void aTypedTakeAndPutThenATypedLookIsAnswered();
+    void takesByTheSheetKeepTheKeysOnTheirRow();
 };
 
 void TestEndToEndTypeaheadChest::initTestCase()
@@ -173,6 +174,66 @@ void TestEndToEndTypeaheadChest::aTypedTakeAndPutThenATypedLookIsAnswered()
     expectTheSheetInView(client);
     client.shoot(kArea, QStringLiteral("chest_open_after_typed_take_and_put"));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+}
+
+// Return three times in a row on the coin's Take, then clicks on it, then the candle's
+// Take: each press takes one, the sheet stays open, and the keys stay on the row's
+// Take until its row goes (then the candle's), reaching Done once nothing is left to
+// take; nothing else takes the focus on the way.
+void TestEndToEndTypeaheadChest::takesByTheSheetKeepTheKeysOnTheirRow()
+{
+    SpeakingClient run;
+    const auto finish = qScopeGuard([&run] {
+        run.tellOnFailure();
+        realclient::stop(run.client.process);
+    });
+    if (const std::optional<QString> why = run.start())
+        LARKSPIRE_SKIP_OR_FAIL(qPrintable(*why));
+    Client& client = run.client;
+    const QString take = QStringLiteral("get coin from chest");
+    const auto gets = [&run, &take] { return run.server.receivedTexts().count(take); };
+    const QString coinTake = QStringLiteral("container_take_coin");
+
+    qsizetype from = client.mark();
+    run.typeLine(kLook);
+    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=container .*%1").arg(coins(kCoinsAtFirst)), from),
+                             kStepTimeoutMs);
+    QCOMPARE(client.tabUntil(XKeyboard::kTab, coinTake, 8), coinTake);
+
+    from = client.mark();
+    for (int press = 0; press < 3; ++press)
+        client.press(XKeyboard::kReturn);
+    QTRY_COMPARE_WITH_TIMEOUT(gets(), 3, kStepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=container .*%1").arg(coins(kCoinsAtFirst - 3)), from),
+                             kStepTimeoutMs);
+    QTest::qWait(kSettleMs);
+    qInfo().noquote() << "three Returns: focus moves" << client.focusSince(from) << "| now" << client.focus();
+    QCOMPARE(client.focusSince(from), QStringList());
+    QVERIFY(!client.saw(QStringLiteral("^panel=(?!container )"), from));
+
+    // Clicks on the coin's Take until the last coin is gone: the keys stay on it, then go
+    // to the candle's, the row before.
+    for (int left = kCoinsAtFirst - 4; left >= 0; --left) {
+        const std::optional<QPoint> at = client.where(coinTake);
+        QVERIFY(at);
+        const qsizetype before = gets();
+        from = client.mark();
+        client.keyboard.click(at->x(), at->y());
+        QTRY_COMPARE_WITH_TIMEOUT(gets(), before + 1, kStepTimeoutMs);
+        QTest::qWait(kSettleMs);
+        const QStringList moves = client.focusSince(from);
+        qInfo().noquote() << QStringLiteral("a click, %1 left: focus moves").arg(left) << moves << "| now" << client.focus();
+        QCOMPARE(moves, left > 0 ? QStringList() : QStringList {QStringLiteral("container_take_candle")});
+    }
+
+    // The candles, by Return: Done once only the altar cloth is left.
+    from = client.mark();
+    for (int press = 0; press < 3; ++press)
+        client.press(XKeyboard::kReturn);
+    QTRY_COMPARE_WITH_TIMEOUT(run.server.receivedTexts().count(QStringLiteral("get candle from chest")), 3,
+                              kStepTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(client.focusSince(from).value(0), QStringLiteral("container_done"), kStepTimeoutMs);
+    qInfo().noquote() << "the candles by Return: focus moves" << client.focusSince(from);
 }
 
 QTEST_MAIN(TestEndToEndTypeaheadChest)
