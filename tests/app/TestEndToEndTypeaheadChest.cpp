@@ -48,6 +48,7 @@ private Q_SLOTS:
     void aTakeBySheetThenATypedLookSaysTheNewCount();
     void aTypedTakeAndPutThenATypedLookIsAnswered();
     void takesByTheSheetKeepTheKeysOnTheirRow();
+    void aTypedLookAfterAPutShowsTheContents();
 };
 
 void TestEndToEndTypeaheadChest::initTestCase()
@@ -234,6 +235,61 @@ void TestEndToEndTypeaheadChest::takesByTheSheetKeepTheKeysOnTheirRow()
                               kStepTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(client.focusSince(from).value(0), QStringLiteral("container_done"), kStepTimeoutMs);
     qInfo().noquote() << "the candles by Return: focus moves" << client.focusSince(from);
+}
+
+// A candle taken, then put back through "Put something in", then a typed look: the sheet
+// turns from the picker back to what the chest holds, and says it once.
+void TestEndToEndTypeaheadChest::aTypedLookAfterAPutShowsTheContents()
+{
+    SpeakingClient run;
+    const auto finish = qScopeGuard([&run] {
+        run.tellOnFailure();
+        realclient::stop(run.client.process);
+    });
+    if (const std::optional<QString> why = run.start())
+        LARKSPIRE_SKIP_OR_FAIL(qPrintable(*why));
+    Client& client = run.client;
+    const auto lastPanel = [&client] {
+        client.read();
+        for (qsizetype i = client.lines.size() - 1; i >= 0; --i) {
+            if (client.lines.at(i).startsWith(QLatin1String("panel=")))
+                return client.lines.at(i);
+        }
+        return QString();
+    };
+    const auto clickOn = [&client](const QString& name) {
+        const std::optional<QPoint> at = client.where(name);
+        QVERIFY2(at, qPrintable(name));
+        client.keyboard.click(at->x(), at->y());
+    };
+    const QString picker = QStringLiteral("Put in an offering chest");
+
+    qsizetype from = client.mark();
+    run.typeLine(QStringLiteral("get candle from chest"));
+    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=container .*%1").arg(candles(2)), from), kStepTimeoutMs);
+    clickOn(QStringLiteral("container_stow"));
+    QTRY_VERIFY_WITH_TIMEOUT(lastPanel().contains(QStringLiteral("a beeswax candle, put in an offering chest")),
+                             kStepTimeoutMs);
+    // The candle's row lies below the pack's other things, out of view: the probe presses it.
+    client.ask("click container_stow_item_beeswax");
+    QTRY_VERIFY_WITH_TIMEOUT(run.server.receivedTexts().contains(QStringLiteral("put beeswax in chest")), kStepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(run.server.receivedTexts().contains(kLook), kStepTimeoutMs);
+    QTest::qWait(kSettleMs);
+    QVERIFY2(lastPanel().contains(picker), qPrintable(lastPanel()));
+
+    from = client.mark();
+    const qsizetype looks = run.server.receivedTexts().count(kLook);
+    run.typeLine(kLook);
+    QTRY_VERIFY_WITH_TIMEOUT(run.server.receivedTexts().count(kLook) > looks, kStepTimeoutMs);
+    (void)QTest::qWaitFor([&] { return run.saidCount(candles(3), from) > 0; }, kStepTimeoutMs);
+    QTest::qWait(kSettleMs);
+    const QString shown = lastPanel();
+    const qsizetype said = run.saidCount(candles(3), from);
+    qInfo().noquote() << "a typed look after a put: the chest said" << said << "times; the sheet shows:" << shown.left(160);
+    QVERIFY2(!shown.contains(picker) && shown.contains(QStringLiteral("Take a beeswax candle ×3")), qPrintable(shown));
+    QCOMPARE(said, 1);
+    expectTheSheetInView(client);
+    client.shoot(kArea, QStringLiteral("chest_contents_after_a_put_and_a_typed_look"));
 }
 
 QTEST_MAIN(TestEndToEndTypeaheadChest)

@@ -125,6 +125,9 @@ void ContainerSheet::setSession(ContainerSession session)
         else
             rebuildContents();
     }
+    // A look the player typed is answered with what the container holds, in view.
+    if (asked && m_picker)
+        showContents();
     Sheet* sheet = Sheet::containing(this);
     if (!sheet)
         return;
