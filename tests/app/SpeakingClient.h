@@ -51,9 +51,9 @@ struct SpeakingClient {
         }
         return client.focus() == kCommandField;
     }
-    void typeLine(const QString& line)
+    void typeLine(const QString& line, int keyGapMs = kKeyGapMs)
     {
-        QVERIFY(client.type(line));
+        QVERIFY(client.type(line, keyGapMs));
         client.press(XKeyboard::kReturn);
     }
     // How often the utterances from probe line `from` on hold `words`.

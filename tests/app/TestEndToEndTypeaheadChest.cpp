@@ -17,6 +17,8 @@ constexpr int kCoinsAtFirst = 5;
 // The words the sheet gives a screen reader for the temple chest's coins and candles.
 QString coins(int count)
 {
+    if (count == 1)
+        return QStringLiteral("a copper coin, takeable");
     return QStringLiteral("a copper coin ×%1, takeable").arg(count);
 }
 
@@ -59,9 +61,10 @@ void TestEndToEndTypeaheadChest::initTestCase()
         LARKSPIRE_SKIP_OR_FAIL("needs the XTEST extension of the X server");
 }
 
-// A click on the sheet's Take, then a typed look at once, 1 s and 3 s later, the sheet
-// open all the while: the new count is said (as the keys leave the sheet, and as the
-// look is answered) and the count before the take never is.
+// A click on the sheet's Take, then a typed look at once, 1 s and 3 s later, quickly and
+// slowly typed (a line longer than a screen reader's news waits), the sheet open all the
+// while: the new count is said once, as the look is answered, and the count before the
+// take never is.
 void TestEndToEndTypeaheadChest::aTakeBySheetThenATypedLookSaysTheNewCount()
 {
     SpeakingClient run;
@@ -81,8 +84,14 @@ void TestEndToEndTypeaheadChest::aTakeBySheetThenATypedLookSaysTheNewCount()
     QTRY_VERIFY_WITH_TIMEOUT(run.saidCount(coins(left), from) > 0, kStepTimeoutMs);
     const qsizetype opened = client.mark();
 
+    // A key each 0.2 s: the line takes longer than a notification is held.
+    constexpr int kSlowKeyGapMs = 200;
+    const struct {
+        int delayMs;
+        int keyGapMs;
+    } rounds[] = {{0, kKeyGapMs}, {1000, kKeyGapMs}, {1000, kSlowKeyGapMs}, {3000, kKeyGapMs}};
     QStringList faults;
-    for (const int delayMs : {0, 1000, 3000}) {
+    for (const auto& [delayMs, keyGapMs] : rounds) {
         // The player's click on Take, which leaves the keys on the sheet.
         const std::optional<QPoint> take = client.where(QStringLiteral("container_take_coin"));
         QVERIFY(take);
@@ -96,7 +105,7 @@ void TestEndToEndTypeaheadChest::aTakeBySheetThenATypedLookSaysTheNewCount()
 
         from = client.mark();
         const qsizetype looks = run.server.receivedTexts().count(kLook);
-        run.typeLine(kLook);
+        run.typeLine(kLook, keyGapMs);
         QTRY_VERIFY_WITH_TIMEOUT(run.server.receivedTexts().count(kLook) > looks, kStepTimeoutMs);
         (void)QTest::qWaitFor([&] { return run.saidCount(coins(left), from) > 0; }, kStepTimeoutMs);
         QTest::qWait(kSettleMs);
@@ -105,13 +114,15 @@ void TestEndToEndTypeaheadChest::aTakeBySheetThenATypedLookSaysTheNewCount()
         qsizetype stale = 0;
         for (int before = left + 1; before <= kCoinsAtFirst; ++before)
             stale += run.saidCount(coins(before), from);
-        qInfo().noquote() << QStringLiteral("take by the sheet, look after %1 ms: ×%2 said %3 times, an earlier count %4 times")
+        qInfo().noquote() << QStringLiteral("take by the sheet, look after %1 ms at a key each %2 ms: ×%3 said %4 times, "
+                                            "an earlier count %5 times")
                                  .arg(delayMs)
+                                 .arg(keyGapMs)
                                  .arg(left)
                                  .arg(fresh)
                                  .arg(stale);
-        if (fresh == 0 || stale != 0)
-            faults << QStringLiteral("look after %1 ms").arg(delayMs);
+        if (fresh != 1 || stale != 0)
+            faults << QStringLiteral("look after %1 ms at %2 ms a key").arg(delayMs).arg(keyGapMs);
     }
     // The sheet stayed open all the while.
     QVERIFY(!client.saw(QStringLiteral("^panel=(?!container )"), opened));
