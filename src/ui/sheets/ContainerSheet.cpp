@@ -235,11 +235,7 @@ void ContainerSheet::updateTakeAll()
         auto* takeAll = new SheetActionButton(tr("Take all"), SheetActionButton::Style::prominent, m_items->parentWidget());
         takeAll->setObjectName(QStringLiteral("container_take_all"));
         takeAll->setSymbolName(QStringLiteral("tray.and.arrow.down"));
-        const QPointer<WorldState> world = m_world;
-        connect(takeAll, &QAbstractButton::clicked, this, [world] {
-            if (world)
-                world->takeAllFromContainer();
-        });
+        callsWorld(takeAll, [](WorldState& world) { world.takeAllFromContainer(); });
         m_items->addSpacing(kButtonGapPx);
         m_items->addWidget(takeAll);
         takeAll->show();
@@ -285,11 +281,7 @@ QWidget* ContainerSheet::closedState(QWidget* parent)
     auto* open = new SheetActionButton(ContainerRules::openLabel(m_session.frame.container.title),
                                        SheetActionButton::Style::prominent, closed);
     open->setObjectName(QStringLiteral("container_open"));
-    const QPointer<WorldState> world = m_world;
-    connect(open, &QAbstractButton::clicked, this, [world] {
-        if (world)
-            world->openContainer();
-    });
+    callsWorld(open, [](WorldState& world) { world.openContainer(); });
     layout->addWidget(open);
     return closed;
 }
@@ -312,11 +304,7 @@ QWidget* ContainerSheet::itemRow(const ContainerRules::Row& row, QWidget* parent
     auto* take = new SheetActionButton(tr("Take"), SheetActionButton::Style::capsule, widget);
     take->setObjectName(QStringLiteral("container_take_") + item.keyword);
     take->setAccessibleName(ContainerRules::takeLabel(item));
-    const QPointer<WorldState> world = m_world;
-    connect(take, &QAbstractButton::clicked, this, [world, keyword = item.keyword] {
-        if (world)
-            world->takeFromContainer(keyword);
-    });
+    callsWorld(take, [keyword = item.keyword](WorldState& world) { world.takeFromContainer(keyword); });
     layout->addWidget(take, 0, Qt::AlignVCenter);
     return widget;
 }
@@ -346,6 +334,14 @@ void ContainerSheet::refreshRow(QWidget* widget, const ContainerRules::Row& row)
         spinner->setObjectName(QStringLiteral("container_take_spinner"));
     }
     take->setIndicator(spinner);
+}
+
+void ContainerSheet::callsWorld(QAbstractButton* button, std::function<void(WorldState& world)> action)
+{
+    connect(button, &QAbstractButton::clicked, this, [world = m_world, action = std::move(action)] {
+        if (world)
+            action(*world);
+    });
 }
 
 void ContainerSheet::showStowPicker()

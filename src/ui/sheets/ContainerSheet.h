@@ -8,10 +8,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ContainerStowPicker;
+class QAbstractButton;
 class KeyedRow;
 class QLabel;
 class QScrollArea;
@@ -62,6 +64,8 @@ private:
     QWidget* itemRow(const ContainerRules::Row& row, QWidget* parent);
     void refreshRow(QWidget* widget, const ContainerRules::Row& row);
     void orderTabStops();
+    // A click on the button calls the world model, while there is one.
+    void callsWorld(QAbstractButton* button, std::function<void(WorldState& world)> action);
 
     ContainerSession m_session;
     QPointer<WorldState> m_world;
