@@ -1,4 +1,5 @@
 #include "GameLayoutRig.h"
+#include "KeysComing.h"
 #include "support/AccessibilityBridge.h"
 #include "support/HeldBackKeys.h"
 #include "support/ScreenTest.h"
@@ -20,9 +21,6 @@ namespace {
 
 // How the player presses the sheet's buttons.
 enum class Way { returnKey, spaceKey, click };
-// How the keys come: with no screen reader, with the bridge to assistive tools on, and
-// with a screen reader holding each key before handing it on.
-enum class Keys { bridgeOff, bridgeOn, heldByReader };
 
 // The controls assistive tools were told took the focus, in order.
 QStringList& toldFocus()
@@ -128,6 +126,15 @@ struct ChestAtHand {
             pressThrough(window, Qt::Key_Tab, held ? &*held : nullptr);
         return focus() && focus()->objectName() == identifier;
     }
+    // The player's hand on the button: the keys go to it by Tab, a click needs none. What
+    // takes the focus is counted from here; the press itself moves it when it is a click.
+    QString handOn(const QString& identifier)
+    {
+        if (way != Way::click && !tabTo(identifier))
+            return QStringLiteral("<not reached by Tab>");
+        mark();
+        return way == Way::click ? identifier : QString();
+    }
     // From here on, what takes the focus is counted anew.
     void mark()
     {
@@ -171,7 +178,6 @@ const QString kTake = QStringLiteral("get coin from chest");
 } // namespace
 
 Q_DECLARE_METATYPE(Way)
-Q_DECLARE_METATYPE(Keys)
 
 // A take or a put by the container sheet's buttons keeps the keyboard where the player
 // pressed: on that row's button while the row stays, else on the next row's, else the
@@ -204,12 +210,8 @@ void TestContainerSheetKeys::aTakeKeepsItsPlace_data()
         const char* name;
         Way way;
     } ways[] = {{"Return", Way::returnKey}, {"Space", Way::spaceKey}, {"click", Way::click}};
-    const struct {
-        const char* name;
-        Keys keys;
-    } comings[] = {{"bridge off", Keys::bridgeOff}, {"bridge on", Keys::bridgeOn}, {"held by a reader", Keys::heldByReader}};
     for (const auto& way : ways) {
-        for (const auto& coming : comings)
+        for (const KeysComing& coming : kKeysComing)
             QTest::addRow("%s, %s", way.name, coming.name) << way.way << coming.keys;
     }
 }
@@ -218,17 +220,12 @@ void TestContainerSheetKeys::aTakeKeepsItsPlace()
 {
     QFETCH(Way, way);
     QFETCH(Keys, keys);
-    ChestAtHand chestAtHand(way, keys);
-    ChestAtHand& c = chestAtHand;
+    ChestAtHand c(way, keys);
     QVERIFY(c.open(chest(1, 5)));
     WorldState& world = c.rig.sample.world;
     const QPointer<QAbstractButton> coin = c.find<QAbstractButton>(QStringLiteral("container_take_coin"));
     QVERIFY(coin);
-    if (way != Way::click)
-        QVERIFY(c.tabTo(QStringLiteral("container_take_coin")));
-    c.mark();
-    // A click puts the focus on what it pressed; keys press what has it.
-    const QString pressing = way == Way::click ? QStringLiteral("container_take_coin") : QString();
+    const QString pressing = c.handOn(coin->objectName());
 
     // One take: the button spins until the server's frame, and keeps the keyboard.
     c.press(coin);
@@ -292,8 +289,7 @@ void TestContainerSheetKeys::aPutKeepsItsPlace()
 {
     QFETCH(Way, way);
     QFETCH(Keys, keys);
-    ChestAtHand chestAtHand(way, keys);
-    ChestAtHand& c = chestAtHand;
+    ChestAtHand c(way, keys);
     WorldState& world = c.rig.sample.world;
     world.characterInventory = pack(2, 1);
     QVERIFY(c.open(chest(1, 5)));
@@ -302,10 +298,7 @@ void TestContainerSheetKeys::aPutKeepsItsPlace()
     QVERIFY(c.find(QStringLiteral("container_stow_list")));
     const QPointer<QAbstractButton> beeswax = c.find<QAbstractButton>(QStringLiteral("container_stow_item_beeswax"));
     QVERIFY(beeswax);
-    if (way != Way::click)
-        QVERIFY(c.tabTo(QStringLiteral("container_stow_item_beeswax")));
-    c.mark();
-    const QString pressing = way == Way::click ? QStringLiteral("container_stow_item_beeswax") : QString();
+    const QString pressing = c.handOn(beeswax->objectName());
 
     // A put: the row spins and keeps the keyboard through the inventory and the frame.
     c.press(beeswax);

@@ -68,10 +68,6 @@ void TestEndToEndTypeaheadChest::initTestCase()
 void TestEndToEndTypeaheadChest::aTakeBySheetThenATypedLookSaysTheNewCount()
 {
     SpeakingClient run;
-    const auto finish = qScopeGuard([&run] {
-        run.tellOnFailure();
-        realclient::stop(run.client.process);
-    });
     if (const std::optional<QString> why = run.start())
         LARKSPIRE_SKIP_OR_FAIL(qPrintable(*why));
     Client& client = run.client;
@@ -137,10 +133,6 @@ void TestEndToEndTypeaheadChest::aTakeBySheetThenATypedLookSaysTheNewCount()
 void TestEndToEndTypeaheadChest::aTypedTakeAndPutThenATypedLookIsAnswered()
 {
     SpeakingClient run;
-    const auto finish = qScopeGuard([&run] {
-        run.tellOnFailure();
-        realclient::stop(run.client.process);
-    });
     if (const std::optional<QString> why = run.start())
         LARKSPIRE_SKIP_OR_FAIL(qPrintable(*why));
     Client& client = run.client;
@@ -195,10 +187,6 @@ void TestEndToEndTypeaheadChest::aTypedTakeAndPutThenATypedLookIsAnswered()
 void TestEndToEndTypeaheadChest::takesByTheSheetKeepTheKeysOnTheirRow()
 {
     SpeakingClient run;
-    const auto finish = qScopeGuard([&run] {
-        run.tellOnFailure();
-        realclient::stop(run.client.process);
-    });
     if (const std::optional<QString> why = run.start())
         LARKSPIRE_SKIP_OR_FAIL(qPrintable(*why));
     Client& client = run.client;
@@ -253,10 +241,6 @@ void TestEndToEndTypeaheadChest::takesByTheSheetKeepTheKeysOnTheirRow()
 void TestEndToEndTypeaheadChest::aTypedLookAfterAPutShowsTheContents()
 {
     SpeakingClient run;
-    const auto finish = qScopeGuard([&run] {
-        run.tellOnFailure();
-        realclient::stop(run.client.process);
-    });
     if (const std::optional<QString> why = run.start())
         LARKSPIRE_SKIP_OR_FAIL(qPrintable(*why));
     Client& client = run.client;

@@ -277,9 +277,7 @@ private Q_SLOTS:
             typed.remove(0, 1);
         }
         int presses = 0;
-        SheetOptions options = titled(QStringLiteral("examine"));
-        options.spokenText = QStringLiteral("A worn satchel.");
-        Sheet* sheet = m_host->present(contentWithButton(&presses), options);
+        Sheet* sheet = presentSatchel(&presses);
         QCOMPARE(QApplication::focusWidget(), m_window->findChild<QWidget*>(QStringLiteral("quests_done")));
         QSignalSpy announced(m_host, &SheetHost::sheetAnnounced);
         type(typed);
@@ -330,9 +328,7 @@ private Q_SLOTS:
         m_button->setFocusPolicy(Qt::StrongFocus);
         QTest::mouseClick(m_button, Qt::LeftButton);
         int presses = 0;
-        SheetOptions options = titled(QStringLiteral("examine"));
-        options.spokenText = QStringLiteral("A worn satchel.");
-        Sheet* sheet = m_host->present(contentWithButton(&presses), options);
+        Sheet* sheet = presentSatchel(&presses);
         QCOMPARE(QApplication::focusWidget(), m_window->findChild<QWidget*>(QStringLiteral("quests_done")));
         QSignalSpy announced(m_host, &SheetHost::sheetAnnounced);
         for (const QChar c : typed) {
@@ -450,6 +446,14 @@ private:
     void type(const QString& text) { typeThrough(m_window->windowHandle(), text, heldBack()); }
     void press(Qt::Key key) { pressThrough(m_window->windowHandle(), key, heldBack()); }
     HeldBackKeys* heldBack() { return m_heldBack ? &*m_heldBack : nullptr; }
+
+    // An examine card with a Done button, said as "examine. A worn satchel.".
+    Sheet* presentSatchel(int* presses)
+    {
+        SheetOptions options = titled(QStringLiteral("examine"));
+        options.spokenText = QStringLiteral("A worn satchel.");
+        return m_host->present(contentWithButton(presses), options);
+    }
 
     static QWidget* contentWithButton(int* pressed)
     {
