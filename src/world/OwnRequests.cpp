@@ -75,14 +75,16 @@ void OwnRequests::noteSent(const QString& command, qint64 nowMs, bool own)
         m_recentOthers.removeFirst();
 }
 
-bool OwnRequests::answers(const QList<ServerEvent>& events, qint64 nowMs)
+QList<OwnRequests::Share> OwnRequests::answers(const QList<ServerEvent>& events, qint64 nowMs)
 {
     forgetOld(nowMs);
     if (m_answer && nowMs - m_answer->sinceMs > kAnswerLasts.count())
         m_answer.reset();
+    const bool running = m_answer.has_value();
     std::optional<Answer> current = m_answer;
+    QList<Share> shares;
+    shares.reserve(events.size());
     bool echoed = false;
-    bool prompted = false;
     for (const ServerEvent& event : events) {
         if (const EchoEvent* echo = event.getIf<EchoEvent>()) {
             echoed = true;
@@ -94,19 +96,18 @@ bool OwnRequests::answers(const QList<ServerEvent>& events, qint64 nowMs)
             if (found != m_sent.cend())
                 m_sent.erase(found);
             current = Answer {line, own, nowMs};
-        } else if (event.kind() == ServerEventKind::prompt) {
-            prompted = true;
         }
+        shares.append(current ? Share {current->command, current->own} : Share {});
+        // The prompt closes the answer it ends; what follows it waits for the next echo.
+        if (event.kind() == ServerEventKind::prompt)
+            current.reset();
     }
     m_answer = current;
-    if (!current && !echoed) {
+    if (!running && !echoed) {
         if (const std::optional<Line> line = answeredByFrame(events))
-            current = Answer {line->command, line->own, nowMs};
+            std::fill(shares.begin(), shares.end(), Share {line->command, line->own});
     }
-    if (prompted)
-        m_answer.reset();
-    m_answered = current ? std::optional<QString>(current->command) : std::nullopt;
-    return current && current->own;
+    return shares;
 }
 
 std::optional<OwnRequests::Line> OwnRequests::answeredByFrame(const QList<ServerEvent>& events)
@@ -135,7 +136,6 @@ void OwnRequests::clear()
     m_planned.reset();
     m_recentOthers.clear();
     m_answer.reset();
-    m_answered.reset();
 }
 
 void OwnRequests::forgetOld(qint64 nowMs)

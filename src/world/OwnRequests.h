@@ -20,15 +20,16 @@
 //
 // An answer is known by the echo of its line, and runs from there to the next prompt or
 // echo (at most kAnswerLasts), the player's as well as the client's: a frame inside the
-// player's answer is the player's, even when the client asked for that frame too. A line
-// answered without an echo is known by the frame it asks for, but only while no answer
-// runs and nothing else was sent just before it, whose answer may carry the same frame
-// (the inventory after a purchase).
+// player's answer is the player's, even when the client asked for that frame too. One
+// message may hold the end of one answer and the whole of the next: each event belongs
+// to the answer running where it stands. A line answered without an echo is known by the
+// frame it asks for, but only while no answer runs and nothing else was sent just before
+// it, whose answer may carry the same frame (the inventory after a purchase).
 //
 //     requests.plan(QStringLiteral("inventory"));   // the client is about to send it
 //     requests.noteSent(line, now);                  // every line sent
 //     requests.endPlan();                            // sent or not, the plan is over
-//     const bool own = requests.answers(events, now); // every message
+//     const QList<OwnRequests::Share> shares = requests.answers(events, now); // every message
 class OwnRequests final {
 public:
     static constexpr std::chrono::milliseconds kAnswerWithin {4500};
@@ -43,12 +44,15 @@ public:
     // Any line that went out: the client's own when `own` is set or it is the planned
     // line, else another's (the player's).
     void noteSent(const QString& command, qint64 nowMs, bool own = false);
-    // Whether the message `events`, arriving at `nowMs`, answers one of the client's own
-    // lines; the line it answers is no longer waited for.
-    bool answers(const QList<ServerEvent>& events, qint64 nowMs);
-    // The line the message last given to answers() answers, whoever sent it; none when
-    // no line is known to be answered.
-    const std::optional<QString>& answered() const { return m_answered; }
+    // What one event of a message answers: the line, whoever sent it (none when no line
+    // is known to be answered), and whether that line is one of the client's own.
+    struct Share {
+        std::optional<QString> line;
+        bool own = false;
+    };
+    // The share of each event of the message `events`, arriving at `nowMs`, in order; the
+    // lines answered are no longer waited for.
+    QList<Share> answers(const QList<ServerEvent>& events, qint64 nowMs);
     // Forgets everything (a new character).
     void clear();
 
@@ -87,5 +91,4 @@ private:
         qint64 sinceMs = 0;
     };
     std::optional<Answer> m_answer;
-    std::optional<QString> m_answered;
 };

@@ -31,7 +31,7 @@ void WorldState::applyContainerFrame(const ContainerFrame& frame)
     session.inFlight.clear();
     session.stowInFlight.clear();
     // A look the player typed is answered on the open sheet, whatever it shows now.
-    if (!m_applyingOwnAnswer && m_ownRequests.answered() && CommandText::asksToSee(*m_ownRequests.answered()))
+    if (!m_applyingOwnAnswer && m_answeringLine && CommandText::asksToSee(*m_answeringLine))
         ++session.looksAnswered;
     const QUuid id = session.id;
     containerSession = std::move(session);

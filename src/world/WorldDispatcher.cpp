@@ -101,13 +101,19 @@ void WorldState::handle(const QList<ServerEvent>& events)
     m_actionFailureBatchKeys.clear();
     Dispatch::stampLastSeen(*this);
     const QSet<qsizetype> claimed = Dispatch::claimReplies(*this, events);
-    m_applyingOwnAnswer = m_ownRequests.answers(events, m_scheduler.clock().monotonicMs());
-    const auto ownAnswerApplied = qScopeGuard([this] { m_applyingOwnAnswer = false; });
+    const QList<OwnRequests::Share> shares = m_ownRequests.answers(events, m_scheduler.clock().monotonicMs());
+    const auto ownAnswerApplied = qScopeGuard([this] {
+        m_applyingOwnAnswer = false;
+        m_answeringLine.reset();
+    });
     const bool batchHasContainer = std::any_of(events.cbegin(), events.cend(), [](const ServerEvent& event) {
         return event.kind() == ServerEvent::Kind::container;
     });
     for (qsizetype i = 0; i < events.size(); ++i) {
         const ServerEvent& event = events.at(i);
+        // Each event belongs to the answer running where it stands in the message.
+        m_applyingOwnAnswer = shares.at(i).own;
+        m_answeringLine = shares.at(i).line;
         if (!claimed.contains(i)) {
             Dispatch::apply(*this, event, batchHasContainer);
             continue;

@@ -498,8 +498,10 @@ private:
     bool m_blocksPrimeEchoArmed = false;
     TaskHandle m_blocksPrimeExpiryTask;
     OwnRequests m_ownRequests;
-    // The message being applied answers one of the client's own lines.
+    // The event being applied answers one of the client's own lines…
     bool m_applyingOwnAnswer = false;
+    // …and the line it answers, whoever sent it, when known.
+    std::optional<QString> m_answeringLine;
     // Room
     std::optional<QString> m_lastRoomSignature;
     std::optional<QString> m_lastTravelRoomKey;

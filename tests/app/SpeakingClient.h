@@ -14,12 +14,22 @@ namespace typingclient {
 
 // The real client with the bridge to assistive tools on (a stand-in screen reader taking
 // the keys first), so its announcer speaks and the probe prints what it said, signed in
-// to the demo world with the keys in the command field; the error, or nothing.
+// to the demo world with the keys in the command field; the error, or nothing. It stops
+// the client as it goes, after telling what the probe saw when the test failed.
 struct SpeakingClient {
     ScreenReaderStandIn reader;
     ScriptedServer server;
     QTemporaryDir config;
     Client client;
+
+    SpeakingClient() = default;
+    SpeakingClient(const SpeakingClient&) = delete;
+    SpeakingClient& operator=(const SpeakingClient&) = delete;
+    ~SpeakingClient()
+    {
+        tellOnFailure();
+        realclient::stop(client.process);
+    }
 
     std::optional<QString> start()
     {
@@ -40,9 +50,9 @@ struct SpeakingClient {
         }
         return client.focus() == kCommandField;
     }
-    void typeLine(const QString& line)
+    void typeLine(const QString& line, int keyGapMs = kKeyGapMs)
     {
-        QVERIFY(client.type(line));
+        QVERIFY(client.type(line, keyGapMs));
         client.press(XKeyboard::kReturn);
     }
     // How often the utterances from probe line `from` on hold `words`.

@@ -228,10 +228,6 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
 void TestEndToEndTypeahead::aLookTypedAfterATakeIsThePlayers()
 {
     SpeakingClient run;
-    const auto finish = qScopeGuard([&run] {
-        run.tellOnFailure();
-        realclient::stop(run.client.process);
-    });
     if (const std::optional<QString> why = run.start())
         LARKSPIRE_SKIP_OR_FAIL(qPrintable(*why));
     Client& client = run.client;
@@ -301,10 +297,6 @@ void TestEndToEndTypeahead::aLineTypedAfterTheClientsOwnIsThePlayers()
 {
     constexpr int kAtRestMs = 5000;
     SpeakingClient run;
-    const auto finish = qScopeGuard([&run] {
-        run.tellOnFailure();
-        realclient::stop(run.client.process);
-    });
     if (const std::optional<QString> why = run.start())
         LARKSPIRE_SKIP_OR_FAIL(qPrintable(*why));
     Client& client = run.client;

@@ -843,18 +843,30 @@ void TestScreenReader::speaksALookTypedAfterATake()
     qInfo().noquote() << QStringLiteral("the typed look after a take: heard %1 of 3").arg(heard);
     QVERIFY2(unheard.isEmpty(), qPrintable(unheard.join(QLatin1Char('\n'))));
 
-    // The sheet left open: a take, then a typed look says the chest as it now shows,
-    // never the count before the take.
+    // The sheet left open: Return on the coin's Take takes one and the keys stay there,
+    // Orca saying no other control and not the dialog again; then a typed look says the
+    // chest as it now shows, once, never the count before the take.
     qsizetype mark = run.orca.mark();
     QVERIFY(typeLine(run.keyboard, QStringLiteral("look in chest")));
     QTRY_VERIFY_WITH_TIMEOUT(run.probe->latest(QStringLiteral("panel=")).contains(QStringLiteral("copper coin ×2")),
                              kStepTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(run.orca.occurrences(mark, QStringLiteral("copper coin")) > 0, kStepTimeoutMs);
     QVERIFY(player.caughtUp());
-    run.client.write("click container_take_coin\n");
+    const QString coinTake = QStringLiteral("container_take_coin");
+    QVERIFY(player.tabTo(coinTake));
+    QVERIFY(player.caughtUp());
+    mark = run.orca.mark();
+    const qsizetype moves = run.probe->countOf(QStringLiteral("focus="));
+    QVERIFY(run.keyboard.press(XKeyboard::kReturn));
     QTRY_VERIFY_WITH_TIMEOUT(run.probe->latest(QStringLiteral("panel=")).contains(QStringLiteral("copper coin, takeable")),
                              kStepTimeoutMs);
     QVERIFY(player.caughtUp());
+    const QString afterTake = player.saidSince(mark);
+    qInfo().noquote() << "Orca, Return on the coin's Take:" << afterTake;
+    QCOMPARE(run.probe->countOf(QStringLiteral("focus=")), moves);
+    QCOMPARE(player.focus(), coinTake);
+    QVERIFY2(!afterTake.contains(QStringLiteral("Done")) && !afterTake.contains(QStringLiteral("dialog")),
+             qPrintable(afterTake));
     mark = run.orca.mark();
     QVERIFY(typeLine(run.keyboard, QStringLiteral("look in chest")));
     const bool told = QTest::qWaitFor(
@@ -862,9 +874,10 @@ void TestScreenReader::speaksALookTypedAfterATake()
     QVERIFY(player.caughtUp());
     qInfo().noquote() << "Orca, a look with the sheet left open after a take:" << player.saidSince(mark);
     QVERIFY2(told, qPrintable(player.saidSince(mark)));
-    // The one coin left, each time the coin is named.
+    // The one coin left, each time the coin is named, and the chest said once.
     QCOMPARE(run.orca.occurrences(mark, QStringLiteral("copper coin")),
              run.orca.occurrences(mark, QStringLiteral("copper coin, takeable")));
+    QCOMPARE(run.orca.occurrences(mark, QStringLiteral("copper coin, takeable")), 1);
     QVERIFY(run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container ")));
 }
 

@@ -1,4 +1,5 @@
 #include "GameLayoutRig.h"
+#include "KeysComing.h"
 #include "LayoutChecks.h"
 #include "support/AccessibilityBridge.h"
 #include "support/HeldBackKeys.h"
@@ -23,9 +24,6 @@ namespace {
 
 // The sheets that come up over the game screen as the answer to a typed command.
 enum class Card { container, examine, reading, help };
-// How the keys come: with no screen reader, with the bridge to assistive tools on, and
-// with a screen reader holding each key before handing it on.
-enum class Keys { bridgeOff, bridgeOn, heldByReader };
 
 void ignoreEvents(QAccessibleEvent*) { }
 
@@ -41,7 +39,6 @@ ContainerFrame chest()
 } // namespace
 
 Q_DECLARE_METATYPE(Card)
-Q_DECLARE_METATYPE(Keys)
 
 // A sheet that comes up while the player types keeps the keys in the command field; Tab
 // then goes into the sheet, and Tab and Shift+Tab walk round its controls alone: no
@@ -71,12 +68,8 @@ void TestSheetTabKeys::tabStaysInTheSheet_data()
         Card card;
     } cards[] = {{"container", Card::container}, {"examine", Card::examine}, {"reading", Card::reading},
                  {"help", Card::help}};
-    const struct {
-        const char* name;
-        Keys keys;
-    } ways[] = {{"bridge off", Keys::bridgeOff}, {"bridge on", Keys::bridgeOn}, {"held by a reader", Keys::heldByReader}};
     for (const auto& card : cards) {
-        for (const auto& way : ways)
+        for (const KeysComing& way : kKeysComing)
             QTest::addRow("%s, %s", card.name, way.name) << card.card << way.keys;
     }
 }

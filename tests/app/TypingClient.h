@@ -205,13 +205,13 @@ struct Client {
         read();
         return lines.size();
     }
-    // Ten keys a second, as a quick player types.
-    bool type(const QString& text)
+    // Ten keys a second, as a quick player types, or a key each `gapMs`.
+    bool type(const QString& text, int gapMs = kKeyGapMs)
     {
         for (const QChar c : text) {
             if (!keyboard.type(QString(c)))
                 return false;
-            QTest::qWait(kKeyGapMs);
+            QTest::qWait(gapMs);
         }
         return true;
     }

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void theEchoOfTheClientsOwnLineIsNoNews();
     void aLookThePlayerTypesIsToldOnTheOpenChest_data();
     void aLookThePlayerTypesIsToldOnTheOpenChest();
+    void bothLooksInFlightTellTheChestOnce_data();
+    void bothLooksInFlightTellTheChestOnce();
 };
 
 void TestOwnAnswers::ownAnswersShowButAreNoNews_data()
@@ -372,6 +374,53 @@ void TestOwnAnswers::aLookThePlayerTypesIsToldOnTheOpenChest()
     QCOMPARE(after.id, before.id);
     QCOMPARE(after.frame, chest(candles));
     QCOMPARE(after.looksAnswered, before.looksAnswered + (told ? 1 : 0));
+}
+
+void TestOwnAnswers::bothLooksInFlightTellTheChestOnce_data()
+{
+    // How the server's answers come: each part a message, each answer a message, or the
+    // client's look and the player's answered in one message.
+    QTest::addColumn<int>("grouping");
+    QTest::addRow("each part a message") << 0;
+    QTest::addRow("each answer a message") << 1;
+    QTest::addRow("both answers in one message") << 2;
+}
+
+// A take by the sheet's button, the client's own look after it, and the player's look
+// typed before either is answered: the player's answer is told on the chest once, and
+// the client's is no news.
+void TestOwnAnswers::bothLooksInFlightTellTheChestOnce()
+{
+    QFETCH(int, grouping);
+    Game game;
+    const ServerEvent ready = prompt(90, 120);
+    const QString look = QStringLiteral("look in chest");
+    game.send(look);
+    game.arrive({{echo(look)}, {ContainerEvent {chest(3)}}, {ready}});
+    const quint64 told = game.world.containerSession.get()->looksAnswered;
+
+    game.world.takeFromContainer(QStringLiteral("candle"));
+    game.scheduler.advance(WorldState::kContainerRelookDelay);
+    QCOMPARE(game.wire.constLast(), look);
+    game.send(look);
+    const QList<ServerEvent> take {plain("You take a beeswax candle from the offering chest."), ContainerEvent {chest(2)}};
+    const QList<ServerEvent> own {echo(look), ContainerEvent {chest(2)}, plain("The client's look.")};
+    const QList<ServerEvent> players {echo(look), ContainerEvent {chest(2)}, plain("The player's look.")};
+    game.arrive({take, {ready}});
+    switch (grouping) {
+    case 0:
+        game.arrive({{own.at(0)}, own.mid(1), {ready}, {players.at(0)}, players.mid(1), {ready}});
+        break;
+    case 1:
+        game.arrive({own + QList<ServerEvent> {ready}, players + QList<ServerEvent> {ready}});
+        break;
+    default:
+        game.arrive({own + QList<ServerEvent> {ready} + players + QList<ServerEvent> {ready}});
+        break;
+    }
+    QCOMPARE(game.world.containerSession.get()->looksAnswered, told + 1);
+    QCOMPARE(game.isNews(QStringLiteral("The client's look.")), false);
+    QCOMPARE(game.isNews(QStringLiteral("The player's look.")), true);
 }
 
 QTEST_GUILESS_MAIN(TestOwnAnswers)

@@ -4,6 +4,8 @@
 #include <QBoxLayout>
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 // Keys made unique by their occurrence: "a", "a", "b" → "a", "a#1", "b".
@@ -26,6 +28,40 @@ bool holdsFocus(const QWidget* widget)
     return widget && focus && (focus == widget || widget->isAncestorOf(focus));
 }
 
+bool takesFocus(const QWidget* widget)
+{
+    return widget->isEnabled() && !widget->isHidden() && (widget->focusPolicy() & Qt::TabFocus);
+}
+
+// The widget itself when it takes the focus, else the first control inside it that does.
+QWidget* stopIn(QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    if (takesFocus(widget))
+        return widget;
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        if (takesFocus(child) && child->isVisibleTo(widget))
+            return child;
+    }
+    return nullptr;
+}
+
+// The control that takes the focus of one that left from `index`: the nearest at or after
+// that place, else the nearest before it.
+QWidget* heirOf(const QList<QWidget*>& widgets, int index)
+{
+    for (qsizetype i = index; i < widgets.size(); ++i) {
+        if (QWidget* stop = stopIn(widgets.at(i)))
+            return stop;
+    }
+    for (qsizetype i = std::min<qsizetype>(index, widgets.size()) - 1; i >= 0; --i) {
+        if (QWidget* stop = stopIn(widgets.at(i)))
+            return stop;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 KeyedRow::KeyedRow(QBoxLayout* layout, int first)
@@ -34,7 +70,7 @@ KeyedRow::KeyedRow(QBoxLayout* layout, int first)
 {
 }
 
-QList<QWidget*> KeyedRow::sync(const QStringList& keys, const Factory& make)
+QList<QWidget*> KeyedRow::sync(const QStringList& keys, const Factory& make, QWidget* fallback)
 {
     const QStringList unique = uniqueKeys(keys);
     QHash<QString, QWidget*> kept;
@@ -78,15 +114,21 @@ QList<QWidget*> KeyedRow::sync(const QStringList& keys, const Factory& make)
         if (made.contains(widget))
             widget->show();
     }
-    if (focusedGone >= 0 && !result.isEmpty()) {
-        QWidget* heir = result.at(std::min<int>(focusedGone, static_cast<int>(result.size()) - 1));
-        if (heir && heir->focusPolicy() != Qt::NoFocus)
+    // The heir takes the focus before the control leaving hides, so that hiding it sends
+    // the focus nowhere on the way.
+    if (focusedGone >= 0) {
+        QWidget* heir = heirOf(result, focusedGone);
+        if (!heir && fallback && takesFocus(fallback))
+            heir = fallback;
+        if (heir)
             heir->setFocus(Qt::OtherFocusReason);
     }
     for (QWidget* gone : std::as_const(kept)) {
         m_layout->removeWidget(gone);
-        // Until it is deleted nothing may find it by its identifier.
+        // Until it is deleted nothing may find it, or a control inside it, by identifier.
         gone->setObjectName(QString());
+        for (QWidget* inside : gone->findChildren<QWidget*>())
+            inside->setObjectName(QString());
         gone->hide();
         gone->deleteLater();
     }

@@ -16,7 +16,9 @@ class QBoxLayout;
 // a press in progress, the keyboard focus and the scroll position of the row around it),
 // a new key gets a new control from the factory, and a control whose key went is taken
 // out and deleted later (it may be delivering the very click that removed it). When the
-// control leaving held the keyboard focus, the one now in its place takes it. The caller
+// control leaving held the keyboard focus, the one now in its place takes it, or the
+// nearest after it that takes the focus (a control, or one inside it), else the nearest
+// before it, else `fallback`: the focus never drops out of the row on its own. The caller
 // updates the kept controls' state, texts and look itself.
 //
 //     KeyedRow row(layout);                        // controls from index 0 of layout
@@ -32,7 +34,7 @@ public:
     explicit KeyedRow(QBoxLayout* layout, int first = 0);
 
     // Brings the row to these keys and returns the control of each key, in order.
-    QList<QWidget*> sync(const QStringList& keys, const Factory& make);
+    QList<QWidget*> sync(const QStringList& keys, const Factory& make, QWidget* fallback = nullptr);
     QList<QWidget*> widgets() const;
     QStringList keys() const;
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -256,6 +257,9 @@ QString SheetHost::announcement(Sheet* sheet) const
 
 void SheetHost::announce(Sheet* sheet)
 {
+    // Told now, the card is not told again for the keys that left it.
+    if (sheet && sheet == m_retelling)
+        dropRetelling();
     if (const QString text = announcement(sheet); !text.isEmpty())
         Q_EMIT sheetAnnounced(text);
 }
@@ -266,10 +270,29 @@ void SheetHost::retell(Sheet* sheet)
         Q_EMIT sheetRetold(text);
 }
 
+void SheetHost::retellOnceTypingRests(Sheet* sheet)
+{
+    m_retelling = sheet;
+    cancelTask(m_scheduler, m_retellTask);
+    m_retellTask = m_scheduler.schedule(kRetellAfterRest, this, [this] {
+        m_retellTask = {};
+        const QPointer<Sheet> sheet = std::exchange(m_retelling, nullptr);
+        if (sheet && m_typingField)
+            announce(sheet);
+    });
+}
+
+void SheetHost::dropRetelling()
+{
+    cancelTask(m_scheduler, m_retellTask);
+    m_retelling = nullptr;
+}
+
 void SheetHost::keepTypingIn(QWidget* field)
 {
     if (field == m_typingField)
         return;
+    dropRetelling();
     if (m_typingField)
         m_typingField->removeEventFilter(this);
     m_typingField = field;
@@ -348,6 +371,10 @@ bool SheetHost::eventFilter(QObject* watched, QEvent* event)
         // The keys stay in the field below the sheets; Escape still closes the top one.
         auto* key = static_cast<QKeyEvent*>(event);
         Sheet* top = topSheet();
+        // The player still types: the card waits to be told, and a line sent waits for its
+        // answer, which may tell the card itself (a look answered on it).
+        if (m_retelling)
+            retellOnceTypingRests(m_retelling);
         if (top && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier
             && top->options().dismissOnEscape) {
             top->close(SheetCloseReason::Escape);
@@ -407,8 +434,10 @@ bool SheetHost::typeOn(const QKeyEvent* event)
     keepTypingIn(field);
     typeInto(field, *event);
     // The focus leaving the card cuts a screen reader short in what the card said: it
-    // says it again, as for a card that opened while the player typed.
-    announce(top);
+    // says it again, as for a card that opened while the player typed, once the player
+    // stops typing (each key would cut it short again) and unless the line's answer told
+    // it by then.
+    retellOnceTypingRests(top);
     return true;
 }
 

@@ -43,14 +43,20 @@ class SheetLayer;
 //   reader handed the keys on) goes into the card's own text field when it has one (the
 //   one used last, else its first, else the one its content brings back into view:
 //   Sheet::setTypingFieldSource), and otherwise into the fallback field, where the
-//   keys then stay as above (and sheetAnnounced() tells the card again, as the focus
-//   leaving it cuts a screen reader short). Space, Return and Escape still act on the card.
+//   keys then stay as above. The focus leaving the card cuts a screen reader short, so
+//   sheetAnnounced() tells the card again once the keys rest (kRetellAfterRest without a
+//   key, Return too), not while the player types on, and not when the card was told
+//   meanwhile (a look the player sent, answered on the card). Space, Return and Escape
+//   still act on the card.
 // - Every sheet reports closed() exactly once, with its reason; a host destroyed with
 //   sheets open reports HostDestroyed.
 // - isSheetOpenIn(window) tells window-level key handlers (arrow keys) to stand back.
 class SheetHost final : public QWidget {
     Q_OBJECT
 public:
+    // How long the keys rest after leaving a card by typing before the card is told again.
+    static constexpr std::chrono::milliseconds kRetellAfterRest {1500};
+
     explicit SheetHost(QWidget* covered, Scheduler& scheduler = TimerScheduler::instance());
     ~SheetHost() override;
 
@@ -114,6 +120,10 @@ private:
     void keepTypingIn(QWidget* field);
     void announce(Sheet* sheet);
     void retell(Sheet* sheet);
+    // Tells the card again once the keys below it rest; each key typed meanwhile waits
+    // anew, and the card told meanwhile drops it.
+    void retellOnceTypingRests(Sheet* sheet);
+    void dropRetelling();
     // What a screen reader is told of the top sheet: empty for another sheet, or when
     // the screen it covers is hidden.
     QString announcement(Sheet* sheet) const;
@@ -128,4 +138,7 @@ private:
     QPointer<QWidget> m_window;
     // Where the player goes on typing while the sheets show (none: the card has the keys).
     QPointer<QWidget> m_typingField;
+    // The card the keys left, to be told again once they rest.
+    QPointer<Sheet> m_retelling;
+    TaskHandle m_retellTask;
 };

@@ -1,9 +1,10 @@
 #include "ui/sheets/ContainerSheet.h"
 
+#include "ui/kit/KeyedRow.h"
+#include "ui/kit/ProgressSpinner.h"
 #include "ui/kit/Theme.h"
 #include "ui/sheets/ContainerStowPicker.h"
 #include "ui/sheets/PreformattedRows.h"
-#include "ui/kit/ProgressSpinner.h"
 #include "ui/sheets/SheetActionButton.h"
 #include "ui/sheets/SheetRows.h"
 #include "ui/sheets/SheetWidgets.h"
@@ -11,6 +12,7 @@
 #include "ui/sheets/SubjectSprites.h"
 #include "world/WorldState.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -48,8 +50,10 @@ ContainerSheet::ContainerSheet(ContainerSession session, WorldState& world, Shee
     setObjectName(QStringLiteral("container_sheet"));
     buildChrome();
     updateHeader();
-    sheetwidgets::replacePage(m_contents, buildContents());
+    rebuildContents();
 }
+
+ContainerSheet::~ContainerSheet() = default;
 
 SheetOptions ContainerSheet::sheetOptions()
 {
@@ -94,7 +98,8 @@ void ContainerSheet::buildChrome()
     m_headers->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     headerRow->addWidget(m_headers, 1);
 
-    headerRow->addWidget(SheetActionButton::done(QStringLiteral("container_done"), this), 0, Qt::AlignVCenter);
+    m_done = SheetActionButton::done(QStringLiteral("container_done"), this);
+    headerRow->addWidget(m_done, 0, Qt::AlignVCenter);
     column->addLayout(headerRow);
 
     m_pages = new QStackedWidget(this);
@@ -115,8 +120,14 @@ void ContainerSheet::setSession(ContainerSession session)
     m_session = std::move(session);
     if (redraw) {
         updateHeader();
-        sheetwidgets::replacePage(m_contents, buildContents());
+        if (view() == ContainerRules::View::items && m_shown == ContainerRules::View::items)
+            updateItems();
+        else
+            rebuildContents();
     }
+    // A look the player typed is answered with what the container holds, in view.
+    if (asked && m_picker)
+        showContents();
     Sheet* sheet = Sheet::containing(this);
     if (!sheet)
         return;
@@ -140,6 +151,19 @@ void ContainerSheet::updateHeader()
                                                          m_environment.spriteManager()));
 }
 
+void ContainerSheet::rebuildContents()
+{
+    m_shown = view();
+    m_items = nullptr;
+    m_rows.reset();
+    m_takeAll = nullptr;
+    m_stow = nullptr;
+    QWidget* page = buildContents();
+    // The keyboard on a Take that has gone goes to Done once nothing is left in the
+    // container; a closed one offers Open first.
+    sheetwidgets::replacePage(m_contents, page, m_shown == ContainerRules::View::empty ? m_done : nullptr);
+}
+
 QWidget* ContainerSheet::buildContents()
 {
     auto* page = new QWidget;
@@ -148,9 +172,8 @@ QWidget* ContainerSheet::buildContents()
     column->setContentsMargins(0, 0, sheetwidgets::kScrollGutterPx, 0);
     column->setSpacing(kSectionSpacingPx);
     const ContainerFrame& frame = m_session.frame;
-    const QPointer<WorldState> world = m_world;
 
-    switch (ContainerRules::view(frame)) {
+    switch (m_shown) {
     case ContainerRules::View::closed:
         column->addWidget(closedState(page));
         column->addStretch(1);
@@ -162,25 +185,13 @@ QWidget* ContainerSheet::buildContents()
                                      Theme::textSecondary(), nullptr),
             QStringLiteral("container_empty"), page));
         break;
-    case ContainerRules::View::items: {
-        auto* items = new QVBoxLayout;
-        items->setSpacing(kRowSpacingPx);
-        for (const ContainerRules::Row& row : ContainerRules::rows(frame))
-            items->addWidget(itemRow(row, page));
-        if (ContainerRules::hasTakeable(frame)) {
-            auto* takeAll = new SheetActionButton(tr("Take all"), SheetActionButton::Style::prominent, page);
-            takeAll->setObjectName(QStringLiteral("container_take_all"));
-            takeAll->setSymbolName(QStringLiteral("tray.and.arrow.down"));
-            connect(takeAll, &QAbstractButton::clicked, this, [world] {
-                if (world)
-                    world->takeAllFromContainer();
-            });
-            items->addSpacing(kButtonGapPx);
-            items->addWidget(takeAll);
-        }
-        column->addLayout(items);
+    case ContainerRules::View::items:
+        m_items = new QVBoxLayout;
+        m_items->setSpacing(kRowSpacingPx);
+        column->addLayout(m_items);
+        m_rows = std::make_unique<KeyedRow>(m_items);
+        updateItems();
         break;
-    }
     }
 
     auto* stow = new SheetActionButton(tr("Put something in"), SheetActionButton::Style::bordered, page);
@@ -190,7 +201,73 @@ QWidget* ContainerSheet::buildContents()
     column->addSpacing(kButtonGapPx);
     column->addWidget(stow);
     column->addStretch(1);
+    m_stow = stow;
+    if (m_items)
+        orderTabStops();
     return page;
+}
+
+void ContainerSheet::updateItems()
+{
+    const QList<ContainerRules::Row> rows = ContainerRules::rows(m_session.frame);
+    QStringList keys;
+    keys.reserve(rows.size());
+    for (const ContainerRules::Row& row : rows)
+        keys << (row.takeable ? QStringLiteral("take ") : QStringLiteral("fixed ")) + row.item.keyword;
+    QWidget* page = m_items->parentWidget();
+    // A row that stays keeps its widgets (and the keyboard on its Take); the Take of a
+    // row that went hands the keyboard to the next row's, else the previous one's, else,
+    // with nothing left to take, to Done.
+    const QList<QWidget*> widgets = m_rows->sync(keys, [this, &rows, page](int i) { return itemRow(rows.at(i), page); },
+                                                 m_done);
+    for (qsizetype i = 0; i < widgets.size(); ++i)
+        refreshRow(widgets.at(i), rows.at(i));
+    updateTakeAll();
+    orderTabStops();
+}
+
+void ContainerSheet::updateTakeAll()
+{
+    const bool wanted = ContainerRules::hasTakeable(m_session.frame);
+    if (wanted == !m_takeAll.isNull())
+        return;
+    if (wanted) {
+        auto* takeAll = new SheetActionButton(tr("Take all"), SheetActionButton::Style::prominent, m_items->parentWidget());
+        takeAll->setObjectName(QStringLiteral("container_take_all"));
+        takeAll->setSymbolName(QStringLiteral("tray.and.arrow.down"));
+        callsWorld(takeAll, [](WorldState& world) { world.takeAllFromContainer(); });
+        m_items->addSpacing(kButtonGapPx);
+        m_items->addWidget(takeAll);
+        takeAll->show();
+        m_takeAll = takeAll;
+        return;
+    }
+    // Nothing is left to take: the keyboard goes to Done before Take all leaves.
+    if (m_takeAll->hasFocus())
+        m_done->setFocus(Qt::OtherFocusReason);
+    m_items->removeWidget(m_takeAll);
+    // The gap above it.
+    delete m_items->takeAt(m_items->count() - 1);
+    m_takeAll->setObjectName(QString());
+    m_takeAll->hide();
+    m_takeAll->deleteLater();
+    m_takeAll = nullptr;
+}
+
+void ContainerSheet::orderTabStops()
+{
+    // Rows made on a refresh join the end of the window's chain: Tab follows the card.
+    QList<QWidget*> stops;
+    for (QWidget* row : m_rows->widgets()) {
+        if (auto* take = row->findChild<SheetActionButton*>())
+            stops << take;
+    }
+    if (m_takeAll)
+        stops << m_takeAll;
+    if (m_stow)
+        stops << m_stow;
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }
 
 QWidget* ContainerSheet::closedState(QWidget* parent)
@@ -204,11 +281,7 @@ QWidget* ContainerSheet::closedState(QWidget* parent)
     auto* open = new SheetActionButton(ContainerRules::openLabel(m_session.frame.container.title),
                                        SheetActionButton::Style::prominent, closed);
     open->setObjectName(QStringLiteral("container_open"));
-    const QPointer<WorldState> world = m_world;
-    connect(open, &QAbstractButton::clicked, this, [world] {
-        if (world)
-            world->openContainer();
-    });
+    callsWorld(open, [](WorldState& world) { world.openContainer(); });
     layout->addWidget(open);
     return closed;
 }
@@ -229,28 +302,46 @@ QWidget* ContainerSheet::itemRow(const ContainerRules::Row& row, QWidget* parent
     if (!row.takeable)
         return widget;
     auto* take = new SheetActionButton(tr("Take"), SheetActionButton::Style::capsule, widget);
-    if (m_session.inFlight.contains(item.keyword)) {
-        // The spinner stands where the button stood, so the row does not shift.
-        auto* slot = new QWidget(widget);
-        slot->setFixedWidth(take->sizeHint().width());
-        delete take;
-        auto* centre = new QHBoxLayout(slot);
-        centre->setContentsMargins(0, 0, 0, 0);
-        auto* spinner = new ProgressSpinner(Theme::gold(), ProgressSpinner::kDefaultDiameterPx, slot, m_environment.timers());
-        spinner->setObjectName(QStringLiteral("container_take_spinner"));
-        centre->addWidget(spinner, 0, Qt::AlignCenter);
-        layout->addWidget(slot, 0, Qt::AlignVCenter);
-        return widget;
-    }
     take->setObjectName(QStringLiteral("container_take_") + item.keyword);
     take->setAccessibleName(ContainerRules::takeLabel(item));
-    const QPointer<WorldState> world = m_world;
-    connect(take, &QAbstractButton::clicked, this, [world, keyword = item.keyword] {
-        if (world)
-            world->takeFromContainer(keyword);
-    });
+    callsWorld(take, [keyword = item.keyword](WorldState& world) { world.takeFromContainer(keyword); });
     layout->addWidget(take, 0, Qt::AlignVCenter);
     return widget;
+}
+
+void ContainerSheet::refreshRow(QWidget* widget, const ContainerRules::Row& row)
+{
+    // Only what changed is set again: each setting tells assistive tools anew.
+    const QString label = ContainerRules::rowAccessibilityLabel(row, m_session.inFlight);
+    if (widget->accessibleName() != label)
+        widget->setAccessibleName(label);
+    if (auto* name = widget->findChild<QLabel*>(QStringLiteral("row_name")))
+        name->setText(ContainerRules::displayName(row.item.title, row.item.count));
+    auto* take = row.takeable ? widget->findChild<SheetActionButton*>() : nullptr;
+    if (!take)
+        return;
+    const QString takeLabel = ContainerRules::takeLabel(row.item);
+    if (take->accessibleName() != takeLabel)
+        take->setAccessibleName(takeLabel);
+    // While the take is on its way the spinner stands in the button, which keeps the
+    // keyboard: a second press takes another.
+    const bool taking = m_session.inFlight.contains(row.item.keyword);
+    if (taking == (take->indicator() != nullptr))
+        return;
+    ProgressSpinner* spinner = nullptr;
+    if (taking) {
+        spinner = new ProgressSpinner(Theme::gold(), ProgressSpinner::kDefaultDiameterPx, nullptr, m_environment.timers());
+        spinner->setObjectName(QStringLiteral("container_take_spinner"));
+    }
+    take->setIndicator(spinner);
+}
+
+void ContainerSheet::callsWorld(QAbstractButton* button, std::function<void(WorldState& world)> action)
+{
+    connect(button, &QAbstractButton::clicked, this, [world = m_world, action = std::move(action)] {
+        if (world)
+            action(*world);
+    });
 }
 
 void ContainerSheet::showStowPicker()
@@ -260,6 +351,8 @@ void ContainerSheet::showStowPicker()
     if (!m_picker) {
         m_picker = new ContainerStowPicker(*m_world, m_session.frame.container.keyword, m_session.frame.container.title,
                                            m_pages, m_environment.timers());
+        // With nothing left to put, the keyboard goes Back.
+        m_picker->setFallbackFocus(m_back);
         m_pages->addWidget(m_picker);
     }
     m_headers->setCurrentIndex(pickerPage);
@@ -269,8 +362,14 @@ void ContainerSheet::showStowPicker()
 
 void ContainerSheet::showContents()
 {
-    m_headers->setCurrentIndex(contentsPage);
+    QWidget* focus = QApplication::focusWidget();
+    const bool fromPicker = focus && (focus == m_back || (m_picker && m_picker->isAncestorOf(focus)));
     m_pages->setCurrentWidget(m_contents);
+    // The keyboard in the picker goes back to the way into it, before the picker's header
+    // with Back hides.
+    if (fromPicker && m_stow)
+        m_stow->setFocus(Qt::OtherFocusReason);
+    m_headers->setCurrentIndex(contentsPage);
     if (m_picker) {
         m_pages->removeWidget(m_picker);
         m_picker->hide();

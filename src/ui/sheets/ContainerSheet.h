@@ -8,12 +8,17 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class ContainerStowPicker;
+class QAbstractButton;
+class KeyedRow;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
+class QVBoxLayout;
 class SheetActionButton;
 class SubjectPicture;
 class WorldState;
@@ -22,6 +27,7 @@ class WorldState;
 // closed state with Open, or the items with Take per takeable item, Take all, and Put
 // something in, which opens the stow picker inside this sheet. It owns no game state:
 // every button calls the world model, and the server's next frame redraws the sheet.
+// A redraw keeps the rows that stay, so the keyboard stays on the Take it pressed.
 class ContainerSheet final : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +35,7 @@ public:
 
     ContainerSheet(ContainerSession session, WorldState& world, SheetEnvironment environment = {},
                    QWidget* parent = nullptr);
+    ~ContainerSheet() override;
 
     // How a host presents it: the medium height, the sheet's own Done in place of the cross.
     static SheetOptions sheetOptions();
@@ -48,9 +55,17 @@ public:
 private:
     void buildChrome();
     void updateHeader();
+    void rebuildContents();
     QWidget* buildContents();
     QWidget* closedState(QWidget* parent);
+    // Brings the item rows and Take all to the session in place.
+    void updateItems();
+    void updateTakeAll();
     QWidget* itemRow(const ContainerRules::Row& row, QWidget* parent);
+    void refreshRow(QWidget* widget, const ContainerRules::Row& row);
+    void orderTabStops();
+    // A click on the button calls the world model, while there is one.
+    void callsWorld(QAbstractButton* button, std::function<void(WorldState& world)> action);
 
     ContainerSession m_session;
     QPointer<WorldState> m_world;
@@ -61,6 +76,13 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_pickerTitle = nullptr;
     SheetActionButton* m_back = nullptr;
+    SheetActionButton* m_done = nullptr;
     QScrollArea* m_contents = nullptr;
+    // What the contents page was built for, and its parts that follow each refresh.
+    ContainerRules::View m_shown = ContainerRules::View::closed;
+    QVBoxLayout* m_items = nullptr;
+    std::unique_ptr<KeyedRow> m_rows;
+    QPointer<SheetActionButton> m_takeAll;
+    QPointer<SheetActionButton> m_stow;
     QPointer<ContainerStowPicker> m_picker;
 };

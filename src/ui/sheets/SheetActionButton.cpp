@@ -76,6 +76,36 @@ void SheetActionButton::setTint(const QColor& tint)
     update();
 }
 
+void SheetActionButton::setIndicator(QWidget* indicator)
+{
+    if (indicator == m_indicator)
+        return;
+    delete m_indicator;
+    m_indicator = indicator;
+    if (indicator) {
+        indicator->setParent(this);
+        indicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+        indicator->setFocusPolicy(Qt::NoFocus);
+        centreIndicator();
+        indicator->show();
+    }
+    update();
+}
+
+void SheetActionButton::centreIndicator()
+{
+    if (!m_indicator)
+        return;
+    const QSize size = m_indicator->sizeHint().boundedTo(this->size());
+    m_indicator->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+}
+
+void SheetActionButton::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    centreIndicator();
+}
+
 QSize SheetActionButton::padding() const
 {
     // Horizontal and vertical padding around the label.
@@ -160,6 +190,9 @@ void SheetActionButton::paintEvent(QPaintEvent* /*event*/)
         painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), ringRadius, ringRadius);
     }
 
+    // The indicator draws itself where the label stood.
+    if (m_indicator)
+        return;
     const QFontMetrics metrics(font());
     const int symbolWidth = m_symbol.isEmpty() ? 0 : kSymbolPx + kSymbolGapPx;
     const int available = static_cast<int>(body.width()) - 2 * padding().width() - symbolWidth;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QPointer>
 #include <QString>
 
 // The buttons of the object sheets, drawn in the game palette with a tint (gold unless
@@ -23,6 +24,11 @@ public:
     const QString& symbolName() const { return m_symbol; }
     void setTint(const QColor& tint);
     const QColor& tint() const { return m_tint; }
+    // While what the button asked for is on its way, `indicator` (a spinner) stands in
+    // place of its label. The button keeps its size, its place and the keyboard, and a
+    // press asks again. The button owns the indicator; none brings the label back.
+    void setIndicator(QWidget* indicator);
+    QWidget* indicator() const { return m_indicator; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -30,8 +36,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void centreIndicator();
     QColor fillColour() const;
     QColor contentColour() const;
     QSize padding() const;
@@ -39,4 +47,5 @@ private:
     Style m_style;
     QString m_symbol;
     QColor m_tint;
+    QPointer<QWidget> m_indicator;
 };

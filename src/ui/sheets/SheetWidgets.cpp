@@ -20,6 +20,20 @@ constexpr int kBarThicknessPx = 8;
 constexpr int kMinHandlePx = 24;
 constexpr int kStateRowSpacing = 10;
 
+bool takesFocus(const QWidget* widget)
+{
+    return widget->isEnabled() && !widget->isHidden() && (widget->focusPolicy() & Qt::TabFocus);
+}
+
+void swapPage(QScrollArea* area, QWidget* page)
+{
+    if (QWidget* old = area->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    area->setWidget(page);
+}
+
 QString cssColour(const QColor& colour)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(colour.alpha());
@@ -117,24 +131,26 @@ void dismissSheetOf(const QWidget* widget)
         sheet->dismiss();
 }
 
-void replacePage(QScrollArea* area, QWidget* page)
+void replacePage(QScrollArea* area, QWidget* page, QWidget* fallback)
 {
-    QWidget* old = area->takeWidget();
+    QWidget* old = area->widget();
     QWidget* focus = QApplication::focusWidget();
     const bool hadFocus = old && focus && old->isAncestorOf(focus);
-    const QString focusName = hadFocus ? focus->objectName() : QString();
-    if (old) {
-        old->hide();
-        old->deleteLater();
-    }
-    area->setWidget(page);
-    if (!hadFocus)
+    if (!hadFocus) {
+        swapPage(area, page);
         return;
-    QWidget* target = focusName.isEmpty() ? nullptr : page->findChild<QWidget*>(focusName);
-    if (!target || target->focusPolicy() == Qt::NoFocus) {
-        target = nullptr;
+    }
+    // The new page shows before the old one hides, so the focus can go straight to it.
+    page->setParent(area->viewport());
+    page->show();
+    QWidget* target = nullptr;
+    if (!focus->objectName().isEmpty())
+        target = page->findChild<QWidget*>(focus->objectName());
+    if (!target || !takesFocus(target))
+        target = fallback && takesFocus(fallback) ? fallback : nullptr;
+    if (!target) {
         for (QWidget* child : page->findChildren<QWidget*>()) {
-            if (child->focusPolicy() & Qt::TabFocus) {
+            if (takesFocus(child)) {
                 target = child;
                 break;
             }
@@ -142,6 +158,7 @@ void replacePage(QScrollArea* area, QWidget* page)
     }
     if (target)
         target->setFocus(Qt::OtherFocusReason);
+    swapPage(area, page);
 }
 
 } // namespace sheetwidgets

@@ -42,7 +42,8 @@ void dismissSheetOf(const QWidget* widget);
 
 // Swaps the page of a scroll area. The old page leaves later, not now: it may hold the
 // button whose click led here. The keyboard focus, when it was on the old page, moves to
-// the widget of the same name on the new one, else to the new page's first stop.
-void replacePage(QScrollArea* area, QWidget* page);
+// the widget of the same name on the new one, else to `fallback` when given, else to the
+// new page's first stop; it moves before the old page hides, so it passes nowhere else.
+void replacePage(QScrollArea* area, QWidget* page, QWidget* fallback = nullptr);
 
 } // namespace sheetwidgets

@@ -277,16 +277,16 @@ private Q_SLOTS:
             typed.remove(0, 1);
         }
         int presses = 0;
-        SheetOptions options = titled(QStringLiteral("examine"));
-        options.spokenText = QStringLiteral("A worn satchel.");
-        Sheet* sheet = m_host->present(contentWithButton(&presses), options);
+        Sheet* sheet = presentSatchel(&presses);
         QCOMPARE(QApplication::focusWidget(), m_window->findChild<QWidget*>(QStringLiteral("quests_done")));
         QSignalSpy announced(m_host, &SheetHost::sheetAnnounced);
         type(typed);
         QCOMPARE(presses, pressed);
         QCOMPARE(m_below->text(), below);
         // The focus leaving the card cuts a screen reader short: the card is told again,
-        // once, as one that opened while the player typed.
+        // once, as one that opened while the player typed, when the keys rest.
+        QCOMPARE(announced.count(), 0);
+        m_scheduler.advance(SheetHost::kRetellAfterRest);
         QCOMPARE(announced.count(), 1);
         QCOMPARE(announced.at(0).at(0).toString(), "examine. A worn satchel.");
         if (pressed > 0)
@@ -300,6 +300,56 @@ private Q_SLOTS:
         press(Qt::Key_Escape);
         QCOMPARE(m_host->count(), 0);
         QCOMPARE(QApplication::focusWidget(), m_below);
+    }
+
+    // The keys left a card by typing: it is told again once, when they rest, never while
+    // the player types on (each key would cut it short), and not when the card was told
+    // by then: a look sent and answered on the card tells it, once in all.
+    void aCardLeftByTypingIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<bool>("answeredOnTheCard");
+        QTest::addColumn<int>("told");
+        QTest::addRow("the keys rest") << "say" << false << false << 1;
+        QTest::addRow("a look sent, answered on the card") << "look in chest" << true << true << 1;
+        QTest::addRow("a line sent, answered elsewhere") << "say hi" << true << false << 1;
+        QTest::addRow("answered on the card before the keys rest") << "look" << false << true << 1;
+    }
+    void aCardLeftByTypingIsToldOnce()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, sent);
+        QFETCH(bool, answeredOnTheCard);
+        QFETCH(int, told);
+        // A slow typist: a key each 0.4 s, slower than a screen reader's quiet before news.
+        constexpr std::chrono::milliseconds kKeyGap {400};
+        m_host->setFallbackFocus(m_below);
+        m_button->setFocusPolicy(Qt::StrongFocus);
+        QTest::mouseClick(m_button, Qt::LeftButton);
+        int presses = 0;
+        Sheet* sheet = presentSatchel(&presses);
+        QCOMPARE(QApplication::focusWidget(), m_window->findChild<QWidget*>(QStringLiteral("quests_done")));
+        QSignalSpy announced(m_host, &SheetHost::sheetAnnounced);
+        for (const QChar c : typed) {
+            type(QString(c));
+            m_scheduler.advance(kKeyGap);
+        }
+        QCOMPARE(m_below->text(), typed);
+        QCOMPARE(announced.count(), 0);
+        if (sent) {
+            press(Qt::Key_Return);
+            // The answer comes a moment after the line went.
+            m_scheduler.advance(kKeyGap);
+        }
+        QCOMPARE(announced.count(), 0);
+        if (answeredOnTheCard)
+            sheet->saySpoken();
+        m_scheduler.advance(SheetHost::kRetellAfterRest * 3);
+        QCOMPARE(announced.count(), told);
+        for (const QList<QVariant>& words : std::as_const(announced))
+            QCOMPARE(words.at(0).toString(), "examine. A worn satchel.");
+        QCOMPARE(presses, 0);
     }
 
     // A card with a field of its own keeps what is typed on one of its buttons: the letters
@@ -396,6 +446,14 @@ private:
     void type(const QString& text) { typeThrough(m_window->windowHandle(), text, heldBack()); }
     void press(Qt::Key key) { pressThrough(m_window->windowHandle(), key, heldBack()); }
     HeldBackKeys* heldBack() { return m_heldBack ? &*m_heldBack : nullptr; }
+
+    // An examine card with a Done button, said as "examine. A worn satchel.".
+    Sheet* presentSatchel(int* presses)
+    {
+        SheetOptions options = titled(QStringLiteral("examine"));
+        options.spokenText = QStringLiteral("A worn satchel.");
+        return m_host->present(contentWithButton(presses), options);
+    }
 
     static QWidget* contentWithButton(int* pressed)
     {

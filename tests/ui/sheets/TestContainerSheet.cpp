@@ -6,8 +6,10 @@
 #include "ui/sheets/ContainerStowPicker.h"
 #include "ui/sheets/ObjectSheetPresenter.h"
 #include "ui/kit/ProgressSpinner.h"
+#include "ui/sheets/SheetActionButton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -152,7 +154,7 @@ private Q_SLOTS:
     }
 
     // A take marks only its row until the server's next frame, which the re-look 0.12 s
-    // later brings.
+    // later brings. The spinner stands in the row's Take, which stays for the keyboard.
     void takeSpinsItsRowUntilTheNextFrame()
     {
         ContainerBench c;
@@ -160,10 +162,13 @@ private Q_SLOTS:
         c.click("container_take_ring");
         QCOMPARE(c.bench.sent, QStringList({"get ring from chest"}));
         SheetBench::flush();
-        QVERIFY(c.find<ProgressSpinner>("container_take_spinner"));
+        auto* spinner = c.find<ProgressSpinner>("container_take_spinner");
+        QVERIFY(spinner);
         QCOMPARE(c.sheet()->findChildren<ProgressSpinner*>().size(), 1);
-        QVERIFY(!c.find("container_take_ring"));
-        QVERIFY(c.find("container_take_coin"));
+        auto* ring = c.find<SheetActionButton>("container_take_ring");
+        QVERIFY(ring);
+        QCOMPARE(ring->indicator(), spinner);
+        QVERIFY(!c.find<SheetActionButton>("container_take_coin")->indicator());
         QCOMPARE(c.find("container_item_ring")->accessibleName(), "a silver ring, taking");
         QVERIFY(c.bench.snapshot("sheets_container", "taking"));
 
@@ -179,6 +184,70 @@ private Q_SLOTS:
         QVERIFY(!c.find("container_item_ring"));
         QVERIFY(!c.find("container_take_spinner"));
         QVERIFY(c.find("container_take_coin"));
+    }
+
+    // A refresh keeps the keyboard where the player was: on the same control while it
+    // stays, else on the next row's Take, else the previous one's, else Done once nothing
+    // is left to take.
+    void theKeyboardFollowsTheRows_data()
+    {
+        QTest::addColumn<ContainerFrame>("before");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<ContainerFrame>("after");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("kept");
+        QList<ContainerItem> fewer = kHoard;
+        fewer[2].count = 11;
+        QList<ContainerItem> noRing = kHoard;
+        noRing.removeAt(1);
+        QList<ContainerItem> noCoin = kHoard;
+        noCoin.removeAt(2);
+        const QList<ContainerItem> fixedOnly {item("cobweb", "a dusty cobweb", false)};
+        QTest::addRow("row stays") << chest(true, kHoard) << "container_take_coin" << chest(true, fewer)
+                                   << "container_take_coin" << true;
+        QTest::addRow("row gone, next row") << chest(true, kHoard) << "container_take_ring" << chest(true, noRing)
+                                            << "container_take_coin" << false;
+        QTest::addRow("row gone, previous row") << chest(true, kHoard) << "container_take_coin" << chest(true, noCoin)
+                                                << "container_take_ring" << false;
+        QTest::addRow("nothing left to take") << chest(true, kHoard) << "container_take_coin" << chest(true, fixedOnly)
+                                              << "container_done" << false;
+        QTest::addRow("take all gone") << chest(true, kHoard) << "container_take_all" << chest(true, fixedOnly)
+                                       << "container_done" << false;
+        QTest::addRow("emptied") << chest(true, kHoard) << "container_take_ring" << chest(true, {}) << "container_done"
+                                 << false;
+        QTest::addRow("put something in, emptied") << chest(true, kHoard) << "container_stow" << chest(true, {})
+                                                   << "container_stow" << false;
+        QTest::addRow("opened") << chest(false, kHoard) << "container_open" << chest(true, kHoard)
+                                << "container_take_ring" << false;
+    }
+    void theKeyboardFollowsTheRows()
+    {
+        QFETCH(ContainerFrame, before);
+        QFETCH(QString, focused);
+        QFETCH(ContainerFrame, after);
+        QFETCH(QString, expected);
+        QFETCH(bool, kept);
+        // Outlives the bench, whose screen going away moves the focus once more.
+        QStringList moves;
+        ContainerBench c;
+        QApplication::setActiveWindow(c.bench.screen);
+        c.arrive(before);
+        QPointer<QWidget> start = c.find(focused);
+        QVERIFY(start);
+        start->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), start.data());
+        connect(qApp, &QApplication::focusChanged, &c.bench.world, [&moves](QWidget*, QWidget* now) {
+            moves << (now ? now->objectName() : QStringLiteral("<none>"));
+        });
+        c.arrive(after);
+        SheetBench::flush();
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        QCOMPARE(now->objectName(), expected);
+        QVERIFY(now->isVisible());
+        QCOMPARE(now == start.data(), kept);
+        // Straight there: nothing else had the keyboard on the way.
+        QCOMPARE(moves, kept ? QStringList() : QStringList {expected});
     }
 
     void buttonsSendAndLookAgain_data()

@@ -324,6 +324,59 @@ private Q_SLOTS:
         QCOMPARE(p.bench.host->count(), 1);
     }
 
+    // Put something in, a candle put from the picker, then a look the player types: the
+    // answer turns the sheet back to what the chest holds, shown and said once.
+    void aTypedLookAfterAPutShowsTheContents()
+    {
+        PresenterBench p;
+        WorldState& world = p.bench.world;
+        world.setSendCommand(p.processor.playerSender());
+        const InventoryItem candle {"a beeswax candle", "obj", 1, QStringLiteral("beeswax"), QStringLiteral("light"), {}};
+        world.characterInventory = CharacterInventory {{candle}};
+        const ServerEvent ready = PromptEvent {};
+        const auto candles = [](qint64 count) {
+            return ContainerEvent {ContainerFrame {ContainerInfo {"chest", "an offering chest", true},
+                                                   {ContainerItem {"candle", "a beeswax candle", true, count}}}};
+        };
+        const auto look = [&p, &world, &ready](const ServerEvent& frame) {
+            p.processor.send("look in chest");
+            world.handle({EchoEvent {"look in chest"}});
+            world.handle({frame});
+            world.handle({ready});
+        };
+        look(candles(3));
+        ContainerSheet* sheet = p.presenter->containerSheet();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->findChild<QAbstractButton*>("container_stow"), Qt::LeftButton);
+        QVERIFY(sheet->stowPicker());
+        QTest::mouseClick(sheet->findChild<QAbstractButton*>("container_stow_item_beeswax"), Qt::LeftButton);
+        QCOMPARE(p.connection.sent, QStringList({"look in chest", "put beeswax in chest", "inventory"}));
+        world.handle({PlainTextEvent {"You put a beeswax candle back in the offering chest."}, candles(4),
+                      InventoryEvent {CharacterInventory {}}});
+        world.handle({ready});
+        p.bench.scheduler.advance(WorldState::kContainerRelookDelay);
+        world.handle({EchoEvent {"look in chest"}});
+        world.handle({candles(4)});
+        world.handle({ready});
+        // The client's own answers leave the picker as the player left it.
+        QVERIFY(sheet->stowPicker());
+
+        QSignalSpy said(p.bench.host, &SheetHost::sheetAnnounced);
+        look(candles(4));
+        SheetBench::flush();
+        QVERIFY(!sheet->stowPicker());
+        QVERIFY(sheet->findChild<QWidget*>("container_title")->isVisible());
+        QVERIFY(!sheet->findChild<QWidget*>("container_stow_back")->isVisible());
+        QWidget* take = sheet->findChild<QWidget*>("container_take_candle");
+        QVERIFY(take && take->isVisible());
+        QCOMPARE(said.count(), 1);
+        QVERIFY(said.constFirst().at(0).toString().contains("a beeswax candle ×4, takeable"));
+        const QRect card(p.bench.host->topSheet()->mapTo(p.bench.screen, QPoint()), p.bench.host->topSheet()->size());
+        QVERIFY(card.contains(QRect(take->mapTo(p.bench.screen, QPoint()), take->size())));
+        QVERIFY_ACCESSIBLE(p.bench.screen);
+        QVERIFY(p.bench.snapshot("sheets_container", "typed_look_after_a_put"));
+    }
+
     // With the focus in an object sheet, a screen reader reads the dialog's labels as the
     // focus goes in, and the sheet says its words too: the words are in no such label, or
     // they are heard twice (the notice board was).

@@ -1,0 +1,340 @@
+#include "GameLayoutRig.h"
+#include "KeysComing.h"
+#include "support/AccessibilityBridge.h"
+#include "support/HeldBackKeys.h"
+#include "support/ScreenTest.h"
+#include "support/ShownWindow.h"
+#include "support/SkipOrFail.h"
+#include "ui/kit/MotionPreference.h"
+#include "ui/kit/SheetHost.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+// How the player presses the sheet's buttons.
+enum class Way { returnKey, spaceKey, click };
+
+// The controls assistive tools were told took the focus, in order.
+QStringList& toldFocus()
+{
+    static QStringList s_told;
+    return s_told;
+}
+
+void recordFocus(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::Focus)
+        return;
+    QObject* object = event->object();
+    toldFocus() << (object ? object->objectName() : QStringLiteral("<none>"));
+}
+
+ContainerItem item(const QString& keyword, const QString& title, bool gettable, qint64 count = 1)
+{
+    return ContainerItem {keyword, title, gettable, count};
+}
+
+// The temple's chest with `candles` candles and `coins` coins (none: no row), and its
+// cloth, which stays.
+ContainerFrame chest(qint64 candles, qint64 coins)
+{
+    ContainerFrame frame;
+    frame.container = ContainerInfo {QStringLiteral("chest"), QStringLiteral("an offering chest"), true};
+    if (candles > 0)
+        frame.items << item(QStringLiteral("candle"), QStringLiteral("a beeswax candle"), true, candles);
+    if (coins > 0)
+        frame.items << item(QStringLiteral("coin"), QStringLiteral("a copper coin"), true, coins);
+    frame.items << item(QStringLiteral("cloth"), QStringLiteral("a folded altar cloth"), false);
+    return frame;
+}
+
+InventoryItem carried(const QString& keyword, const QString& title, qint64 count)
+{
+    return InventoryItem {title, QStringLiteral("obj"), count, keyword, QStringLiteral("other"), {}};
+}
+
+CharacterInventory pack(qint64 beeswax, qint64 bread)
+{
+    CharacterInventory inventory;
+    if (beeswax > 0)
+        inventory.items << carried(QStringLiteral("beeswax"), QStringLiteral("a beeswax candle"), beeswax);
+    if (bread > 0)
+        inventory.items << carried(QStringLiteral("bread"), QStringLiteral("a loaf of bread"), bread);
+    return inventory;
+}
+
+// The game screen with the chest's sheet open, pressed as the row says: every control
+// that takes the focus from a mark on is listed, as the window and as assistive tools
+// saw it.
+struct ChestAtHand {
+    Way way;
+    Keys keys;
+    GameLayoutRig rig;
+    GameLayout* layout = nullptr;
+    QWindow* window = nullptr;
+    std::optional<HeldBackKeys> held;
+    QStringList focused;
+    QMetaObject::Connection watch;
+
+    ChestAtHand(Way wayOfPressing, Keys keysComing)
+        : way(wayOfPressing)
+        , keys(keysComing)
+    {
+        QAccessible::setActive(keys != Keys::bridgeOff);
+    }
+    ~ChestAtHand() { QObject::disconnect(watch); }
+    ChestAtHand(const ChestAtHand&) = delete;
+    ChestAtHand& operator=(const ChestAtHand&) = delete;
+
+    bool open(const ContainerFrame& frame)
+    {
+        layout = &rig.make(QSize(1100, 760));
+        if (!windowtest::showActive(layout, QSize(1100, 760)))
+            return false;
+        window = layout->windowHandle();
+        rig.sample.world.applyContainerFrame(frame);
+        if (!QTest::qWaitFor([this] { return host()->count() == 1; }))
+            return false;
+        QCoreApplication::processEvents();
+        if (keys == Keys::heldByReader)
+            held.emplace();
+        watch = QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget*, QWidget* now) {
+            focused << (now ? now->objectName() : QStringLiteral("<none>"));
+        });
+        return true;
+    }
+    SheetHost* host() const { return layout->sheetHost(); }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    template <typename T = QWidget>
+    T* find(const QString& identifier) const
+    {
+        Sheet* sheet = host()->topSheet();
+        return sheet ? sheet->findChild<T*>(identifier) : nullptr;
+    }
+    // Tab from wherever the card's focus is until the control has it.
+    bool tabTo(const QString& identifier)
+    {
+        for (int stop = 0; stop < 12 && !(focus() && focus()->objectName() == identifier); ++stop)
+            pressThrough(window, Qt::Key_Tab, held ? &*held : nullptr);
+        return focus() && focus()->objectName() == identifier;
+    }
+    // The player's hand on the button: the keys go to it by Tab, a click needs none. What
+    // takes the focus is counted from here; the press itself moves it when it is a click.
+    QString handOn(const QString& identifier)
+    {
+        if (way != Way::click && !tabTo(identifier))
+            return QStringLiteral("<not reached by Tab>");
+        mark();
+        return way == Way::click ? identifier : QString();
+    }
+    // From here on, what takes the focus is counted anew.
+    void mark()
+    {
+        QCoreApplication::processEvents();
+        focused.clear();
+        toldFocus().clear();
+    }
+    // The player presses the button: by key while it has the focus, or by a click.
+    void press(QAbstractButton* button)
+    {
+        QVERIFY(button);
+        switch (way) {
+        case Way::returnKey:
+            pressThrough(window, Qt::Key_Return, held ? &*held : nullptr);
+            break;
+        case Way::spaceKey:
+            pressThrough(window, Qt::Key_Space, held ? &*held : nullptr);
+            break;
+        case Way::click:
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+    // The controls that took the focus since the mark, as the window saw it; assistive
+    // tools, when listening, were told the same and nothing more.
+    QString movesSinceMark()
+    {
+        QCoreApplication::processEvents();
+        const QString moves = focused.join(u',');
+        if (keys != Keys::bridgeOff && toldFocus().join(u',') != moves)
+            return moves + QStringLiteral(" (tools were told: ") + toldFocus().join(u',') + u')';
+        return moves;
+    }
+    qsizetype sentCount(const QString& line) const { return rig.transport.sent.count(line); }
+    void relook() { rig.sample.scheduler.advance(WorldState::kContainerRelookDelay); }
+};
+
+const QString kTake = QStringLiteral("get coin from chest");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Way)
+
+// A take or a put by the container sheet's buttons keeps the keyboard where the player
+// pressed: on that row's button while the row stays, else on the next row's, else the
+// previous one's, and on Done (or Back, in the picker) only once nothing is left. Keys
+// pressed in a row each press that button, never another. Nothing else takes the focus
+// on the way, so a screen reader hears only where it went.
+class TestContainerSheetKeys final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        screentest::useStableFonts();
+        MotionPreference::instance().setChoice(true);
+        if (const std::optional<const char*> missing = accessibilitybridge::start(recordFocus))
+            LARKSPIRE_SKIP_OR_FAIL(*missing);
+    }
+    void cleanupTestCase() { accessibilitybridge::stop(); }
+
+    void aTakeKeepsItsPlace_data();
+    void aTakeKeepsItsPlace();
+    void aPutKeepsItsPlace_data() { aTakeKeepsItsPlace_data(); }
+    void aPutKeepsItsPlace();
+};
+
+void TestContainerSheetKeys::aTakeKeepsItsPlace_data()
+{
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<Keys>("keys");
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {{"Return", Way::returnKey}, {"Space", Way::spaceKey}, {"click", Way::click}};
+    for (const auto& way : ways) {
+        for (const KeysComing& coming : kKeysComing)
+            QTest::addRow("%s, %s", way.name, coming.name) << way.way << coming.keys;
+    }
+}
+
+void TestContainerSheetKeys::aTakeKeepsItsPlace()
+{
+    QFETCH(Way, way);
+    QFETCH(Keys, keys);
+    ChestAtHand c(way, keys);
+    QVERIFY(c.open(chest(1, 5)));
+    WorldState& world = c.rig.sample.world;
+    const QPointer<QAbstractButton> coin = c.find<QAbstractButton>(QStringLiteral("container_take_coin"));
+    QVERIFY(coin);
+    const QString pressing = c.handOn(coin->objectName());
+
+    // One take: the button spins until the server's frame, and keeps the keyboard.
+    c.press(coin);
+    QCOMPARE(c.sentCount(kTake), 1);
+    QCOMPARE(c.focus(), coin.data());
+    c.relook();
+    world.applyContainerFrame(chest(1, 4));
+    QCOMPARE(c.focus(), coin.data());
+    QCOMPARE(coin->accessibleName(), QStringLiteral("Take a copper coin ×4"));
+    QCOMPARE(c.movesSinceMark(), pressing);
+
+    // Three presses in a row, the server's frames coming in between: three takes, the
+    // sheet open, the keyboard on the coin's Take.
+    c.mark();
+    c.press(coin);
+    c.press(coin);
+    world.applyContainerFrame(chest(1, 3));
+    c.press(coin);
+    c.relook();
+    world.applyContainerFrame(chest(1, 2));
+    world.applyContainerFrame(chest(1, 1));
+    QCOMPARE(c.sentCount(kTake), 4);
+    QCOMPARE(c.host()->count(), 1);
+    QCOMPARE(c.focus(), coin.data());
+    QCOMPARE(coin->accessibleName(), QStringLiteral("Take a copper coin"));
+    QCOMPARE(c.movesSinceMark(), QString());
+
+    // The last coin: its row goes, and the keyboard with it to the row before (the cloth
+    // after it has nothing to press).
+    c.mark();
+    c.press(coin);
+    c.relook();
+    world.applyContainerFrame(chest(1, 0));
+    QCoreApplication::processEvents();
+    QVERIFY(!c.find(QStringLiteral("container_take_coin")));
+    const QPointer<QAbstractButton> candle = c.find<QAbstractButton>(QStringLiteral("container_take_candle"));
+    QCOMPARE(c.focus(), candle.data());
+    QCOMPARE(c.movesSinceMark(), QStringLiteral("container_take_candle"));
+
+    // Nothing left to take: Done has it, until the sheet closes by itself.
+    c.mark();
+    c.press(candle);
+    QCOMPARE(c.rig.transport.sent.count(QStringLiteral("get candle from chest")), 1);
+    c.relook();
+    world.applyContainerFrame(chest(0, 0));
+    QCOMPARE(c.focus(), c.find(QStringLiteral("container_done")));
+    QCOMPARE(c.movesSinceMark(), QStringLiteral("container_done"));
+    QCOMPARE(c.host()->count(), 1);
+    QVERIFY_ACCESSIBLE(c.host()->topSheet());
+    if (keys == Keys::bridgeOff) {
+        QWidget* done = c.find(QStringLiteral("container_done"));
+        QVERIFY(c.layout->rect().contains(QRect(done->mapTo(c.layout, QPoint()), done->size())));
+        const QString byWay = QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0).toLower();
+        QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"),
+                                             QStringLiteral("emptied_done_has_the_keys_") + byWay)
+                     .isEmpty());
+    }
+}
+
+void TestContainerSheetKeys::aPutKeepsItsPlace()
+{
+    QFETCH(Way, way);
+    QFETCH(Keys, keys);
+    ChestAtHand c(way, keys);
+    WorldState& world = c.rig.sample.world;
+    world.characterInventory = pack(2, 1);
+    QVERIFY(c.open(chest(1, 5)));
+    QVERIFY(c.tabTo(QStringLiteral("container_stow")));
+    pressThrough(c.window, Qt::Key_Return, c.held ? &*c.held : nullptr);
+    QVERIFY(c.find(QStringLiteral("container_stow_list")));
+    const QPointer<QAbstractButton> beeswax = c.find<QAbstractButton>(QStringLiteral("container_stow_item_beeswax"));
+    QVERIFY(beeswax);
+    const QString pressing = c.handOn(beeswax->objectName());
+
+    // A put: the row spins and keeps the keyboard through the inventory and the frame.
+    c.press(beeswax);
+    QCOMPARE(c.rig.transport.sent.count(QStringLiteral("put beeswax in chest")), 1);
+    QCOMPARE(c.focus(), beeswax.data());
+    world.characterInventory = pack(1, 1);
+    c.relook();
+    world.applyContainerFrame(chest(2, 5));
+    QCOMPARE(c.focus(), beeswax.data());
+    QCOMPARE(beeswax->accessibleName(), QStringLiteral("a beeswax candle, put in an offering chest"));
+    QCOMPARE(c.movesSinceMark(), pressing);
+
+    // The last candle: the keyboard goes on to the bread, the next row.
+    c.mark();
+    c.press(beeswax);
+    world.characterInventory = pack(0, 1);
+    QCoreApplication::processEvents();
+    const QPointer<QAbstractButton> bread = c.find<QAbstractButton>(QStringLiteral("container_stow_item_bread"));
+    QCOMPARE(c.focus(), bread.data());
+    QCOMPARE(c.movesSinceMark(), QStringLiteral("container_stow_item_bread"));
+
+    // Nothing left to put: Back has it.
+    c.mark();
+    c.press(bread);
+    world.characterInventory = pack(0, 0);
+    QCOMPARE(c.focus(), c.find(QStringLiteral("container_stow_back")));
+    QCOMPARE(c.movesSinceMark(), QStringLiteral("container_stow_back"));
+    QCOMPARE(c.host()->count(), 1);
+}
+
+int main(int argc, char** argv)
+{
+    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QApplication application(argc, argv);
+    TestContainerSheetKeys test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "TestContainerSheetKeys.moc"
