@@ -329,12 +329,5 @@ void TestContainerSheetKeys::aPutKeepsItsPlace()
     QCOMPARE(c.host()->count(), 1);
 }
 
-int main(int argc, char** argv)
-{
-    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    QApplication application(argc, argv);
-    TestContainerSheetKeys test;
-    return QTest::qExec(&test, argc, argv);
-}
+LARKSPIRE_BRIDGED_TEST_MAIN(TestContainerSheetKeys)
 #include "TestContainerSheetKeys.moc"

@@ -180,12 +180,5 @@ void TestLogTabKeys::enteringKeepsTheView()
     QVERIFY_ACCESSIBLE(&layout);
 }
 
-int main(int argc, char** argv)
-{
-    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    QApplication application(argc, argv);
-    TestLogTabKeys test;
-    return QTest::qExec(&test, argc, argv);
-}
+LARKSPIRE_BRIDGED_TEST_MAIN(TestLogTabKeys)
 #include "TestLogTabKeys.moc"

@@ -186,12 +186,5 @@ void TestSheetTabKeys::tabStaysInTheSheet()
     }
 }
 
-int main(int argc, char** argv)
-{
-    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    QApplication application(argc, argv);
-    TestSheetTabKeys test;
-    return QTest::qExec(&test, argc, argv);
-}
+LARKSPIRE_BRIDGED_TEST_MAIN(TestSheetTabKeys)
 #include "TestSheetTabKeys.moc"

@@ -3,6 +3,7 @@
 #include "support/ShownWindow.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QTest>
@@ -38,3 +39,14 @@ inline void stop()
 }
 
 } // namespace accessibilitybridge
+
+// QTEST_MAIN for a test that switches the bridge on: without this the bridge waits for a
+// screen reader to announce itself.
+#define LARKSPIRE_BRIDGED_TEST_MAIN(TestObject)                                                \
+    int main(int argc, char** argv)                                                            \
+    {                                                                                          \
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");                                      \
+        QApplication application(argc, argv);                                                  \
+        TestObject test;                                                                       \
+        return QTest::qExec(&test, argc, argv);                                                \
+    }

@@ -173,12 +173,5 @@ void TestConversationQueueEvents::eachQueuedQuestionIsOneAnnouncementAndLittleEl
     QCOMPARE(sheet->conversation()->waiting(), questions);
 }
 
-int main(int argc, char** argv)
-{
-    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    QApplication application(argc, argv);
-    TestConversationQueueEvents test;
-    return QTest::qExec(&test, argc, argv);
-}
+LARKSPIRE_BRIDGED_TEST_MAIN(TestConversationQueueEvents)
 #include "TestConversationQueueEvents.moc"

@@ -360,12 +360,5 @@ void TestGameAnnouncements::eachLineIsHeardOnce()
     QCOMPARE(canvas->hasFocus(), entered != Qt::NoFocusReason);
 }
 
-int main(int argc, char** argv)
-{
-    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    QApplication application(argc, argv);
-    TestGameAnnouncements test;
-    return QTest::qExec(&test, argc, argv);
-}
+LARKSPIRE_BRIDGED_TEST_MAIN(TestGameAnnouncements)
 #include "TestGameAnnouncements.moc"

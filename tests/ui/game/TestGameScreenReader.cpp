@@ -372,12 +372,5 @@ void TestGameScreenReader::sceneSummaryFollowsTheRoom()
     QVERIFY(screentest::accessibleTree(f.view.get()).join(u'\n').contains(temple->title));
 }
 
-int main(int argc, char** argv)
-{
-    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    QApplication application(argc, argv);
-    TestGameScreenReader test;
-    return QTest::qExec(&test, argc, argv);
-}
+LARKSPIRE_BRIDGED_TEST_MAIN(TestGameScreenReader)
 #include "TestGameScreenReader.moc"

@@ -363,12 +363,5 @@ void TestAccessibleChangeFilter::aFieldIsToldFocusedBeforeItsCaret()
     QVERIFY(passed().mid(focused + 1).contains(QAccessible::TextCaretMoved));
 }
 
-int main(int argc, char** argv)
-{
-    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    QApplication application(argc, argv);
-    TestAccessibleChangeFilter test;
-    return QTest::qExec(&test, argc, argv);
-}
+LARKSPIRE_BRIDGED_TEST_MAIN(TestAccessibleChangeFilter)
 #include "TestAccessibleChangeFilter.moc"

@@ -253,12 +253,5 @@ void TestAnnouncer::newsWaitsForTheScreenToSettle()
         QCOMPARE(kinds().constLast(), QAccessible::ObjectShow);
 }
 
-int main(int argc, char** argv)
-{
-    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    QApplication application(argc, argv);
-    TestAnnouncer test;
-    return QTest::qExec(&test, argc, argv);
-}
+LARKSPIRE_BRIDGED_TEST_MAIN(TestAnnouncer)
 #include "TestAnnouncer.moc"

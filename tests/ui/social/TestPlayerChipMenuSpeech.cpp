@@ -114,12 +114,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    // The bridge to assistive tools otherwise waits for a screen reader to announce itself.
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    QApplication application(argc, argv);
-    TestPlayerChipMenuSpeech test;
-    return QTest::qExec(&test, argc, argv);
-}
+LARKSPIRE_BRIDGED_TEST_MAIN(TestPlayerChipMenuSpeech)
 #include "TestPlayerChipMenuSpeech.moc"
