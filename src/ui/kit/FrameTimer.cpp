@@ -25,7 +25,8 @@ void FrameTimer::refresh()
         cancelTask(m_scheduler, m_tick);
         return;
     }
-    m_tick = m_scheduler.scheduleRepeating(m_interval, this, [this] {
+    // Frames of one interval share a beat, so that everything animating repaints in one pass.
+    m_tick = m_scheduler.scheduleOnBeat(m_interval, this, [this] {
         // What the animation depends on may change without a call to refresh.
         if (m_wanted && !m_wanted()) {
             refresh();

@@ -35,6 +35,41 @@ private Q_SLOTS:
         QVERIFY(!spinner->isTurning());
         QCOMPARE(scheduler.pendingCount(), 0);
     }
+
+    // The turn is drawn from pictures made once; they must follow the tint and the size.
+    void aPaintedSpinnerRedrawsForANewTintAndSize()
+    {
+        FakeScheduler scheduler;
+        SignInGallery gallery(120);
+        auto* spinner = gallery.add(new ProgressSpinner(QColor(Qt::red), 28, nullptr, scheduler));
+        gallery.show();
+        const auto count = [spinner](const QColor& colour) {
+            const QImage image = spinner->grab().toImage();
+            int found = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    found += pixel.alpha() > 200 && pixel.rgb() == colour.rgb() ? 1 : 0;
+                }
+            }
+            return found;
+        };
+        const QImage start = spinner->grab().toImage();
+        QVERIFY(count(Qt::red) > 0);
+
+        scheduler.advance(ProgressSpinner::kPeriod / 2);
+        QVERIFY(spinner->grab().toImage() != start);
+
+        spinner->setTint(QColor(Qt::blue));
+        QCOMPARE(count(Qt::red), 0);
+        QVERIFY(count(Qt::blue) > 0);
+
+        const int small = count(Qt::blue);
+        spinner->setDiameter(56);
+        spinner->resize(56, 56);
+        QCOMPARE(spinner->grab().size(), QSize(56, 56));
+        QVERIFY(count(Qt::blue) > small * 3 / 2);
+    }
 };
 
 QTEST_MAIN(TestProgressSpinner)
