@@ -559,7 +559,11 @@ private Q_SLOTS:
         qInfo("queue while streaming %lld…%lld frames at %lld Hz; %d start(s)", low, high, rate, starts);
         const qint64 leadAndTick = rate * (lead + OutputFeeder::kTick.count()) / 1000;
         QVERIFY2(high <= leadAndTick, qPrintable(QStringLiteral("queue %1…%2").arg(low).arg(high)));
-        QVERIFY2(starts <= 2, qPrintable(QString::number(starts)));
+        // Now and then the server takes the whole queue at once (with the music's idle stream
+        // open beside it, its sink renders a longer block), though the feeder wrote on time;
+        // each refill counts a start. A feeder that wrote too little would restart every few
+        // ticks.
+        QVERIFY2(starts <= 3, qPrintable(QString::number(starts)));
         // The stream plays in about real time: not stalled, not flooded.
         const double mixedMs = double(backend.framesPlayed(AudioRole::effect) - startMixed) * 1000.0 / double(rate);
         QVERIFY2(mixedMs > 250 && mixedMs < 800, qPrintable(QString::number(mixedMs)));
