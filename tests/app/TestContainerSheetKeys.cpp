@@ -5,7 +5,6 @@
 #include "support/ScreenTest.h"
 #include "support/ShownWindow.h"
 #include "support/SkipOrFail.h"
-#include "ui/kit/MotionPreference.h"
 #include "ui/kit/SheetHost.h"
 
 #include <QAbstractButton>
@@ -189,9 +188,7 @@ class TestContainerSheetKeys final : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        screentest::useStableFonts();
-        MotionPreference::instance().setChoice(true);
-        if (const std::optional<const char*> missing = accessibilitybridge::start(recordFocus))
+        if (const std::optional<const char*> missing = startKeyTests(recordFocus))
             LARKSPIRE_SKIP_OR_FAIL(*missing);
     }
     void cleanupTestCase() { accessibilitybridge::stop(); }

@@ -1,4 +1,5 @@
 #include "GameLayoutRig.h"
+#include "KeysComing.h"
 #include "support/AccessibilityBridge.h"
 #include "support/ScreenTest.h"
 #include "support/ShownWindow.h"
@@ -6,7 +7,6 @@
 #include "ui/game/OutputLogCanvas.h"
 #include "ui/game/OutputLogView.h"
 #include "ui/game/RoomView.h"
-#include "ui/kit/MotionPreference.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -51,9 +51,7 @@ class TestLogTabKeys final : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        screentest::useStableFonts();
-        MotionPreference::instance().setChoice(true);
-        if (const std::optional<const char*> missing = accessibilitybridge::start(ignoreEvents))
+        if (const std::optional<const char*> missing = startKeyTests(ignoreEvents))
             LARKSPIRE_SKIP_OR_FAIL(*missing);
     }
     void cleanupTestCase() { accessibilitybridge::stop(); }

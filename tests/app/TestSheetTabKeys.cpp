@@ -7,7 +7,6 @@
 #include "support/ShownWindow.h"
 #include "support/SkipOrFail.h"
 #include "ui/game/RoomView.h"
-#include "ui/kit/MotionPreference.h"
 #include "ui/kit/SheetHost.h"
 
 #include <QAccessible>
@@ -48,9 +47,7 @@ class TestSheetTabKeys final : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        screentest::useStableFonts();
-        MotionPreference::instance().setChoice(true);
-        if (const std::optional<const char*> missing = accessibilitybridge::start(ignoreEvents))
+        if (const std::optional<const char*> missing = startKeyTests(ignoreEvents))
             LARKSPIRE_SKIP_OR_FAIL(*missing);
     }
     void cleanupTestCase() { accessibilitybridge::stop(); }
