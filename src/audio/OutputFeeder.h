@@ -24,6 +24,9 @@ public:
     virtual void write(const QByteArray& pcm) = 0;
     // Whether it has stopped for good (its sound server went away).
     virtual bool hasStopped() const { return false; }
+    // Whether the sound system below it can no longer be used from this thread: a sink
+    // opened now would wait for ever.
+    virtual bool hasLeftTheSystemStuck() const { return false; }
 };
 
 // Keeps the output a lead ahead of what is heard, and only while a voice plays: every

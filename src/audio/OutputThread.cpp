@@ -114,6 +114,7 @@ private:
     void open();
     void closeAll();
     bool anyStopped() const;
+    bool anyStuck() const;
     void retryLater();
     void tell(Event event);
     // Publishes what the outputs have done, for the main thread.
@@ -148,10 +149,16 @@ void OutputThread::Loop::run()
         if (events)
             events->processEvents(QEventLoop::AllEvents);
         if (m_open && anyStopped()) {
+            // A sink opened on a stuck sound system would hold this thread for ever.
+            const bool stuck = anyStuck();
             closeAll();
-            tell(Event::stopped);
-            m_backoff = kFirstRetry;
-            retryLater();
+            if (stuck) {
+                tell(Event::stuck);
+            } else {
+                tell(Event::stopped);
+                m_backoff = kFirstRetry;
+                retryLater();
+            }
         }
         m_scheduler.runDue();
         show();
@@ -233,6 +240,12 @@ void OutputThread::Loop::closeAll()
 bool OutputThread::Loop::anyStopped() const
 {
     return std::any_of(m_live.cbegin(), m_live.cend(), [](const Live& live) { return live.sink->hasStopped(); });
+}
+
+bool OutputThread::Loop::anyStuck() const
+{
+    return std::any_of(m_live.cbegin(), m_live.cend(),
+                       [](const Live& live) { return live.sink->hasLeftTheSystemStuck(); });
 }
 
 void OutputThread::Loop::retryLater()

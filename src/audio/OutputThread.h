@@ -24,7 +24,8 @@ class Mixer;
 //
 // The outputs open together once the thread runs, and when one stops for good (its sound
 // server or its device went away) they all close, and the thread makes them again after
-// kFirstRetry, then less and less often, up to kLongestRetry apart. Each feed ticks at
+// kFirstRetry, then less and less often, up to kLongestRetry apart, unless a sink left the
+// sound system stuck, when none is made again. Each feed ticks at
 // its own pace while a voice plays; otherwise the thread sleeps, waking a few times a
 // second for the sinks' own events, less often while there is no output.
 class OutputThread final : public QThread {
@@ -41,8 +42,9 @@ public:
         SinkMaker makeSink;
     };
     // What the outputs did, told on the output's thread: they could not be opened (once,
-    // until they open), they stopped, or they opened after either.
-    enum class Event { notOpened, stopped, reopened };
+    // until they open), they stopped, they opened after either, or they stopped and left the
+    // sound system unusable.
+    enum class Event { notOpened, stopped, reopened, stuck };
     using Report = std::function<void(Event)>;
 
     static constexpr std::chrono::milliseconds kIdleWake {100};

@@ -49,6 +49,9 @@ void reportOnThread(OutputThread::Event event)
     case OutputThread::Event::reopened:
         qCInfo(lcAudio) << "[Audio] the audio output is open; sounds play";
         break;
+    case OutputThread::Event::stuck:
+        qCWarning(lcAudio) << "[Audio] the sound system stopped answering; sounds are off until Larkspire starts again";
+        break;
     }
 }
 
@@ -121,22 +124,30 @@ public:
         const int frameBytes = m_sink.format().bytesPerFrame();
         return frameBytes > 0 ? std::max<qint64>(0, m_sink.bytesFree()) / frameBytes : 0;
     }
+    // Qt 6.4 leaves its sound engine locked when a write to a stream its server has just
+    // killed fails, and every sink opened after that waits for ever. So the room is read
+    // again at the last moment, and once a write has failed no sink is opened again.
     void write(const QByteArray& pcm) override
     {
-        if (m_stream)
-            m_stream->write(pcm);
+        if (!m_stream || m_stuck || m_sink.bytesFree() < 0)
+            return;
+        m_stream->write(pcm);
+        if (m_sink.error() == QAudio::IOError)
+            m_stuck = true;
     }
+    bool hasLeftTheSystemStuck() const override { return m_stuck; }
     // The engine stops the sink when its sound server goes away; a stream whose device
     // went away keeps its state, but its room reads below nothing.
     bool hasStopped() const override
     {
-        return !m_stream || m_sink.error() == QAudio::OpenError || m_sink.error() == QAudio::FatalError
+        return !m_stream || m_stuck || m_sink.error() == QAudio::OpenError || m_sink.error() == QAudio::FatalError
             || m_sink.state() == QAudio::StoppedState || m_sink.bytesFree() < 0;
     }
 
 private:
     QAudioSink m_sink;
     QPointer<QIODevice> m_stream; // the sink's; it goes when the sink closes
+    bool m_stuck = false;
 };
 
 SystemAudioBackend::Output::Output(std::chrono::milliseconds lead, std::chrono::milliseconds tick, int rate,

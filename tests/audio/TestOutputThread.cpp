@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,12 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         m_present = present;
+    }
+    // Every sink says it left the sound system stuck, as Qt's does after a failed write.
+    void setStuck(bool stuck)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stuck = stuck;
     }
     void hold(bool held)
     {
@@ -99,6 +106,11 @@ private:
         qint64 freeFrames() const override { return m_sink->freeFrames(); }
         void write(const QByteArray& pcm) override { m_sink->write(pcm); }
         bool hasStopped() const override { return m_sink->hasStopped(); }
+        bool hasLeftTheSystemStuck() const override
+        {
+            const std::lock_guard lock(m_supply.m_mutex);
+            return m_supply.m_stuck;
+        }
 
     private:
         SinkSupply& m_supply;
@@ -108,6 +120,7 @@ private:
     mutable std::mutex m_mutex; // guards what follows
     std::condition_variable m_changed;
     bool m_present = true;
+    bool m_stuck = false;
     bool m_letThrough = true;
     std::vector<std::shared_ptr<RealTimeSink>> m_sinks;
     int m_closed = 0;
@@ -122,12 +135,18 @@ struct Outputs {
     std::shared_ptr<Mixer> music = std::make_shared<Mixer>(kRate);
     Mixer::VoiceId tune = music->add(PcmClip {kRate, std::vector<float>(kRate, 0.25f)});
     std::unique_ptr<OutputThread> thread;
+    std::atomic<int> toldStuck = 0;
 
     Outputs()
     {
         music->setLooping(tune, true);
-        thread = std::make_unique<OutputThread>(std::vector<OutputThread::Feed> {
-            {effects, kEffectLead, kEffectTick, supply.maker()}, {music, kMusicLead, kMusicTick, supply.maker()}});
+        thread = std::make_unique<OutputThread>(
+            std::vector<OutputThread::Feed> {{effects, kEffectLead, kEffectTick, supply.maker()},
+                                             {music, kMusicLead, kMusicTick, supply.maker()}},
+            [this](OutputThread::Event event) {
+                if (event == OutputThread::Event::stuck)
+                    ++toldStuck;
+            });
     }
     ~Outputs()
     {
@@ -212,6 +231,27 @@ private Q_SLOTS:
         QVERIFY(!out.effects->isPlaying(hit));
         QCOMPARE(out.supply.sink(2)->writes(), 0);
         QCOMPARE(out.supply.sink(3)->underrun(), 0);
+        QCOMPARE(out.supply.closedOnMainThread(), 0);
+    }
+
+    // A sink that stopped and left the sound system stuck: a sink made now would hold the
+    // thread for ever, so none is, though the server is there; the thread says so once and
+    // still ends when asked.
+    void makesNothingOnAStuckSoundSystem()
+    {
+        Outputs out;
+        out.thread->begin();
+        out.playMusic();
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        out.supply.setStuck(true);
+        out.supply.sink(1)->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isOpen(), kPatienceMs);
+        QTest::qWait(int(OutputThread::kFirstRetry.count() * 3));
+        QCOMPARE(out.supply.made(), size_t(2));
+        QCOMPARE(out.supply.closed(), 2);
+        QCOMPARE(out.toldStuck.load(), 1);
+        QCOMPARE(out.thread->opens(), 1);
+        QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
         QCOMPARE(out.supply.closedOnMainThread(), 0);
     }
 
