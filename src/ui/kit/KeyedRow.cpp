@@ -1,5 +1,7 @@
 #include "ui/kit/KeyedRow.h"
 
+#include "ui/kit/TabRegions.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QHash>
@@ -28,20 +30,15 @@ bool holdsFocus(const QWidget* widget)
     return widget && focus && (focus == widget || widget->isAncestorOf(focus));
 }
 
-bool takesFocus(const QWidget* widget)
-{
-    return widget->isEnabled() && !widget->isHidden() && (widget->focusPolicy() & Qt::TabFocus);
-}
-
 // The widget itself when it takes the focus, else the first control inside it that does.
 QWidget* stopIn(QWidget* widget)
 {
     if (!widget)
         return nullptr;
-    if (takesFocus(widget))
+    if (tabregions::isTabStop(widget, widget->parentWidget()))
         return widget;
     for (QWidget* child : widget->findChildren<QWidget*>()) {
-        if (takesFocus(child) && child->isVisibleTo(widget))
+        if (tabregions::isTabStop(child, widget))
             return child;
     }
     return nullptr;
@@ -118,7 +115,7 @@ QList<QWidget*> KeyedRow::sync(const QStringList& keys, const Factory& make, QWi
     // the focus nowhere on the way.
     if (focusedGone >= 0) {
         QWidget* heir = heirOf(result, focusedGone);
-        if (!heir && fallback && takesFocus(fallback))
+        if (!heir && fallback && tabregions::isTabStop(fallback, fallback->parentWidget()))
             heir = fallback;
         if (heir)
             heir->setFocus(Qt::OtherFocusReason);

@@ -3,6 +3,7 @@
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/SymbolIcon.h"
+#include "ui/kit/TabRegions.h"
 #include "ui/kit/Theme.h"
 
 #include <QApplication>
@@ -19,11 +20,6 @@ namespace {
 constexpr int kBarThicknessPx = 8;
 constexpr int kMinHandlePx = 24;
 constexpr int kStateRowSpacing = 10;
-
-bool takesFocus(const QWidget* widget)
-{
-    return widget->isEnabled() && !widget->isHidden() && (widget->focusPolicy() & Qt::TabFocus);
-}
 
 void swapPage(QScrollArea* area, QWidget* page)
 {
@@ -146,11 +142,11 @@ void replacePage(QScrollArea* area, QWidget* page, QWidget* fallback)
     QWidget* target = nullptr;
     if (!focus->objectName().isEmpty())
         target = page->findChild<QWidget*>(focus->objectName());
-    if (!target || !takesFocus(target))
-        target = fallback && takesFocus(fallback) ? fallback : nullptr;
+    if (!tabregions::isTabStop(target, page))
+        target = fallback && tabregions::isTabStop(fallback, fallback->parentWidget()) ? fallback : nullptr;
     if (!target) {
         for (QWidget* child : page->findChildren<QWidget*>()) {
-            if (takesFocus(child)) {
+            if (tabregions::isTabStop(child, page)) {
                 target = child;
                 break;
             }
