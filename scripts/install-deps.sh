@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-websockets-dev qt6-svg-dev qt6-multimedia-dev libqt6svg6
-  libsecret-1-dev libgl-dev
+  libsecret-1-dev libgl-dev libpulse-dev
   xvfb xauth libxcb1-dev dbus dbus-x11 gnome-keyring at-spi2-core
   # The faces the layout tests try as the desktop's monospace (DejaVu is also the stable
   # face of every screenshot).

@@ -3,6 +3,7 @@
 #include "audio/Mixer.h"
 #include "audio/OutputFeeder.h"
 #include "audio/OutputThread.h"
+#include "audio/SoundServerSink.h"
 #include "core/Logging.h"
 
 #include <QAudioSink>
@@ -19,6 +20,9 @@ namespace {
 
 // The mixers' rate, the effects' own: the device is asked to take it.
 constexpr int kOutputRate = 22050;
+// How long the output's thread waits for the sound server to say which sink it plays to;
+// one that does not answer is asked again later.
+constexpr std::chrono::milliseconds kServerPatience {1000};
 
 // The device's format at the mixers' rate: one 16-bit channel, else as many channels in
 // the device's own sample format.
@@ -100,10 +104,19 @@ public:
     }
     ~DeviceSink() override { m_sink.stop(); }
 
-    // The default output's queue, or nullptr when there is none to be had.
+    // The default output's queue, or nullptr when there is none to be had. Only the sink
+    // the sound server has now is opened: a stream on one it no longer has never opens,
+    // and holds this thread for ever.
     static std::unique_ptr<PcmSink> openDefault(std::chrono::milliseconds buffer)
     {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        const std::optional<QByteArray> present = soundserver::defaultSink(kServerPatience);
+        if (!present)
+            return nullptr;
+        QAudioDevice device;
+        for (const QAudioDevice& each : QMediaDevices::audioOutputs()) {
+            if (each.id() == *present)
+                device = each;
+        }
         const std::optional<QAudioFormat> format = device.isNull() ? std::nullopt : outputFormat(device);
         if (!format)
             return nullptr;

@@ -239,6 +239,10 @@ void TestAudioRecovery::soundComesBack_data()
     QTest::addColumn<Loss>("loss");
     QTest::addRow("the sound server killed and started again") << Loss::serverKilled;
     QTest::addRow("the sink unloaded and loaded again") << Loss::sinkUnloaded;
+    // Qt's engine, once it has come back with the server, no longer sees a sink go: an
+    // output opened on the sink it still lists would never open.
+    QTest::addRow("the server killed again") << Loss::serverKilled;
+    QTest::addRow("then its sink unloaded") << Loss::sinkUnloaded;
 }
 
 // While music plays, the server or its sink goes away: the outputs close (on their own
