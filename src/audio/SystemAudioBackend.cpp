@@ -361,6 +361,14 @@ int SystemAudioBackend::outputStarts(AudioRole role) const
     return out.feeder ? out.feeder->starts() : 0;
 }
 
+int SystemAudioBackend::outputOwnStarts(AudioRole role) const
+{
+    const Output& out = output(role);
+    if (out.feed >= 0)
+        return m_thread ? m_thread->ownStarts(size_t(out.feed)) : 0;
+    return out.feeder ? out.feeder->ownStarts() : 0;
+}
+
 qint64 SystemAudioBackend::queuedFrames(AudioRole role) const
 {
     const Output& out = output(role);

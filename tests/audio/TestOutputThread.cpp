@@ -3,7 +3,6 @@
 #include "audio/Mixer.h"
 #include "audio/OutputThread.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <atomic>
@@ -28,15 +27,17 @@ constexpr int kPatienceMs = 5000;
 // Stands in for the sound server: hands the output's thread sinks that play in real time
 // while it is there, and keeps each one for the test to read after the thread let it go.
 // Until it is let through, making a sink waits, as Qt does for a server that does not
-// answer.
+// answer, up to kPatienceMs, and then has none.
 class SinkSupply final {
 public:
     OutputThread::SinkMaker maker()
     {
         return [this]() -> std::unique_ptr<PcmSink> {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_letThrough; });
-            if (!m_present)
+            const bool through =
+                m_changed.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [this] { return m_letThrough; });
+            ++m_answered;
+            if (!through || !m_present)
                 return nullptr;
             auto sink = std::make_shared<RealTimeSink>(kRate, qint64(kRate) * kQueue.count() / 1000);
             m_sinks.push_back(sink);
@@ -73,6 +74,12 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         return m_sinks.size();
+    }
+    // How often making a sink has returned, with one or without.
+    int answered() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_answered;
     }
     int closed() const
     {
@@ -123,6 +130,7 @@ private:
     bool m_stuck = false;
     bool m_letThrough = true;
     std::vector<std::shared_ptr<RealTimeSink>> m_sinks;
+    int m_answered = 0;
     int m_closed = 0;
     int m_closedOnMainThread = 0;
 };
@@ -177,20 +185,18 @@ class TestOutputThread final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // A sound server that does not answer holds up the output's thread only: starting it,
-    // waking it and closing it with patience all return at once.
+    // waking it and closing it with patience all return while the server still has not
+    // answered, however slow the machine.
     void opensWithoutHoldingUpItsStarter()
     {
         Outputs out;
         out.supply.hold(true);
-        QElapsedTimer spent;
-        spent.start();
         out.thread->begin();
         out.playMusic();
-        QVERIFY2(spent.elapsed() < 200, qPrintable(QStringLiteral("%1 ms").arg(spent.elapsed())));
+        QCOMPARE(out.supply.answered(), 0);
         QVERIFY(!out.thread->isOpen());
-        spent.restart();
         QVERIFY(!out.thread->close(100ms));
-        QVERIFY2(spent.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(spent.elapsed())));
+        QCOMPARE(out.supply.answered(), 0);
         // Once the server answers, the thread ends by itself, closing what it made.
         out.supply.hold(false);
         QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
