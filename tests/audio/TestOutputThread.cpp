@@ -233,7 +233,8 @@ private Q_SLOTS:
         QCOMPARE(out.thread->opens(), 2);
         QCOMPARE(out.supply.made(), size_t(4));
         QTRY_VERIFY_WITH_TIMEOUT(out.supply.sink(3)->written() > kRate / 2, kPatienceMs);
-        QVERIFY(out.thread->isFeeding(1));
+        // Told once the thread's turn is over, a moment after its first write.
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isFeeding(1), kPatienceMs);
         QVERIFY(!out.effects->isPlaying(hit));
         QCOMPARE(out.supply.sink(2)->writes(), 0);
         QCOMPARE(out.supply.sink(3)->underrun(), 0);
