@@ -36,7 +36,7 @@ public:
             std::unique_lock lock(m_mutex);
             const bool through =
                 m_changed.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [this] { return m_letThrough; });
-            ++m_answered;
+            ++m_asked;
             if (!through || !m_present)
                 return nullptr;
             auto sink = std::make_shared<RealTimeSink>(kRate, qint64(kRate) * kQueue.count() / 1000);
@@ -70,16 +70,16 @@ public:
         const std::lock_guard lock(m_mutex);
         return n < m_sinks.size() ? m_sinks[n] : nullptr;
     }
+    // How often a sink was asked for, made or not.
+    int asked() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_asked;
+    }
     size_t made() const
     {
         const std::lock_guard lock(m_mutex);
         return m_sinks.size();
-    }
-    // How often making a sink has returned, with one or without.
-    int answered() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_answered;
     }
     int closed() const
     {
@@ -130,7 +130,7 @@ private:
     bool m_stuck = false;
     bool m_letThrough = true;
     std::vector<std::shared_ptr<RealTimeSink>> m_sinks;
-    int m_answered = 0;
+    int m_asked = 0;
     int m_closed = 0;
     int m_closedOnMainThread = 0;
 };
@@ -193,10 +193,10 @@ private Q_SLOTS:
         out.supply.hold(true);
         out.thread->begin();
         out.playMusic();
-        QCOMPARE(out.supply.answered(), 0);
+        QCOMPARE(out.supply.asked(), 0); // a request counts once the server lets it through
         QVERIFY(!out.thread->isOpen());
         QVERIFY(!out.thread->close(100ms));
-        QCOMPARE(out.supply.answered(), 0);
+        QCOMPARE(out.supply.asked(), 0);
         // Once the server answers, the thread ends by itself, closing what it made.
         out.supply.hold(false);
         QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
