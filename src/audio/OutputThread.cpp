@@ -185,11 +185,21 @@ bool OutputThread::Loop::waitForWork(std::vector<bool>& woken)
 
 void OutputThread::Loop::open()
 {
+    {
+        const std::lock_guard lock(m_thread.m_mutex);
+        ++m_thread.m_tries;
+    }
     for (size_t i = 0; i < m_live.size(); ++i) {
         const SinkMaker& make = m_thread.m_feeds[i].makeSink;
         std::unique_ptr<PcmSink> sink = make ? make() : nullptr;
         if (!sink || sink->hasStopped()) {
+            const bool lost = sink && sink->hasLostItsServerForGood();
+            sink.reset();
             closeAll();
+            if (lost) {
+                tell(Event::lost);
+                return;
+            }
             if (!m_silent)
                 tell(Event::notOpened);
             retryLater();
@@ -364,6 +374,12 @@ qint64 OutputThread::queuedFrames(size_t index) const
 {
     const std::lock_guard lock(m_mutex);
     return index < m_shown.size() ? m_shown[index].queued : 0;
+}
+
+int OutputThread::tries() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_tries;
 }
 
 int OutputThread::opens() const

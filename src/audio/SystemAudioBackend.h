@@ -72,7 +72,9 @@ public:
     int outputStarts(AudioRole role) const;
     qint64 queuedFrames(AudioRole role) const;
     int outputRate(AudioRole role) const;
-    // How often the outputs' thread has opened them (0 without that thread).
+    // How often the outputs' thread has made them, opened or not, and has opened them (0
+    // without that thread).
+    int outputTries() const;
     int outputOpens() const;
 
     // The next `frames` of the mix in the output's sample format, the one channel
