@@ -22,8 +22,9 @@ class Mixer;
 // when one starts. What crosses between the two goes through this object's lock: the
 // wakes, the request to close, and what the outputs report (open, feeding, starts, queue).
 //
-// The outputs open together once the thread runs, and when one stops for good (its sound
-// server or its device went away) they all close, and the thread makes them again after
+// The outputs open together once the thread runs, but one made only while it plays waits
+// for its first voice, and when one stops for good (its sound server or its device went
+// away) they all close, and the thread makes them again after
 // kFirstRetry, then less and less often, up to kLongestRetry apart, unless a sink left the
 // sound system stuck, or one made says its sound system has lost its server for good,
 // when none is made again. Each feed ticks at
@@ -35,12 +36,14 @@ public:
     // Makes a sink, on the output's thread; nullptr when there is none to be had.
     using SinkMaker = std::function<std::unique_ptr<PcmSink>()>;
     // One output: the mixer it plays, how far ahead it is kept and how often it is topped
-    // up while a voice plays, and where its sink comes from.
+    // up while a voice plays, where its sink comes from, and whether its sink is made only
+    // once a voice of its plays (and then kept with the others).
     struct Feed {
         std::shared_ptr<Mixer> mixer;
         std::chrono::milliseconds lead;
         std::chrono::milliseconds tick;
         SinkMaker makeSink;
+        bool onceItPlays = false;
     };
     // What the outputs did, told on the output's thread: they could not be opened (once,
     // until they open), they stopped, they opened after either, they stopped and left the

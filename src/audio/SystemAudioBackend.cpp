@@ -203,8 +203,10 @@ SystemAudioBackend::SystemAudioBackend()
     for (Output* out : {&m_effects, &m_music}) {
         const std::chrono::milliseconds buffer = out == &m_music ? kMusicBuffer : kEffectBuffer;
         out->feed = int(feeds.size());
+        // The music's stream only once music plays: beside another stream on the sink, an
+        // effect from quiet waits for the sink's next block.
         feeds.push_back({out->mixer, out->lead, out->tick,
-                         [buffer, watch] { return DeviceSink::openDefault(buffer, *watch); }});
+                         [buffer, watch] { return DeviceSink::openDefault(buffer, *watch); }, out == &m_music});
     }
     m_thread = std::make_shared<OutputThread>(std::move(feeds), reportOnThread);
 }

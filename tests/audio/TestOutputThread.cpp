@@ -160,12 +160,13 @@ struct Outputs {
     std::atomic<int> toldLost = 0;
     std::atomic<int> toldReopened = 0;
 
-    Outputs()
+    // The music's sink made from the start, or only once music plays.
+    explicit Outputs(bool musicOnceItPlays = false)
     {
         music->setLooping(tune, true);
         thread = std::make_unique<OutputThread>(
             std::vector<OutputThread::Feed> {{effects, kEffectLead, kEffectTick, supply.maker()},
-                                             {music, kMusicLead, kMusicTick, supply.maker()}},
+                                             {music, kMusicLead, kMusicTick, supply.maker(), musicOnceItPlays}},
             [this](OutputThread::Event event) {
                 if (event == OutputThread::Event::stuck)
                     ++toldStuck;
@@ -311,6 +312,56 @@ private Q_SLOTS:
         QVERIFY(!out.thread->isOpen());
         QCOMPARE(out.supply.closed(), int(out.supply.made()));
         QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
+        QCOMPARE(out.supply.closedOnMainThread(), 0);
+    }
+
+    // A sink made only once its output plays: until music plays the effects' sink is the
+    // only one, and the music's is made at the first wake and kept, while music pauses too.
+    // After an outage it is made again only once music plays again; one that cannot be made
+    // closes the others, which are made again with it.
+    void makesTheMusicsSinkOnceMusicPlays()
+    {
+        Outputs out(true);
+        out.thread->begin();
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        QTest::qWait(int(OutputThread::kIdleWake.count()) * 3);
+        QCOMPARE(out.supply.made(), size_t(1));
+        QVERIFY(!out.thread->isFeeding(1));
+
+        out.playMusic();
+        QTRY_VERIFY_WITH_TIMEOUT(out.supply.sink(1) && out.supply.sink(1)->written() > kRate / 2, kPatienceMs);
+        QVERIFY(out.thread->isFeeding(1));
+        QCOMPARE(out.thread->opens(), 1);
+        out.music->pause(out.tune);
+        QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isFeeding(1), kPatienceMs);
+        out.playMusic();
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isFeeding(1), kPatienceMs);
+        QCOMPARE(out.supply.made(), size_t(2));
+        QCOMPARE(out.supply.closed(), 0);
+
+        // The server goes while music is paused: only the effects' sink comes back.
+        out.music->pause(out.tune);
+        out.supply.setPresent(false);
+        out.supply.sink(0)->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isOpen(), kPatienceMs);
+        QCOMPARE(out.supply.closed(), 2);
+        out.supply.setPresent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        QCOMPARE(out.supply.made(), size_t(3));
+
+        // Music plays while no sink can be made: everything closes, and opens again with
+        // the music's sink once the server is back.
+        out.supply.setPresent(false);
+        out.playMusic();
+        QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isOpen(), kPatienceMs);
+        QCOMPARE(out.supply.closed(), 3);
+        out.supply.setPresent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isFeeding(1), kPatienceMs);
+        QCOMPARE(out.supply.made(), size_t(5));
+        QCOMPARE(out.thread->opens(), 3);
+        QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
+        QCOMPARE(out.supply.closed(), 5);
         QCOMPARE(out.supply.closedOnMainThread(), 0);
     }
 
