@@ -311,6 +311,7 @@ private Q_SLOTS:
         QCOMPARE(c.find("container_take_all"), takeAll);
         QVERIFY(takeAll->y() > rows.constLast()->geometry().bottom());
         QVERIFY(!c.find("container_item_ring"));
+        QVERIFY(c.bench.snapshot("sheets_container", QStringLiteral("new_rows_") + QTest::currentDataTag()));
         QWidget* take = c.find(QStringLiteral("container_take_bead0"));
         for (int i = 1; i < count; ++i) {
             do
