@@ -103,14 +103,15 @@ fi
 # main thread and the music's output thread share the mixer. The first race ends its test
 # with ThreadSanitizer's status (halt_on_error), which a program ending through std::_Exit
 # would otherwise not get. Races between threads of PulseAudio and Qt, which are not built
-# with it, are named in tsan.supp by the libraries' own functions, each with its reason.
+# with it, are named in tsan.supp by the libraries' own functions, each with its reason;
+# sanitizers_TestRaceReports shows that a race of the client's own is still reported.
 # (QProcess starts parec there after threads exist.)
 if runs tsan; then
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE= "-DCMAKE_CXX_FLAGS=-O1 -g" -DLARKSPIRE_WERROR=ON \
     -DLARKSPIRE_SANITIZE=thread -DLARKSPIRE_BUILD_BENCH=OFF "${launcher[@]}"
-  cmake --build build-tsan --parallel "$jobs" --target audio_tests
+  cmake --build build-tsan --parallel "$jobs" --target audio_tests sanitizers_tests
   TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:die_after_fork=0:halt_on_error=1:exitcode=66" \
-    run_ctest build-tsan --parallel "$jobs" -R '^audio_' || status=$?
+    run_ctest build-tsan --parallel "$jobs" -R '^(audio|sanitizers)_' || status=$?
 fi
 if runs asan || runs tsan; then
   echo "Sanitizer builds and runs: $(( (SECONDS - sanitize_started) / 60 )) min $(( (SECONDS - sanitize_started) % 60 )) s"

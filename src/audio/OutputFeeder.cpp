@@ -75,6 +75,7 @@ void OutputFeeder::feed()
         // What is queued plays out; nothing more is written until the next sound.
         cancelTask(m_scheduler, m_task);
         m_stillSinceMs = -1;
+        m_toppedUpMs = -1;
         return;
     }
     const qint64 rate = m_sink.format().sampleRate();
@@ -82,6 +83,7 @@ void OutputFeeder::feed()
     const qint64 queued = m_sink.queuedFrames();
     const qint64 room = m_sink.freeFrames();
     const qint64 frames = needsPriming(queued) ? room : std::min(lead - queued, room);
+    m_toppedUpMs = m_scheduler.clock().monotonicMs();
     if (frames <= 0)
         return;
     m_sink.write(render(*m_mixer, m_sink.format(), frames));
@@ -104,6 +106,11 @@ bool OutputFeeder::needsPriming(qint64 queued)
         return false;
     m_stillSinceMs = -1;
     ++m_starts;
+    // Topped up to the lead every tick, the queue lasts past the next tick; a tick that
+    // comes the lead less a tick after the last one has let it run dry itself.
+    const bool cameLate = m_toppedUpMs >= 0 && now - m_toppedUpMs >= (m_lead - m_tick).count();
+    if (queued == 0 && !cameLate)
+        ++m_ownStarts;
     return true;
 }
 

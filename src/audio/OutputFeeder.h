@@ -66,6 +66,12 @@ public:
     void feed();
     // Fills of the whole room so far (starts, restarts after running dry, stalls).
     int starts() const { return m_starts; }
+    // Those the feeder answers for: the first of each spell of sound, and each refill after
+    // the queue ran dry although the feeder came in time (it wrote too little, or the
+    // server took the whole queue at once). Not a refill after the server held the queue
+    // without playing it, nor one after the feeder came too late to keep it (its thread
+    // held up by a busy machine).
+    int ownStarts() const { return m_ownStarts; }
 
     // The next `frames` of the mix in the format, the one channel copied to every channel.
     static QByteArray render(Mixer& mixer, const QAudioFormat& format, qint64 frames);
@@ -84,5 +90,7 @@ private:
     qint64 m_written = 0;    // frames handed to the output
     qint64 m_lastPlayed = 0; // frames it had played at the last tick
     qint64 m_stillSinceMs = -1; // when it last held frames without playing any, or -1
+    qint64 m_toppedUpMs = -1; // when the queue was last topped up, or -1 in a new spell
     int m_starts = 0;
+    int m_ownStarts = 0;
 };

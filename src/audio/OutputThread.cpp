@@ -96,6 +96,7 @@ public:
         : m_thread(thread)
         , m_live(thread.m_feeds.size())
         , m_startsBefore(thread.m_feeds.size(), 0)
+        , m_ownStartsBefore(thread.m_feeds.size(), 0)
     {
     }
     ~Loop() override { closeAll(); }
@@ -131,6 +132,7 @@ private:
     LoopScheduler m_scheduler;
     std::vector<Live> m_live;
     std::vector<int> m_startsBefore; // fills by the sinks already closed
+    std::vector<int> m_ownStartsBefore;
     bool m_open = false;
     bool m_silent = false; // told that the outputs are not there, not yet that they are back
     std::chrono::milliseconds m_backoff = kFirstRetry;
@@ -266,8 +268,10 @@ void OutputThread::Loop::startFeeding(size_t index)
 void OutputThread::Loop::closeAll()
 {
     for (size_t i = 0; i < m_live.size(); ++i) {
-        if (m_live[i].feeder)
+        if (m_live[i].feeder) {
             m_startsBefore[i] += m_live[i].feeder->starts();
+            m_ownStartsBefore[i] += m_live[i].feeder->ownStarts();
+        }
         m_live[i].feeder.reset();
         m_live[i].sink.reset();
     }
@@ -311,10 +315,12 @@ void OutputThread::Loop::show()
     std::vector<Shown> now(m_live.size());
     for (size_t i = 0; i < m_live.size(); ++i) {
         now[i].starts = m_startsBefore[i];
+        now[i].ownStarts = m_ownStartsBefore[i];
         if (!m_open || !m_live[i].sink)
             continue;
         now[i].feeding = m_live[i].feeder->isFeeding();
         now[i].starts += m_live[i].feeder->starts();
+        now[i].ownStarts += m_live[i].feeder->ownStarts();
         now[i].queued = m_live[i].sink->queuedFrames();
     }
     const std::lock_guard lock(m_thread.m_mutex);
@@ -322,6 +328,7 @@ void OutputThread::Loop::show()
         Shown& shown = m_thread.m_shown[i];
         shown.feeding = now[i].feeding;
         shown.starts = now[i].starts;
+        shown.ownStarts = now[i].ownStarts;
         shown.queued = now[i].queued;
     }
 }
@@ -403,6 +410,12 @@ int OutputThread::starts(size_t index) const
 {
     const std::lock_guard lock(m_mutex);
     return index < m_shown.size() ? m_shown[index].starts : 0;
+}
+
+int OutputThread::ownStarts(size_t index) const
+{
+    const std::lock_guard lock(m_mutex);
+    return index < m_shown.size() ? m_shown[index].ownStarts : 0;
 }
 
 qint64 OutputThread::queuedFrames(size_t index) const

@@ -75,6 +75,8 @@ public:
     bool isFeeding(size_t index) const;
     // Fills of the whole room so far, over every sink the feed has had.
     int starts(size_t index) const;
+    // Those the feeds answer for (OutputFeeder::ownStarts).
+    int ownStarts(size_t index) const;
     // Frames written and not yet played, as of the last turn.
     qint64 queuedFrames(size_t index) const;
     // How often the outputs have been made (opened or not), have opened, and the thread's
@@ -94,6 +96,7 @@ private:
         bool wake = false;
         bool feeding = false;
         int starts = 0;
+        int ownStarts = 0;
         qint64 queued = 0;
     };
 

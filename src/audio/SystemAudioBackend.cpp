@@ -8,12 +8,14 @@
 #include "core/Logging.h"
 
 #include <QAudioSink>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QPointer>
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -93,6 +95,36 @@ private:
     std::function<void()> m_wake; // outlives the output: it does nothing once that is gone
 };
 
+// Qt 6.4's sound server engine asks the server to drain a pushed stream each time it runs
+// dry, handing the sink itself to the answer, and does not cancel that request when the
+// sink closes: an answer that comes after the sink was deleted (the server or the machine
+// busy for a moment) is delivered into freed memory and corrupts the heap. So a closed
+// sink is kept until any such answer has come or been given up (libpulse waits 30 s);
+// those closed since are kept to the end of the process.
+void keepWhileAnswersMayCome(std::unique_ptr<QAudioSink> closed)
+{
+    constexpr qint64 kAnswersMs = 35000;
+    struct Kept {
+        std::unique_ptr<QAudioSink> sink;
+        QElapsedTimer since;
+    };
+    static std::mutex s_mutex;
+    static auto* const s_kept = new std::vector<Kept>;
+    std::vector<Kept> expired; // deleted outside the lock
+    const std::lock_guard lock(s_mutex);
+    for (auto it = s_kept->begin(); it != s_kept->end();) {
+        if (it->since.hasExpired(kAnswersMs)) {
+            expired.push_back(std::move(*it));
+            it = s_kept->erase(it);
+        } else {
+            ++it;
+        }
+    }
+    Kept now {std::move(closed), {}};
+    now.since.start();
+    s_kept->push_back(std::move(now));
+}
+
 } // namespace
 
 // The device's queue, as the feeder sees it. Made, used and closed on the outputs' thread
@@ -100,14 +132,19 @@ private:
 class SystemAudioBackend::DeviceSink final : public PcmSink {
 public:
     DeviceSink(const QAudioDevice& device, const QAudioFormat& format, std::chrono::milliseconds buffer)
-        : m_sink(device, format)
+        : m_owned(std::make_unique<QAudioSink>(device, format))
+        , m_sink(*m_owned)
     {
         // The device queue asked for: what is written is heard within it.
         m_sink.setBufferSize(qsizetype(
             format.bytesForDuration(std::chrono::duration_cast<std::chrono::microseconds>(buffer).count())));
         m_stream = m_sink.start();
     }
-    ~DeviceSink() override { m_sink.stop(); }
+    ~DeviceSink() override
+    {
+        m_sink.stop();
+        keepWhileAnswersMayCome(std::move(m_owned));
+    }
 
     // The default output's queue, or nullptr when there is none to be had. Only the sink
     // the sound server has now is opened: a stream on one it no longer has never opens,
@@ -176,7 +213,8 @@ public:
     }
 
 private:
-    QAudioSink m_sink;
+    std::unique_ptr<QAudioSink> m_owned;
+    QAudioSink& m_sink;
     QPointer<QIODevice> m_stream; // the sink's; it goes when the sink closes
     bool m_stuck = false;
     bool m_lost = false;
@@ -345,6 +383,14 @@ int SystemAudioBackend::outputStarts(AudioRole role) const
     if (out.feed >= 0)
         return m_thread ? m_thread->starts(size_t(out.feed)) : 0;
     return out.feeder ? out.feeder->starts() : 0;
+}
+
+int SystemAudioBackend::outputOwnStarts(AudioRole role) const
+{
+    const Output& out = output(role);
+    if (out.feed >= 0)
+        return m_thread ? m_thread->ownStarts(size_t(out.feed)) : 0;
+    return out.feeder ? out.feeder->ownStarts() : 0;
 }
 
 qint64 SystemAudioBackend::queuedFrames(AudioRole role) const

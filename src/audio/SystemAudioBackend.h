@@ -73,6 +73,8 @@ public:
     qint64 framesPlayed(AudioRole role) const;
     bool isFeeding(AudioRole role) const;
     int outputStarts(AudioRole role) const;
+    // Those the output's feeder answers for (OutputFeeder::ownStarts).
+    int outputOwnStarts(AudioRole role) const;
     qint64 queuedFrames(AudioRole role) const;
     int outputRate(AudioRole role) const;
     // How often the outputs' thread has made them, opened or not, and has opened them (0

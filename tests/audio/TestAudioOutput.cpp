@@ -519,6 +519,41 @@ private Q_SLOTS:
                  startsBefore + (lost || prebuffer != Prebuffer::none ? 1 : 0));
     }
 
+    // Of the refills, the feeder answers only for those after the queue ran dry while it
+    // kept its pace: not for one after its thread was held up past what it had queued (a
+    // busy machine), nor for one after the server held the queue without playing it.
+    void ownStartsLeaveOutWhatTheFeederCouldNotKeep()
+    {
+        Output out(true, true, Prebuffer::overLead);
+        out.audio->music().playMusic(QStringLiteral("field"));
+        out.scheduler.advance(2s + 5ms);
+        QVERIFY(out.musicSink->isRunning());
+        QCOMPARE(out.backend->outputOwnStarts(AudioRole::music), 1);
+        const int starts = out.backend->outputStarts(AudioRole::music);
+
+        out.scheduler.fakeClock().advance(SystemAudioBackend::kMusicBuffer + 100ms); // nothing runs meanwhile
+        QVERIFY(!out.musicSink->isRunning());
+        out.scheduler.advance(SystemAudioBackend::kMusicTick);
+        QVERIFY(out.musicSink->isRunning());
+        QCOMPARE(out.backend->outputStarts(AudioRole::music), starts + 1);
+        QCOMPARE(out.backend->outputOwnStarts(AudioRole::music), 1);
+
+        out.scheduler.advance(1s);
+        out.musicSink->hold();
+        for (auto t = 0ms; t < 1s && !out.musicSink->isRunning(); t += 1ms)
+            out.scheduler.advance(1ms);
+        QVERIFY(out.musicSink->isRunning());
+        QCOMPARE(out.backend->outputStarts(AudioRole::music), starts + 2);
+        QCOMPARE(out.backend->outputOwnStarts(AudioRole::music), 1);
+
+        out.scheduler.advance(1s);
+        out.musicSink->runDry();
+        out.scheduler.advance(SystemAudioBackend::kMusicTick * 2);
+        QVERIFY(out.musicSink->isRunning());
+        QCOMPARE(out.backend->outputStarts(AudioRole::music), starts + 3);
+        QCOMPARE(out.backend->outputOwnStarts(AudioRole::music), 2);
+    }
+
     // The same on a real output (the null sink of the private sound server): the effects'
     // stream starts with the first sound, keeps a short queue while a voice plays (a silent
     // loop here, as a long effect), and the feeding stops once nothing plays.
@@ -544,25 +579,38 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(backend.queuedFrames(AudioRole::effect) <= rate * lead / 1000, 1000);
         qint64 low = std::numeric_limits<qint64>::max();
         qint64 high = 0;
+        int measured = 0;
+        int refills = backend.outputStarts(AudioRole::effect);
+        bool settled = true;
         QElapsedTimer span;
         span.start();
         while (span.elapsed() < 500) {
             QTest::qWait(3);
-            // A busy machine may starve the stream once; the restart fills the queue again
-            // and is counted below, not taken for a long queue.
-            if (backend.outputStarts(AudioRole::effect) == 1) {
-                low = std::min(low, backend.queuedFrames(AudioRole::effect));
-                high = std::max(high, backend.queuedFrames(AudioRole::effect));
+            // A refill (a busy machine held the feeder or the server up) fills the whole
+            // queue again; it is measured again once it has drained back to the lead.
+            const qint64 queued = backend.queuedFrames(AudioRole::effect);
+            if (const int now = backend.outputStarts(AudioRole::effect); now != refills) {
+                refills = now;
+                settled = false;
+            }
+            if (!settled && queued <= rate * lead / 1000)
+                settled = true;
+            if (settled) {
+                low = std::min(low, queued);
+                high = std::max(high, queued);
+                ++measured;
             }
         }
-        const int starts = backend.outputStarts(AudioRole::effect);
-        qInfo("queue while streaming %lld…%lld frames at %lld Hz; %d start(s)", low, high, rate, starts);
+        const int starts = backend.outputOwnStarts(AudioRole::effect);
+        qInfo("queue while streaming %lld…%lld frames at %lld Hz over %d looks; %d refill(s), %d the feeder's own",
+              low, high, rate, measured, refills, starts);
+        QVERIFY2(measured > 0, "the queue never drained back to the lead");
         const qint64 leadAndTick = rate * (lead + OutputFeeder::kTick.count()) / 1000;
         QVERIFY2(high <= leadAndTick, qPrintable(QStringLiteral("queue %1…%2").arg(low).arg(high)));
-        // Now and then the server takes the whole queue at once (with the music's idle stream
-        // open beside it, its sink renders a longer block), though the feeder wrote on time;
-        // each refill counts a start. A feeder that wrote too little would restart every few
-        // ticks.
+        // Now and then the server takes the whole queue at once (with another stream open
+        // beside it, its sink renders a longer block), though the feeder wrote on time. A
+        // feeder that wrote too little would restart every few ticks. Refills after the
+        // feeder or the server was held up are the machine's, and not counted here.
         QVERIFY2(starts <= 3, qPrintable(QString::number(starts)));
         // The stream plays in about real time: not stalled, not flooded.
         const double mixedMs = double(backend.framesPlayed(AudioRole::effect) - startMixed) * 1000.0 / double(rate);
@@ -588,16 +636,21 @@ private Q_SLOTS:
         QTest::qWait(1000);
         QVERIFY(backend.isFeeding(AudioRole::music));
         const qint64 rate = backend.outputRate(AudioRole::music);
-        const int starts = backend.outputStarts(AudioRole::music);
+        const int starts = backend.outputOwnStarts(AudioRole::music);
+        const int refills = backend.outputStarts(AudioRole::music);
         const qint64 mixedBefore = backend.framesPlayed(AudioRole::music);
         QThread::msleep(1000); // the main thread does nothing else meanwhile
         const qint64 mixedWhileHeld = backend.framesPlayed(AudioRole::music) - mixedBefore;
         QTest::qWait(300);
-        qInfo("mixed while held %lld frames at %lld Hz; %d start(s) before, %d after", mixedWhileHeld, rate, starts,
-              backend.outputStarts(AudioRole::music));
+        qInfo("mixed while held %lld frames at %lld Hz; %d start(s) of the feeder's own before, %d after; %d refill(s) "
+              "in all",
+              mixedWhileHeld, rate, starts, backend.outputOwnStarts(AudioRole::music),
+              backend.outputStarts(AudioRole::music) - refills);
         // The queue holds less than the second held: only feeding meanwhile keeps it going.
         QVERIFY2(mixedWhileHeld >= rate / 2, qPrintable(QString::number(mixedWhileHeld)));
-        QCOMPARE(backend.outputStarts(AudioRole::music), starts);
+        // The feeder kept its pace: the queue never ran dry under it. (A refill after its
+        // thread or the server was held up by a busy machine is the machine's.)
+        QCOMPARE(backend.outputOwnStarts(AudioRole::music), starts);
         music->pause();
         QTRY_VERIFY_WITH_TIMEOUT(!backend.isFeeding(AudioRole::music), 3000);
     }

@@ -3,7 +3,6 @@
 #include "audio/Mixer.h"
 #include "audio/OutputThread.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <atomic>
@@ -28,16 +27,17 @@ constexpr int kPatienceMs = 5000;
 // Stands in for the sound server: hands the output's thread sinks that play in real time
 // while it is there, and keeps each one for the test to read after the thread let it go.
 // Until it is let through, making a sink waits, as Qt does for a server that does not
-// answer.
+// answer, up to kPatienceMs, and then has none.
 class SinkSupply final {
 public:
     OutputThread::SinkMaker maker()
     {
         return [this]() -> std::unique_ptr<PcmSink> {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_letThrough; });
+            const bool through =
+                m_changed.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [this] { return m_letThrough; });
             ++m_asked;
-            if (!m_present)
+            if (!through || !m_present)
                 return nullptr;
             auto sink = std::make_shared<RealTimeSink>(kRate, qint64(kRate) * kQueue.count() / 1000);
             if (m_lost)
@@ -205,20 +205,18 @@ class TestOutputThread final : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // A sound server that does not answer holds up the output's thread only: starting it,
-    // waking it and closing it with patience all return at once.
+    // waking it and closing it with patience all return while the server still has not
+    // answered, however slow the machine.
     void opensWithoutHoldingUpItsStarter()
     {
         Outputs out;
         out.supply.hold(true);
-        QElapsedTimer spent;
-        spent.start();
         out.thread->begin();
         out.playMusic();
-        QVERIFY2(spent.elapsed() < 200, qPrintable(QStringLiteral("%1 ms").arg(spent.elapsed())));
+        QCOMPARE(out.supply.asked(), 0); // a request counts once the server lets it through
         QVERIFY(!out.thread->isOpen());
-        spent.restart();
         QVERIFY(!out.thread->close(100ms));
-        QVERIFY2(spent.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(spent.elapsed())));
+        QCOMPARE(out.supply.asked(), 0);
         // Once the server answers, the thread ends by itself, closing what it made.
         out.supply.hold(false);
         QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
@@ -255,7 +253,8 @@ private Q_SLOTS:
         QCOMPARE(out.thread->opens(), 2);
         QCOMPARE(out.supply.made(), size_t(4));
         QTRY_VERIFY_WITH_TIMEOUT(out.supply.sink(3)->written() > kRate / 2, kPatienceMs);
-        QVERIFY(out.thread->isFeeding(1));
+        // Told once the thread's turn is over, a moment after its first write.
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isFeeding(1), kPatienceMs);
         QVERIFY(!out.effects->isPlaying(hit));
         QCOMPARE(out.supply.sink(2)->writes(), 0);
         QCOMPARE(out.supply.sink(3)->underrun(), 0);
