@@ -37,13 +37,18 @@ bool isModifierKey(int key)
         || key == Qt::Key_AltGr || key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R;
 }
 
-// The keys whose answer a screen reader reads from a focused terminal as it comes; after
-// others (arrows, Page Up, Shift+Tab) it leaves new text unread.
-bool readsAnswerTo(int key, Qt::KeyboardModifiers modifiers)
+// The keys after which a screen reader reads a focused terminal's new text as their
+// answer (Orca: Tab, Return, Space by name); others (arrows, Page Up, Shift+Tab) leave it
+// unread.
+bool namesAnAnswer(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
-        return true;
     return key == Qt::Key_Return || key == Qt::Key_Space || (key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+}
+
+bool isPointerEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
 }
 
 } // namespace
@@ -447,9 +452,11 @@ void OutputLogCanvas::focusInEvent(QFocusEvent* event)
         const bool backwards = event->reason() == Qt::BacktabFocusReason;
         focusLink(loglinks::enter(linksPerRow(), rowAtY(view.top()), rowAtY(view.bottom()), !backwards, shown), false);
     }
-    // The key that brought the focus here was pressed elsewhere; the next ones are seen
-    // before whatever takes them (the arrows walk the room).
-    m_keyReadsNewText = event->reason() == Qt::TabFocusReason;
+    // The key that brought the focus here was pressed elsewhere; the next ones, and the
+    // mouse's buttons, are seen before whatever takes them (the arrows walk the room).
+    m_answerKey = event->reason() == Qt::TabFocusReason;
+    m_commandSinceKey = false;
+    m_pointerSinceKey = false;
     qApp->installEventFilter(this);
     QWidget::focusInEvent(event);
     Q_EMIT focusChanged(true);
@@ -465,12 +472,35 @@ void OutputLogCanvas::focusOutEvent(QFocusEvent* event)
 
 bool OutputLogCanvas::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && hasFocus()) {
+    const QEvent::Type type = event->type();
+    if (hasFocus() && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        // A screen reader takes the name of the last key that is not a modifier, and the
+        // modifiers of the last key event of all, the modifiers' own included.
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (!isModifierKey(key->key()))
-            m_keyReadsNewText = readsAnswerTo(key->key(), key->modifiers());
+        const int code = key->key();
+        m_pointerSinceKey = false;
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || code == Qt::Key_Control
+            || code == Qt::Key_Alt || code == Qt::Key_AltGr)
+            m_commandSinceKey = true;
+        else if (!isModifierKey(code))
+            m_commandSinceKey = false;
+        if (!isModifierKey(code))
+            m_answerKey = namesAnAnswer(code, key->modifiers());
+    } else if (hasFocus() && isPointerEvent(type)) {
+        m_pointerSinceKey = true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool OutputLogCanvas::readsNewText() const
+{
+    return hasFocus() && m_answerKey && !m_pointerSinceKey;
+}
+
+bool OutputLogCanvas::withholdsNewText() const
+{
+    const bool mayRead = m_answerKey || m_commandSinceKey;
+    return hasFocus() && mayRead && !readsNewText();
 }
 
 bool OutputLogCanvas::focusNextPrevChild(bool next)
@@ -689,5 +719,10 @@ void OutputLogCanvas::announceChanges()
     }
     if (m_cache.size() > 0)
         m_announcedId = m_cache.idAt(m_cache.size() - 1);
+    // Where a screen reader may or may not read the log's new text, it is not told: it
+    // never reads it then, and the game announces it instead (see readsNewText). It
+    // still reads the log's text when it asks for it.
+    if (withholdsNewText())
+        return;
     accessibletext::announceInserted(this, position, inserted);
 }

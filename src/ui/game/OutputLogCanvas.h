@@ -18,8 +18,9 @@
 // follows the focused link, which wears the gold focus ring and names itself to
 // assistive tools; Page Up, Page Down, Home and End scroll. Assistive tools read the rows
 // as text, one line each, with the place of every character on screen; they hear the
-// entries that arrived, once per event-loop turn however many came in it, and the ones
-// that left at the scrollback's cap.
+// entries that arrived, once per event-loop turn however many came in it (except while
+// the log withholds them, see withholdsNewText), and the ones that left at the
+// scrollback's cap.
 class OutputLogCanvas final : public QWidget, public AccessibleTextSource {
     Q_OBJECT
 public:
@@ -104,12 +105,17 @@ public:
     QRect partInView() const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // Whether a screen reader reads the log's new text by itself as it comes: while the
-    // log has the focus and the last key pressed is one after which a screen reader
-    // reads a terminal's new text as its answer (Tab, Return, Space, or any key with Ctrl
-    // or Alt). After another key (an arrow's walk, a scroll, Shift+Tab) it does not, and
-    // the new lines are news to be told.
-    bool readsNewText() const { return hasFocus() && m_keyReadsNewText; }
+    // Whether a screen reader surely reads the log's new text by itself as it comes, as
+    // Orca reads a focused terminal's: while the log has the focus, when the last key
+    // that is not a modifier was Tab, Return or Space and no mouse button came after it.
+    // After an arrow's walk, Page Up or Down or Shift+Tab it surely does not; then, and
+    // while it is not sure, the new lines are news to be told.
+    bool readsNewText() const;
+    // Whether new text is kept from listening tools because a screen reader may or may
+    // not read it: after a key that would have it read, a mouse button (which the reader
+    // sees only now and then), or a key with Ctrl or Alt (whose letting go it takes in
+    // late or early: while Ctrl or Alt is held it reads). Untold, it does not.
+    bool withholdsNewText() const;
 
     // Every row's text followed by a line break, oldest first.
     QString accessibleText() const override;
@@ -150,7 +156,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
-    // Notes every key while the log has the focus, whoever takes it.
+    // Notes every key and mouse button while the log has the focus, whoever takes it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -203,7 +209,12 @@ private:
     std::optional<qint64> m_announcedId;
     // The text of rows that left since listening tools were last told.
     QString m_leftText;
-    bool m_keyReadsNewText = false;
+    // What a screen reader knows of the player's last input while the log has the focus:
+    // the last key that is not a modifier names an answer; Ctrl or Alt came with a key
+    // since the last key without them; a mouse button came after the last key.
+    bool m_answerKey = false;
+    bool m_commandSinceKey = false;
+    bool m_pointerSinceKey = false;
     bool m_hasSynced = false;
     bool m_announcePending = false;
 };
