@@ -767,6 +767,16 @@ struct ListenedRun {
         return QTest::qWaitFor([this] { return player->focus() == kCommandField; }, kStepTimeoutMs)
             && QTest::qWaitFor([this] { return orca.quietFor(kOrcaQuietMs); }, kStepTimeoutMs * 2);
     }
+    // Says `word` in the game, typed, and waits until Orca has said it and gone quiet:
+    // a line of the log to start from.
+    bool say(const QString& word)
+    {
+        const qsizetype mark = orca.mark();
+        return typeLine(keyboard, QStringLiteral("say ") + word)
+            && QTest::qWaitFor([&] { return orca.occurrences(mark, QStringLiteral("You say, '%1").arg(word)) > 0; },
+                               kStepTimeoutMs)
+            && player->caughtUp();
+    }
     void finish()
     {
         if (QTest::currentTestFailed()) {
@@ -1122,12 +1132,8 @@ void TestScreenReader::speaksTheFocusedLogAndAnArticleOnce()
     OrcaSpeech& orca = run.orca;
     QStringList faults;
     for (const QString& word : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
-                                QStringLiteral("four")}) {
-        const qsizetype mark = orca.mark();
-        QVERIFY(typeLine(run.keyboard, QStringLiteral("say ") + word));
-        QTRY_VERIFY_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("You say, '%1").arg(word)) > 0, kStepTimeoutMs);
-        QVERIFY(player.caughtUp());
-    }
+                                QStringLiteral("four")})
+        QVERIFY2(run.say(word), qPrintable(word));
     qsizetype mark = orca.mark();
     QVERIFY2(player.tabTo(QStringLiteral("output_log_rows")), qPrintable(player.focus()));
     QVERIFY(player.caughtUp());
@@ -1213,12 +1219,8 @@ void TestScreenReader::speaksALineOnceHoweverTheLogGotTheKeys()
     OrcaSpeech& orca = run.orca;
     XKeyboard& keyboard = run.keyboard;
     const QString log = QStringLiteral("output_log_rows");
-    for (const QString& word : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}) {
-        const qsizetype mark = orca.mark();
-        QVERIFY(typeLine(keyboard, QStringLiteral("say ") + word));
-        QTRY_VERIFY_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("You say, '%1").arg(word)) > 0, kStepTimeoutMs);
-        QVERIFY(player.caughtUp());
-    }
+    for (const QString& word : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+        QVERIFY2(run.say(word), qPrintable(word));
     const auto toLog = [&] { return player.toCommandField() && player.tabTo(log); };
     // The log's middle on screen, where the pointer clicks and turns the wheel.
     const auto logPoint = [&] { return whereOnScreen(run.client, *run.probe, QStringLiteral("output_log_scroll")); };

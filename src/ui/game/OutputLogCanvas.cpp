@@ -494,13 +494,19 @@ bool OutputLogCanvas::eventFilter(QObject* watched, QEvent* event)
 
 bool OutputLogCanvas::readsNewText() const
 {
-    return hasFocus() && m_answerKey && !m_pointerSinceKey;
+    return hasFocus() && m_answerKey && !m_pointerSinceKey && !m_commandSinceKey;
 }
 
-bool OutputLogCanvas::withholdsNewText() const
+bool OutputLogCanvas::mayReadNewText() const
 {
-    const bool mayRead = m_answerKey || m_commandSinceKey;
-    return hasFocus() && mayRead && !readsNewText();
+    return hasFocus() && (m_answerKey || m_commandSinceKey) && !readsNewText();
+}
+
+bool OutputLogCanvas::readsNewTextThrough(qint64 newestId)
+{
+    if (mayReadNewText())
+        m_keptThrough = std::max(newestId, m_keptThrough.value_or(newestId));
+    return readsNewText();
 }
 
 bool OutputLogCanvas::focusNextPrevChild(bool next)
@@ -709,20 +715,21 @@ void OutputLogCanvas::announceChanges()
     m_announcePending = false;
     accessibletext::announceRemoved(this, 0, m_leftText);
     m_leftText.clear();
+    // Entries that a screen reader may or may not have read are not told: untold, it
+    // never reads them, and the game announces them instead. It still reads the log's
+    // text when it asks for it.
+    const auto told = [this](qint64 id) {
+        return (!m_announcedId || id > *m_announcedId) && (!m_keptThrough || id > *m_keptThrough);
+    };
     int position = 0;
     QString inserted;
     for (qsizetype i = 0; i < m_cache.size(); ++i) {
-        if (!m_announcedId || m_cache.idAt(i) > *m_announcedId)
+        if (told(m_cache.idAt(i)))
             inserted += plainText(m_cache.textAt(i)) + QLatin1Char('\n');
         else
             position += static_cast<int>(m_cache.plainLength(i) + 1);
     }
     if (m_cache.size() > 0)
         m_announcedId = m_cache.idAt(m_cache.size() - 1);
-    // Where a screen reader may or may not read the log's new text, it is not told: it
-    // never reads it then, and the game announces it instead (see readsNewText). It
-    // still reads the log's text when it asks for it.
-    if (withholdsNewText())
-        return;
     accessibletext::announceInserted(this, position, inserted);
 }

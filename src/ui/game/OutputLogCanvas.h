@@ -18,9 +18,9 @@
 // follows the focused link, which wears the gold focus ring and names itself to
 // assistive tools; Page Up, Page Down, Home and End scroll. Assistive tools read the rows
 // as text, one line each, with the place of every character on screen; they hear the
-// entries that arrived, once per event-loop turn however many came in it (except while
-// the log withholds them, see withholdsNewText), and the ones that left at the
-// scrollback's cap.
+// entries that arrived, once per event-loop turn however many came in it (but those
+// kept from them, see readsNewTextThrough), and the ones that left at the scrollback's
+// cap.
 class OutputLogCanvas final : public QWidget, public AccessibleTextSource {
     Q_OBJECT
 public:
@@ -107,15 +107,20 @@ public:
 
     // Whether a screen reader surely reads the log's new text by itself as it comes, as
     // Orca reads a focused terminal's: while the log has the focus, when the last key
-    // that is not a modifier was Tab, Return or Space and no mouse button came after it.
-    // After an arrow's walk, Page Up or Down or Shift+Tab it surely does not; then, and
-    // while it is not sure, the new lines are news to be told.
+    // that is not a modifier was Tab, Return or Space and neither a mouse button nor Ctrl
+    // or Alt came since. After an arrow's walk, Page Up or Down or Shift+Tab it surely
+    // does not.
     bool readsNewText() const;
-    // Whether new text is kept from listening tools because a screen reader may or may
-    // not read it: after a key that would have it read, a mouse button (which the reader
-    // sees only now and then), or a key with Ctrl or Alt (whose letting go it takes in
-    // late or early: while Ctrl or Alt is held it reads). Untold, it does not.
-    bool withholdsNewText() const;
+    // Whether a screen reader may or may not read it: after a key that would have it
+    // read, a mouse button (which the reader sees only now and then), and after Ctrl or
+    // Alt, alone or with a key (which the reader reads by while they are held, and takes
+    // in their letting go of early or late), until a key without them.
+    bool mayReadNewText() const;
+    // Asked as entries arrive, up to the entry `newestId`: whether a screen reader reads
+    // them in the log by itself. Where it only may, they are kept from listening tools
+    // for good (untold, it never reads them), and the answer is no: they are news to be
+    // told. The keys that come before the log tells tools of its new rows change nothing.
+    bool readsNewTextThrough(qint64 newestId);
 
     // Every row's text followed by a line break, oldest first.
     QString accessibleText() const override;
@@ -215,6 +220,8 @@ private:
     bool m_answerKey = false;
     bool m_commandSinceKey = false;
     bool m_pointerSinceKey = false;
+    // The newest entry kept from listening tools.
+    std::optional<qint64> m_keptThrough;
     bool m_hasSynced = false;
     bool m_announcePending = false;
 };

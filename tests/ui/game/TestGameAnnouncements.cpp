@@ -108,6 +108,8 @@ private Q_SLOTS:
     void theRoomIsSaidWhenTheScreenAppears();
     void eachLineIsHeardOnce_data();
     void eachLineIsHeardOnce();
+    void aKeyBeforeTheLogTellsMovesNoLine_data();
+    void aKeyBeforeTheLogTellsMovesNoLine();
 };
 
 void TestGameAnnouncements::theGameIsSpoken_data()
@@ -449,11 +451,66 @@ void TestGameAnnouncements::eachLineIsHeardOnce()
             QVERIFY2(heard.count(each) == 1,
                      qPrintable(each + QStringLiteral(" in: ") + heard + (reads ? " (read in the log)" : "")));
     }
-    // Tools hear the log's new text unless what a reader does with it is not known.
+    // Tools hear the log's new text where a reader surely leaves it unread, and not where
+    // it may or may not read it.
     for (const QString& each : words) {
-        if (!each.contains(QStringLiteral("Exits:")))
-            QCOMPARE(inserted.contains(each), !focused || readerMay.size() == 1);
+        if (each.contains(QStringLiteral("Exits:")))
+            continue;
+        if (!focused || readerMay == QList<bool> {false})
+            QVERIFY2(inserted.contains(each), qPrintable(each + QStringLiteral(" not told: ") + inserted));
+        else if (readerMay.size() > 1)
+            QVERIFY2(!inserted.contains(each), qPrintable(each + QStringLiteral(" told: ") + inserted));
     }
+}
+
+void TestGameAnnouncements::aKeyBeforeTheLogTellsMovesNoLine_data()
+{
+    QTest::addColumn<Qt::FocusReason>("entered");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // Whether a screen reader reads the log's new text by the keys before the line.
+    QTest::addColumn<bool>("reads");
+    QTest::addRow("Ctrl+End after Tab") << Qt::TabFocusReason << int(Qt::Key_End) << int(Qt::ControlModifier) << true;
+    QTest::addRow("Page Up after Tab") << Qt::TabFocusReason << int(Qt::Key_PageUp) << int(Qt::NoModifier) << true;
+    QTest::addRow("Return after Shift+Tab") << Qt::BacktabFocusReason << int(Qt::Key_Return) << int(Qt::NoModifier)
+                                            << false;
+    QTest::addRow("Ctrl alone after Shift+Tab") << Qt::BacktabFocusReason << int(Qt::Key_Control)
+                                                << int(Qt::NoModifier) << false;
+}
+
+// A key the client sees after a line came but before the log told tools of it (keys
+// reach the client once the screen reader has taken them, at times seconds late) leaves
+// the line the way it was given as it came: announced, or told as the log's text for
+// the reader to read, once; never kept from the reader that was to read it.
+void TestGameAnnouncements::aKeyBeforeTheLogTellsMovesNoLine()
+{
+    QFETCH(Qt::FocusReason, entered);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, reads);
+    RoomViewFixture f;
+    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 900)));
+    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
+    canvas->setFocus(entered);
+    QTRY_VERIFY(canvas->hasFocus());
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCoreApplication::processEvents();
+    Announcer* announcer = f.view->announcer();
+    const qsizetype before = announcer->utteranceCount();
+    insertedText().clear();
+
+    HTMLResponseParser parser;
+    f.world().handle(parser.parse(QStringLiteral("<div class='say_other'>Mara says, 'Fresh bread!'</div>")));
+    QTest::keyClick(f.view->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::processEvents();
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCoreApplication::processEvents();
+
+    const QString words = QStringLiteral("Mara says, 'Fresh bread!'");
+    const QString announced = announcer->utterances().mid(before).join(QStringLiteral(" // "));
+    const QString inserted = insertedText().join(QString());
+    QVERIFY2(announced.count(words) + (reads ? inserted.count(words) : 0) == 1,
+             qPrintable(QStringLiteral("announced: ") + announced + QStringLiteral("; told: ") + inserted));
 }
 
 LARKSPIRE_BRIDGED_TEST_MAIN(TestGameAnnouncements)
