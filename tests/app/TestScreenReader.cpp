@@ -1202,14 +1202,14 @@ void TestScreenReader::speaksTheFocusedLogAndAnArticleOnce()
 }
 
 // While the game log has the keys, a line from the game is said once however the keys
-// came there and whatever the player did there last: Tab, Shift+Tab back from the
-// rail, Return on a link of the log, an arrow's walk, Page Up, Page Down, a click in the
-// log, the mouse wheel turned over it, a key with Ctrl, Ctrl pressed alone (as a player
-// hushes the reader).
-// Orca may read the log's new text as the log's own or hear the client's notification,
-// never both and never neither. A player's click holds the button a moment and a wheel
-// turns notch by notch, which the accessibility registry sees only now and then: the
-// mouse's ways are played several times.
+// came there and whatever the player did there last: Tab, Shift+Tab back from the rail
+// (each also with the line coming as the keys land, while Orca says where they went),
+// Return on a link of the log, an arrow's walk, Page Up, Page Down, a click in the log,
+// the mouse wheel turned over it, a key with Ctrl, Ctrl pressed alone (as a player hushes
+// the reader). Orca may read the log's new text as the log's own or hear the client's
+// notification, never both and never neither. A player's click holds the button a
+// moment and a wheel turns notch by notch, which the accessibility registry sees only
+// now and then: the mouse's ways are played several times.
 void TestScreenReader::speaksALineOnceHoweverTheLogGotTheKeys()
 {
     ListenedRun run;
@@ -1228,12 +1228,26 @@ void TestScreenReader::speaksALineOnceHoweverTheLogGotTheKeys()
     constexpr int kNotches = 3;
     constexpr int kNotchGapMs = 60;
     bool walkedSouth = false;
+    // One key onto the log from the stop beside it, and the line sent as soon as the
+    // keys are there, while Orca is still saying where they went.
+    const auto keyOntoLog = [&](const QString& beside, std::uint32_t key) {
+        if (!player.toCommandField() || !player.tabTo(beside) || !player.caughtUp())
+            return false;
+        const qsizetype before = run.probe->countOf(QStringLiteral("focus="));
+        return keyboard.press(key)
+            && QTest::qWaitFor([&] { return run.probe->countOf(QStringLiteral("focus=")) > before; }, kFocusMoveMs);
+    };
     const struct Way {
         QString name;
         int rounds;
         std::function<bool()> play;
+        bool atOnce = false;
     } ways[] = {
         {QStringLiteral("Tab"), 2, toLog},
+        {QStringLiteral("Tab, a line at once"), 3,
+         [&] { return keyOntoLog(QStringLiteral("log_toggle"), XKeyboard::kTab); }, true},
+        {QStringLiteral("Shift+Tab from the rail, a line at once"), 3,
+         [&] { return keyOntoLog(QStringLiteral("mac_rail_Character"), XKeyboard::kBackTab); }, true},
         {QStringLiteral("Shift+Tab from the rail"), 3,
          [&] {
              return player.toCommandField() && player.tabTo(QStringLiteral("mac_rail_Character"))
@@ -1305,12 +1319,15 @@ void TestScreenReader::speaksALineOnceHoweverTheLogGotTheKeys()
     for (const Way& way : ways) {
         int once = 0;
         for (int round = 1; round <= way.rounds; ++round) {
+            qsizetype from = orca.mark();
             QVERIFY2(way.play(), qPrintable(way.name + QStringLiteral(": the focus on ") + player.focus()));
-            QVERIFY(player.caughtUp());
+            if (!way.atOnce) {
+                QVERIFY(player.caughtUp());
+                from = orca.mark();
+            }
             QCOMPARE(player.focus(), log);
             ++line;
             const QString words = QStringLiteral("Wren counts the bells, %1 of them").arg(line);
-            const qsizetype from = orca.mark();
             QVERIFY(run.server.sendText(words + QLatin1Char('.')));
             (void)QTest::qWaitFor([&] { return orca.occurrences(from, words) > 0; }, kHeardWithinMs);
             QTest::qWait(kSettleMs);

@@ -454,6 +454,7 @@ void OutputLogCanvas::focusInEvent(QFocusEvent* event)
     }
     // The key that brought the focus here was pressed elsewhere; the next ones, and the
     // mouse's buttons, are seen before whatever takes them (the arrows walk the room).
+    m_caretPin = m_cache.size() > 0 ? std::optional<qint64>(m_cache.idAt(m_cache.size() - 1)) : std::nullopt;
     m_answerKey = event->reason() == Qt::TabFocusReason;
     m_commandSinceKey = false;
     m_pointerSinceKey = false;
@@ -465,6 +466,7 @@ void OutputLogCanvas::focusInEvent(QFocusEvent* event)
 void OutputLogCanvas::focusOutEvent(QFocusEvent* event)
 {
     qApp->removeEventFilter(this);
+    m_caretPin.reset();
     focusLink(std::nullopt);
     QWidget::focusOutEvent(event);
     Q_EMIT focusChanged(false);
@@ -479,6 +481,8 @@ bool OutputLogCanvas::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<const QKeyEvent*>(event);
         const int code = key->key();
         m_pointerSinceKey = false;
+        if (type == QEvent::KeyPress)
+            m_caretPin.reset();
         if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || code == Qt::Key_Control
             || code == Qt::Key_Alt || code == Qt::Key_AltGr)
             m_commandSinceKey = true;
@@ -612,6 +616,16 @@ int OutputLogCanvas::accessibleCaret() const
 {
     if (m_cache.size() == 0)
         return 0;
+    // Where the keys landed: the entry that was newest then, until the next key. A
+    // reader asks for it a moment after the keys came, and a line that came meanwhile
+    // is heard as news, not as where the keys are.
+    const qsizetype pinned = m_caretPin ? m_cache.indexOf(*m_caretPin) : -1;
+    if (pinned >= 0) {
+        qsizetype offset = 0;
+        for (qsizetype i = 0; i < pinned; ++i)
+            offset += m_cache.plainLength(i) + 1;
+        return static_cast<int>(std::min<qsizetype>(offset, std::numeric_limits<int>::max()));
+    }
     const qsizetype newest = m_cache.plainLength(m_cache.size() - 1) + 1;
     return static_cast<int>(std::max<qsizetype>(0, accessibleTextLength() - newest));
 }

@@ -128,7 +128,8 @@ public:
     int accessibleTextLength() const override;
     QString accessibleTextPart(int start, int end) const override;
     QRect accessibleCharacterRect(int offset) override;
-    // At the start of the newest entry: a player who comes to the log hears the latest.
+    // At the start of the newest entry: a player who comes to the log hears the latest
+    // (the one newest as the keys came, until the next key).
     int accessibleCaret() const override;
     int accessibleOffsetAt(const QPoint& screenPoint) override;
 
@@ -220,6 +221,8 @@ private:
     bool m_answerKey = false;
     bool m_commandSinceKey = false;
     bool m_pointerSinceKey = false;
+    // The entry newest as the keys came, where the caret stays until the next key.
+    std::optional<qint64> m_caretPin;
     // The newest entry kept from listening tools.
     std::optional<qint64> m_keptThrough;
     bool m_hasSynced = false;

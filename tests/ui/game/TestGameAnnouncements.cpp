@@ -108,6 +108,8 @@ private Q_SLOTS:
     void theRoomIsSaidWhenTheScreenAppears();
     void eachLineIsHeardOnce_data();
     void eachLineIsHeardOnce();
+    void aLineAsTheKeysLandIsHeardOnce_data();
+    void aLineAsTheKeysLandIsHeardOnce();
     void aKeyBeforeTheLogTellsMovesNoLine_data();
     void aKeyBeforeTheLogTellsMovesNoLine();
 };
@@ -461,6 +463,70 @@ void TestGameAnnouncements::eachLineIsHeardOnce()
         else if (readerMay.size() > 1)
             QVERIFY2(!inserted.contains(each), qPrintable(each + QStringLiteral(" told: ") + inserted));
     }
+}
+
+void TestGameAnnouncements::aLineAsTheKeysLandIsHeardOnce_data()
+{
+    QTest::addColumn<Qt::FocusReason>("entered");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("words");
+    const QString say = QStringLiteral("<div class='say_other'>Mara says, 'Fresh <b>bread</b>!'</div>");
+    const QString heard = QStringLiteral("Mara says, 'Fresh bread!'");
+    const QString move = echo(QStringLiteral("north")) + kTempleTitle + kTempleText;
+    QTest::addRow("a line, Tab") << Qt::TabFocusReason << true << say << heard;
+    QTest::addRow("a line, Shift+Tab") << Qt::BacktabFocusReason << false << say << heard;
+    QTest::addRow("a move, Tab") << Qt::TabFocusReason << true << move << kTempleText;
+    QTest::addRow("a move, Shift+Tab") << Qt::BacktabFocusReason << false << move << kTempleText;
+}
+
+// A line that comes as the keys land on the log, before a screen reader has said where
+// they went: the reader says the line at the log's caret as it comes to the log, a moment
+// later, and that is the line that was newest as the keys came; the new one is heard
+// once, read as the log's text (after Tab) or announced (after Shift+Tab).
+void TestGameAnnouncements::aLineAsTheKeysLandIsHeardOnce()
+{
+    QFETCH(Qt::FocusReason, entered);
+    QFETCH(bool, reads);
+    QFETCH(QString, message);
+    QFETCH(QString, words);
+    RoomViewFixture f;
+    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 900)));
+    f.world().appendOutput(OutputType::plain(), QStringLiteral("The bell rings at noon."));
+    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
+    QTRY_VERIFY(canvas->rowCount() > 0);
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCoreApplication::processEvents();
+    Announcer* announcer = f.view->announcer();
+    const qsizetype before = announcer->utteranceCount();
+    insertedText().clear();
+
+    canvas->setFocus(entered);
+    QVERIFY(canvas->hasFocus());
+    HTMLResponseParser parser;
+    f.world().handle(parser.parse(message));
+    QCoreApplication::processEvents();
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCoreApplication::processEvents();
+
+    // What the reader says of the log as it comes there: the line at the caret.
+    QAccessibleInterface* log = QAccessible::queryAccessibleInterface(canvas);
+    QVERIFY(log && log->textInterface());
+    int start = 0;
+    int end = 0;
+    const QString landed =
+        log->textInterface()->textAtOffset(log->textInterface()->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(landed.trimmed(), QStringLiteral("The bell rings at noon."));
+    const QString announced = announcer->utterances().mid(before).join(QStringLiteral(" // "));
+    const QString heard = landed + QStringLiteral(" // ") + announced + QStringLiteral(" // ")
+        + (reads ? insertedText().join(QString()) : QString());
+    QVERIFY2(heard.count(words) == 1, qPrintable(heard));
+
+    // The next key moves the caret on to the newest line, as ever.
+    QTest::keyClick(f.view->windowHandle(), Qt::Key_PageUp);
+    const QString newest =
+        log->textInterface()->textAtOffset(log->textInterface()->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+    QVERIFY2(newest.contains(words) || !words.contains(QStringLiteral("Mara")), qPrintable(newest));
 }
 
 void TestGameAnnouncements::aKeyBeforeTheLogTellsMovesNoLine_data()
