@@ -73,6 +73,16 @@ Input withAlt(Qt::Key which)
     return {Input::Kind::key, which, Qt::AltModifier};
 }
 
+// The room view shown with `line` in its log: the log's rows, or none when it never shows.
+OutputLogCanvas* shownLog(RoomViewFixture& f, const QString& line)
+{
+    if (!windowtest::showActive(f.view.get(), QSize(720, 900)))
+        return nullptr;
+    f.world().appendOutput(OutputType::plain(), line);
+    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
+    return QTest::qWaitFor([canvas] { return canvas->rowCount() > 0; }) ? canvas : nullptr;
+}
+
 void record(QAccessibleEvent* event)
 {
     if (event->type() == QAccessible::TextInserted && qobject_cast<OutputLogCanvas*>(event->object()))
@@ -383,11 +393,9 @@ void TestGameAnnouncements::eachLineIsHeardOnce()
     QFETCH(QStringList, messages);
     QFETCH(QStringList, words);
     RoomViewFixture f;
-    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 900)));
     // A link in view takes the keys that come to the log; Return follows it.
-    f.world().appendOutput(OutputType::plain(), QStringLiteral("A bench by the fountain. {cmd:sit}Sit down{/cmd}."));
-    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
-    QTRY_VERIFY(canvas->rowCount() > 0);
+    OutputLogCanvas* canvas = shownLog(f, QStringLiteral("A bench by the fountain. {cmd:sit}Sit down{/cmd}."));
+    QVERIFY(canvas);
     if (entered != Qt::NoFocusReason) {
         canvas->setFocus(entered);
         QTRY_VERIFY(canvas->hasFocus());
@@ -491,10 +499,8 @@ void TestGameAnnouncements::aLineAsTheKeysLandIsHeardOnce()
     QFETCH(QString, message);
     QFETCH(QString, words);
     RoomViewFixture f;
-    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 900)));
-    f.world().appendOutput(OutputType::plain(), QStringLiteral("The bell rings at noon."));
-    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
-    QTRY_VERIFY(canvas->rowCount() > 0);
+    OutputLogCanvas* canvas = shownLog(f, QStringLiteral("The bell rings at noon."));
+    QVERIFY(canvas);
     f.sample.scheduler.advance(std::chrono::seconds(2));
     QCoreApplication::processEvents();
     Announcer* announcer = f.view->announcer();
