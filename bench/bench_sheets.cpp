@@ -11,6 +11,11 @@
 //   tests/support/with-pulseaudio.sh build/bench/bench_sheets [--runs N]
 // (QT_QPA_PLATFORM=offscreen works), and for a busy machine with every core kept busy
 // by other programs meanwhile.
+//
+// Then a container frame of 50 and of 500 new things arrives while the chest's sheet
+// shows its two rows, --runs times each: the median time the event loop is held from the
+// frame's arrival until the sheet's rows are laid out. --container-frames measures only
+// these, without the sound.
 #include "BenchHarness.h"
 #include "HeardGaps.h"
 
@@ -19,9 +24,12 @@
 #include "core/ProcessEnd.h"
 #include "ui/game/RoomView.h"
 #include "ui/game/RoomViewState.h"
+#include "ui/kit/Sheet.h"
 #include "ui/kit/SheetHost.h"
+#include "world/WorldState.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -30,6 +38,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -127,6 +136,89 @@ double median(std::vector<double> samples)
     return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2.0;
 }
 
+// `count` things the chest never held before: every seventh one is fixed, the others
+// takeable, some of them several.
+ContainerFrame chestOf(int count, int round)
+{
+    ContainerFrame frame = chest();
+    frame.items.clear();
+    for (int i = 0; i < count; ++i) {
+        frame.items << ContainerItem {QStringLiteral("trinket%1x%2").arg(round).arg(i),
+                                      QStringLiteral("a brass trinket, number %1").arg(i), i % 7 != 6, 1 + i % 3};
+    }
+    return frame;
+}
+
+// Whether the sheet shows `count` rows, each below the one before it, none of them empty.
+bool rowsLaidOut(const SheetHost* host, int count)
+{
+    const Sheet* sheet = host->topSheet();
+    if (!sheet)
+        return false;
+    QList<const QWidget*> rows;
+    for (const QWidget* widget : sheet->findChildren<QWidget*>()) {
+        if (widget->objectName().startsWith(QLatin1String("container_item_")) && widget->isVisible())
+            rows << widget;
+    }
+    if (rows.size() != count)
+        return false;
+    std::sort(rows.begin(), rows.end(), [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i)->height() <= 0 || (i > 0 && rows.at(i)->y() < rows.at(i - 1)->geometry().bottom()))
+            return false;
+    }
+    return true;
+}
+
+// The milliseconds the event loop is held by one frame of `count` new things arriving
+// while the chest's sheet shows its two rows, until the sheet has laid them out; -1 when
+// it never does.
+double newRowsFrameMs(WorldState& world, SheetHost* host, int count, int round)
+{
+    world.containerSession = ContainerSession {QUuid::createUuid(), chest(), {}, {}};
+    if (!waitForSheets(host, 1) || !rowsLaidOut(host, 2))
+        return -1;
+    runFor(kOpenSettle);
+    const QList<ServerEvent> frame {ContainerEvent {chestOf(count, round)}};
+    QElapsedTimer clock;
+    clock.start();
+    world.handle(frame);
+    // What the frame queued (a layout, a paint) holds the loop too, however soon it runs.
+    QCoreApplication::sendPostedEvents();
+    qint64 heldNs = clock.nsecsElapsed();
+    bool laidOut = false;
+    for (int turn = 0; turn < 100 && !(laidOut = rowsLaidOut(host, count)); ++turn) {
+        clock.restart();
+        QCoreApplication::processEvents();
+        heldNs += clock.nsecsElapsed();
+    }
+    world.containerSession = std::nullopt;
+    waitForSheets(host, 0);
+    runFor(kCloseSettle);
+    return laidOut ? double(heldNs) / 1e6 : -1;
+}
+
+// The container figures: the median over the runs of each size.
+bool reportNewRowsFrames(WorldState& world, SheetHost* host, int runs)
+{
+    for (const int count : {50, 500}) {
+        std::vector<double> held;
+        for (int round = 0; round < runs; ++round) {
+            const double ms = newRowsFrameMs(world, host, count, round);
+            if (ms < 0) {
+                std::fprintf(stderr, "the sheet never laid out %d new rows\n", count);
+                return false;
+            }
+            held.push_back(ms);
+        }
+        std::printf("container frame of %d new things: fastest %.1f ms, slowest %.1f ms\n", count,
+                    bench::percentile(held, 0.0), bench::percentile(held, 100.0));
+        const std::string name = "container_frame_" + std::to_string(count) + "_new_ms";
+        bench::report(name.c_str(), median(held), "ms");
+    }
+    return true;
+}
+
 struct Figures {
     std::vector<double> open;
     std::vector<double> close;
@@ -148,6 +240,10 @@ int run(int argc, char** argv)
     if (!roomView || !host) {
         std::fprintf(stderr, "the game screen has no room view or sheet host\n");
         return EXIT_FAILURE;
+    }
+    if (QCoreApplication::arguments().contains(QStringLiteral("--container-frames"))) {
+        runFor(kSettle);
+        return reportNewRowsFrames(rig.sample.world, host, runs) ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     std::vector<Kind> all = kinds(rig.sample.world, roomView->state(), rig.state);
 
@@ -221,7 +317,7 @@ int run(int argc, char** argv)
     bench::report("sheets_runs", runs, "runs");
     bench::report("sheets_main_thread_longest_stall", double(longestOverall), "ms");
     heardgaps::report(*heard);
-    return EXIT_SUCCESS;
+    return reportNewRowsFrames(rig.sample.world, host, runs) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 } // namespace

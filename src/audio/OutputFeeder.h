@@ -27,6 +27,9 @@ public:
     // Whether the sound system below it can no longer be used from this thread: a sink
     // opened now would wait for ever.
     virtual bool hasLeftTheSystemStuck() const { return false; }
+    // Whether it could not open because the sound system below it will never reach a
+    // sound server again: no sink opened later would play.
+    virtual bool hasLostItsServerForGood() const { return false; }
 };
 
 // Keeps the output a lead ahead of what is heard, and only while a voice plays: every

@@ -110,8 +110,15 @@ private:
 
     // Waits for a wake, the request to close or the next task; false once asked to close.
     bool waitForWork(std::vector<bool>& woken);
-    // Makes every sink, or none.
+    // Makes every sink that is wanted now, or none.
     void open();
+    // Makes the sink of a feed that waited for its first voice; false when it could not,
+    // and every sink is closed.
+    bool openLate(size_t index);
+    // Closes every sink after one could not be made, says why, and tries again later
+    // unless that is hopeless.
+    void notMade(const PcmSink* sink);
+    void startFeeding(size_t index);
     void closeAll();
     bool anyStopped() const;
     bool anyStuck() const;
@@ -138,8 +145,8 @@ void OutputThread::Loop::run()
         // A sound just started goes out first. Until this thread handles the engine's
         // report that the server went away, the engine's connection is still there.
         if (m_open) {
-            for (size_t i = 0; i < m_live.size(); ++i) {
-                if (woken[i])
+            for (size_t i = 0; i < m_live.size() && m_open; ++i) {
+                if (woken[i] && (m_live[i].sink || openLate(i)))
                     m_live[i].feeder->wake();
             }
         }
@@ -185,14 +192,17 @@ bool OutputThread::Loop::waitForWork(std::vector<bool>& woken)
 
 void OutputThread::Loop::open()
 {
+    {
+        const std::lock_guard lock(m_thread.m_mutex);
+        ++m_thread.m_tries;
+    }
     for (size_t i = 0; i < m_live.size(); ++i) {
-        const SinkMaker& make = m_thread.m_feeds[i].makeSink;
-        std::unique_ptr<PcmSink> sink = make ? make() : nullptr;
+        const Feed& feed = m_thread.m_feeds[i];
+        if (feed.onceItPlays && !feed.mixer->isAnyPlaying())
+            continue;
+        std::unique_ptr<PcmSink> sink = feed.makeSink ? feed.makeSink() : nullptr;
         if (!sink || sink->hasStopped()) {
-            closeAll();
-            if (!m_silent)
-                tell(Event::notOpened);
-            retryLater();
+            notMade(sink.get());
             return;
         }
         m_live[i].sink = std::move(sink);
@@ -208,14 +218,48 @@ void OutputThread::Loop::open()
     if (wasSilent)
         tell(Event::reopened);
     for (size_t i = 0; i < m_live.size(); ++i) {
-        const Feed& feed = m_thread.m_feeds[i];
+        if (!m_live[i].sink)
+            continue;
         // A sound that does not loop and started while there was no output is not heard late.
-        feed.mixer->finishOneShots();
-        m_live[i].feeder = std::make_unique<OutputFeeder>(feed.mixer, *m_live[i].sink, m_scheduler, feed.lead, feed.tick);
-        if (feed.mixer->isAnyPlaying())
+        m_thread.m_feeds[i].mixer->finishOneShots();
+        startFeeding(i);
+        if (m_thread.m_feeds[i].mixer->isAnyPlaying())
             m_live[i].feeder->wake();
     }
     show();
+}
+
+bool OutputThread::Loop::openLate(size_t index)
+{
+    const SinkMaker& make = m_thread.m_feeds[index].makeSink;
+    std::unique_ptr<PcmSink> sink = make ? make() : nullptr;
+    if (!sink || sink->hasStopped()) {
+        notMade(sink.get());
+        return false;
+    }
+    m_live[index].sink = std::move(sink);
+    startFeeding(index);
+    return true;
+}
+
+void OutputThread::Loop::notMade(const PcmSink* sink)
+{
+    const bool lost = sink && sink->hasLostItsServerForGood();
+    closeAll();
+    if (lost) {
+        tell(Event::lost);
+        return;
+    }
+    if (!m_silent)
+        tell(Event::notOpened);
+    retryLater();
+}
+
+void OutputThread::Loop::startFeeding(size_t index)
+{
+    const Feed& feed = m_thread.m_feeds[index];
+    m_live[index].feeder =
+        std::make_unique<OutputFeeder>(feed.mixer, *m_live[index].sink, m_scheduler, feed.lead, feed.tick);
 }
 
 // The sinks close here, on the thread they were made on.
@@ -239,13 +283,14 @@ void OutputThread::Loop::closeAll()
 
 bool OutputThread::Loop::anyStopped() const
 {
-    return std::any_of(m_live.cbegin(), m_live.cend(), [](const Live& live) { return live.sink->hasStopped(); });
+    return std::any_of(m_live.cbegin(), m_live.cend(),
+                       [](const Live& live) { return live.sink && live.sink->hasStopped(); });
 }
 
 bool OutputThread::Loop::anyStuck() const
 {
     return std::any_of(m_live.cbegin(), m_live.cend(),
-                       [](const Live& live) { return live.sink->hasLeftTheSystemStuck(); });
+                       [](const Live& live) { return live.sink && live.sink->hasLeftTheSystemStuck(); });
 }
 
 void OutputThread::Loop::retryLater()
@@ -266,7 +311,7 @@ void OutputThread::Loop::show()
     std::vector<Shown> now(m_live.size());
     for (size_t i = 0; i < m_live.size(); ++i) {
         now[i].starts = m_startsBefore[i];
-        if (!m_open)
+        if (!m_open || !m_live[i].sink)
             continue;
         now[i].feeding = m_live[i].feeder->isFeeding();
         now[i].starts += m_live[i].feeder->starts();
@@ -364,6 +409,12 @@ qint64 OutputThread::queuedFrames(size_t index) const
 {
     const std::lock_guard lock(m_mutex);
     return index < m_shown.size() ? m_shown[index].queued : 0;
+}
+
+int OutputThread::tries() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_tries;
 }
 
 int OutputThread::opens() const

@@ -22,10 +22,12 @@ class Mixer;
 // when one starts. What crosses between the two goes through this object's lock: the
 // wakes, the request to close, and what the outputs report (open, feeding, starts, queue).
 //
-// The outputs open together once the thread runs, and when one stops for good (its sound
-// server or its device went away) they all close, and the thread makes them again after
+// The outputs open together once the thread runs, but one made only while it plays waits
+// for its first voice, and when one stops for good (its sound server or its device went
+// away) they all close, and the thread makes them again after
 // kFirstRetry, then less and less often, up to kLongestRetry apart, unless a sink left the
-// sound system stuck, when none is made again. Each feed ticks at
+// sound system stuck, or one made says its sound system has lost its server for good,
+// when none is made again. Each feed ticks at
 // its own pace while a voice plays; otherwise the thread sleeps, waking a few times a
 // second for the sinks' own events, less often while there is no output.
 class OutputThread final : public QThread {
@@ -34,17 +36,20 @@ public:
     // Makes a sink, on the output's thread; nullptr when there is none to be had.
     using SinkMaker = std::function<std::unique_ptr<PcmSink>()>;
     // One output: the mixer it plays, how far ahead it is kept and how often it is topped
-    // up while a voice plays, and where its sink comes from.
+    // up while a voice plays, where its sink comes from, and whether its sink is made only
+    // once a voice of its plays (and then kept with the others).
     struct Feed {
         std::shared_ptr<Mixer> mixer;
         std::chrono::milliseconds lead;
         std::chrono::milliseconds tick;
         SinkMaker makeSink;
+        bool onceItPlays = false;
     };
     // What the outputs did, told on the output's thread: they could not be opened (once,
-    // until they open), they stopped, they opened after either, or they stopped and left the
-    // sound system unusable.
-    enum class Event { notOpened, stopped, reopened, stuck };
+    // until they open), they stopped, they opened after either, they stopped and left the
+    // sound system unusable, or they cannot open again because the sound system has lost
+    // its server for good.
+    enum class Event { notOpened, stopped, reopened, stuck, lost };
     using Report = std::function<void(Event)>;
 
     static constexpr std::chrono::milliseconds kIdleWake {100};
@@ -72,7 +77,9 @@ public:
     int starts(size_t index) const;
     // Frames written and not yet played, as of the last turn.
     qint64 queuedFrames(size_t index) const;
-    // How often the outputs have opened, and the thread's loop has turned.
+    // How often the outputs have been made (opened or not), have opened, and the thread's
+    // loop has turned.
+    int tries() const;
     int opens() const;
     qint64 turns() const;
 
@@ -98,6 +105,7 @@ private:
     Phase m_phase = Phase::idle;
     bool m_quit = false;
     bool m_open = false;
+    int m_tries = 0;
     int m_opens = 0;
     qint64 m_turns = 0;
     std::vector<Shown> m_shown;

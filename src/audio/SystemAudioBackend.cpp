@@ -1,5 +1,6 @@
 #include "audio/SystemAudioBackend.h"
 
+#include "audio/EngineWatch.h"
 #include "audio/Mixer.h"
 #include "audio/OutputFeeder.h"
 #include "audio/OutputThread.h"
@@ -56,6 +57,10 @@ void reportOnThread(OutputThread::Event event)
     case OutputThread::Event::stuck:
         qCWarning(lcAudio) << "[Audio] the sound system stopped answering; sounds are off until Larkspire starts again";
         break;
+    case OutputThread::Event::lost:
+        qCWarning(lcAudio) << "[Audio] the sound server is back, but the sound system no longer reaches it; sounds are "
+                              "off until Larkspire starts again";
+        break;
     }
 }
 
@@ -106,12 +111,15 @@ public:
 
     // The default output's queue, or nullptr when there is none to be had. Only the sink
     // the sound server has now is opened: a stream on one it no longer has never opens,
-    // and holds this thread for ever.
-    static std::unique_ptr<PcmSink> openDefault(std::chrono::milliseconds buffer)
+    // and holds this thread for ever. Once `watch` finds that Qt's engine will never reach
+    // the server again, the sink that could not open says so.
+    static std::unique_ptr<PcmSink> openDefault(std::chrono::milliseconds buffer, EngineWatch& watch)
     {
         const std::optional<QByteArray> present = soundserver::defaultSink(kServerPatience);
-        if (!present)
+        if (!present) {
+            watch.clear();
             return nullptr;
+        }
         QAudioDevice device;
         for (const QAudioDevice& each : QMediaDevices::audioOutputs()) {
             if (each.id() == *present)
@@ -121,6 +129,15 @@ public:
         if (!format)
             return nullptr;
         auto sink = std::make_unique<DeviceSink>(device, *format, buffer);
+        // Qt refuses a stream at once, before it asks the server anything, while its
+        // engine has no connection.
+        if (!sink->m_stream && sink->m_sink.error() == QAudio::FatalError) {
+            if (!watch.engineLeftOut())
+                return nullptr;
+            sink->m_lost = true;
+            return sink;
+        }
+        watch.clear();
         if (sink->hasStopped())
             return nullptr;
         return sink;
@@ -149,6 +166,7 @@ public:
             m_stuck = true;
     }
     bool hasLeftTheSystemStuck() const override { return m_stuck; }
+    bool hasLostItsServerForGood() const override { return m_lost; }
     // The engine stops the sink when its sound server goes away; a stream whose device
     // went away keeps its state, but its room reads below nothing.
     bool hasStopped() const override
@@ -161,6 +179,7 @@ private:
     QAudioSink m_sink;
     QPointer<QIODevice> m_stream; // the sink's; it goes when the sink closes
     bool m_stuck = false;
+    bool m_lost = false;
 };
 
 SystemAudioBackend::Output::Output(std::chrono::milliseconds lead, std::chrono::milliseconds tick, int rate,
@@ -179,10 +198,15 @@ SystemAudioBackend::SystemAudioBackend()
     , m_music(kMusicLead, kMusicTick, kOutputRate, nullptr)
 {
     std::vector<OutputThread::Feed> feeds;
+    // Both outputs look at the one engine.
+    auto watch = std::make_shared<EngineWatch>(SystemClock::instance());
     for (Output* out : {&m_effects, &m_music}) {
         const std::chrono::milliseconds buffer = out == &m_music ? kMusicBuffer : kEffectBuffer;
         out->feed = int(feeds.size());
-        feeds.push_back({out->mixer, out->lead, out->tick, [buffer] { return DeviceSink::openDefault(buffer); }});
+        // The music's stream only once music plays: beside another stream on the sink, an
+        // effect from quiet waits for the sink's next block.
+        feeds.push_back({out->mixer, out->lead, out->tick,
+                         [buffer, watch] { return DeviceSink::openDefault(buffer, *watch); }, out == &m_music});
     }
     m_thread = std::make_shared<OutputThread>(std::move(feeds), reportOnThread);
 }
@@ -334,6 +358,11 @@ qint64 SystemAudioBackend::queuedFrames(AudioRole role) const
 int SystemAudioBackend::outputRate(AudioRole role) const
 {
     return output(role).mixer->outputRate();
+}
+
+int SystemAudioBackend::outputTries() const
+{
+    return m_thread ? m_thread->tries() : 0;
 }
 
 int SystemAudioBackend::outputOpens() const

@@ -26,10 +26,13 @@ class PcmSink;
 // nor frees what it uses. Effects keep a short lead, so that one is heard soon after the
 // game plays it; music a long one, topped up less often, so that its thread held up by a
 // busy machine is not heard: only music's own changes (a fade, a new track) are heard that
-// much later. The outputs open once the first player is made (at start-up, when the
-// engines prepare), without waiting for the device, so playing later only flips a voice's
-// state and wakes the thread. When the sound server or its device goes away they close,
-// and they open again when it is back. Meanwhile the players work and stay silent.
+// much later. The effects' output opens once the first player is made (at start-up, when
+// the engines prepare), without waiting for the device, so playing later only flips a
+// voice's state and wakes the thread; the music's opens when music first plays and stays
+// open (beside another stream, an effect from quiet waits for the sink's next block, so
+// with music off the effects' stream plays alone). When the sound server or its device
+// goes away they close, and they open again when it is back (the music's once it plays).
+// Meanwhile the players work and stay silent.
 class SystemAudioBackend final : public AudioBackend {
 public:
     // The effects' lead ahead of what is heard, and their device queue: room for twice it.
@@ -72,7 +75,9 @@ public:
     int outputStarts(AudioRole role) const;
     qint64 queuedFrames(AudioRole role) const;
     int outputRate(AudioRole role) const;
-    // How often the outputs' thread has opened them (0 without that thread).
+    // How often the outputs' thread has made them, opened or not, and has opened them (0
+    // without that thread).
+    int outputTries() const;
     int outputOpens() const;
 
     // The next `frames` of the mix in the output's sample format, the one channel

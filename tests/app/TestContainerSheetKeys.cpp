@@ -111,6 +111,7 @@ struct ChestAtHand {
         return true;
     }
     SheetHost* host() const { return layout->sheetHost(); }
+    QWidget* field() const { return layout->findChild<QWidget*>(QStringLiteral("game_command_compact")); }
     QWidget* focus() const { return QApplication::focusWidget(); }
     template <typename T = QWidget>
     T* find(const QString& identifier) const
@@ -280,6 +281,14 @@ void TestContainerSheetKeys::aTakeKeepsItsPlace()
                                              QStringLiteral("emptied_done_has_the_keys_") + byWay)
                      .isEmpty());
     }
+
+    // The sheet closes by itself: the keys go straight back to the command field, where
+    // they were when it opened, and assistive tools are told so once.
+    c.mark();
+    c.rig.sample.scheduler.advance(WorldState::kContainerAutoCloseDelay);
+    QCOMPARE(c.host()->count(), 0);
+    QCOMPARE(c.focus(), c.field());
+    QCOMPARE(c.movesSinceMark(), c.field()->objectName());
 }
 
 void TestContainerSheetKeys::aPutKeepsItsPlace()

@@ -123,6 +123,7 @@ private Q_SLOTS:
     void speaksAConversation();
     void speaksTheMailTheMenuAndTheReturn();
     void speaksALookTypedAfterATake();
+    void speaksTheFieldOnceWhenTheChestRunsOut();
     void speaksTheQueueAndWhatWasNotSent();
     void speaksAChipMenuByNameAndTheWayBack();
     void speaksTheFocusedLogAndAnArticleOnce();
@@ -777,6 +778,17 @@ struct ListenedRun {
                                kStepTimeoutMs)
             && player->caughtUp();
     }
+    // Types "look in chest": the chest's sheet comes up and Orca names its coins.
+    bool looksInChest()
+    {
+        const qsizetype mark = orca.mark();
+        return typeLine(keyboard, QStringLiteral("look in chest"))
+            && QTest::qWaitFor(
+                [this] { return probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container ")); },
+                kStepTimeoutMs)
+            && QTest::qWaitFor([&] { return orca.occurrences(mark, QStringLiteral("copper coin")) > 0; }, kStepTimeoutMs)
+            && player->caughtUp();
+    }
     void finish()
     {
         if (QTest::currentTestFailed()) {
@@ -803,12 +815,7 @@ void TestScreenReader::speaksALookTypedAfterATake()
     QStringList unheard;
     int heard = 0;
     for (const int delayMs : {0, 3000, 8000}) {
-        qsizetype mark = run.orca.mark();
-        QVERIFY(typeLine(run.keyboard, QStringLiteral("look in chest")));
-        QTRY_VERIFY_WITH_TIMEOUT(run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container ")),
-                                 kStepTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(run.orca.occurrences(mark, QStringLiteral("copper coin")) > 0, kStepTimeoutMs);
-        QVERIFY(player.caughtUp());
+        QVERIFY(run.looksInChest());
         const qsizetype gets = run.server.receivedTexts().count(QStringLiteral("get coin from chest"));
         run.client.write("click container_take_coin\n");
         QTRY_VERIFY_WITH_TIMEOUT(run.server.receivedTexts().count(QStringLiteral("get coin from chest")) > gets,
@@ -818,7 +825,7 @@ void TestScreenReader::speaksALookTypedAfterATake()
                                  kStepTimeoutMs);
         QVERIFY(player.toCommandField());
         QTest::qWait(delayMs);
-        mark = run.orca.mark();
+        qsizetype mark = run.orca.mark();
         QVERIFY(typeLine(run.keyboard, QStringLiteral("look in chest")));
         if (QTest::qWaitFor([&] { return run.orca.occurrences(mark, QStringLiteral("copper coin")) > 0; }, kHeardWithinMs))
             ++heard;
@@ -891,6 +898,48 @@ void TestScreenReader::speaksALookTypedAfterATake()
              run.orca.occurrences(mark, QStringLiteral("copper coin, takeable")));
     QCOMPARE(run.orca.occurrences(mark, QStringLiteral("copper coin, takeable")), 1);
     QVERIFY(run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container ")));
+}
+
+// Every candle and coin taken from the chest by Return on their Take, the keys staying on
+// the rows: once the last coin is gone the sheet closes by itself and the keys go back to
+// the command field, which Orca names once (not never, not twice), after Done.
+void TestScreenReader::speaksTheFieldOnceWhenTheChestRunsOut()
+{
+    ListenedRun run;
+    const auto finish = qScopeGuard([&run] { run.finish(); });
+    QVERIFY(run.begin(QStringLiteral("screen_reader_chest_runs_out"), nullptr));
+    Player& player = *run.player;
+    QVERIFY(run.looksInChest());
+    QVERIFY(player.tabTo(QStringLiteral("container_take_candle")));
+    QVERIFY(player.caughtUp());
+    qsizetype mark = 0;
+    // Three candles, then five coins: the keys go on from the candles' row to the coins'.
+    const QList<std::pair<QString, int>> takes {{QStringLiteral("candle"), 3}, {QStringLiteral("coin"), 5}};
+    for (const auto& [thing, count] : takes) {
+        const QString take = QStringLiteral("get %1 from chest").arg(thing);
+        for (int n = 1; n <= count; ++n) {
+            QCOMPARE(player.focus(), QStringLiteral("container_take_") + thing);
+            mark = run.orca.mark();
+            const QString panel = run.probe->latest(QStringLiteral("panel="));
+            QVERIFY(run.keyboard.press(XKeyboard::kReturn));
+            QTRY_VERIFY_WITH_TIMEOUT(run.server.receivedTexts().count(take) == n, kStepTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(run.probe->latest(QStringLiteral("panel=")) != panel, kStepTimeoutMs);
+            if (thing == QLatin1String("coin") && n == count)
+                break;
+            QTRY_VERIFY_WITH_TIMEOUT(!run.probe->latest(QStringLiteral("panel=")).contains(QLatin1String("spinner=yes")),
+                                     kStepTimeoutMs);
+            QVERIFY(player.caughtUp());
+        }
+    }
+    // The last coin: Done, then the field once the sheet has gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container ")),
+                             kStepTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(player.focus(), kCommandField, kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    const QString said = player.saidSince(mark);
+    qInfo().noquote() << "Orca, the last coin taken:" << said;
+    QVERIFY2(saidBefore(run.orca.since(mark), QStringLiteral("Done"), QStringLiteral("Command")), qPrintable(said));
+    QCOMPARE(run.orca.occurrences(mark, QStringLiteral("Command")), 1);
 }
 
 // A conversation with the priest: while the first answer is awaited, each question typed

@@ -1,6 +1,8 @@
+#include "audio/OutputThread.h"
 #include "audio/SoundEngine.h"
 #include "audio/SystemAudioBackend.h"
 #include "support/HeardEffect.h"
+#include "support/LogCapture.h"
 #include "support/SkipOrFail.h"
 #include "support/SoundServerTestMain.h"
 
@@ -26,6 +28,11 @@ using heardeffect::kRecordRate;
 constexpr int kBackMs = 15000;
 constexpr int kGoneMs = 5000;
 constexpr int kToolMs = 10000;
+// Longer than Qt's engine waits before its one try to reach the server again.
+constexpr int kPastTheEnginesTryMs = 5000;
+// Qt's engine goes without its server while the server answers for longer than its try
+// and the output's wait between looks, then the output says so.
+constexpr int kToldMs = 15000;
 // Longer than the music's queue takes to play out.
 constexpr int kQuietFrames = kRecordRate * 3 / 10;
 
@@ -100,6 +107,7 @@ private Q_SLOTS:
     void startsWhileTheServerDoesNotAnswer();
     void soundComesBack_data();
     void soundComesBack();
+    void saysWhenSoundCannotComeBack();
 
 private:
     // The backend, its effects and the music playing, made at the first use.
@@ -267,6 +275,33 @@ void TestAudioRecovery::soundComesBack()
     QVERIFY(m_backend->hasOutput());
     QCOMPARE(m_backend->outputOpens(), opens + 1);
     QVERIFY2(effectHeard(), "no effect heard once it was back");
+}
+
+// The server killed and started again only after Qt's engine made its one try to reach
+// it: the engine never reaches a server again, so the output says once that sounds are
+// off until the client starts again, and stops looking for the server. Last: no sound
+// comes back in this process after it.
+void TestAudioRecovery::saysWhenSoundCannotComeBack()
+{
+    makeOutput();
+    QVERIFY(m_music);
+    QVERIFY2(musicHeard(kBackMs), "no music heard before");
+    const int opens = m_backend->outputOpens();
+    LogCapture log;
+    QVERIFY(takeAway(Loss::serverKilled));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_backend->hasOutput(), kGoneMs);
+    QTest::qWait(kPastTheEnginesTryMs);
+    QVERIFY(bringBack(Loss::serverKilled));
+    const QString gone = QStringLiteral("sounds are off until Larkspire starts again");
+    QTRY_VERIFY2_WITH_TIMEOUT(log.contains(gone), qPrintable(log.lines().join(u'\n')), kToldMs);
+    const qint64 tries = m_backend->outputTries();
+    QTest::qWait(int(OutputThread::kLongestRetry.count()) * 2);
+    QCOMPARE(m_backend->outputTries(), tries);
+    QCOMPARE(m_backend->outputOpens(), opens);
+    QVERIFY(!m_backend->hasOutput());
+    QCOMPARE(log.lines().filter(gone).size(), 1);
+    // The output's last word says what happens: nothing said after it.
+    QVERIFY2(log.lines().filter(QStringLiteral("[Audio]")).last().contains(gone), qPrintable(log.lines().join(u'\n')));
 }
 
 LARKSPIRE_SOUND_SERVER_TEST_MAIN(TestAudioRecovery)

@@ -36,9 +36,12 @@ public:
         return [this]() -> std::unique_ptr<PcmSink> {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] { return m_letThrough; });
+            ++m_asked;
             if (!m_present)
                 return nullptr;
             auto sink = std::make_shared<RealTimeSink>(kRate, qint64(kRate) * kQueue.count() / 1000);
+            if (m_lost)
+                sink->stop(); // it could not open
             m_sinks.push_back(sink);
             return std::make_unique<Handed>(*this, std::move(sink));
         };
@@ -55,6 +58,13 @@ public:
         const std::lock_guard lock(m_mutex);
         m_stuck = stuck;
     }
+    // Every sink made cannot open, and says its sound system will never reach a server
+    // again, as Qt's engine does once it has given up its server.
+    void setLost(bool lost)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lost = lost;
+    }
     void hold(bool held)
     {
         {
@@ -68,6 +78,12 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         return n < m_sinks.size() ? m_sinks[n] : nullptr;
+    }
+    // How often a sink was asked for, made or not.
+    int asked() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_asked;
     }
     size_t made() const
     {
@@ -92,6 +108,7 @@ private:
         Handed(SinkSupply& supply, std::shared_ptr<RealTimeSink> sink)
             : m_supply(supply)
             , m_sink(std::move(sink))
+            , m_lostWhenMade(supply.m_lost)
         {
         }
         ~Handed() override
@@ -111,17 +128,21 @@ private:
             const std::lock_guard lock(m_supply.m_mutex);
             return m_supply.m_stuck;
         }
+        bool hasLostItsServerForGood() const override { return m_sink->hasStopped() && m_lostWhenMade; }
 
     private:
         SinkSupply& m_supply;
         std::shared_ptr<RealTimeSink> m_sink;
+        const bool m_lostWhenMade;
     };
 
     mutable std::mutex m_mutex; // guards what follows
     std::condition_variable m_changed;
     bool m_present = true;
     bool m_stuck = false;
+    bool m_lost = false;
     bool m_letThrough = true;
+    int m_asked = 0;
     std::vector<std::shared_ptr<RealTimeSink>> m_sinks;
     int m_closed = 0;
     int m_closedOnMainThread = 0;
@@ -136,16 +157,23 @@ struct Outputs {
     Mixer::VoiceId tune = music->add(PcmClip {kRate, std::vector<float>(kRate, 0.25f)});
     std::unique_ptr<OutputThread> thread;
     std::atomic<int> toldStuck = 0;
+    std::atomic<int> toldLost = 0;
+    std::atomic<int> toldReopened = 0;
 
-    Outputs()
+    // The music's sink made from the start, or only once music plays.
+    explicit Outputs(bool musicOnceItPlays = false)
     {
         music->setLooping(tune, true);
         thread = std::make_unique<OutputThread>(
             std::vector<OutputThread::Feed> {{effects, kEffectLead, kEffectTick, supply.maker()},
-                                             {music, kMusicLead, kMusicTick, supply.maker()}},
+                                             {music, kMusicLead, kMusicTick, supply.maker(), musicOnceItPlays}},
             [this](OutputThread::Event event) {
                 if (event == OutputThread::Event::stuck)
                     ++toldStuck;
+                if (event == OutputThread::Event::lost)
+                    ++toldLost;
+                if (event == OutputThread::Event::reopened)
+                    ++toldReopened;
             });
     }
     ~Outputs()
@@ -252,6 +280,88 @@ private Q_SLOTS:
         QCOMPARE(out.toldStuck.load(), 1);
         QCOMPARE(out.thread->opens(), 1);
         QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
+        QCOMPARE(out.supply.closedOnMainThread(), 0);
+    }
+
+    // The server went away and the sink made once it answered again says its sound system
+    // will never reach it: the thread says so once, asks for no sink after it, and still
+    // ends when asked. Before that, sinks that could not open are asked for again.
+    void saysOnceWhenTheServerIsLostForGood()
+    {
+        Outputs out;
+        out.thread->begin();
+        out.playMusic();
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        out.supply.setPresent(false);
+        out.supply.sink(1)->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isOpen(), kPatienceMs);
+        const int triesBefore = out.thread->tries();
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->tries() >= triesBefore + 2, kPatienceMs);
+        out.supply.setLost(true);
+        out.supply.setPresent(true);
+        QTRY_COMPARE_WITH_TIMEOUT(out.toldLost.load(), 1, kPatienceMs);
+        const int asked = out.supply.asked();
+        const int tries = out.thread->tries();
+        QTest::qWait(int(OutputThread::kLongestRetry.count()) + 500);
+        QCOMPARE(out.supply.asked(), asked);
+        QCOMPARE(out.thread->tries(), tries);
+        QCOMPARE(out.toldLost.load(), 1);
+        QCOMPARE(out.toldReopened.load(), 0);
+        QCOMPARE(out.toldStuck.load(), 0);
+        QCOMPARE(out.thread->opens(), 1);
+        QVERIFY(!out.thread->isOpen());
+        QCOMPARE(out.supply.closed(), int(out.supply.made()));
+        QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
+        QCOMPARE(out.supply.closedOnMainThread(), 0);
+    }
+
+    // A sink made only once its output plays: until music plays the effects' sink is the
+    // only one, and the music's is made at the first wake and kept, while music pauses too.
+    // After an outage it is made again only once music plays again; one that cannot be made
+    // closes the others, which are made again with it.
+    void makesTheMusicsSinkOnceMusicPlays()
+    {
+        Outputs out(true);
+        out.thread->begin();
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        QTest::qWait(int(OutputThread::kIdleWake.count()) * 3);
+        QCOMPARE(out.supply.made(), size_t(1));
+        QVERIFY(!out.thread->isFeeding(1));
+
+        out.playMusic();
+        QTRY_VERIFY_WITH_TIMEOUT(out.supply.sink(1) && out.supply.sink(1)->written() > kRate / 2, kPatienceMs);
+        QVERIFY(out.thread->isFeeding(1));
+        QCOMPARE(out.thread->opens(), 1);
+        out.music->pause(out.tune);
+        QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isFeeding(1), kPatienceMs);
+        out.playMusic();
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isFeeding(1), kPatienceMs);
+        QCOMPARE(out.supply.made(), size_t(2));
+        QCOMPARE(out.supply.closed(), 0);
+
+        // The server goes while music is paused: only the effects' sink comes back.
+        out.music->pause(out.tune);
+        out.supply.setPresent(false);
+        out.supply.sink(0)->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isOpen(), kPatienceMs);
+        QCOMPARE(out.supply.closed(), 2);
+        out.supply.setPresent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        QCOMPARE(out.supply.made(), size_t(3));
+
+        // Music plays while no sink can be made: everything closes, and opens again with
+        // the music's sink once the server is back.
+        out.supply.setPresent(false);
+        out.playMusic();
+        QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isOpen(), kPatienceMs);
+        QCOMPARE(out.supply.closed(), 3);
+        out.supply.setPresent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isFeeding(1), kPatienceMs);
+        QCOMPARE(out.supply.made(), size_t(5));
+        QCOMPARE(out.thread->opens(), 3);
+        QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
+        QCOMPARE(out.supply.closed(), 5);
         QCOMPARE(out.supply.closedOnMainThread(), 0);
     }
 

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QHash>
+#include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 
@@ -59,6 +61,41 @@ QWidget* heirOf(const QList<QWidget*>& widgets, int index)
     return nullptr;
 }
 
+// Qt lays a shown parent out anew each time a child of it is shown, so showing n new
+// controls one by one lays out the whole row n times. While held, the parent's layout
+// waits, and lays the row out once at the end.
+class HeldLayout final {
+public:
+    explicit HeldLayout(QLayout* layout)
+        : m_layout(layout && layout->isEnabled() && layout->parentWidget() && layout->parentWidget()->isVisible()
+                       ? layout
+                       : nullptr)
+    {
+        if (m_layout)
+            m_layout->setEnabled(false);
+    }
+    ~HeldLayout()
+    {
+        if (!m_layout)
+            return;
+        m_layout->setEnabled(true);
+        m_layout->activate();
+    }
+    HeldLayout(const HeldLayout&) = delete;
+    HeldLayout& operator=(const HeldLayout&) = delete;
+
+private:
+    QPointer<QLayout> m_layout;
+};
+
+// The layout that lays out the parent of the row's controls (the row's own, or the one it
+// is nested in).
+QLayout* parentLayout(const QBoxLayout* row)
+{
+    const QWidget* parent = row->parentWidget();
+    return parent ? parent->layout() : nullptr;
+}
+
 } // namespace
 
 KeyedRow::KeyedRow(QBoxLayout* layout, int first)
@@ -78,12 +115,14 @@ QList<QWidget*> KeyedRow::sync(const QStringList& keys, const Factory& make, QWi
 
     QList<std::pair<QString, QPointer<QWidget>>> next;
     QList<QWidget*> result;
-    QList<QWidget*> made;
+    QSet<QWidget*> made;
+    next.reserve(unique.size());
+    result.reserve(unique.size());
     for (int i = 0; i < unique.size(); ++i) {
         QWidget* widget = kept.take(unique.at(i));
         if (!widget) {
             widget = make(i);
-            made << widget;
+            made.insert(widget);
         }
         next.append({unique.at(i), widget});
         result << widget;
@@ -99,16 +138,20 @@ QList<QWidget*> KeyedRow::sync(const QStringList& keys, const Factory& make, QWi
         }
     }
 
+    // Held until the controls that go have gone too: the row is laid out once.
+    const HeldLayout held(made.isEmpty() ? nullptr : parentLayout(m_layout));
     for (int i = 0; i < next.size(); ++i) {
         QWidget* widget = next.at(i).second;
         if (!widget)
             continue;
-        if (m_layout->indexOf(widget) != m_first + i) {
-            m_layout->removeWidget(widget);
+        const bool isNew = made.contains(widget);
+        if (isNew || m_layout->indexOf(widget) != m_first + i) {
+            if (!isNew)
+                m_layout->removeWidget(widget);
             m_layout->insertWidget(m_first + i, widget);
         }
         // A layout shows new children only on its next turn; show them now.
-        if (made.contains(widget))
+        if (isNew)
             widget->show();
     }
     // The heir takes the focus before the control leaving hides, so that hiding it sends

@@ -1,11 +1,11 @@
 #include "ui/kit/PlainLabel.h"
 
-#include <QLabel>
+#include "ui/kit/PlainTextLabel.h"
 
 QLabel* makePlainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent,
                        Qt::Alignment alignment)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainTextLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(alignment);

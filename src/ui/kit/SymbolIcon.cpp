@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -139,7 +140,21 @@ QIcon SymbolIcon::icon(const QString& symbolName, const QColor& tint)
 QPixmap SymbolIcon::pixmap(const QString& symbolName, const QSize& size, const QColor& tint, qreal devicePixelRatio)
 {
     const qreal scale = saneScale(devicePixelRatio);
-    return renderPixmap(svgFor(symbolName), QSizeF(size) * scale, tint, scale);
+    // The rows of a long list ask for the same few symbols: each is drawn once, not
+    // parsed and drawn again per row.
+    const QString key = QStringLiteral("symbolicon/%1/%2x%3/%4/%5")
+                            .arg(symbolName)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(tint.name(QColor::HexArgb))
+                            .arg(scale);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = renderPixmap(svgFor(symbolName), QSizeF(size) * scale, tint, scale);
+    if (!pixmap.isNull())
+        QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 QImage SymbolIcon::image(const QString& symbolName, const QSize& pixelSize, const QColor& tint)

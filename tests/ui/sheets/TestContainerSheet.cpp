@@ -83,6 +83,26 @@ struct ContainerBench {
     }
 };
 
+// Counts the events of one type a watched object receives.
+class EventCounter final : public QObject {
+public:
+    EventCounter(QEvent::Type type, int* count)
+        : m_type(type)
+        , m_count(count)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type m_type;
+    int* m_count;
+};
+
 } // namespace
 
 class TestContainerSheet final : public QObject {
@@ -248,6 +268,57 @@ private Q_SLOTS:
         QCOMPARE(now == start.data(), kept);
         // Straight there: nothing else had the keyboard on the way.
         QCOMPARE(moves, kept ? QStringList() : QStringList {expected});
+    }
+
+    // A frame of many things the sheet never showed, arriving while it shows a few rows:
+    // the new rows are laid out together, not the whole card again for each one (Take
+    // all, below them, moves a few times, not once per row), and each ends in its place,
+    // in the server's order, the Take buttons in Tab order.
+    void manyNewRowsAreLaidOutTogether_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addRow("40") << 40;
+        QTest::addRow("300") << 300;
+    }
+    void manyNewRowsAreLaidOutTogether()
+    {
+        QFETCH(int, count);
+        ContainerBench c;
+        c.arrive(chest(true, kHoard));
+        QCoreApplication::sendPostedEvents();
+        // Take all stays below the rows throughout.
+        QWidget* takeAll = c.find("container_take_all");
+        QVERIFY(takeAll);
+        int moves = 0;
+        EventCounter counter(QEvent::Move, &moves);
+        takeAll->installEventFilter(&counter);
+        QList<ContainerItem> hoard;
+        for (int i = 0; i < count; ++i)
+            hoard << item(QStringLiteral("bead%1").arg(i), QStringLiteral("a glass bead, number %1").arg(i), true);
+        c.arrive(chest(true, hoard));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY2(moves <= 3, qPrintable(QStringLiteral("%1 moves").arg(moves)));
+
+        QList<QWidget*> rows;
+        for (int i = 0; i < count; ++i) {
+            QWidget* row = c.find(QStringLiteral("container_item_bead%1").arg(i));
+            QVERIFY(row && row->isVisible());
+            QVERIFY(row->height() >= row->minimumHeight());
+            if (!rows.isEmpty())
+                QVERIFY2(row->y() > rows.constLast()->geometry().bottom(), qPrintable(row->objectName()));
+            rows << row;
+        }
+        QCOMPARE(c.find("container_take_all"), takeAll);
+        QVERIFY(takeAll->y() > rows.constLast()->geometry().bottom());
+        QVERIFY(!c.find("container_item_ring"));
+        QVERIFY(c.bench.snapshot("sheets_container", QStringLiteral("new_rows_") + QTest::currentDataTag()));
+        QWidget* take = c.find(QStringLiteral("container_take_bead0"));
+        for (int i = 1; i < count; ++i) {
+            do
+                take = take->nextInFocusChain();
+            while (!(take->focusPolicy() & Qt::TabFocus));
+            QCOMPARE(take->objectName(), QStringLiteral("container_take_bead%1").arg(i));
+        }
     }
 
     void buttonsSendAndLookAgain_data()
