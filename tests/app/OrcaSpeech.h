@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the Orca screen reader said, read from its debug file as it writes it: the text
 // of every "SPEECH OUTPUT" line, in order. Orca logs these whether or not a speech
 // server plays them, so a test hears exactly what a blind player would.
@@ -69,17 +71,40 @@ private:
         while ((newline = m_buffer.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(m_buffer.left(newline));
             m_buffer.remove(0, newline + 1);
-            // "12:00:00.000000 - SPEECH OUTPUT: 'words'", then the voice: a name, a dictionary.
-            static const QRegularExpression kSpeech(
-                QStringLiteral("^[0-9:.]+ - SPEECH OUTPUT: '(.*)'(?: voice=\\S+)? ?(?:\\{.*\\}|None)?$"));
-            const QRegularExpressionMatch match = kSpeech.match(line);
-            if (match.hasMatch())
-                m_said << match.captured(1);
+            // "12:00:00.000000 - SPEECH OUTPUT: 'words'", then the voice: a name, a dictionary
+            // or a list of them. Words that end in a line break (a line of the game log read
+            // as its text) go on over the next lines, each indented; the entry ends where the
+            // next stamped line, or an empty one, begins.
+            static const QRegularExpression kStamped(QStringLiteral("^[0-9:.]+ - "));
+            static const QRegularExpression kSpeechStart(QStringLiteral("^[0-9:.]+ - SPEECH OUTPUT: (.*)$"));
+            if (line.trimmed().isEmpty() || kStamped.match(line).hasMatch()) {
+                finishEntry();
+                const QRegularExpressionMatch start = kSpeechStart.match(line);
+                if (start.hasMatch())
+                    m_entry = start.captured(1);
+            } else if (m_entry) {
+                *m_entry += QLatin1Char('\n') + line.trimmed();
+            }
         }
+    }
+
+    void finishEntry()
+    {
+        if (!m_entry)
+            return;
+        static const QRegularExpression kSpeech(
+            QStringLiteral("^'(.*)'(?: voice=\\S+)? ?(?:\\[\\{.*\\}\\]|\\{.*\\}|None)?$"),
+            QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch match = kSpeech.match(*m_entry);
+        if (match.hasMatch())
+            m_said << match.captured(1).trimmed();
+        m_entry.reset();
     }
 
     QFile m_file;
     QElapsedTimer m_sinceGrowth;
     QByteArray m_buffer;
+    // The utterance being read, until its entry ends.
+    std::optional<QString> m_entry;
     QStringList m_said;
 };

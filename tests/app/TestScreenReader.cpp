@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 using namespace orcaplayer;
@@ -126,6 +127,7 @@ private Q_SLOTS:
     void speaksTheQueueAndWhatWasNotSent();
     void speaksAChipMenuByNameAndTheWayBack();
     void speaksTheFocusedLogAndAnArticleOnce();
+    void speaksALineOnceHoweverTheLogGotTheKeys();
 };
 
 void TestScreenReader::initTestCase()
@@ -766,6 +768,16 @@ struct ListenedRun {
         return QTest::qWaitFor([this] { return player->focus() == kCommandField; }, kStepTimeoutMs)
             && QTest::qWaitFor([this] { return orca.quietFor(kOrcaQuietMs); }, kStepTimeoutMs * 2);
     }
+    // Says `word` in the game, typed, and waits until Orca has said it and gone quiet:
+    // a line of the log to start from.
+    bool say(const QString& word)
+    {
+        const qsizetype mark = orca.mark();
+        return typeLine(keyboard, QStringLiteral("say ") + word)
+            && QTest::qWaitFor([&] { return orca.occurrences(mark, QStringLiteral("You say, '%1").arg(word)) > 0; },
+                               kStepTimeoutMs)
+            && player->caughtUp();
+    }
     // Types "look in chest": the chest's sheet comes up and Orca names its coins.
     bool looksInChest()
     {
@@ -1169,12 +1181,8 @@ void TestScreenReader::speaksTheFocusedLogAndAnArticleOnce()
     OrcaSpeech& orca = run.orca;
     QStringList faults;
     for (const QString& word : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
-                                QStringLiteral("four")}) {
-        const qsizetype mark = orca.mark();
-        QVERIFY(typeLine(run.keyboard, QStringLiteral("say ") + word));
-        QTRY_VERIFY_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("You say, '%1").arg(word)) > 0, kStepTimeoutMs);
-        QVERIFY(player.caughtUp());
-    }
+                                QStringLiteral("four")})
+        QVERIFY2(run.say(word), qPrintable(word));
     qsizetype mark = orca.mark();
     QVERIFY2(player.tabTo(QStringLiteral("output_log_rows")), qPrintable(player.focus()));
     QVERIFY(player.caughtUp());
@@ -1239,6 +1247,155 @@ void TestScreenReader::speaksTheFocusedLogAndAnArticleOnce()
     QVERIFY(player.caughtUp());
     saidOnce(mark, {QStringLiteral("Banks and Coins"), QStringLiteral("Money comes in copper")},
              QStringLiteral("the article opened"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// While the game log has the keys, a line from the game is said once however the keys
+// came there and whatever the player did there last: Tab, Shift+Tab back from the rail
+// (each also with the line coming as the keys land, while Orca says where they went),
+// Return on a link of the log, an arrow's walk, Page Up, Page Down, a click in the log,
+// the mouse wheel turned over it, a key with Ctrl, Ctrl pressed alone (as a player hushes
+// the reader). Orca may read the log's new text as the log's own or hear the client's
+// notification, never both and never neither. A player's click holds the button a
+// moment and a wheel turns notch by notch, which the accessibility registry sees only
+// now and then: the mouse's ways are played several times.
+void TestScreenReader::speaksALineOnceHoweverTheLogGotTheKeys()
+{
+    ListenedRun run;
+    const auto finish = qScopeGuard([&run] { run.finish(); });
+    QVERIFY(run.begin(QStringLiteral("screen_reader_log_ways"), nullptr));
+    Player& player = *run.player;
+    OrcaSpeech& orca = run.orca;
+    XKeyboard& keyboard = run.keyboard;
+    const QString log = QStringLiteral("output_log_rows");
+    for (const QString& word : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+        QVERIFY2(run.say(word), qPrintable(word));
+    const auto toLog = [&] { return player.toCommandField() && player.tabTo(log); };
+    // The log's middle on screen, where the pointer clicks and turns the wheel.
+    const auto logPoint = [&] { return whereOnScreen(run.client, *run.probe, QStringLiteral("output_log_scroll")); };
+    constexpr int kClickHeldMs = 120;
+    constexpr int kNotches = 3;
+    constexpr int kNotchGapMs = 60;
+    bool walkedSouth = false;
+    // One key onto the log from the stop beside it, and the line sent as soon as the
+    // keys are there, while Orca is still saying where they went.
+    const auto keyOntoLog = [&](const QString& beside, std::uint32_t key) {
+        if (!player.toCommandField() || !player.tabTo(beside) || !player.caughtUp())
+            return false;
+        const qsizetype before = run.probe->countOf(QStringLiteral("focus="));
+        return keyboard.press(key)
+            && QTest::qWaitFor([&] { return run.probe->countOf(QStringLiteral("focus=")) > before; }, kFocusMoveMs);
+    };
+    const struct Way {
+        QString name;
+        int rounds;
+        std::function<bool()> play;
+        bool atOnce = false;
+    } ways[] = {
+        {QStringLiteral("Tab"), 2, toLog},
+        {QStringLiteral("Tab, a line at once"), 3,
+         [&] { return keyOntoLog(QStringLiteral("log_toggle"), XKeyboard::kTab); }, true},
+        {QStringLiteral("Shift+Tab from the rail, a line at once"), 3,
+         [&] { return keyOntoLog(QStringLiteral("mac_rail_Character"), XKeyboard::kBackTab); }, true},
+        {QStringLiteral("Shift+Tab from the rail"), 3,
+         [&] {
+             return player.toCommandField() && player.tabTo(QStringLiteral("mac_rail_Character"))
+                 && player.caughtUp() && player.tabTo(log, true);
+         }},
+        {QStringLiteral("Return on a link"), 2,
+         [&] {
+             const qsizetype mark = orca.mark();
+             if (!run.server.sendText(QStringLiteral("A bench by the fountain. <a cmd='sit'>Sit down</a> or not.")))
+                 return false;
+             (void)QTest::qWaitFor([&] { return orca.occurrences(mark, QStringLiteral("bench")) > 0; }, kHeardWithinMs);
+             if (!player.caughtUp() || !toLog())
+                 return false;
+             return player.caughtUp() && keyboard.press(XKeyboard::kReturn);
+         }},
+        {QStringLiteral("an arrow's walk"), 2,
+         [&] {
+             if (!toLog() || !player.caughtUp())
+                 return false;
+             const qsizetype mark = orca.mark();
+             walkedSouth = !walkedSouth;
+             return keyboard.press(walkedSouth ? XKeyboard::kDown : XKeyboard::kUp)
+                 && player.heardArrival(mark, walkedSouth ? QStringLiteral("square") : QStringLiteral("temple"));
+         }},
+        {QStringLiteral("Page Up"), 2, [&] { return toLog() && player.caughtUp() && keyboard.press(XKeyboard::kPageUp); }},
+        {QStringLiteral("Page Down"), 2,
+         [&] {
+             return toLog() && player.caughtUp() && keyboard.press(XKeyboard::kPageUp) && player.caughtUp()
+                 && keyboard.press(XKeyboard::kPageDown);
+         }},
+        {QStringLiteral("a click in the log"), 3,
+         [&] {
+             const std::optional<QPoint> at = logPoint();
+             if (!at || !toLog() || !player.caughtUp())
+                 return false;
+             keyboard.moveTo(at->x(), at->y());
+             keyboard.button(XKeyboard::kLeftButton, true);
+             QTest::qWait(kClickHeldMs);
+             keyboard.button(XKeyboard::kLeftButton, false);
+             return true;
+         }},
+        {QStringLiteral("the wheel"), 5,
+         [&] {
+             const std::optional<QPoint> at = logPoint();
+             if (!at || !toLog() || !player.caughtUp())
+                 return false;
+             keyboard.moveTo(at->x(), at->y());
+             for (int notch = 0; notch < kNotches; ++notch) {
+                 keyboard.button(XKeyboard::kWheelUp, true);
+                 keyboard.button(XKeyboard::kWheelUp, false);
+                 QTest::qWait(kNotchGapMs);
+             }
+             return true;
+         }},
+        {QStringLiteral("Ctrl+End"), 2,
+         [&] {
+             return toLog() && player.caughtUp() && keyboard.hold(XKeyboard::kControlL)
+                 && keyboard.press(XKeyboard::kEnd) && keyboard.letGo(XKeyboard::kControlL);
+         }},
+        {QStringLiteral("Ctrl alone"), 2,
+         [&] {
+             return toLog() && player.caughtUp() && keyboard.hold(XKeyboard::kControlL)
+                 && keyboard.letGo(XKeyboard::kControlL);
+         }},
+    };
+    QStringList faults;
+    QStringList tally;
+    int line = 0;
+    for (const Way& way : ways) {
+        int once = 0;
+        for (int round = 1; round <= way.rounds; ++round) {
+            qsizetype from = orca.mark();
+            QVERIFY2(way.play(), qPrintable(way.name + QStringLiteral(": the focus on ") + player.focus()));
+            if (!way.atOnce) {
+                QVERIFY(player.caughtUp());
+                from = orca.mark();
+            }
+            QCOMPARE(player.focus(), log);
+            ++line;
+            const QString words = QStringLiteral("Wren counts the bells, %1 of them").arg(line);
+            QVERIFY(run.server.sendText(words + QLatin1Char('.')));
+            (void)QTest::qWaitFor([&] { return orca.occurrences(from, words) > 0; }, kHeardWithinMs);
+            QTest::qWait(kSettleMs);
+            QVERIFY(player.caughtUp());
+            const qsizetype times = orca.occurrences(from, words);
+            qInfo().noquote() << way.name << QStringLiteral("(round %1): said %2 times |").arg(round).arg(times)
+                              << player.saidSince(from);
+            if (times == 1)
+                ++once;
+            else
+                faults << QStringLiteral("%1 (round %2): said %3 times: %4")
+                              .arg(way.name)
+                              .arg(round)
+                              .arg(times)
+                              .arg(player.saidSince(from));
+        }
+        tally << QStringLiteral("%1: %2 of %3").arg(way.name).arg(once).arg(way.rounds);
+    }
+    qInfo().noquote() << "A line said once while the log has the keys, by the way they came:" << tally.join("; ");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

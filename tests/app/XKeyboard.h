@@ -14,8 +14,9 @@
 // The keyboard of the X server the end-to-end tests run the real client on: it gives a
 // window the input focus and types into it through the XTEST extension, so the keys
 // arrive as a player's keys do (modifier state included). Printable ASCII, Tab, Return,
-// Space, Escape, Shift+Tab and the arrow keys, with Alt held when asked, or a key held
-// down a while; and a left click or a quick drag with the pointer.
+// Space, Escape, Shift+Tab, the arrow keys and Page Up and Down, with Alt held when
+// asked, or a key held down a while; a left click or a quick drag with the pointer, a
+// mouse button held, and the mouse wheel.
 class XKeyboard final {
 public:
     static constexpr std::uint32_t kReturn = 0xff0d;
@@ -28,6 +29,14 @@ public:
     static constexpr std::uint32_t kUp = 0xff52;
     static constexpr std::uint32_t kRight = 0xff53;
     static constexpr std::uint32_t kDown = 0xff54;
+    static constexpr std::uint32_t kPageUp = 0xff55;
+    static constexpr std::uint32_t kPageDown = 0xff56;
+    static constexpr std::uint32_t kEnd = 0xff57;
+    static constexpr std::uint32_t kControlL = 0xffe3;
+    // The mouse buttons: the left one, and a notch of the wheel up or down.
+    static constexpr std::uint8_t kLeftButton = 1;
+    static constexpr std::uint8_t kWheelUp = 4;
+    static constexpr std::uint8_t kWheelDown = 5;
 
     XKeyboard()
         : m_connection(xcb_connect(nullptr, nullptr))
@@ -96,6 +105,20 @@ public:
         sync();
     }
 
+    // Moves the pointer to the screen point (`x`, `y`).
+    void moveTo(int x, int y)
+    {
+        fake(kMotionNotify, 0, rootWindow(), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+        sync();
+    }
+    // Presses or lets go of a mouse button where the pointer is; a notch of the wheel is
+    // its button pressed and let go at once.
+    void button(std::uint8_t which, bool down)
+    {
+        fake(down ? kButtonPress : kButtonRelease, which);
+        sync();
+    }
+
     // The key of `keysym` with Alt held down around it.
     bool pressWithAlt(std::uint32_t keysym)
     {
@@ -125,7 +148,6 @@ private:
     static constexpr std::uint8_t kButtonPress = 4;
     static constexpr std::uint8_t kButtonRelease = 5;
     static constexpr std::uint8_t kMotionNotify = 6;
-    static constexpr std::uint8_t kLeftButton = 1;
     static constexpr std::uint8_t kFakeInput = 2;
     static constexpr std::uint32_t kShiftL = 0xffe1;
     static constexpr std::uint32_t kAltL = 0xffe9;

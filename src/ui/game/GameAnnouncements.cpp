@@ -141,7 +141,7 @@ void GameAnnouncements::followLog(const QList<OutputEntry>& log)
     m_lastSeenId = log.constLast().id;
     if (!listening())
         return;
-    const bool readInLog = m_log && m_log->readsNewText();
+    const bool readInLog = m_log && m_log->readsNewTextThrough(log.constLast().id);
     for (qsizetype i = first; i < log.size(); ++i) {
         const OutputEntry& entry = log.at(i);
         // A new room's description is already on its way with the room; read in the log,

@@ -27,8 +27,9 @@ public:
     GameAnnouncements(WorldState& world, Announcer& announcer, QObject* parent = nullptr);
 
     // The log's rows: while a screen reader reads their new text by itself (the log has
-    // the focus, see OutputLogCanvas::readsNewText), the new lines (the room's
-    // description among them) are not announced as well.
+    // the focus, see OutputLogCanvas::readsNewTextThrough), the new lines (the room's
+    // description among them) are not announced as well; where it only may, the log
+    // keeps them from it, and they are announced.
     void setLog(OutputLogCanvas* rows);
 
     // "Oskvale Village Square. Exits: north, east." as said after a move.

@@ -37,13 +37,18 @@ bool isModifierKey(int key)
         || key == Qt::Key_AltGr || key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R;
 }
 
-// The keys whose answer a screen reader reads from a focused terminal as it comes; after
-// others (arrows, Page Up, Shift+Tab) it leaves new text unread.
-bool readsAnswerTo(int key, Qt::KeyboardModifiers modifiers)
+// The keys after which a screen reader reads a focused terminal's new text as their
+// answer (Orca: Tab, Return, Space by name); others (arrows, Page Up, Shift+Tab) leave it
+// unread.
+bool namesAnAnswer(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
-        return true;
     return key == Qt::Key_Return || key == Qt::Key_Space || (key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+}
+
+bool isPointerEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
 }
 
 } // namespace
@@ -447,9 +452,12 @@ void OutputLogCanvas::focusInEvent(QFocusEvent* event)
         const bool backwards = event->reason() == Qt::BacktabFocusReason;
         focusLink(loglinks::enter(linksPerRow(), rowAtY(view.top()), rowAtY(view.bottom()), !backwards, shown), false);
     }
-    // The key that brought the focus here was pressed elsewhere; the next ones are seen
-    // before whatever takes them (the arrows walk the room).
-    m_keyReadsNewText = event->reason() == Qt::TabFocusReason;
+    // The key that brought the focus here was pressed elsewhere; the next ones, and the
+    // mouse's buttons, are seen before whatever takes them (the arrows walk the room).
+    m_caretPin = m_cache.size() > 0 ? std::optional<qint64>(m_cache.idAt(m_cache.size() - 1)) : std::nullopt;
+    m_answerKey = event->reason() == Qt::TabFocusReason;
+    m_commandSinceKey = false;
+    m_pointerSinceKey = false;
     qApp->installEventFilter(this);
     QWidget::focusInEvent(event);
     Q_EMIT focusChanged(true);
@@ -458,6 +466,7 @@ void OutputLogCanvas::focusInEvent(QFocusEvent* event)
 void OutputLogCanvas::focusOutEvent(QFocusEvent* event)
 {
     qApp->removeEventFilter(this);
+    m_caretPin.reset();
     focusLink(std::nullopt);
     QWidget::focusOutEvent(event);
     Q_EMIT focusChanged(false);
@@ -465,12 +474,43 @@ void OutputLogCanvas::focusOutEvent(QFocusEvent* event)
 
 bool OutputLogCanvas::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && hasFocus()) {
+    const QEvent::Type type = event->type();
+    if (hasFocus() && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        // A screen reader takes the name of the last key that is not a modifier, and the
+        // modifiers of the last key event of all, the modifiers' own included.
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (!isModifierKey(key->key()))
-            m_keyReadsNewText = readsAnswerTo(key->key(), key->modifiers());
+        const int code = key->key();
+        m_pointerSinceKey = false;
+        if (type == QEvent::KeyPress)
+            m_caretPin.reset();
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || code == Qt::Key_Control
+            || code == Qt::Key_Alt || code == Qt::Key_AltGr)
+            m_commandSinceKey = true;
+        else if (!isModifierKey(code))
+            m_commandSinceKey = false;
+        if (!isModifierKey(code))
+            m_answerKey = namesAnAnswer(code, key->modifiers());
+    } else if (hasFocus() && isPointerEvent(type)) {
+        m_pointerSinceKey = true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool OutputLogCanvas::readsNewText() const
+{
+    return hasFocus() && m_answerKey && !m_pointerSinceKey && !m_commandSinceKey;
+}
+
+bool OutputLogCanvas::mayReadNewText() const
+{
+    return hasFocus() && (m_answerKey || m_commandSinceKey) && !readsNewText();
+}
+
+bool OutputLogCanvas::readsNewTextThrough(qint64 newestId)
+{
+    if (mayReadNewText())
+        m_keptThrough = std::max(newestId, m_keptThrough.value_or(newestId));
+    return readsNewText();
 }
 
 bool OutputLogCanvas::focusNextPrevChild(bool next)
@@ -576,6 +616,16 @@ int OutputLogCanvas::accessibleCaret() const
 {
     if (m_cache.size() == 0)
         return 0;
+    // Where the keys landed: the entry that was newest then, until the next key. A
+    // reader asks for it a moment after the keys came, and a line that came meanwhile
+    // is heard as news, not as where the keys are.
+    const qsizetype pinned = m_caretPin ? m_cache.indexOf(*m_caretPin) : -1;
+    if (pinned >= 0) {
+        qsizetype offset = 0;
+        for (qsizetype i = 0; i < pinned; ++i)
+            offset += m_cache.plainLength(i) + 1;
+        return static_cast<int>(std::min<qsizetype>(offset, std::numeric_limits<int>::max()));
+    }
     const qsizetype newest = m_cache.plainLength(m_cache.size() - 1) + 1;
     return static_cast<int>(std::max<qsizetype>(0, accessibleTextLength() - newest));
 }
@@ -679,10 +729,16 @@ void OutputLogCanvas::announceChanges()
     m_announcePending = false;
     accessibletext::announceRemoved(this, 0, m_leftText);
     m_leftText.clear();
+    // Entries that a screen reader may or may not have read are not told: untold, it
+    // never reads them, and the game announces them instead. It still reads the log's
+    // text when it asks for it.
+    const auto told = [this](qint64 id) {
+        return (!m_announcedId || id > *m_announcedId) && (!m_keptThrough || id > *m_keptThrough);
+    };
     int position = 0;
     QString inserted;
     for (qsizetype i = 0; i < m_cache.size(); ++i) {
-        if (!m_announcedId || m_cache.idAt(i) > *m_announcedId)
+        if (told(m_cache.idAt(i)))
             inserted += plainText(m_cache.textAt(i)) + QLatin1Char('\n');
         else
             position += static_cast<int>(m_cache.plainLength(i) + 1);

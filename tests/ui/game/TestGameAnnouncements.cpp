@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 // What a screen reader is told while the player types in the command field: the game's
 // new lines gathered into few utterances, a move's room name and exits once, the new
@@ -47,6 +49,40 @@ QStringList& insertedText()
     return s_inserted;
 }
 
+// What the player does while the log has the keys: a key (Ctrl or Alt held with it and
+// let go after, or Ctrl pressed alone), a left click, or a notch of the mouse wheel.
+struct Input {
+    enum class Kind : quint8 { key, click, wheel };
+    Kind kind = Kind::key;
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers;
+};
+
+Input key(Qt::Key which)
+{
+    return {Input::Kind::key, which, {}};
+}
+
+Input withCtrl(Qt::Key which)
+{
+    return {Input::Kind::key, which, Qt::ControlModifier};
+}
+
+Input withAlt(Qt::Key which)
+{
+    return {Input::Kind::key, which, Qt::AltModifier};
+}
+
+// The room view shown with `line` in its log: the log's rows, or none when it never shows.
+OutputLogCanvas* shownLog(RoomViewFixture& f, const QString& line)
+{
+    if (!windowtest::showActive(f.view.get(), QSize(720, 900)))
+        return nullptr;
+    f.world().appendOutput(OutputType::plain(), line);
+    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
+    return QTest::qWaitFor([canvas] { return canvas->rowCount() > 0; }) ? canvas : nullptr;
+}
+
 void record(QAccessibleEvent* event)
 {
     if (event->type() == QAccessible::TextInserted && qobject_cast<OutputLogCanvas*>(event->object()))
@@ -54,6 +90,8 @@ void record(QAccessibleEvent* event)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Input)
 
 class TestGameAnnouncements final : public QObject {
     Q_OBJECT
@@ -80,6 +118,10 @@ private Q_SLOTS:
     void theRoomIsSaidWhenTheScreenAppears();
     void eachLineIsHeardOnce_data();
     void eachLineIsHeardOnce();
+    void aLineAsTheKeysLandIsHeardOnce_data();
+    void aLineAsTheKeysLandIsHeardOnce();
+    void aKeyBeforeTheLogTellsMovesNoLine_data();
+    void aKeyBeforeTheLogTellsMovesNoLine();
 };
 
 void TestGameAnnouncements::theGameIsSpoken_data()
@@ -285,8 +327,8 @@ void TestGameAnnouncements::theRoomIsSaidWhenTheScreenAppears()
 void TestGameAnnouncements::eachLineIsHeardOnce_data()
 {
     QTest::addColumn<Qt::FocusReason>("entered");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("readInLog");
+    QTest::addColumn<QList<Input>>("inputs");
+    QTest::addColumn<QList<bool>>("readerMay");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("words");
     const QStringList say {QStringLiteral("<div class='say_other'>Mara says, 'Fresh <b>bread</b>!'</div>"), kPrompt};
@@ -294,49 +336,109 @@ void TestGameAnnouncements::eachLineIsHeardOnce_data()
     const QStringList heardOfSay {QStringLiteral("Mara says, 'Fresh bread!'")};
     const QStringList heardOfMove {QStringLiteral("north"), QStringLiteral("Temple of the Dawn. Exits: south."),
                                    kTempleText};
-    // How the log came to have the keys (none: they are elsewhere), the key pressed there
-    // since, and whether a screen reader then reads its new text (as Orca's terminal
-    // reading does: after Tab, Return or Space, not after Shift+Tab or a scroll).
+    const Input click {Input::Kind::click};
+    const Input notch {Input::Kind::wheel};
+    const QList<bool> reads {true};
+    const QList<bool> readsNot {false};
+    const QList<bool> either {false, true};
+    // How the log came to have the keys (none: they are elsewhere), what the player did
+    // there since, and whether a screen reader then reads its new text, as Orca reads a
+    // focused terminal's: after Tab, Return or Space by name (the last key that is not a
+    // modifier), or with Ctrl or Alt on the last key event of all; not after Shift+Tab,
+    // an arrow, Page Up or Down. Where Orca may or may not: a mouse button after such a
+    // key stops that reading if it saw the button, which it does only now and then; and
+    // Ctrl or Alt counts or not as Orca takes in its letting go before or after the line.
     const struct {
         const char* name;
         Qt::FocusReason entered;
-        int key;
-        bool readInLog;
+        QList<Input> inputs;
+        QList<bool> readerMay;
     } ways[] = {
-        {"the keys elsewhere", Qt::NoFocusReason, 0, false},
-        {"the log entered by Tab", Qt::TabFocusReason, 0, true},
-        {"the log entered by Shift+Tab", Qt::BacktabFocusReason, 0, false},
-        {"Page Up in the log", Qt::TabFocusReason, Qt::Key_PageUp, false},
-        {"Return in the log", Qt::BacktabFocusReason, Qt::Key_Return, true},
+        {"the keys elsewhere", Qt::NoFocusReason, {}, readsNot},
+        {"the log entered by Tab", Qt::TabFocusReason, {}, reads},
+        {"the log entered by Shift+Tab", Qt::BacktabFocusReason, {}, readsNot},
+        {"Return on a link", Qt::TabFocusReason, {key(Qt::Key_Return)}, reads},
+        {"Return after Shift+Tab", Qt::BacktabFocusReason, {key(Qt::Key_Return)}, reads},
+        {"an arrow's walk", Qt::TabFocusReason, {key(Qt::Key_Down)}, readsNot},
+        {"Page Up", Qt::TabFocusReason, {key(Qt::Key_PageUp)}, readsNot},
+        {"Page Down", Qt::TabFocusReason, {key(Qt::Key_PageUp), key(Qt::Key_PageDown)}, readsNot},
+        {"a click in the log", Qt::TabFocusReason, {click}, either},
+        {"a click after Shift+Tab", Qt::BacktabFocusReason, {click}, readsNot},
+        {"the wheel", Qt::TabFocusReason, {notch, notch, notch}, either},
+        {"the wheel after Page Up", Qt::TabFocusReason, {key(Qt::Key_PageUp), notch}, readsNot},
+        {"Return after the wheel", Qt::TabFocusReason, {notch, key(Qt::Key_Return)}, reads},
+        {"Ctrl alone", Qt::TabFocusReason, {key(Qt::Key_Control)}, reads},
+        {"Ctrl alone after the wheel", Qt::TabFocusReason, {notch, key(Qt::Key_Control)}, reads},
+        {"Ctrl alone after Shift+Tab", Qt::BacktabFocusReason, {key(Qt::Key_Control)}, either},
+        {"Ctrl+End", Qt::TabFocusReason, {withCtrl(Qt::Key_End)}, either},
+        {"Alt+Down's climb", Qt::TabFocusReason, {withAlt(Qt::Key_Down)}, either},
+        {"Page Up after Ctrl+End", Qt::TabFocusReason, {withCtrl(Qt::Key_End), key(Qt::Key_PageUp)}, readsNot},
     };
     for (const auto& way : ways) {
-        QTest::addRow("a line, %s", way.name) << way.entered << way.key << way.readInLog << say << heardOfSay;
-        QTest::addRow("a move, %s", way.name) << way.entered << way.key << way.readInLog << move << heardOfMove;
+        QTest::addRow("a line, %s", way.name) << way.entered << way.inputs << way.readerMay << say << heardOfSay;
+        QTest::addRow("a move, %s", way.name) << way.entered << way.inputs << way.readerMay << move << heardOfMove;
     }
 }
 
 // While the log has the keys, a screen reader reads its new text by itself after some
-// keys: what comes there is then heard once, as the log's text, and not announced again;
-// after other keys, or with the keys elsewhere, it is announced, once. The room's name
-// and exits are not in the log and are announced either way.
+// inputs: what comes there is then heard once, as the log's text, and not announced
+// again; otherwise, or with the keys elsewhere, it is announced, once. After a mouse
+// button the reader may or may not have seen it: the line is heard once either way. The
+// room's name and exits are not in the log and are announced either way.
 void TestGameAnnouncements::eachLineIsHeardOnce()
 {
     QFETCH(Qt::FocusReason, entered);
-    QFETCH(int, key);
-    QFETCH(bool, readInLog);
+    QFETCH(QList<Input>, inputs);
+    QFETCH(QList<bool>, readerMay);
     QFETCH(QStringList, messages);
     QFETCH(QStringList, words);
     RoomViewFixture f;
-    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 900)));
-    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
+    // A link in view takes the keys that come to the log; Return follows it.
+    OutputLogCanvas* canvas = shownLog(f, QStringLiteral("A bench by the fountain. {cmd:sit}Sit down{/cmd}."));
+    QVERIFY(canvas);
     if (entered != Qt::NoFocusReason) {
         canvas->setFocus(entered);
         QTRY_VERIFY(canvas->hasFocus());
     }
-    if (key != 0)
-        QTest::keyClick(f.view->windowHandle(), Qt::Key(key));
+    QWindow* window = f.view->windowHandle();
+    QWidget* viewport = f.view->outputLog()->scrollArea()->viewport();
+    for (const Input& input : inputs) {
+        switch (input.kind) {
+        case Input::Kind::key:
+            if (input.key == Qt::Key_Control) {
+                QTest::keyPress(window, Qt::Key_Control);
+                QTest::keyRelease(window, Qt::Key_Control);
+            } else if (input.modifiers != Qt::NoModifier) {
+                const Qt::Key held = input.modifiers == Qt::AltModifier ? Qt::Key_Alt : Qt::Key_Control;
+                QTest::keyPress(window, held);
+                QTest::keyClick(window, input.key, input.modifiers);
+                QTest::keyRelease(window, held);
+            } else {
+                QTest::keyClick(window, input.key, input.modifiers);
+            }
+            break;
+        case Input::Kind::click: {
+            // On the log's words, away from its link.
+            const QRect view = canvas->partInView();
+            QPoint at = view.center();
+            for (int y = view.top() + 2; y < view.bottom() && !canvas->linkAt(at).isEmpty(); y += 4)
+                at = QPoint(view.left() + 4 * OutputLogCanvas::kInsetX, y);
+            QVERIFY(canvas->linkAt(at).isEmpty());
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+            break;
+        }
+        case Input::Kind::wheel: {
+            const QPointF at = QRectF(viewport->rect()).center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &wheel);
+            break;
+        }
+        }
+    }
     f.sample.scheduler.advance(std::chrono::seconds(2));
     QCoreApplication::processEvents();
+    QCOMPARE(canvas->hasFocus(), entered != Qt::NoFocusReason);
     Announcer* announcer = f.view->announcer();
     const qsizetype before = announcer->utteranceCount();
     insertedText().clear();
@@ -349,15 +451,138 @@ void TestGameAnnouncements::eachLineIsHeardOnce()
     QCoreApplication::processEvents();
 
     const QString announced = announcer->utterances().mid(before).join(QStringLiteral(" // "));
-    // Tools are told of the log's new text either way; a screen reader reads it out
-    // only where it reads the log.
     const QString inserted = insertedText().join(QString());
-    const QString heard = announced + QStringLiteral(" // ") + (readInLog ? inserted : QString());
-    for (const QString& each : words) {
-        QVERIFY2(inserted.contains(each) || each.contains(QStringLiteral("Exits:")), qPrintable(inserted));
-        QVERIFY2(heard.count(each) == 1, qPrintable(each + QStringLiteral(" in: ") + heard));
+    // Whatever the reader does, each word is heard once: read in the log's text, which
+    // it reads only as tools are told of it, or announced.
+    const bool focused = entered != Qt::NoFocusReason;
+    for (const bool reads : readerMay) {
+        const QString heard = announced + QStringLiteral(" // ") + (focused && reads ? inserted : QString());
+        for (const QString& each : words)
+            QVERIFY2(heard.count(each) == 1,
+                     qPrintable(each + QStringLiteral(" in: ") + heard + (reads ? " (read in the log)" : "")));
     }
-    QCOMPARE(canvas->hasFocus(), entered != Qt::NoFocusReason);
+    // Tools hear the log's new text where a reader surely leaves it unread, and not where
+    // it may or may not read it.
+    for (const QString& each : words) {
+        if (each.contains(QStringLiteral("Exits:")))
+            continue;
+        if (!focused || readerMay == QList<bool> {false})
+            QVERIFY2(inserted.contains(each), qPrintable(each + QStringLiteral(" not told: ") + inserted));
+        else if (readerMay.size() > 1)
+            QVERIFY2(!inserted.contains(each), qPrintable(each + QStringLiteral(" told: ") + inserted));
+    }
+}
+
+void TestGameAnnouncements::aLineAsTheKeysLandIsHeardOnce_data()
+{
+    QTest::addColumn<Qt::FocusReason>("entered");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("words");
+    const QString say = QStringLiteral("<div class='say_other'>Mara says, 'Fresh <b>bread</b>!'</div>");
+    const QString heard = QStringLiteral("Mara says, 'Fresh bread!'");
+    const QString move = echo(QStringLiteral("north")) + kTempleTitle + kTempleText;
+    QTest::addRow("a line, Tab") << Qt::TabFocusReason << true << say << heard;
+    QTest::addRow("a line, Shift+Tab") << Qt::BacktabFocusReason << false << say << heard;
+    QTest::addRow("a move, Tab") << Qt::TabFocusReason << true << move << kTempleText;
+    QTest::addRow("a move, Shift+Tab") << Qt::BacktabFocusReason << false << move << kTempleText;
+}
+
+// A line that comes as the keys land on the log, before a screen reader has said where
+// they went: the reader says the line at the log's caret as it comes to the log, a moment
+// later, and that is the line that was newest as the keys came; the new one is heard
+// once, read as the log's text (after Tab) or announced (after Shift+Tab).
+void TestGameAnnouncements::aLineAsTheKeysLandIsHeardOnce()
+{
+    QFETCH(Qt::FocusReason, entered);
+    QFETCH(bool, reads);
+    QFETCH(QString, message);
+    QFETCH(QString, words);
+    RoomViewFixture f;
+    OutputLogCanvas* canvas = shownLog(f, QStringLiteral("The bell rings at noon."));
+    QVERIFY(canvas);
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCoreApplication::processEvents();
+    Announcer* announcer = f.view->announcer();
+    const qsizetype before = announcer->utteranceCount();
+    insertedText().clear();
+
+    canvas->setFocus(entered);
+    QVERIFY(canvas->hasFocus());
+    HTMLResponseParser parser;
+    f.world().handle(parser.parse(message));
+    QCoreApplication::processEvents();
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCoreApplication::processEvents();
+
+    // What the reader says of the log as it comes there: the line at the caret.
+    QAccessibleInterface* log = QAccessible::queryAccessibleInterface(canvas);
+    QVERIFY(log && log->textInterface());
+    int start = 0;
+    int end = 0;
+    const QString landed =
+        log->textInterface()->textAtOffset(log->textInterface()->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(landed.trimmed(), QStringLiteral("The bell rings at noon."));
+    const QString announced = announcer->utterances().mid(before).join(QStringLiteral(" // "));
+    const QString heard = landed + QStringLiteral(" // ") + announced + QStringLiteral(" // ")
+        + (reads ? insertedText().join(QString()) : QString());
+    QVERIFY2(heard.count(words) == 1, qPrintable(heard));
+
+    // The next key moves the caret on to the newest line, as ever.
+    QTest::keyClick(f.view->windowHandle(), Qt::Key_PageUp);
+    const QString newest =
+        log->textInterface()->textAtOffset(log->textInterface()->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+    QVERIFY2(newest.contains(words) || !words.contains(QStringLiteral("Mara")), qPrintable(newest));
+}
+
+void TestGameAnnouncements::aKeyBeforeTheLogTellsMovesNoLine_data()
+{
+    QTest::addColumn<Qt::FocusReason>("entered");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // Whether a screen reader reads the log's new text by the keys before the line.
+    QTest::addColumn<bool>("reads");
+    QTest::addRow("Ctrl+End after Tab") << Qt::TabFocusReason << int(Qt::Key_End) << int(Qt::ControlModifier) << true;
+    QTest::addRow("Page Up after Tab") << Qt::TabFocusReason << int(Qt::Key_PageUp) << int(Qt::NoModifier) << true;
+    QTest::addRow("Return after Shift+Tab") << Qt::BacktabFocusReason << int(Qt::Key_Return) << int(Qt::NoModifier)
+                                            << false;
+    QTest::addRow("Ctrl alone after Shift+Tab") << Qt::BacktabFocusReason << int(Qt::Key_Control)
+                                                << int(Qt::NoModifier) << false;
+}
+
+// A key the client sees after a line came but before the log told tools of it (keys
+// reach the client once the screen reader has taken them, at times seconds late) leaves
+// the line the way it was given as it came: announced, or told as the log's text for
+// the reader to read, once; never kept from the reader that was to read it.
+void TestGameAnnouncements::aKeyBeforeTheLogTellsMovesNoLine()
+{
+    QFETCH(Qt::FocusReason, entered);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, reads);
+    RoomViewFixture f;
+    QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 900)));
+    OutputLogCanvas* canvas = f.view->outputLog()->canvas();
+    canvas->setFocus(entered);
+    QTRY_VERIFY(canvas->hasFocus());
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCoreApplication::processEvents();
+    Announcer* announcer = f.view->announcer();
+    const qsizetype before = announcer->utteranceCount();
+    insertedText().clear();
+
+    HTMLResponseParser parser;
+    f.world().handle(parser.parse(QStringLiteral("<div class='say_other'>Mara says, 'Fresh bread!'</div>")));
+    QTest::keyClick(f.view->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::processEvents();
+    f.sample.scheduler.advance(std::chrono::seconds(2));
+    QCoreApplication::processEvents();
+
+    const QString words = QStringLiteral("Mara says, 'Fresh bread!'");
+    const QString announced = announcer->utterances().mid(before).join(QStringLiteral(" // "));
+    const QString inserted = insertedText().join(QString());
+    QVERIFY2(announced.count(words) + (reads ? inserted.count(words) : 0) == 1,
+             qPrintable(QStringLiteral("announced: ") + announced + QStringLiteral("; told: ") + inserted));
 }
 
 LARKSPIRE_BRIDGED_TEST_MAIN(TestGameAnnouncements)
