@@ -290,8 +290,9 @@ void TestGameScreenReader::logCharactersHaveTheirPlaceOnScreen()
 }
 
 // A screen reader coming to the log by Tab starts at the caret's line: the newest entry,
-// not the description from signing in at the top of the scrollback, and still the
-// newest once another entry has come.
+// not the description from signing in at the top of the scrollback. An entry that comes
+// before the next key leaves the caret where the keys landed (the reader asks for it a
+// moment later, and hears the new entry as news); after a key it is on the newest again.
 void TestGameScreenReader::theLogIsReadFromItsNewestLine()
 {
     RoomViewFixture f;
@@ -313,6 +314,9 @@ void TestGameScreenReader::theLogIsReadFromItsNewestLine()
     };
     QCOMPARE(lineAtCaret(), QStringLiteral("Line 2 of the log."));
     f.world().appendOutput(OutputType::plain(), QStringLiteral("Mara arrives from the north."));
+    QTRY_VERIFY(canvas->accessibleText().contains(QStringLiteral("Mara arrives from the north.")));
+    QCOMPARE(lineAtCaret(), QStringLiteral("Line 2 of the log."));
+    QTest::keyClick(canvas, Qt::Key_Shift);
     QTRY_COMPARE(lineAtCaret(), QStringLiteral("Mara arrives from the north."));
 }
 
