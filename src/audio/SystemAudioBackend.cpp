@@ -51,7 +51,7 @@ void reportOnThread(OutputThread::Event event)
         qCInfo(lcAudio) << "[Audio] the audio output could not be opened; sounds play once it can be";
         break;
     case OutputThread::Event::stopped:
-        qCInfo(lcAudio) << "[Audio] the audio output stopped; sounds play again once it is back";
+        qCInfo(lcAudio) << "[Audio] the audio output stopped; looking for it again";
         break;
     case OutputThread::Event::reopened:
         qCInfo(lcAudio) << "[Audio] the audio output is open; sounds play";
