@@ -40,6 +40,19 @@ qint64 processMemory(const QByteArray& field)
     return -1;
 }
 
+// Bytes the allocator has handed out and not had back, over all its arenas. Unlike resident
+// memory, it leaves out what the allocator keeps for reuse, which its settings and the
+// threads' timing decide; -1 where the allocator cannot say.
+qint64 heapInUse()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<qint64>(info.uordblks + info.hblkhd);
+#else
+    return -1;
+#endif
+}
+
 bool resetPeakMemory()
 {
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
@@ -268,6 +281,7 @@ void TestConnectionInbox::aFloodIsTakenAtTheClientsPace()
 #endif
     QVERIFY2(resetPeakMemory(), "the peak of resident memory cannot be reset");
     const qint64 before = processMemory("VmRSS");
+    const qint64 heapBefore = heapInUse();
     QVERIFY(before > 0);
     server.startFlood();
     QTRY_VERIFY_WITH_TIMEOUT(connection.isReadingPaused() || state.status() != ConnectionStatus::connected, 60'000);
@@ -295,13 +309,18 @@ void TestConnectionInbox::aFloodIsTakenAtTheClientsPace()
         return;
     QVERIFY2(grown <= 2 * MUDConnection::kMaxInboxBytes, qPrintable(QString::number(grown)));
 
-    // The many small blocks of a flood go back to the system, given back by the thread that
-    // frees last; a large message's buffers the socket and the allocator may keep for the next.
-    if (payloadBytes < FloodText::kNumberDigits) {
+    // Nothing of a flood of small messages is kept once it is handled: every block goes back
+    // to the allocator, freed by whichever thread lets go of it last. Whether the allocator
+    // then gives the pages back to the system is its own affair (its settings, its arenas,
+    // the load), so what the client holds is read from the allocator, not from the pages.
+    // A large message's buffers the socket may keep for the next.
+    if (payloadBytes < FloodText::kNumberDigits && heapBefore >= 0) {
         qint64 kept = 0;
-        QTRY_VERIFY2_WITH_TIMEOUT((kept = processMemory("VmRSS") - before) <= MUDConnection::kMaxInboxBytes / 4,
+        QTRY_VERIFY2_WITH_TIMEOUT((kept = heapInUse() - heapBefore) <= MUDConnection::kMaxInboxBytes / 4,
                                   qPrintable(QString::number(kept)), 30'000);
-        qInfo("%s: %.1f MiB kept once handled", QTest::currentDataTag(), double(kept) / (1024.0 * 1024.0));
+        qInfo("%s: %.2f MiB still held once handled (resident memory %.1f MiB above the start)",
+              QTest::currentDataTag(), double(kept) / (1024.0 * 1024.0),
+              double(processMemory("VmRSS") - before) / (1024.0 * 1024.0));
     }
 }
 
