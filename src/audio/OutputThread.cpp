@@ -219,6 +219,10 @@ void OutputThread::Loop::open()
         }
         m_live[i].sink = std::move(sink);
     }
+    // A sound that does not loop and started while there was no output is not heard late;
+    // one started once the outputs are seen open is heard.
+    for (const Feed& feed : m_thread.m_feeds)
+        feed.mixer->finishOneShots();
     const bool wasSilent = std::exchange(m_silent, false);
     m_open = true;
     m_backoff = kFirstRetry;
@@ -230,8 +234,6 @@ void OutputThread::Loop::open()
     if (wasSilent)
         tell(Event::reopened);
     for (size_t i = 0; i < m_live.size(); ++i) {
-        // A sound that does not loop and started while there was no output is not heard late.
-        m_thread.m_feeds[i].mixer->finishOneShots();
         if (m_live[i].sink)
             startFeeding(i);
     }

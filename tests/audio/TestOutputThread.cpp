@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -159,6 +160,9 @@ struct Outputs {
     std::atomic<int> toldStuck = 0;
     std::atomic<int> toldLost = 0;
     std::atomic<int> toldReopened = 0;
+    // Run on the output's thread as it says it has opened again: the moment the main
+    // thread may first see it open.
+    std::function<void()> onReopened;
 
     // The music's sink made from the start, or only once music plays.
     explicit Outputs(bool musicOnceItPlays = false)
@@ -172,8 +176,11 @@ struct Outputs {
                     ++toldStuck;
                 if (event == OutputThread::Event::lost)
                     ++toldLost;
-                if (event == OutputThread::Event::reopened)
+                if (event == OutputThread::Event::reopened) {
                     ++toldReopened;
+                    if (onReopened)
+                        onReopened();
+                }
             });
     }
     ~Outputs()
@@ -259,6 +266,35 @@ private Q_SLOTS:
         QCOMPARE(out.supply.sink(2)->writes(), 0);
         QCOMPARE(out.supply.sink(3)->underrun(), 0);
         QCOMPARE(out.supply.closedOnMainThread(), 0);
+    }
+
+    // An effect started once the output is seen open again is heard, though one started
+    // while there was none is not heard late.
+    void hearsAnEffectStartedAsTheOutputOpensAgain()
+    {
+        Outputs out;
+        out.thread->begin();
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        out.supply.setPresent(false);
+        out.supply.sink(0)->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isOpen(), kPatienceMs);
+        const PcmClip clip {kRate, std::vector<float>(kRate / 10, 0.5f)};
+        const Mixer::VoiceId meanwhile = out.effects->add(clip);
+        const Mixer::VoiceId atOnce = out.effects->add(clip);
+        out.effects->play(meanwhile);
+        out.thread->wake(0);
+        out.onReopened = [&out, atOnce] {
+            if (out.thread->isOpen()) {
+                out.effects->play(atOnce);
+                out.thread->wake(0);
+            }
+        };
+        out.supply.setPresent(true);
+        QTRY_COMPARE_WITH_TIMEOUT(out.toldReopened.load(), 1, kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(out.supply.sink(2) && out.supply.sink(2)->written() >= kRate / 10, kPatienceMs);
+        QVERIFY(!out.effects->isPlaying(meanwhile));
+        QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
+        out.onReopened = {};
     }
 
     // A sink that stopped and left the sound system stuck: a sink made now would hold the
