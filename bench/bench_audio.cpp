@@ -1,6 +1,7 @@
 // How soon a sound effect is heard: from the game playing "hit" to its first loud sample
-// on the sink, from quiet (the play starts the stream), while the effects' stream runs and
-// while music plays on its own stream.
+// on the sink, from quiet (the play starts the stream), while the effects' stream runs,
+// while music plays on its own stream and as the first music starts with it (its stream
+// made in that moment).
 // The target is 100 ms. Runs against a private sound server with a null sink:
 //   tests/support/with-pulseaudio.sh build/bench/bench_audio [--runs N]
 #include "BenchHarness.h"
@@ -28,15 +29,21 @@ int run(int argc, char** argv)
         return EXIT_FAILURE;
     const int runs = bench::intArgument(QCoreApplication::arguments(), QStringLiteral("--runs"), 10, 1, 1000);
 
-    const std::pair<const char*, std::optional<AudioRole>> scenes[] = {
-        {"from_quiet", std::nullopt},
-        {"while_streaming", AudioRole::effect},
-        {"with_music", AudioRole::music},
+    struct Scene {
+        const char* name;
+        std::optional<AudioRole> hum;
+        heardeffect::HumStarts humStarts;
     };
-    for (const auto& [from, hum] : scenes) {
+    const Scene scenes[] = {
+        {"from_quiet", std::nullopt, heardeffect::HumStarts::before},
+        {"while_streaming", AudioRole::effect, heardeffect::HumStarts::before},
+        {"with_music", AudioRole::music, heardeffect::HumStarts::before},
+        {"with_first_music", AudioRole::music, heardeffect::HumStarts::withTheEffect},
+    };
+    for (const auto& [from, hum, humStarts] : scenes) {
         std::vector<double> latencies;
         for (int run = 0; run < runs; ++run) {
-            const std::variant<heardeffect::Heard, QString> result = heardeffect::hear(sink, hum, 5000);
+            const std::variant<heardeffect::Heard, QString> result = heardeffect::hear(sink, hum, 5000, humStarts);
             if (const QString* error = std::get_if<QString>(&result)) {
                 std::fprintf(stderr, "%s\n", qPrintable(*error));
                 return EXIT_FAILURE;

@@ -107,19 +107,25 @@ private:
     struct Live {
         std::unique_ptr<PcmSink> sink;
         std::unique_ptr<OutputFeeder> feeder;
+        TaskHandle lateOpen; // the sink made at the output's first voice, soon
+        std::chrono::milliseconds lateBackoff = kFirstRetry;
     };
 
     // Waits for a wake, the request to close or the next task; false once asked to close.
     bool waitForWork(std::vector<bool>& woken);
-    // Makes every sink that is wanted now, or none.
+    // Makes every sink that is wanted now, or none; those made at their first voice after
+    // the others are fed.
     void open();
-    // Makes the sink of a feed that waited for its first voice; false when it could not,
-    // and every sink is closed.
-    bool openLate(size_t index);
+    // Makes the sink of a feed that waited for its first voice, after every other output
+    // with a voice playing is fed. One that cannot be made is tried again later, alone.
+    void openLate(size_t index);
+    void openLateIn(size_t index, std::chrono::milliseconds delay);
     // Closes every sink after one could not be made, says why, and tries again later
     // unless that is hopeless.
     void notMade(const PcmSink* sink);
     void startFeeding(size_t index);
+    // Feeds every output that is there and has a voice playing.
+    void feedThosePlaying();
     void closeAll();
     bool anyStopped() const;
     bool anyStuck() const;
@@ -147,9 +153,13 @@ void OutputThread::Loop::run()
         // A sound just started goes out first. Until this thread handles the engine's
         // report that the server went away, the engine's connection is still there.
         if (m_open) {
-            for (size_t i = 0; i < m_live.size() && m_open; ++i) {
-                if (woken[i] && (m_live[i].sink || openLate(i)))
+            for (size_t i = 0; i < m_live.size(); ++i) {
+                if (woken[i] && m_live[i].sink)
                     m_live[i].feeder->wake();
+            }
+            for (size_t i = 0; i < m_live.size(); ++i) {
+                if (woken[i] && !m_live[i].sink)
+                    openLateIn(i, kLateOpenDelay);
             }
         }
         // The sinks' own work: the sound server's reports and Qt's timers, among them the
@@ -200,7 +210,7 @@ void OutputThread::Loop::open()
     }
     for (size_t i = 0; i < m_live.size(); ++i) {
         const Feed& feed = m_thread.m_feeds[i];
-        if (feed.onceItPlays && !feed.mixer->isAnyPlaying())
+        if (feed.onceItPlays)
             continue;
         std::unique_ptr<PcmSink> sink = feed.makeSink ? feed.makeSink() : nullptr;
         if (!sink || sink->hasStopped()) {
@@ -209,6 +219,10 @@ void OutputThread::Loop::open()
         }
         m_live[i].sink = std::move(sink);
     }
+    // A sound that does not loop and started while there was no output is not heard late;
+    // one started once the outputs are seen open is heard.
+    for (const Feed& feed : m_thread.m_feeds)
+        feed.mixer->finishOneShots();
     const bool wasSilent = std::exchange(m_silent, false);
     m_open = true;
     m_backoff = kFirstRetry;
@@ -220,28 +234,64 @@ void OutputThread::Loop::open()
     if (wasSilent)
         tell(Event::reopened);
     for (size_t i = 0; i < m_live.size(); ++i) {
-        if (!m_live[i].sink)
-            continue;
-        // A sound that does not loop and started while there was no output is not heard late.
-        m_thread.m_feeds[i].mixer->finishOneShots();
-        startFeeding(i);
-        if (m_thread.m_feeds[i].mixer->isAnyPlaying())
-            m_live[i].feeder->wake();
+        if (m_live[i].sink)
+            startFeeding(i);
+    }
+    feedThosePlaying();
+    for (size_t i = 0; i < m_live.size() && m_open; ++i) {
+        if (!m_live[i].sink && m_thread.m_feeds[i].mixer->isAnyPlaying())
+            openLate(i);
     }
     show();
 }
 
-bool OutputThread::Loop::openLate(size_t index)
+void OutputThread::Loop::openLateIn(size_t index, std::chrono::milliseconds delay)
 {
-    const SinkMaker& make = m_thread.m_feeds[index].makeSink;
-    std::unique_ptr<PcmSink> sink = make ? make() : nullptr;
-    if (!sink || sink->hasStopped()) {
-        notMade(sink.get());
-        return false;
+    if (m_scheduler.isPending(m_live[index].lateOpen))
+        return;
+    m_live[index].lateOpen = m_scheduler.schedule(delay, this, [this, index] {
+        m_live[index].lateOpen = {};
+        openLate(index);
+    });
+}
+
+void OutputThread::Loop::openLate(size_t index)
+{
+    Live& live = m_live[index];
+    const Feed& feed = m_thread.m_feeds[index];
+    // Paused meanwhile, it waits for its next voice.
+    if (!m_open || live.sink || !feed.mixer->isAnyPlaying())
+        return;
+    feedThosePlaying();
+    {
+        const std::lock_guard lock(m_thread.m_mutex);
+        ++m_thread.m_tries;
     }
-    m_live[index].sink = std::move(sink);
+    std::unique_ptr<PcmSink> sink = feed.makeSink ? feed.makeSink() : nullptr;
+    if (sink && sink->hasLostItsServerForGood()) {
+        // A sound system without its server has stopped every stream it had.
+        notMade(sink.get());
+        return;
+    }
+    if (!sink || sink->hasStopped()) {
+        sink.reset();
+        openLateIn(index, live.lateBackoff);
+        live.lateBackoff = std::min(live.lateBackoff * 2, kLongestRetry);
+        return;
+    }
+    live.lateBackoff = kFirstRetry;
+    live.sink = std::move(sink);
     startFeeding(index);
-    return true;
+    live.feeder->wake();
+    show();
+}
+
+void OutputThread::Loop::feedThosePlaying()
+{
+    for (size_t i = 0; i < m_live.size(); ++i) {
+        if (m_live[i].feeder && m_thread.m_feeds[i].mixer->isAnyPlaying())
+            m_live[i].feeder->wake();
+    }
 }
 
 void OutputThread::Loop::notMade(const PcmSink* sink)
@@ -274,6 +324,8 @@ void OutputThread::Loop::closeAll()
         }
         m_live[i].feeder.reset();
         m_live[i].sink.reset();
+        cancelTask(m_scheduler, m_live[i].lateOpen);
+        m_live[i].lateBackoff = kFirstRetry;
     }
     if (!std::exchange(m_open, false))
         return;

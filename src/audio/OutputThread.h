@@ -27,7 +27,11 @@ class Mixer;
 // away) they all close, and the thread makes them again after
 // kFirstRetry, then less and less often, up to kLongestRetry apart, unless a sink left the
 // sound system stuck, or one made says its sound system has lost its server for good,
-// when none is made again. Each feed ticks at
+// when none is made again. Making a sink waits for the sound server, so the outputs that
+// are there are fed first: one made at its first voice is made kLateOpenDelay after it
+// (an effect started with the first music goes out before the music's stream is made),
+// and one made with the others after those are fed. One that cannot be made late leaves
+// the others playing and is tried again alone, as often. Each feed ticks at
 // its own pace while a voice plays; otherwise the thread sleeps, waking a few times a
 // second for the sinks' own events, less often while there is no output.
 class OutputThread final : public QThread {
@@ -56,6 +60,7 @@ public:
     static constexpr std::chrono::milliseconds kClosedWake {500};
     static constexpr std::chrono::milliseconds kFirstRetry {250};
     static constexpr std::chrono::milliseconds kLongestRetry {2000};
+    static constexpr std::chrono::milliseconds kLateOpenDelay {20};
 
     explicit OutputThread(std::vector<Feed> feeds, Report report = {});
     // Closes the outputs first, however long that takes.
@@ -79,8 +84,8 @@ public:
     int ownStarts(size_t index) const;
     // Frames written and not yet played, as of the last turn.
     qint64 queuedFrames(size_t index) const;
-    // How often the outputs have been made (opened or not), have opened, and the thread's
-    // loop has turned.
+    // How often the outputs have been made (opened or not; a sink made late counts too),
+    // have opened, and the thread's loop has turned.
     int tries() const;
     int opens() const;
     qint64 turns() const;

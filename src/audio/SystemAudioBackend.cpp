@@ -125,6 +125,17 @@ void keepWhileAnswersMayCome(std::unique_ptr<QAudioSink> closed)
     s_kept->push_back(std::move(now));
 }
 
+// What a sound system that lost its server for good leaves: no sink, and it says so.
+class LostSink final : public PcmSink {
+public:
+    QAudioFormat format() const override { return {}; }
+    qint64 queuedFrames() const override { return 0; }
+    qint64 freeFrames() const override { return 0; }
+    void write(const QByteArray&) override { }
+    bool hasStopped() const override { return true; }
+    bool hasLostItsServerForGood() const override { return true; }
+};
+
 } // namespace
 
 // The device's queue, as the feeder sees it. Made, used and closed on the outputs' thread
@@ -149,36 +160,8 @@ public:
     // The default output's queue, or nullptr when there is none to be had. Only the sink
     // the sound server has now is opened: a stream on one it no longer has never opens,
     // and holds this thread for ever. Once `watch` finds that Qt's engine will never reach
-    // the server again, the sink that could not open says so.
-    static std::unique_ptr<PcmSink> openDefault(std::chrono::milliseconds buffer, EngineWatch& watch)
-    {
-        const std::optional<QByteArray> present = soundserver::defaultSink(kServerPatience);
-        if (!present) {
-            watch.clear();
-            return nullptr;
-        }
-        QAudioDevice device;
-        for (const QAudioDevice& each : QMediaDevices::audioOutputs()) {
-            if (each.id() == *present)
-                device = each;
-        }
-        const std::optional<QAudioFormat> format = device.isNull() ? std::nullopt : outputFormat(device);
-        if (!format)
-            return nullptr;
-        auto sink = std::make_unique<DeviceSink>(device, *format, buffer);
-        // Qt refuses a stream at once, before it asks the server anything, while its
-        // engine has no connection.
-        if (!sink->m_stream && sink->m_sink.error() == QAudio::FatalError) {
-            if (!watch.engineLeftOut())
-                return nullptr;
-            sink->m_lost = true;
-            return sink;
-        }
-        watch.clear();
-        if (sink->hasStopped())
-            return nullptr;
-        return sink;
-    }
+    // the server again, a sink that says so stands for it.
+    static std::unique_ptr<PcmSink> openDefault(std::chrono::milliseconds buffer, EngineWatch& watch);
 
     QAudioFormat format() const override { return m_sink.format(); }
     qint64 queuedFrames() const override
@@ -203,7 +186,6 @@ public:
             m_stuck = true;
     }
     bool hasLeftTheSystemStuck() const override { return m_stuck; }
-    bool hasLostItsServerForGood() const override { return m_lost; }
     // The engine stops the sink when its sound server goes away; a stream whose device
     // went away keeps its state, but its room reads below nothing.
     bool hasStopped() const override
@@ -213,12 +195,88 @@ public:
     }
 
 private:
+    class QtLook;
+
     std::unique_ptr<QAudioSink> m_owned;
     QAudioSink& m_sink;
     QPointer<QIODevice> m_stream; // the sink's; it goes when the sink closes
     bool m_stuck = false;
-    bool m_lost = false;
 };
+
+// The sound server asked over a connection of the thread's own, Qt's engine over its list
+// and its streams; the stream opened is kept.
+class SystemAudioBackend::DeviceSink::QtLook final : public SoundSystemLook {
+public:
+    explicit QtLook(std::chrono::milliseconds buffer)
+        : m_buffer(buffer)
+    {
+    }
+
+    std::optional<QByteArray> serverSink() override { return soundserver::defaultSink(kServerPatience); }
+    bool engineLists(const QByteArray& sink) override
+    {
+        for (const QAudioDevice& each : QMediaDevices::audioOutputs()) {
+            if (each.id() == sink) {
+                m_device = each;
+                return true;
+            }
+        }
+        return false;
+    }
+    Opening open(const QByteArray&) override
+    {
+        const std::optional<QAudioFormat> format = m_device.isNull() ? std::nullopt : outputFormat(m_device);
+        if (!format)
+            return Opening::unusable;
+        auto sink = std::make_unique<DeviceSink>(m_device, *format, m_buffer);
+        // Qt refuses a stream at once, before it asks the server anything, while its
+        // engine has no connection.
+        if (!sink->m_stream && sink->m_sink.error() == QAudio::FatalError)
+            return Opening::noConnection;
+        if (sink->hasStopped())
+            return Opening::stopped;
+        opened = std::move(sink);
+        return Opening::open;
+    }
+    // Qt's engine checks its connection before the stream's format, and refuses a format
+    // without a rate before it asks the server anything: a stream in it reaches no sink,
+    // on whichever device of its list. An engine with nothing in its list has no
+    // connection: connected, it lists every sink of the server.
+    bool engineRefusesForWantOfAConnection() override
+    {
+        const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+        if (outputs.isEmpty())
+            return true;
+        QAudioFormat refused;
+        refused.setSampleRate(0);
+        refused.setChannelCount(1);
+        refused.setSampleFormat(QAudioFormat::Int16);
+        QAudioSink probe(outputs.front(), refused);
+        const QIODevice* stream = probe.start();
+        return !stream && probe.error() == QAudio::FatalError;
+    }
+
+    std::unique_ptr<DeviceSink> opened;
+
+private:
+    std::chrono::milliseconds m_buffer;
+    QAudioDevice m_device;
+};
+
+std::unique_ptr<PcmSink> SystemAudioBackend::DeviceSink::openDefault(std::chrono::milliseconds buffer,
+                                                                      EngineWatch& watch)
+{
+    QtLook look(buffer);
+    switch (lookForOutput(look, watch)) {
+    case OutputLook::open:
+        return std::move(look.opened);
+    case OutputLook::lost:
+        return std::make_unique<LostSink>();
+    case OutputLook::none:
+        break;
+    }
+    return nullptr;
+}
 
 SystemAudioBackend::Output::Output(std::chrono::milliseconds lead, std::chrono::milliseconds tick, int rate,
                                    std::unique_ptr<PcmSink> given)

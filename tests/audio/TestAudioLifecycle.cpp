@@ -6,6 +6,7 @@
 #include "support/SoundServerTestMain.h"
 #include "support/TempSettings.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <dlfcn.h>
@@ -14,6 +15,7 @@
 #include <pulse/stream.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -130,19 +132,24 @@ private Q_SLOTS:
                 loop->play();
             }
             const qint64 before = backend.framesPlayed(AudioRole::effect);
+            QElapsedTimer sincePlayed;
+            sincePlayed.start();
             audio.sound().play(SoundEngine::Effect::hit);
+            // Mixed as soon as the output's thread runs, however busy the machine.
+            QVERIFY2(heardeffect::waitFor([&] { return backend.framesPlayed(AudioRole::effect) > before; },
+                                          heardeffect::kOpenPatienceMs),
+                     qPrintable(QStringLiteral("round %1: nothing was mixed").arg(round)));
             // The effect lasts 120 ms and its stream runs dry a lead later: the rounds end
             // from well before that to well after, 4 ms apart.
             const int endMs = 60 + (round * 4) % 200;
+            const auto waitUntil = [&sincePlayed](int ms) {
+                QTest::qWait(int(std::max<qint64>(0, ms - sincePlayed.elapsed())));
+            };
             if (loop) {
-                QTest::qWait(endMs / 2);
+                waitUntil(endMs / 2);
                 loop->pause();
-                QTest::qWait(endMs - endMs / 2);
-            } else {
-                QTest::qWait(endMs);
             }
-            QVERIFY2(backend.framesPlayed(AudioRole::effect) > before,
-                     qPrintable(QStringLiteral("round %1: nothing was mixed").arg(round)));
+            waitUntil(endMs);
             if (round % 2 == 0)
                 audio.closeOutput(); // as the application closes; else the destructor does
             ++lateanswers::s_round;

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void startsWhileTheServerDoesNotAnswer();
     void soundComesBack_data();
     void soundComesBack();
+    void saysWhenSoundCannotComeBack_data();
     void saysWhenSoundCannotComeBack();
 
 private:
@@ -117,7 +118,8 @@ private:
     // Whether the effect "hit", played while the music is paused, is heard.
     bool effectHeard();
     bool takeAway(Loss loss);
-    bool bringBack(Loss loss);
+    // The server started again with its null sink under `sinkName` (the test's by default).
+    bool bringBack(Loss loss, const QString& sinkName = {});
 
     QString m_sink;
     std::unique_ptr<SystemAudioBackend> m_backend;
@@ -200,11 +202,13 @@ bool TestAudioRecovery::takeAway(Loss loss)
     return false;
 }
 
-bool TestAudioRecovery::bringBack(Loss loss)
+bool TestAudioRecovery::bringBack(Loss loss, const QString& sinkName)
 {
     switch (loss) {
     case Loss::serverKilled:
-        return run(qEnvironmentVariable("LARKSPIRE_PULSE_CONTROL"), {QStringLiteral("--restart")}).has_value();
+        return run(qEnvironmentVariable("LARKSPIRE_PULSE_CONTROL"),
+                   {QStringLiteral("--restart"), sinkName.isEmpty() ? m_sink : sinkName})
+            .has_value();
     case Loss::sinkUnloaded:
         return run(QStringLiteral("pactl"),
                    {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
@@ -277,21 +281,35 @@ void TestAudioRecovery::soundComesBack()
     QVERIFY2(effectHeard(), "no effect heard once it was back");
 }
 
+void TestAudioRecovery::saysWhenSoundCannotComeBack_data()
+{
+    QTest::addColumn<QString>("sinkName");
+    QTest::addRow("the same sink") << QString();
+    // Qt's engine lists only the sinks the server had before it lost it.
+    QTest::addRow("its sink under another name") << QStringLiteral("larkspire_other_output");
+}
+
 // The server killed and started again only after Qt's engine made its one try to reach
-// it: the engine never reaches a server again, so the output says once that sounds are
-// off until the client starts again, and stops looking for the server. Last: no sound
-// comes back in this process after it.
+// it, with the same sink or another: the engine never reaches a server again, so the
+// output says once that sounds are off until the client starts again, and stops looking
+// for the server. Last: no sound comes back in this process after it, so each row runs in
+// a process of its own (the second as audio_TestAudioRecovery_anotherSink).
 void TestAudioRecovery::saysWhenSoundCannotComeBack()
 {
+    QFETCH(QString, sinkName);
+    static bool s_lost = false;
+    if (s_lost)
+        QSKIP("the sound system was lost for good earlier in this process; run this row alone");
     makeOutput();
     QVERIFY(m_music);
     QVERIFY2(musicHeard(kBackMs), "no music heard before");
     const int opens = m_backend->outputOpens();
     LogCapture log;
     QVERIFY(takeAway(Loss::serverKilled));
+    s_lost = true;
     QTRY_VERIFY_WITH_TIMEOUT(!m_backend->hasOutput(), kGoneMs);
     QTest::qWait(kPastTheEnginesTryMs);
-    QVERIFY(bringBack(Loss::serverKilled));
+    QVERIFY(bringBack(Loss::serverKilled, sinkName));
     const QString gone = QStringLiteral("sounds are off until Larkspire starts again");
     QTRY_VERIFY2_WITH_TIMEOUT(log.contains(gone), qPrintable(log.lines().join(u'\n')), kToldMs);
     const qint64 tries = m_backend->outputTries();

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -159,6 +160,9 @@ struct Outputs {
     std::atomic<int> toldStuck = 0;
     std::atomic<int> toldLost = 0;
     std::atomic<int> toldReopened = 0;
+    // Run on the output's thread as it says it has opened again: the moment the main
+    // thread may first see it open.
+    std::function<void()> onReopened;
 
     // The music's sink made from the start, or only once music plays.
     explicit Outputs(bool musicOnceItPlays = false)
@@ -172,8 +176,11 @@ struct Outputs {
                     ++toldStuck;
                 if (event == OutputThread::Event::lost)
                     ++toldLost;
-                if (event == OutputThread::Event::reopened)
+                if (event == OutputThread::Event::reopened) {
                     ++toldReopened;
+                    if (onReopened)
+                        onReopened();
+                }
             });
     }
     ~Outputs()
@@ -261,6 +268,35 @@ private Q_SLOTS:
         QCOMPARE(out.supply.closedOnMainThread(), 0);
     }
 
+    // An effect started once the output is seen open again is heard, though one started
+    // while there was none is not heard late.
+    void hearsAnEffectStartedAsTheOutputOpensAgain()
+    {
+        Outputs out;
+        out.thread->begin();
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        out.supply.setPresent(false);
+        out.supply.sink(0)->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isOpen(), kPatienceMs);
+        const PcmClip clip {kRate, std::vector<float>(kRate / 10, 0.5f)};
+        const Mixer::VoiceId meanwhile = out.effects->add(clip);
+        const Mixer::VoiceId atOnce = out.effects->add(clip);
+        out.effects->play(meanwhile);
+        out.thread->wake(0);
+        out.onReopened = [&out, atOnce] {
+            if (out.thread->isOpen()) {
+                out.effects->play(atOnce);
+                out.thread->wake(0);
+            }
+        };
+        out.supply.setPresent(true);
+        QTRY_COMPARE_WITH_TIMEOUT(out.toldReopened.load(), 1, kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(out.supply.sink(2) && out.supply.sink(2)->written() >= kRate / 10, kPatienceMs);
+        QVERIFY(!out.effects->isPlaying(meanwhile));
+        QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
+        out.onReopened = {};
+    }
+
     // A sink that stopped and left the sound system stuck: a sink made now would hold the
     // thread for ever, so none is, though the server is there; the thread says so once and
     // still ends when asked.
@@ -317,7 +353,7 @@ private Q_SLOTS:
     // A sink made only once its output plays: until music plays the effects' sink is the
     // only one, and the music's is made at the first wake and kept, while music pauses too.
     // After an outage it is made again only once music plays again; one that cannot be made
-    // closes the others, which are made again with it.
+    // leaves the effects playing and is made once it can be.
     void makesTheMusicsSinkOnceMusicPlays()
     {
         Outputs out(true);
@@ -348,19 +384,50 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
         QCOMPARE(out.supply.made(), size_t(3));
 
-        // Music plays while no sink can be made: everything closes, and opens again with
-        // the music's sink once the server is back.
+        // Music plays while its sink cannot be made: it is asked for again and again, and
+        // meanwhile the effects' output stays open and an effect is heard at once.
         out.supply.setPresent(false);
+        const int asked = out.supply.asked();
         out.playMusic();
-        QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isOpen(), kPatienceMs);
-        QCOMPARE(out.supply.closed(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(out.supply.asked() >= asked + 3, kPatienceMs);
+        QVERIFY(out.thread->isOpen());
+        QCOMPARE(out.supply.closed(), 2);
+        const qint64 before = out.supply.sink(2)->written();
+        const Mixer::VoiceId hit = out.effects->add(PcmClip {kRate, std::vector<float>(kRate / 10, 0.5f)});
+        out.effects->play(hit);
+        out.thread->wake(0);
+        QTRY_VERIFY_WITH_TIMEOUT(out.supply.sink(2)->written() >= before + kRate / 10, kPatienceMs);
+        QVERIFY(out.thread->isOpen());
         out.supply.setPresent(true);
-        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(out.thread->isFeeding(1), kPatienceMs);
-        QCOMPARE(out.supply.made(), size_t(5));
-        QCOMPARE(out.thread->opens(), 3);
+        QCOMPARE(out.supply.made(), size_t(4));
+        QCOMPARE(out.thread->opens(), 2);
+        QCOMPARE(out.supply.closed(), 2);
+        QCOMPARE(out.toldLost.load() + out.toldStuck.load(), 0);
         QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
-        QCOMPARE(out.supply.closed(), 5);
+        QCOMPARE(out.supply.closed(), 4);
+        QCOMPARE(out.supply.closedOnMainThread(), 0);
+    }
+
+    // Making a sink waits for the sound server. An effect that starts with the first music
+    // (its wake not yet seen when the music's is) goes out while the music's sink is still
+    // being made, however long the server takes.
+    void feedsTheEffectsBeforeTheMusicsSinkIsMade()
+    {
+        Outputs out(true);
+        out.thread->begin();
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        out.supply.hold(true);
+        const Mixer::VoiceId hit = out.effects->add(PcmClip {kRate, std::vector<float>(kRate / 10, 0.5f)});
+        out.effects->play(hit);
+        out.playMusic();
+        QTRY_VERIFY_WITH_TIMEOUT(out.supply.sink(0)->written() > 0, kPatienceMs / 2);
+        QCOMPARE(out.supply.made(), size_t(1));
+        out.thread->wake(0);
+        out.supply.hold(false);
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isFeeding(1), kPatienceMs);
+        QCOMPARE(out.supply.made(), size_t(2));
+        QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
         QCOMPARE(out.supply.closedOnMainThread(), 0);
     }
 

@@ -127,11 +127,16 @@ bool waitFor(Done done, int limitMs)
     return true;
 }
 
+// When the silent looping voice starts: settled before the effect, or in the same moment,
+// as the first music of a session starts with the sound of the event that brought it.
+enum class HumStarts { before, withTheEffect };
+
 // Plays the effect once on `sink`, from quiet or over a silent looping voice of the role
 // `hum` (a long effect keeps the effects' stream running; quiet music its own), and
 // listens for up to `patienceMs`; the error when the output or the recording failed or
 // nothing was heard.
-inline std::variant<Heard, QString> hear(const QString& sink, std::optional<AudioRole> hum, int patienceMs)
+inline std::variant<Heard, QString> hear(const QString& sink, std::optional<AudioRole> hum, int patienceMs,
+                                         HumStarts humStarts = HumStarts::before)
 {
     SystemAudioBackend backend;
     SoundEngine sound(backend);
@@ -149,7 +154,8 @@ inline std::variant<Heard, QString> hear(const QString& sink, std::optional<Audi
     recorder.start(sink);
     if (hum) {
         loop->setLooping(true);
-        loop->play();
+        if (humStarts == HumStarts::before)
+            loop->play();
     }
     // A settled recording (and output) before the event.
     if (!waitFor([&recorder] { return recorder.frames() > kRecordRate / 2; }, 5000))
@@ -158,6 +164,8 @@ inline std::variant<Heard, QString> hear(const QString& sink, std::optional<Audi
         return QStringLiteral("the sink was loud before the effect");
 
     const qint64 eventNs = clock.nsecsElapsed();
+    if (hum && humStarts == HumStarts::withTheEffect)
+        loop->play();
     sound.play(SoundEngine::Effect::hit);
     if (!waitFor([&recorder] { return recorder.firstLoud(0).has_value(); }, patienceMs))
         return QStringLiteral("nothing was heard within %1 ms").arg(patienceMs);

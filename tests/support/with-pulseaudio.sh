@@ -8,17 +8,20 @@
 #   with-pulseaudio.sh <test-executable> [arguments...]
 #
 # A test that takes the server away reads its pid from $LARKSPIRE_PULSE_PID_FILE and
-# starts it again with `$LARKSPIRE_PULSE_CONTROL --restart`: the same socket and sink, and
-# stopped with the rest at the end.
+# starts it again with `$LARKSPIRE_PULSE_CONTROL --restart [sink name]`: the same socket,
+# the same sink unless another name is given (then the default one), and stopped with the
+# rest at the end.
 set -u
 
 . "$(dirname "$0")/skip-or-fail.sh"
 
 sink=larkspire_test_output
 
-# start_daemon <scratch>: starts the server in the background, its pid in <scratch>/daemon.pid,
-# and waits until it answers with its sink the default; false when it does not.
+# start_daemon <scratch> [sink]: starts the server in the background, its pid in
+# <scratch>/daemon.pid, and waits until it answers with its sink the default; false when it
+# does not.
 start_daemon() {
+    sink=${2:-$sink}
     # -n: no default script, only the sink and the socket. As root PulseAudio warns that it
     # is meant for a user session and runs all the same.
     pulseaudio --daemonize=no -n --use-pid-file=no --exit-idle-time=-1 --disallow-exit \
@@ -45,7 +48,7 @@ start_daemon() {
 }
 
 if [ "${1:-}" = "--restart" ] && [ -n "${LARKSPIRE_PULSE_SCRATCH:-}" ]; then
-    start_daemon "$LARKSPIRE_PULSE_SCRATCH"
+    start_daemon "$LARKSPIRE_PULSE_SCRATCH" "${2:-}"
     exit
 fi
 
