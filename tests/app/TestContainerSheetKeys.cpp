@@ -10,6 +10,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QImage>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
@@ -198,6 +201,10 @@ private Q_SLOTS:
     void aTakeKeepsItsPlace();
     void aPutKeepsItsPlace_data() { aTakeKeepsItsPlace_data(); }
     void aPutKeepsItsPlace();
+    void everyStopShowsTheKeys_data();
+    void everyStopShowsTheKeys();
+    void pageKeysScrollTheList_data();
+    void pageKeysScrollTheList();
 };
 
 void TestContainerSheetKeys::aTakeKeepsItsPlace_data()
@@ -333,6 +340,99 @@ void TestContainerSheetKeys::aPutKeepsItsPlace()
     QCOMPARE(c.focus(), c.find(QStringLiteral("container_stow_back")));
     QCOMPARE(c.movesSinceMark(), QStringLiteral("container_stow_back"));
     QCOMPARE(c.host()->count(), 1);
+}
+
+// Tab and Shift+Tab walk the card's buttons only, round and round, each showing that
+// it has the keys: the list around the rows is no stop of its own.
+void TestContainerSheetKeys::everyStopShowsTheKeys_data()
+{
+    QTest::addColumn<Keys>("keys");
+    for (const KeysComing& coming : kKeysComing)
+        QTest::addRow("%s", coming.name) << coming.keys;
+}
+
+void TestContainerSheetKeys::everyStopShowsTheKeys()
+{
+    QFETCH(Keys, keys);
+    ChestAtHand c(Way::returnKey, keys);
+    QVERIFY(c.open(chest(1, 5)));
+    const QStringList stops {QStringLiteral("container_done"), QStringLiteral("container_take_candle"),
+                             QStringLiteral("container_take_coin"), QStringLiteral("container_take_all"),
+                             QStringLiteral("container_stow")};
+    QVERIFY(c.tabTo(stops.constFirst()));
+    qsizetype at = 0;
+    for (const bool forward : {true, false}) {
+        for (qsizetype step = 0; step < 2 * stops.size(); ++step) {
+            at = (at + (forward ? 1 : stops.size() - 1)) % stops.size();
+            QWidget* next = c.find(stops.at(at));
+            QVERIFY2(next, qPrintable(stops.at(at)));
+            const QImage without = next->grab().toImage();
+            pressThrough(c.window, forward ? Qt::Key_Tab : Qt::Key_Backtab, c.held ? &*c.held : nullptr);
+            QCoreApplication::processEvents();
+            QVERIFY(c.focus());
+            QCOMPARE(c.focus()->objectName(), stops.at(at));
+            // It shows that it has the keys: it looks otherwise than without them.
+            QVERIFY2(next->grab().toImage() != without, qPrintable(stops.at(at)));
+        }
+    }
+    QVERIFY(c.tabTo(QStringLiteral("container_take_candle")));
+    if (keys == Keys::bridgeOff) {
+        QWidget* take = c.focus();
+        QVERIFY(c.layout->rect().contains(QRect(take->mapTo(c.layout, QPoint()), take->size())));
+        QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"),
+                                             QStringLiteral("tab_on_the_first_take"))
+                     .isEmpty());
+    }
+}
+
+// With no stop of its own, the list still scrolls by the keys: Page Down and Page Up on
+// a Take show the rows below and above, those that have nothing to press included, and
+// leave the keys where they were.
+void TestContainerSheetKeys::pageKeysScrollTheList_data()
+{
+    everyStopShowsTheKeys_data();
+}
+
+void TestContainerSheetKeys::pageKeysScrollTheList()
+{
+    QFETCH(Keys, keys);
+    ChestAtHand c(Way::returnKey, keys);
+    ContainerFrame frame = chest(1, 5);
+    for (int i = 0; i < 30; ++i)
+        frame.items << item(QStringLiteral("dust%1").arg(i), QStringLiteral("a pinch of dust, number %1").arg(i), false);
+    QVERIFY(c.open(frame));
+    QVERIFY(c.tabTo(QStringLiteral("container_take_coin")));
+    QWidget* coin = c.focus();
+    auto* area = c.find<QAbstractScrollArea>(QStringLiteral("container_contents"));
+    QVERIFY(area);
+    const QScrollBar* bar = area->verticalScrollBar();
+    QCOMPARE(bar->value(), bar->minimum());
+    QVERIFY(bar->maximum() > 0);
+    const auto whollyShown = [&](const QString& identifier) {
+        QWidget* row = c.find(identifier);
+        return row && area->viewport()->rect().contains(QRect(row->mapTo(area->viewport(), QPoint()), row->size()));
+    };
+    QVERIFY(!whollyShown(QStringLiteral("container_item_dust12")));
+    int pages = 0;
+    while (!whollyShown(QStringLiteral("container_item_dust12")) && pages < 10) {
+        const int was = bar->value();
+        pressThrough(c.window, Qt::Key_PageDown, c.held ? &*c.held : nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(bar->value() > was);
+        QCOMPARE(c.focus(), coin);
+        ++pages;
+    }
+    QVERIFY(whollyShown(QStringLiteral("container_item_dust12")));
+    if (keys == Keys::bridgeOff) {
+        QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"),
+                                             QStringLiteral("page_down_shows_the_dust"))
+                     .isEmpty());
+    }
+    for (int i = 0; i < pages; ++i)
+        pressThrough(c.window, Qt::Key_PageUp, c.held ? &*c.held : nullptr);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), bar->minimum());
+    QCOMPARE(c.focus(), coin);
 }
 
 LARKSPIRE_BRIDGED_TEST_MAIN(TestContainerSheetKeys)
