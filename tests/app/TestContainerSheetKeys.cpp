@@ -5,18 +5,21 @@
 #include "support/ScreenTest.h"
 #include "support/ShownWindow.h"
 #include "support/SkipOrFail.h"
+#include "support/SourceTree.h"
 #include "ui/kit/SheetHost.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
-#include <QAbstractScrollArea>
-#include <QScrollBar>
 #include <QImage>
 #include <QPointer>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -205,6 +208,7 @@ private Q_SLOTS:
     void everyStopShowsTheKeys();
     void pageKeysScrollTheList_data();
     void pageKeysScrollTheList();
+    void rowsAreReadInTheOrderShown();
 };
 
 void TestContainerSheetKeys::aTakeKeepsItsPlace_data()
@@ -433,6 +437,55 @@ void TestContainerSheetKeys::pageKeysScrollTheList()
     QCoreApplication::processEvents();
     QCOMPARE(bar->value(), bar->minimum());
     QCOMPARE(c.focus(), coin);
+}
+
+// Over the accessibility bus, as a screen reader walks the list, the rows come in the
+// order they show (rows the server added above a kept one first), then Take all and
+// Put something in.
+void TestContainerSheetKeys::rowsAreReadInTheOrderShown()
+{
+    ChestAtHand c(Way::click, Keys::bridgeOn);
+    QVERIFY(c.open(chest(1, 5)));
+    ContainerFrame frame = chest(1, 5);
+    for (int i = 4; i >= 0; --i)
+        frame.items.prepend(item(QStringLiteral("bead%1").arg(i), QStringLiteral("a glass bead, number %1").arg(i), true));
+    c.rig.sample.world.applyContainerFrame(frame);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QList<QWidget*> rows;
+    for (QWidget* widget : c.host()->topSheet()->findChildren<QWidget*>()) {
+        if (widget->objectName().startsWith(QLatin1String("container_item_")) && widget->isVisible())
+            rows << widget;
+    }
+    QCOMPARE(rows.size(), frame.items.size());
+    std::sort(rows.begin(), rows.end(), [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    QStringList shown;
+    for (const QWidget* row : std::as_const(rows))
+        shown << row->accessibleName();
+    shown << QStringLiteral("Take all") << QStringLiteral("Put something in");
+    QCOMPARE(shown.constFirst(), QStringLiteral("a glass bead, number 0, takeable"));
+
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {sourcetree::path(QStringLiteral("tests/support/atspi-children.py")), QCoreApplication::applicationName(),
+                  QStringLiteral("Contents")});
+    // The application answers the reader's questions while it waits.
+    QTRY_VERIFY_WITH_TIMEOUT(reader.state() == QProcess::NotRunning, 30000);
+    const QStringList walked = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    QStringList read;
+    for (const QString& name : walked) {
+        if (shown.contains(name))
+            read << name;
+    }
+    QCOMPARE(read, shown);
+
+    QWidget* first = rows.constFirst();
+    QVERIFY(c.layout->rect().contains(QRect(first->mapTo(c.layout, QPoint()), first->size())));
+    QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"),
+                                         QStringLiteral("rows_above_a_kept_one"))
+                 .isEmpty());
 }
 
 LARKSPIRE_BRIDGED_TEST_MAIN(TestContainerSheetKeys)
