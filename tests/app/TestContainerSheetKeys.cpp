@@ -5,15 +5,21 @@
 #include "support/ScreenTest.h"
 #include "support/ShownWindow.h"
 #include "support/SkipOrFail.h"
+#include "support/SourceTree.h"
 #include "ui/kit/SheetHost.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QPointer>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -198,6 +204,11 @@ private Q_SLOTS:
     void aTakeKeepsItsPlace();
     void aPutKeepsItsPlace_data() { aTakeKeepsItsPlace_data(); }
     void aPutKeepsItsPlace();
+    void everyStopShowsTheKeys_data();
+    void everyStopShowsTheKeys();
+    void pageKeysScrollTheList_data();
+    void pageKeysScrollTheList();
+    void rowsAreReadInTheOrderShown();
 };
 
 void TestContainerSheetKeys::aTakeKeepsItsPlace_data()
@@ -333,6 +344,148 @@ void TestContainerSheetKeys::aPutKeepsItsPlace()
     QCOMPARE(c.focus(), c.find(QStringLiteral("container_stow_back")));
     QCOMPARE(c.movesSinceMark(), QStringLiteral("container_stow_back"));
     QCOMPARE(c.host()->count(), 1);
+}
+
+// Tab and Shift+Tab walk the card's buttons only, round and round, each showing that
+// it has the keys: the list around the rows is no stop of its own.
+void TestContainerSheetKeys::everyStopShowsTheKeys_data()
+{
+    QTest::addColumn<Keys>("keys");
+    for (const KeysComing& coming : kKeysComing)
+        QTest::addRow("%s", coming.name) << coming.keys;
+}
+
+void TestContainerSheetKeys::everyStopShowsTheKeys()
+{
+    QFETCH(Keys, keys);
+    ChestAtHand c(Way::returnKey, keys);
+    QVERIFY(c.open(chest(1, 5)));
+    const QStringList stops {QStringLiteral("container_done"), QStringLiteral("container_take_candle"),
+                             QStringLiteral("container_take_coin"), QStringLiteral("container_take_all"),
+                             QStringLiteral("container_stow")};
+    QVERIFY(c.tabTo(stops.constFirst()));
+    qsizetype at = 0;
+    for (const bool forward : {true, false}) {
+        for (qsizetype step = 0; step < 2 * stops.size(); ++step) {
+            at = (at + (forward ? 1 : stops.size() - 1)) % stops.size();
+            QWidget* next = c.find(stops.at(at));
+            QVERIFY2(next, qPrintable(stops.at(at)));
+            const QImage without = next->grab().toImage();
+            pressThrough(c.window, forward ? Qt::Key_Tab : Qt::Key_Backtab, c.held ? &*c.held : nullptr);
+            QCoreApplication::processEvents();
+            QVERIFY(c.focus());
+            QCOMPARE(c.focus()->objectName(), stops.at(at));
+            // It shows that it has the keys: it looks otherwise than without them.
+            QVERIFY2(next->grab().toImage() != without, qPrintable(stops.at(at)));
+        }
+    }
+    QVERIFY(c.tabTo(QStringLiteral("container_take_candle")));
+    if (keys == Keys::bridgeOff) {
+        QWidget* take = c.focus();
+        QVERIFY(c.layout->rect().contains(QRect(take->mapTo(c.layout, QPoint()), take->size())));
+        QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"),
+                                             QStringLiteral("tab_on_the_first_take"))
+                     .isEmpty());
+    }
+}
+
+// With no stop of its own, the list still scrolls by the keys: Page Down and Page Up on
+// a Take show the rows below and above, those that have nothing to press included, and
+// leave the keys where they were.
+void TestContainerSheetKeys::pageKeysScrollTheList_data()
+{
+    everyStopShowsTheKeys_data();
+}
+
+void TestContainerSheetKeys::pageKeysScrollTheList()
+{
+    QFETCH(Keys, keys);
+    ChestAtHand c(Way::returnKey, keys);
+    ContainerFrame frame = chest(1, 5);
+    for (int i = 0; i < 30; ++i)
+        frame.items << item(QStringLiteral("dust%1").arg(i), QStringLiteral("a pinch of dust, number %1").arg(i), false);
+    QVERIFY(c.open(frame));
+    QVERIFY(c.tabTo(QStringLiteral("container_take_coin")));
+    QWidget* coin = c.focus();
+    auto* area = c.find<QAbstractScrollArea>(QStringLiteral("container_contents"));
+    QVERIFY(area);
+    const QScrollBar* bar = area->verticalScrollBar();
+    QCOMPARE(bar->value(), bar->minimum());
+    QVERIFY(bar->maximum() > 0);
+    const auto whollyShown = [&](const QString& identifier) {
+        QWidget* row = c.find(identifier);
+        return row && area->viewport()->rect().contains(QRect(row->mapTo(area->viewport(), QPoint()), row->size()));
+    };
+    QVERIFY(!whollyShown(QStringLiteral("container_item_dust12")));
+    int pages = 0;
+    while (!whollyShown(QStringLiteral("container_item_dust12")) && pages < 10) {
+        const int was = bar->value();
+        pressThrough(c.window, Qt::Key_PageDown, c.held ? &*c.held : nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(bar->value() > was);
+        QCOMPARE(c.focus(), coin);
+        ++pages;
+    }
+    QVERIFY(whollyShown(QStringLiteral("container_item_dust12")));
+    if (keys == Keys::bridgeOff) {
+        QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"),
+                                             QStringLiteral("page_down_shows_the_dust"))
+                     .isEmpty());
+    }
+    for (int i = 0; i < pages; ++i)
+        pressThrough(c.window, Qt::Key_PageUp, c.held ? &*c.held : nullptr);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), bar->minimum());
+    QCOMPARE(c.focus(), coin);
+}
+
+// Over the accessibility bus, as a screen reader walks the list, the rows come in the
+// order they show (rows the server added above a kept one first), then Take all and
+// Put something in.
+void TestContainerSheetKeys::rowsAreReadInTheOrderShown()
+{
+    ChestAtHand c(Way::click, Keys::bridgeOn);
+    QVERIFY(c.open(chest(1, 5)));
+    ContainerFrame frame = chest(1, 5);
+    for (int i = 4; i >= 0; --i)
+        frame.items.prepend(item(QStringLiteral("bead%1").arg(i), QStringLiteral("a glass bead, number %1").arg(i), true));
+    c.rig.sample.world.applyContainerFrame(frame);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QList<QWidget*> rows;
+    for (QWidget* widget : c.host()->topSheet()->findChildren<QWidget*>()) {
+        if (widget->objectName().startsWith(QLatin1String("container_item_")) && widget->isVisible())
+            rows << widget;
+    }
+    QCOMPARE(rows.size(), frame.items.size());
+    std::sort(rows.begin(), rows.end(), [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    QStringList shown;
+    for (const QWidget* row : std::as_const(rows))
+        shown << row->accessibleName();
+    shown << QStringLiteral("Take all") << QStringLiteral("Put something in");
+    QCOMPARE(shown.constFirst(), QStringLiteral("a glass bead, number 0, takeable"));
+
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {sourcetree::path(QStringLiteral("tests/support/atspi-children.py")), QCoreApplication::applicationName(),
+                  QStringLiteral("Contents")});
+    // The application answers the reader's questions while it waits.
+    QTRY_VERIFY_WITH_TIMEOUT(reader.state() == QProcess::NotRunning, 30000);
+    const QStringList walked = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    QStringList read;
+    for (const QString& name : walked) {
+        if (shown.contains(name))
+            read << name;
+    }
+    QCOMPARE(read, shown);
+
+    QWidget* first = rows.constFirst();
+    QVERIFY(c.layout->rect().contains(QRect(first->mapTo(c.layout, QPoint()), first->size())));
+    QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"),
+                                         QStringLiteral("rows_above_a_kept_one"))
+                 .isEmpty());
 }
 
 LARKSPIRE_BRIDGED_TEST_MAIN(TestContainerSheetKeys)

@@ -96,6 +96,41 @@ QLayout* parentLayout(const QBoxLayout* row)
     return parent ? parent->layout() : nullptr;
 }
 
+// Puts the controls in this order among their parent's children (the order Qt's
+// accessibility follows), moving only those out of place: rows made later land at the end.
+void orderChildren(const QList<QWidget*>& controls)
+{
+    if (controls.size() < 2)
+        return;
+    QWidget* parent = controls.constFirst()->parentWidget();
+    if (!parent)
+        return;
+    QHash<const QObject*, qsizetype> wanted;
+    wanted.reserve(controls.size());
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        if (controls.at(i)->parentWidget() != parent)
+            return;
+        wanted.insert(controls.at(i), i);
+    }
+    qsizetype next = 0;
+    bool inOrder = true;
+    for (const QObject* child : parent->children()) {
+        const auto at = wanted.constFind(child);
+        if (at == wanted.cend())
+            continue;
+        if (*at != next++) {
+            inOrder = false;
+            break;
+        }
+    }
+    if (inOrder)
+        return;
+    // From the last one back, each goes just before the one after it; those already
+    // there stay (stackUnder does nothing for them).
+    for (qsizetype i = controls.size() - 2; i >= 0; --i)
+        controls.at(i)->stackUnder(controls.at(i + 1));
+}
+
 } // namespace
 
 KeyedRow::KeyedRow(QBoxLayout* layout, int first)
@@ -173,6 +208,7 @@ QList<QWidget*> KeyedRow::sync(const QStringList& keys, const Factory& make, QWi
         gone->deleteLater();
     }
     m_items = next;
+    orderChildren(result);
     return result;
 }
 

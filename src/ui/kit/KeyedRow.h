@@ -21,6 +21,10 @@ class QBoxLayout;
 // before it, else `fallback`: the focus never drops out of the row on its own. The caller
 // updates the kept controls' state, texts and look itself.
 //
+// The controls also keep the order shown among their parent's children, which is the
+// order assistive tools read them in: a control made later would otherwise be read after
+// one kept from before, wherever it shows.
+//
 //     KeyedRow row(layout);                        // controls from index 0 of layout
 //     for (QWidget* w : row.sync(keys, [&](int i) { return makeChip(items[i]); }))
 //         update(static_cast<Chip*>(w), ...);

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -106,6 +107,9 @@ void ContainerSheet::buildChrome()
     m_contents = sheetwidgets::quietScrollArea(scrollHandle(), QStringLiteral("container_contents"),
                                                tr("Contents"), m_pages);
     m_contents->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list itself is no stop: its buttons are, and a stop that shows nothing and does
+    // nothing only costs a key. The rows stay in the accessibility tree, read by name.
+    m_contents->setFocusPolicy(Qt::NoFocus);
     m_pages->addWidget(m_contents);
     column->addWidget(m_pages, 1);
 }
@@ -215,6 +219,14 @@ void ContainerSheet::updateItems()
     for (const ContainerRules::Row& row : rows)
         keys << (row.takeable ? QStringLiteral("take ") : QStringLiteral("fixed ")) + row.item.keyword;
     QWidget* page = m_items->parentWidget();
+    // Where the keys were on the screen, to keep them there.
+    QWidget* keysBefore = QApplication::focusWidget();
+    if (keysBefore && !page->isAncestorOf(keysBefore))
+        keysBefore = nullptr;
+    const QRect shownBefore = keysBefore
+        ? QRect(keysBefore->mapTo(m_contents->viewport(), QPoint()), keysBefore->size())
+        : QRect();
+    const QPointer<QWidget> kept = keysBefore;
     // A row that stays keeps its widgets (and the keyboard on its Take); the Take of a
     // row that went hands the keyboard to the next row's, else the previous one's, else,
     // with nothing left to take, to Done.
@@ -224,6 +236,56 @@ void ContainerSheet::updateItems()
         refreshRow(widgets.at(i), rows.at(i));
     updateTakeAll();
     orderTabStops();
+    orderReading();
+    keepKeysInView(kept, shownBefore);
+}
+
+void ContainerSheet::orderReading()
+{
+    // Take all and Put something in read after the rows, though rows made later were
+    // added after them.
+    QWidget* page = m_items->parentWidget();
+    const QObjectList& children = page->children();
+    const QList<QWidget*> rows = m_rows->widgets();
+    qsizetype last = rows.isEmpty() ? -1 : children.indexOf(rows.constLast());
+    bool raising = false;
+    for (QWidget* after : {static_cast<QWidget*>(m_takeAll), static_cast<QWidget*>(m_stow)}) {
+        if (!after || after->parentWidget() != page)
+            continue;
+        const qsizetype at = children.indexOf(after);
+        raising = raising || at < last;
+        if (raising)
+            after->raise();
+        last = children.indexOf(after);
+    }
+}
+
+void ContainerSheet::keepKeysInView(QWidget* keysBefore, const QRect& shownBefore)
+{
+    QWidget* keys = QApplication::focusWidget();
+    QWidget* page = m_items->parentWidget();
+    if (!keys || !page->isAncestorOf(keys))
+        return;
+    // The rows and the scroll range as the frame leaves them, now rather than on the
+    // next turn.
+    if (QLayout* layout = page->layout())
+        layout->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_contents, &request);
+    QWidget* viewport = m_contents->viewport();
+    const QRect shown(keys->mapTo(viewport, QPoint()), keys->size());
+    if (keys == keysBefore && shown.topLeft() == shownBefore.topLeft())
+        return;
+    // The keys' row stays where the player saw it when rows come or go above it, and
+    // comes into view when it was not in view.
+    if (keys == keysBefore && viewport->rect().contains(shownBefore)) {
+        QScrollBar* bar = m_contents->verticalScrollBar();
+        bar->setValue(bar->value() + shown.y() - shownBefore.y());
+    }
+    QWidget* row = keys;
+    while (row->parentWidget() && row->parentWidget() != page)
+        row = row->parentWidget();
+    m_contents->ensureWidgetVisible(row, 0, 0);
 }
 
 void ContainerSheet::updateTakeAll()

@@ -64,6 +64,10 @@ private:
     QWidget* itemRow(const ContainerRules::Row& row, QWidget* parent);
     void refreshRow(QWidget* widget, const ContainerRules::Row& row);
     void orderTabStops();
+    // Take all and Put something in after the rows among the page's children.
+    void orderReading();
+    // After a refresh, the control with the keys where it was shown, or in view.
+    void keepKeysInView(QWidget* keysBefore, const QRect& shownBefore);
     // A click on the button calls the world model, while there is one.
     void callsWorld(QAbstractButton* button, std::function<void(WorldState& world)> action);
 

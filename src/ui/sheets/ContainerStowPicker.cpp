@@ -46,6 +46,8 @@ ContainerStowPicker::ContainerStowPicker(WorldState& world, const QString& conta
     m_area = sheetwidgets::quietScrollArea(Theme::withOpacity(Theme::textPrimary(), kScrollHandleOpacity),
                                            QStringLiteral("container_stow_list"), tr("Things you carry"), this);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its rows are the stops; the list would be one that shows and does nothing.
+    m_area->setFocusPolicy(Qt::NoFocus);
     column->addWidget(m_area);
     ::bind(world.characterInventory, this, [this](const std::optional<CharacterInventory>&) { rebuild(); });
     world.containerSession.observeStored(this, [this](const std::optional<ContainerSession>&) { rebuild(); });

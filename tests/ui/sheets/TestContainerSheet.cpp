@@ -9,9 +9,14 @@
 #include "ui/sheets/SheetActionButton.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -32,6 +37,24 @@ ContainerFrame chest(bool open, QList<ContainerItem> items)
 
 const QList<ContainerItem> kHoard {item("cobweb", "a dusty cobweb", false), item("ring", "a silver ring", true),
                                   item("coin", "a gold coin", true, 12), item("scratches", "tally scratches", false)};
+
+// The chest with a candle, `before` beads above it and `after` shells below it, all takeable.
+ContainerFrame chestAround(int before, int after)
+{
+    QList<ContainerItem> items;
+    for (int i = 0; i < before; ++i)
+        items << item(QStringLiteral("bead%1").arg(i), QStringLiteral("a glass bead, number %1").arg(i), true);
+    items << item("candle", "a beeswax candle", true);
+    for (int i = 0; i < after; ++i)
+        items << item(QStringLiteral("shell%1").arg(i), QStringLiteral("a sea shell, number %1").arg(i), true);
+    return chest(true, items);
+}
+
+ContainerFrame reversed(ContainerFrame frame)
+{
+    std::reverse(frame.items.begin(), frame.items.end());
+    return frame;
+}
 
 InventoryItem carried(const QString& title, std::optional<QString> keyword, std::optional<QString> objectType,
                       qint64 count = 1, const QString& type = QStringLiteral("obj"))
@@ -319,6 +342,110 @@ private Q_SLOTS:
             while (!(take->focusPolicy() & Qt::TabFocus));
             QCOMPARE(take->objectName(), QStringLiteral("container_take_bead%1").arg(i));
         }
+    }
+
+    // The keys stay in view as frames the server sends unasked move their row: kept
+    // where the player saw it while rows come or go above it, brought into view when the
+    // scroll cannot keep it there. Each frame lists how many rows come before the
+    // candle and after it.
+    void theKeysStayInView_data()
+    {
+        QTest::addColumn<QList<QPoint>>("frames");
+        QTest::addRow("300, 1, 500") << QList<QPoint> {{250, 49}, {0, 0}, {450, 49}};
+        QTest::addRow("rows come above, then many") << QList<QPoint> {{2, 1}, {6, 1}, {40, 1}, {480, 19}};
+        QTest::addRow("rows go above") << QList<QPoint> {{450, 49}, {300, 49}, {10, 1}, {1, 0}};
+        QTest::addRow("rows come below only") << QList<QPoint> {{0, 499}, {0, 20}};
+    }
+    void theKeysStayInView()
+    {
+        QFETCH(QList<QPoint>, frames);
+        ContainerBench c;
+        QApplication::setActiveWindow(c.bench.screen);
+        c.arrive(chestAround(0, 2));
+        QCoreApplication::sendPostedEvents();
+        const QPointer<QWidget> take = c.find("container_take_candle");
+        QVERIFY(take);
+        take->setFocus(Qt::TabFocusReason);
+        auto* area = c.find<QScrollArea>("container_contents");
+        QVERIFY(area);
+        const QScrollBar* bar = area->verticalScrollBar();
+        const auto shown = [&] { return QRect(take->mapTo(area->viewport(), QPoint()), take->size()); };
+        for (const QPoint& frame : frames) {
+            const QRect before = shown();
+            c.arrive(chestAround(frame.x(), frame.y()));
+            QCoreApplication::sendPostedEvents();
+            SheetBench::flush();
+            const QString at = QStringLiteral("%1 before, %2 after").arg(frame.x()).arg(frame.y());
+            QVERIFY2(take && QApplication::focusWidget() == take, qPrintable(at));
+            QWidget* row = c.find("container_item_candle");
+            const QRect rowShown(row->mapTo(area->viewport(), QPoint()), row->size());
+            QVERIFY2(area->viewport()->rect().contains(rowShown),
+                     qPrintable(at + QStringLiteral(": the row at %1, scrolled to %2 of %3")
+                                         .arg(rowShown.y()).arg(bar->value()).arg(bar->maximum())));
+            // Where the scroll could keep it in place, it did.
+            if (bar->value() > bar->minimum() && bar->value() < bar->maximum())
+                QCOMPARE(shown().y(), before.y());
+        }
+        QVERIFY(c.bench.snapshot("sheets_container", QStringLiteral("keys_in_view_") + QTest::currentDataTag()));
+        // The picture shows the row with the keys whole, inside the sheet's list.
+        QWidget* row = c.find("container_item_candle");
+        const QRect inScreen(row->mapTo(c.bench.screen, QPoint()), row->size());
+        QVERIFY(c.bench.screen->rect().contains(inScreen));
+        QVERIFY(QRect(area->viewport()->mapTo(c.bench.screen, QPoint()), area->viewport()->size()).contains(inScreen));
+    }
+
+    // Assistive tools read the rows in the order they show, whatever order they were
+    // made in, and Take all and Put something in after them.
+    void rowsAreReadInTheOrderShown_data()
+    {
+        QTest::addColumn<ContainerFrame>("before");
+        QTest::addColumn<ContainerFrame>("after");
+        QTest::addRow("new rows above a kept one") << chestAround(0, 1) << chestAround(5, 1);
+        QTest::addRow("new rows around a kept one") << chestAround(1, 0) << chestAround(4, 6);
+        QTest::addRow("the server turns the order round") << chestAround(3, 3) << reversed(chestAround(3, 3));
+        QTest::addRow("takeable things after only fixed ones") << chest(true, {item("cobweb", "a dusty cobweb", false)})
+                                                              << chest(true, kHoard);
+        QTest::addRow("500 new rows above a kept one") << chestAround(0, 1) << chestAround(500, 1);
+    }
+    void rowsAreReadInTheOrderShown()
+    {
+        QFETCH(ContainerFrame, before);
+        QFETCH(ContainerFrame, after);
+        ContainerBench c;
+        c.arrive(before);
+        QCoreApplication::sendPostedEvents();
+        c.arrive(after);
+        QCoreApplication::sendPostedEvents();
+        SheetBench::flush();
+        QWidget* stow = c.find("container_stow");
+        QVERIFY(stow);
+        QWidget* page = stow->parentWidget();
+        QList<QWidget*> shown;
+        for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                shown << child;
+        }
+        std::sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+        QStringList expected;
+        for (const QWidget* child : shown)
+            expected << child->objectName();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(page);
+        QVERIFY(list);
+        QStringList read;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* child = list->child(i);
+            if (child && child->object() && !child->state().invisible)
+                read << child->object()->objectName();
+        }
+        QCOMPARE(read, expected);
+        QCOMPARE(read.constLast(), "container_stow");
+        QCOMPARE(read.size(), after.items.size() + (ContainerRules::hasTakeable(after) ? 2 : 1));
+        QVERIFY(c.bench.snapshot("sheets_container", QStringLiteral("read_in_order_") + QTest::currentDataTag()));
+        // The picture shows the list from its top: the first row read is the first shown, whole.
+        auto* area = c.find<QScrollArea>("container_contents");
+        QVERIFY(area);
+        QVERIFY(area->viewport()->rect().contains(
+            QRect(shown.constFirst()->mapTo(area->viewport(), QPoint()), shown.constFirst()->size())));
     }
 
     void buttonsSendAndLookAgain_data()
