@@ -924,6 +924,7 @@ void TestScreenReader::speaksTheFieldOnceWhenTheChestRunsOut()
     static const QRegularExpression kSheetWords(
         QStringLiteral("\\bDone\\b|\\bTake (all|a)\\b|Put something in|\\bdialog\\b"));
     qsizetype mark = 0;
+    qsizetype told = 0;
     // Three candles, then five coins: the keys go on from the candles' row to the coins'.
     const QList<std::tuple<QString, int, QString>> takes {
         {QStringLiteral("candle"), 3, QStringLiteral("You take a beeswax candle from the offering chest.")},
@@ -933,6 +934,7 @@ void TestScreenReader::speaksTheFieldOnceWhenTheChestRunsOut()
         for (int n = 1; n <= count; ++n) {
             QCOMPARE(player.focus(), QStringLiteral("container_take_") + thing);
             mark = orca.mark();
+            told = orca.focusMark();
             const QString panel = run.probe->latest(QStringLiteral("panel="));
             QVERIFY(run.keyboard.press(XKeyboard::kReturn));
             QTRY_VERIFY_WITH_TIMEOUT(run.server.receivedTexts().count(take) == n, kStepTimeoutMs);
@@ -962,6 +964,11 @@ void TestScreenReader::speaksTheFieldOnceWhenTheChestRunsOut()
     QVERIFY2(orca.occurrences(mark, QStringLiteral("Command")) == 1, qPrintable(said));
     QVERIFY2(orca.count(mark, kNameless) == 0, qPrintable(said));
     QVERIFY2(orca.count(mark, kSheetWords) == 0, qPrintable(said));
+    // What Orca was told took the focus: the field alone. A control of the sheet told on
+    // its way out reached Orca without its name, the sheet gone by then.
+    const QStringList toldFocus = orca.focusedSince(told);
+    qInfo().noquote() << "Orca was told the focus went to:" << toldFocus.join(QStringLiteral(" / "));
+    QVERIFY2(toldFocus == QStringList {QStringLiteral("text | Command")}, qPrintable(toldFocus.join(QStringLiteral(" / "))));
 }
 
 // A conversation with the priest: while the first answer is awaited, each question typed
