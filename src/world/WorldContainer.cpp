@@ -4,17 +4,7 @@
 #include "world/WorldState.h"
 
 #include "world/CommandText.h"
-
-namespace {
-bool hasTakeableItem(const ContainerFrame& frame)
-{
-    for (const ContainerItem& item : frame.items) {
-        if (item.gettable)
-            return true;
-    }
-    return false;
-}
-} // namespace
+#include "world/ContainerClosing.h"
 
 void WorldState::applyContainerFrame(const ContainerFrame& frame)
 {
@@ -25,7 +15,7 @@ void WorldState::applyContainerFrame(const ContainerFrame& frame)
         return;
     }
     ContainerSession session = *containerSession.get();
-    const bool hadTakeable = hasTakeableItem(session.frame);
+    const bool closes = containerclosing::closesSheet(session.frame, frame);
     // Every frame settles the takes and puts that were on their way.
     session.frame = frame;
     session.inFlight.clear();
@@ -35,14 +25,14 @@ void WorldState::applyContainerFrame(const ContainerFrame& frame)
         ++session.looksAnswered;
     const QUuid id = session.id;
     containerSession = std::move(session);
-    if (hadTakeable && frame.container.open && !hasTakeableItem(frame))
+    if (closes)
         m_scheduler.schedule(kContainerAutoCloseDelay, this, [this, id] { endContainerSessionIfEmptied(id); });
 }
 
 void WorldState::endContainerSessionIfEmptied(const QUuid& id)
 {
     const std::optional<ContainerSession>& session = containerSession.get();
-    if (session && session->id == id && !hasTakeableItem(session->frame))
+    if (session && session->id == id && !containerclosing::holdsTakeable(session->frame))
         containerSession = std::nullopt;
 }
 

@@ -51,6 +51,16 @@ public:
             found += said.contains(pattern) ? 1 : 0;
         return found;
     }
+    // The controls Orca was told took the focus ("role | name", the name as Orca found it
+    // when the event reached it), in order; and a mark to read them from later.
+    const QStringList& focused()
+    {
+        read();
+        return m_focused;
+    }
+    qsizetype focusMark() { return focused().size(); }
+    QStringList focusedSince(qsizetype mark) { return focused().mid(mark); }
+
     // How often `words` were said since `mark`, counting each utterance's repeats.
     qsizetype occurrences(qsizetype mark, const QString& words)
     {
@@ -77,6 +87,12 @@ private:
             // next stamped line, or an empty one, begins.
             static const QRegularExpression kStamped(QStringLiteral("^[0-9:.]+ - "));
             static const QRegularExpression kSpeechStart(QStringLiteral("^[0-9:.]+ - SPEECH OUTPUT: (.*)$"));
+            // "12:00:00.000000 - EVENT MANAGER: object:state-changed:focused for [push button | Done]
+            // in [application | Larkspire] (1, 0, …)": a control took the focus.
+            static const QRegularExpression kFocused(QStringLiteral(
+                "^[0-9:.]+ - EVENT MANAGER: object:state-changed:focused for \\[(.*?)\\] in \\[application \\|.*\\] \\(1,"));
+            if (const QRegularExpressionMatch focus = kFocused.match(line); focus.hasMatch())
+                m_focused << focus.captured(1);
             if (line.trimmed().isEmpty() || kStamped.match(line).hasMatch()) {
                 finishEntry();
                 const QRegularExpressionMatch start = kSpeechStart.match(line);
@@ -107,4 +123,5 @@ private:
     // The utterance being read, until its entry ends.
     std::optional<QString> m_entry;
     QStringList m_said;
+    QStringList m_focused;
 };

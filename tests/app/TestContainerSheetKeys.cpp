@@ -34,12 +34,35 @@ QStringList& toldFocus()
     return s_told;
 }
 
+// The same controls, to be read again later: a screen reader asks for a control's name
+// when it gets to the event, which may be well after the focus moved on.
+QList<QPointer<QObject>>& toldControls()
+{
+    static QList<QPointer<QObject>> s_told;
+    return s_told;
+}
+
 void recordFocus(QAccessibleEvent* event)
 {
     if (event->type() != QAccessible::Focus)
         return;
     QObject* object = event->object();
     toldFocus() << (object ? object->objectName() : QStringLiteral("<none>"));
+    toldControls() << object;
+}
+
+// Each control told since the mark as a screen reader behind by a moment finds it: its
+// name, or "<gone>" for a control destroyed since (which it reads without a name).
+QStringList toldAsReadLater(const QStringList& identifiers)
+{
+    QStringList read;
+    for (qsizetype i = 0; i < toldControls().size(); ++i) {
+        QObject* object = toldControls().at(i);
+        QAccessibleInterface* control = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+        const QString name = control ? control->text(QAccessible::Name) : QString();
+        read << identifiers.value(i) + QStringLiteral(": ") + (object ? name : QStringLiteral("<gone>"));
+    }
+    return read;
 }
 
 ContainerItem item(const QString& keyword, const QString& title, bool gettable, qint64 count = 1)
@@ -147,6 +170,7 @@ struct ChestAtHand {
         QCoreApplication::processEvents();
         focused.clear();
         toldFocus().clear();
+        toldControls().clear();
     }
     // The player presses the button: by key while it has the focus, or by a click.
     void press(QAbstractButton* button)
@@ -185,6 +209,15 @@ const QString kTake = QStringLiteral("get coin from chest");
 
 Q_DECLARE_METATYPE(Way)
 
+namespace {
+
+// What follows the frame that leaves nothing to take.
+enum class Then { closesItself, refilled, escape };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Then)
+
 // A take or a put by the container sheet's buttons keeps the keyboard where the player
 // pressed: on that row's button while the row stays, else on the next row's, else the
 // previous one's, and on Done (or Back, in the picker) only once nothing is left. Keys
@@ -209,6 +242,8 @@ private Q_SLOTS:
     void pageKeysScrollTheList_data();
     void pageKeysScrollTheList();
     void rowsAreReadInTheOrderShown();
+    void anEmptiedSheetHandsTheKeysBack_data();
+    void anEmptiedSheetHandsTheKeysBack();
 };
 
 void TestContainerSheetKeys::aTakeKeepsItsPlace_data()
@@ -274,32 +309,33 @@ void TestContainerSheetKeys::aTakeKeepsItsPlace()
     QCOMPARE(c.focus(), candle.data());
     QCOMPARE(c.movesSinceMark(), QStringLiteral("container_take_candle"));
 
-    // Nothing left to take: Done has it, until the sheet closes by itself.
+    // Nothing left to take: the sheet closes by itself in a moment, and the keys go
+    // straight back to the command field, where they were when it opened; assistive tools
+    // are told so once, and of no control of the sheet on its way out.
     c.mark();
     c.press(candle);
     QCOMPARE(c.rig.transport.sent.count(QStringLiteral("get candle from chest")), 1);
     c.relook();
     world.applyContainerFrame(chest(0, 0));
-    QCOMPARE(c.focus(), c.find(QStringLiteral("container_done")));
-    QCOMPARE(c.movesSinceMark(), QStringLiteral("container_done"));
+    QCOMPARE(c.focus(), c.field());
+    QCOMPARE(c.movesSinceMark(), c.field()->objectName());
     QCOMPARE(c.host()->count(), 1);
     QVERIFY_ACCESSIBLE(c.host()->topSheet());
     if (keys == Keys::bridgeOff) {
-        QWidget* done = c.find(QStringLiteral("container_done"));
-        QVERIFY(c.layout->rect().contains(QRect(done->mapTo(c.layout, QPoint()), done->size())));
+        for (QWidget* shown : {c.find(QStringLiteral("container_done")), c.field()})
+            QVERIFY(c.layout->rect().contains(QRect(shown->mapTo(c.layout, QPoint()), shown->size())));
         const QString byWay = QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0).toLower();
         QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"),
-                                             QStringLiteral("emptied_done_has_the_keys_") + byWay)
+                                             QStringLiteral("emptied_keys_back_in_the_field_") + byWay)
                      .isEmpty());
     }
 
-    // The sheet closes by itself: the keys go straight back to the command field, where
-    // they were when it opened, and assistive tools are told so once.
+    // The sheet closes: the keys, back already, move no more.
     c.mark();
     c.rig.sample.scheduler.advance(WorldState::kContainerAutoCloseDelay);
     QCOMPARE(c.host()->count(), 0);
     QCOMPARE(c.focus(), c.field());
-    QCOMPARE(c.movesSinceMark(), c.field()->objectName());
+    QCOMPARE(c.movesSinceMark(), QString());
 }
 
 void TestContainerSheetKeys::aPutKeepsItsPlace()
@@ -486,6 +522,121 @@ void TestContainerSheetKeys::rowsAreReadInTheOrderShown()
     QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"),
                                          QStringLiteral("rows_above_a_kept_one"))
                  .isEmpty());
+}
+
+void TestContainerSheetKeys::anEmptiedSheetHandsTheKeysBack_data()
+{
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<bool>("takeAll");
+    QTest::addColumn<Then>("then");
+    QTest::addColumn<Keys>("keys");
+    const struct {
+        const char* name;
+        Way way;
+        bool takeAll;
+        Then then;
+    } cases[] = {
+        {"the last coin by Return, then the close", Way::returnKey, false, Then::closesItself},
+        {"the last coin by Space, then the close", Way::spaceKey, false, Then::closesItself},
+        {"the last coin by a click, then the close", Way::click, false, Then::closesItself},
+        {"Take all by Return, then the close", Way::returnKey, true, Then::closesItself},
+        {"Take all by a click, then the close", Way::click, true, Then::closesItself},
+        {"the last coin, then coins again", Way::returnKey, false, Then::refilled},
+        {"the last coin, then Escape", Way::returnKey, false, Then::escape},
+    };
+    for (const auto& row : cases) {
+        for (const KeysComing& coming : kKeysComing)
+            QTest::addRow("%s, %s", row.name, coming.name) << row.way << row.takeAll << row.then << coming.keys;
+    }
+}
+
+// The frame that takes the last takeable thing closes the sheet a moment later. The keys
+// leave it at once for the command field, and only the field is told: a control given
+// the keys on the way out (Done) is gone by the time a screen reader a moment behind
+// asks its name, and is read as a button without one.
+void TestContainerSheetKeys::anEmptiedSheetHandsTheKeysBack()
+{
+    QFETCH(Way, way);
+    QFETCH(bool, takeAll);
+    QFETCH(Then, then);
+    QFETCH(Keys, keys);
+    ChestAtHand c(way, keys);
+    QVERIFY(c.open(chest(0, 1)));
+    WorldState& world = c.rig.sample.world;
+    const QString identifier = takeAll ? QStringLiteral("container_take_all") : QStringLiteral("container_take_coin");
+    const QPointer<QAbstractButton> button = c.find<QAbstractButton>(identifier);
+    QVERIFY(button);
+    const QString pressing = c.handOn(identifier);
+    // Pictures of the way through, once for each way of taking.
+    const bool pictured = keys == Keys::bridgeOff && then == Then::closesItself && way != Way::spaceKey;
+    const QString taking = (takeAll ? QStringLiteral("take_all_") : QStringLiteral("last_coin_"))
+        + (way == Way::click ? QStringLiteral("click_") : QStringLiteral("return_"));
+    const auto picture = [&c](const QString& state, const QList<QWidget*>& shown) {
+        for (QWidget* widget : shown) {
+            QVERIFY(widget && widget->isVisible());
+            QVERIFY(c.layout->rect().contains(QRect(widget->mapTo(c.layout, QPoint()), widget->size())));
+        }
+        QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"), state).isEmpty());
+    };
+    if (pictured)
+        picture(taking + QStringLiteral("before_the_press"), {button.data(), c.field()});
+    c.press(button);
+    QCOMPARE(c.sentCount(takeAll ? QStringLiteral("get all from chest") : kTake), 1);
+    c.relook();
+    // What the tools are told from the frame on (a click told them of its button before).
+    const qsizetype toldBefore = toldFocus().size();
+    world.applyContainerFrame(chest(0, 0));
+    QCOMPARE(c.host()->count(), 1);
+    const QPointer<QWidget> keysAfterwards = c.focus();
+    const QString movesAfterwards = c.movesSinceMark();
+
+    switch (then) {
+    case Then::closesItself:
+        if (pictured)
+            picture(taking + QStringLiteral("emptied_keys_in_the_field"),
+                    {c.find(QStringLiteral("container_done")), c.field()});
+        c.rig.sample.scheduler.advance(WorldState::kContainerAutoCloseDelay);
+        QCOMPARE(c.host()->count(), 0);
+        if (pictured)
+            picture(taking + QStringLiteral("closed_keys_in_the_field"), {c.field()});
+        break;
+    case Then::refilled:
+        // Coins put back before the close: the sheet stays, the keys wait in the field as
+        // for a sheet that came while the player typed, and Tab goes back into it.
+        world.applyContainerFrame(chest(0, 2));
+        c.rig.sample.scheduler.advance(WorldState::kContainerAutoCloseDelay);
+        QCOMPARE(c.host()->count(), 1);
+        QCOMPARE(c.focus(), c.field());
+        pressThrough(c.window, Qt::Key_Tab, c.held ? &*c.held : nullptr);
+        QVERIFY(c.focus());
+        QCOMPARE(Sheet::containing(c.focus()), c.host()->topSheet());
+        break;
+    case Then::escape:
+        pressThrough(c.window, Qt::Key_Escape, c.held ? &*c.held : nullptr);
+        QCOMPARE(c.host()->count(), 0);
+        c.rig.sample.scheduler.advance(WorldState::kContainerAutoCloseDelay);
+        break;
+    }
+
+    // Read once the sheet has gone, as a screen reader a moment behind reads: every
+    // control the tools were told of is still there and named.
+    if (keys != Keys::bridgeOff) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList read = toldAsReadLater(toldFocus()).mid(toldBefore);
+        for (const QString& told : read)
+            QVERIFY2(!told.endsWith(QLatin1String(": ")) && !told.endsWith(QLatin1String("<gone>")),
+                     qPrintable(read.join(QStringLiteral(" | "))));
+    }
+
+    // The keys went back to the field with the frame, while the sheet still showed, and
+    // moved no more.
+    const QString back = c.field()->objectName();
+    QCOMPARE(keysAfterwards.data(), c.field());
+    QCOMPARE(movesAfterwards, pressing.isEmpty() ? back : pressing + u',' + back);
+    if (then != Then::refilled) {
+        QCOMPARE(c.focus(), c.field());
+        QCOMPARE(c.movesSinceMark(), movesAfterwards);
+    }
 }
 
 LARKSPIRE_BRIDGED_TEST_MAIN(TestContainerSheetKeys)

@@ -180,8 +180,8 @@ void TestEndToEndTypeaheadChest::aTypedTakeAndPutThenATypedLookIsAnswered()
 
 // Return three times in a row on the coin's Take, then clicks on it, then the candle's
 // Take: each press takes one, the sheet stays open, and the keys stay on the row's
-// Take until its row goes (then the candle's), reaching Done once nothing is left to
-// take; nothing else takes the focus on the way.
+// Take until its row goes (then the candle's), and back in the command field once
+// nothing is left to take; nothing else takes the focus on the way.
 void TestEndToEndTypeaheadChest::takesByTheSheetKeepTheKeysOnTheirRow()
 {
     SpeakingClient run;
@@ -224,14 +224,18 @@ void TestEndToEndTypeaheadChest::takesByTheSheetKeepTheKeysOnTheirRow()
         QCOMPARE(moves, left > 0 ? QStringList() : QStringList {QStringLiteral("container_take_candle")});
     }
 
-    // The candles, by Return: Done once only the altar cloth is left.
+    // The candles, by Return: once only the altar cloth is left, the keys go straight
+    // back to the command field, and the sheet closes by itself with no other move.
     from = client.mark();
     for (int press = 0; press < 3; ++press)
         client.press(XKeyboard::kReturn);
     QTRY_COMPARE_WITH_TIMEOUT(run.server.receivedTexts().count(QStringLiteral("get candle from chest")), 3,
                               kStepTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(client.focusSince(from).value(0), QStringLiteral("container_done"), kStepTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(client.focusSince(from).value(0), kCommandField, kStepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(client.saw(QStringLiteral("^panel=(?!container )"), from), kStepTimeoutMs);
+    QTest::qWait(kSettleMs);
     qInfo().noquote() << "the candles by Return: focus moves" << client.focusSince(from);
+    QCOMPARE(client.focusSince(from), QStringList {kCommandField});
 }
 
 // A candle taken, then put back through "Put something in", then a typed look: the sheet

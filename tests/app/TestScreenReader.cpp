@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 using namespace orcaplayer;
 
@@ -901,45 +902,73 @@ void TestScreenReader::speaksALookTypedAfterATake()
 }
 
 // Every candle and coin taken from the chest by Return on their Take, the keys staying on
-// the rows: once the last coin is gone the sheet closes by itself and the keys go back to
-// the command field, which Orca names once (not never, not twice), after Done.
+// the rows, each take's line said once. The last coin's Return empties the chest: the
+// keys go straight back to the command field, which Orca names once, with the take's
+// line once; it says no control of the sheet on its way out (not Done, which it could
+// only read without its name once the sheet had gone), and no control without a name.
 void TestScreenReader::speaksTheFieldOnceWhenTheChestRunsOut()
 {
     ListenedRun run;
     const auto finish = qScopeGuard([&run] { run.finish(); });
     QVERIFY(run.begin(QStringLiteral("screen_reader_chest_runs_out"), nullptr));
     Player& player = *run.player;
+    OrcaSpeech& orca = run.orca;
     QVERIFY(run.looksInChest());
     QVERIFY(player.tabTo(QStringLiteral("container_take_candle")));
     QVERIFY(player.caughtUp());
+    // A control said by its role alone: Orca found no name to say.
+    static const QRegularExpression kNameless(
+        QStringLiteral("^(push button|button|toggle button|text|label|panel|filler|dialog|list|list item)\\.?$"));
+    // What Orca must never say once the last coin is taken: the sheet's controls and the
+    // dialog itself.
+    static const QRegularExpression kSheetWords(
+        QStringLiteral("\\bDone\\b|\\bTake (all|a)\\b|Put something in|\\bdialog\\b"));
     qsizetype mark = 0;
+    qsizetype told = 0;
     // Three candles, then five coins: the keys go on from the candles' row to the coins'.
-    const QList<std::pair<QString, int>> takes {{QStringLiteral("candle"), 3}, {QStringLiteral("coin"), 5}};
-    for (const auto& [thing, count] : takes) {
+    const QList<std::tuple<QString, int, QString>> takes {
+        {QStringLiteral("candle"), 3, QStringLiteral("You take a beeswax candle from the offering chest.")},
+        {QStringLiteral("coin"), 5, QStringLiteral("You take a copper coin from the offering chest.")}};
+    for (const auto& [thing, count, line] : takes) {
         const QString take = QStringLiteral("get %1 from chest").arg(thing);
         for (int n = 1; n <= count; ++n) {
             QCOMPARE(player.focus(), QStringLiteral("container_take_") + thing);
-            mark = run.orca.mark();
+            mark = orca.mark();
+            told = orca.focusMark();
             const QString panel = run.probe->latest(QStringLiteral("panel="));
             QVERIFY(run.keyboard.press(XKeyboard::kReturn));
             QTRY_VERIFY_WITH_TIMEOUT(run.server.receivedTexts().count(take) == n, kStepTimeoutMs);
             QTRY_VERIFY_WITH_TIMEOUT(run.probe->latest(QStringLiteral("panel=")) != panel, kStepTimeoutMs);
+            QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(mark, line) > 0, qPrintable(player.saidSince(mark)),
+                                      kStepTimeoutMs);
             if (thing == QLatin1String("coin") && n == count)
                 break;
             QTRY_VERIFY_WITH_TIMEOUT(!run.probe->latest(QStringLiteral("panel=")).contains(QLatin1String("spinner=yes")),
                                      kStepTimeoutMs);
             QVERIFY(player.caughtUp());
+            QVERIFY2(orca.occurrences(mark, line) == 1 && orca.count(mark, kNameless) == 0,
+                     qPrintable(player.saidSince(mark)));
         }
     }
-    // The last coin: Done, then the field once the sheet has gone.
+    // The last coin: the field named and the take's line said, the sheet gone, then all
+    // Orca had to say of it.
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("Command")) > 0, qPrintable(player.saidSince(mark)),
+                              kStepTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container ")),
                              kStepTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(player.focus(), kCommandField, kStepTimeoutMs);
     QVERIFY(player.caughtUp());
     const QString said = player.saidSince(mark);
     qInfo().noquote() << "Orca, the last coin taken:" << said;
-    QVERIFY2(saidBefore(run.orca.since(mark), QStringLiteral("Done"), QStringLiteral("Command")), qPrintable(said));
-    QCOMPARE(run.orca.occurrences(mark, QStringLiteral("Command")), 1);
+    QCOMPARE(orca.occurrences(mark, QStringLiteral("You take a copper coin from the offering chest.")), 1);
+    QVERIFY2(orca.occurrences(mark, QStringLiteral("Command")) == 1, qPrintable(said));
+    QVERIFY2(orca.count(mark, kNameless) == 0, qPrintable(said));
+    QVERIFY2(orca.count(mark, kSheetWords) == 0, qPrintable(said));
+    // What Orca was told took the focus: the field alone. A control of the sheet told on
+    // its way out reached Orca without its name, the sheet gone by then.
+    const QStringList toldFocus = orca.focusedSince(told);
+    qInfo().noquote() << "Orca was told the focus went to:" << toldFocus.join(QStringLiteral(" / "));
+    QVERIFY2(toldFocus == QStringList {QStringLiteral("text | Command")}, qPrintable(toldFocus.join(QStringLiteral(" / "))));
 }
 
 // A conversation with the priest: while the first answer is awaited, each question typed

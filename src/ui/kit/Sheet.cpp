@@ -208,6 +208,12 @@ void Sheet::close(SheetCloseReason reason)
     Q_EMIT closed(reason);
 }
 
+void Sheet::handKeysBack()
+{
+    if (!m_closed)
+        Q_EMIT keysHandedBack();
+}
+
 QWidget* Sheet::focusTarget() const
 {
     if (m_lastFocus && isAncestorOf(m_lastFocus) && isTabStop(m_lastFocus, this))

@@ -91,6 +91,11 @@ public:
     // Closes the sheet (reason Dismissed); does nothing once closed.
     void dismiss() { close(SheetCloseReason::Dismissed); }
     void close(SheetCloseReason reason);
+    // The sheet closes by itself in a moment (its content knows it will): the keys in it
+    // leave now for where its closing would take them, and wait there as for a sheet that
+    // came up while the player typed. A control given the keys on the card's way out
+    // would be gone before a screen reader had read its name.
+    void handKeysBack();
 
     // The widget that gets the focus when the sheet comes on top: the one focused last
     // inside it, else the content's first tab stop, else the card itself.
@@ -119,6 +124,8 @@ Q_SIGNALS:
     void toBeSaid();
     // The spoken words changed without being said now.
     void spokenUpdated();
+    // handKeysBack() was called.
+    void keysHandedBack();
     // The card wants another height (its detent or its content's size changed).
     void geometryWanted();
 

@@ -138,6 +138,10 @@ Sheet* SheetHost::present(QWidget* content, const SheetOptions& options)
         if (guard)
             retell(guard->sheet());
     });
+    connect(sheet, &Sheet::keysHandedBack, this, [this, guard] {
+        if (guard)
+            handKeysBack(guard->sheet());
+    });
     Q_EMIT sheetPresented(sheet);
     Q_EMIT countChanged(count());
     return sheet;
@@ -221,23 +225,50 @@ void SheetHost::onSheetClosed(SheetLayer* layer, SheetCloseReason reason)
 void SheetHost::restoreFocus()
 {
     if (Sheet* top = topSheet()) {
+        // Keys handed back to this card before the one over it went are simply in it now.
+        if (m_typingField && top->isAncestorOf(m_typingField))
+            keepTypingIn(nullptr);
         // The player is still typing below: the keys stay there.
         if (!(m_typingField && m_typingField->hasFocus()))
             top->focusTarget()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const auto usable = [](const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); };
     if (m_typingField && m_typingField->hasFocus()) {
         // The player typed on below the sheets (even into a card's control that had the
-        // keys before): the keys stay where the typing is.
+        // keys before), or the keys were handed back: they stay where they are.
         m_focusBefore = nullptr;
         return;
     }
-    if (usable(m_focusBefore))
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
-    else if (usable(m_fallbackFocus) && m_fallbackFocus->window() == window())
-        m_fallbackFocus->setFocus(Qt::OtherFocusReason);
+    if (QWidget* target = whereKeysReturn())
+        target->setFocus(Qt::OtherFocusReason);
     m_focusBefore = nullptr;
+}
+
+QWidget* SheetHost::whereKeysReturn() const
+{
+    if (m_layers.size() > 1) {
+        Sheet* below = m_layers.at(m_layers.size() - 2)->sheet();
+        return below ? below->focusTarget() : nullptr;
+    }
+    const auto usable = [](const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); };
+    if (usable(m_focusBefore))
+        return m_focusBefore;
+    if (usable(m_fallbackFocus) && m_fallbackFocus->window() == window())
+        return m_fallbackFocus;
+    return nullptr;
+}
+
+void SheetHost::handKeysBack(Sheet* sheet)
+{
+    // Only the top card holds the keys; typed below it, they are out already.
+    QWidget* focus = QApplication::focusWidget();
+    if (sheet != topSheet() || !coversShownScreen(this) || !focus || !(focus == sheet || sheet->isAncestorOf(focus)))
+        return;
+    QWidget* target = whereKeysReturn();
+    if (!target)
+        return;
+    keepTypingIn(target);
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 bool SheetHost::playerIsTyping(const QWidget* focus) const

@@ -48,6 +48,10 @@ class SheetLayer;
 //   key, Return too), not while the player types on, and not when the card was told
 //   meanwhile (a look the player sent, answered on the card). Space, Return and Escape
 //   still act on the card.
+// - A sheet about to close by itself (Sheet::handKeysBack) gives the keys up at once to
+//   where its closing would take them (the card below it, or where they were before the
+//   sheets opened), and they wait there as while the player types below a card: the
+//   closing itself then moves them no more, and no control of the card going is told.
 // - Every sheet reports closed() exactly once, with its reason; a host destroyed with
 //   sheets open reports HostDestroyed.
 // - isSheetOpenIn(window) tells window-level key handlers (arrow keys) to stand back.
@@ -114,6 +118,10 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
     void restack();
     void restoreFocus();
+    // Where the keys go when the top sheet closes: the card below's, else where they
+    // were before the sheets opened, else the fallback focus; none for nowhere.
+    QWidget* whereKeysReturn() const;
+    void handKeysBack(Sheet* sheet);
     bool playerIsTyping(const QWidget* focus) const;
     // A character typed on a control of the top card goes on into a field; whether it did.
     bool typeOn(const QKeyEvent* event);

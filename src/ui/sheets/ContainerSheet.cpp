@@ -10,6 +10,7 @@
 #include "ui/sheets/SheetWidgets.h"
 #include "ui/sheets/SubjectPicture.h"
 #include "ui/sheets/SubjectSprites.h"
+#include "world/ContainerClosing.h"
 #include "world/WorldState.h"
 
 #include <QApplication>
@@ -121,7 +122,13 @@ void ContainerSheet::setSession(ContainerSession session)
     const ContainerRules::View before = view();
     const bool redraw = session.frame != m_session.frame || session.inFlight != m_session.inFlight;
     const bool asked = session.looksAnswered != m_session.looksAnswered;
+    const bool closing = containerclosing::closesSheet(m_session.frame, session.frame);
     m_session = std::move(session);
+    Sheet* sheet = Sheet::containing(this);
+    // Emptied, the sheet closes by itself in a moment: the keys go back now, before the
+    // row they are on goes, rather than resting on Done until the close takes Done away.
+    if (closing && sheet)
+        sheet->handKeysBack();
     if (redraw) {
         updateHeader();
         if (view() == ContainerRules::View::items && m_shown == ContainerRules::View::items)
@@ -132,14 +139,13 @@ void ContainerSheet::setSession(ContainerSession session)
     // A look the player typed is answered with what the container holds, in view.
     if (asked && m_picker)
         showContents();
-    Sheet* sheet = Sheet::containing(this);
     if (!sheet)
         return;
     // The words always follow what the card shows, so that whatever reads them next
     // reads this; they are said when the card turns (opened, emptied) or the player
-    // looked, not for each take on the way.
+    // looked, not for each take on the way, nor for a card about to go.
     sheet->setSpoken(spokenTitle(), spokenText(), Sheet::Telling::later);
-    if (asked || view() != before)
+    if ((asked || view() != before) && !closing)
         sheet->saySpoken();
 }
 
@@ -228,8 +234,8 @@ void ContainerSheet::updateItems()
         : QRect();
     const QPointer<QWidget> kept = keysBefore;
     // A row that stays keeps its widgets (and the keyboard on its Take); the Take of a
-    // row that went hands the keyboard to the next row's, else the previous one's, else,
-    // with nothing left to take, to Done.
+    // row that went hands the keyboard to the next row's, else the previous one's, else
+    // to Done. With nothing left to take the keys are gone already: the sheet is closing.
     const QList<QWidget*> widgets = m_rows->sync(keys, [this, &rows, page](int i) { return itemRow(rows.at(i), page); },
                                                  m_done);
     for (qsizetype i = 0; i < widgets.size(); ++i)

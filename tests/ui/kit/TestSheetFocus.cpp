@@ -441,6 +441,64 @@ private Q_SLOTS:
         QCOMPARE(focused, QList<QWidget*> {m_button});
     }
 
+    // A sheet about to close by itself gives the keys up at once, to where its close
+    // would take them: below the sheets, or to the card under it. They wait there as for
+    // a sheet that came while the player typed (Escape closes it, Tab goes back in), and
+    // its close moves them no more.
+    void keysHandedBackBeforeTheClose_data()
+    {
+        QTest::addColumn<bool>("stacked");
+        QTest::addColumn<QString>("then");
+        for (const bool stacked : {false, true}) {
+            for (const char* then : {"closes", "Escape", "Tab"})
+                QTest::addRow("%s, %s", stacked ? "over another" : "alone", then)
+                    << stacked << QString::fromLatin1(then);
+        }
+    }
+    void keysHandedBackBeforeTheClose()
+    {
+        QFETCH(bool, stacked);
+        QFETCH(QString, then);
+        if (stacked)
+            m_host->present(sheetfixture::makeContent(QStringLiteral("one"), 1), titled(QStringLiteral("one")));
+        QWidget* back = stacked ? field(QStringLiteral("one_field_1")) : m_below;
+        const QPointer<Sheet> closing =
+            m_host->present(sheetfixture::makeContent(QStringLiteral("two"), 2), titled(QStringLiteral("two")));
+        QCOMPARE(QApplication::focusWidget(), field(QStringLiteral("two_field_1")));
+        QList<QWidget*> focused;
+        QObject listening;
+        connect(qApp, &QApplication::focusChanged, &listening, [&focused](QWidget*, QWidget* now) { focused << now; });
+
+        closing->handKeysBack();
+        QCOMPARE(QApplication::focusWidget(), back);
+        QCOMPARE(m_host->topSheet(), closing.data());
+        // Handed back twice, or with the keys out already: nothing moves.
+        closing->handKeysBack();
+        QCOMPARE(focused, QList<QWidget*> {back});
+
+        if (then == QLatin1String("closes")) {
+            closing->dismiss();
+        } else if (then == QLatin1String("Escape")) {
+            press(Qt::Key_Escape);
+        } else {
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), field(QStringLiteral("two_field_1")));
+            closing->dismiss();
+            QCOMPARE(QApplication::focusWidget(), back);
+            return;
+        }
+        QVERIFY(!closing || closing->isClosed());
+        QCOMPARE(m_host->count(), stacked ? 1 : 0);
+        QCOMPARE(focused, QList<QWidget*> {back});
+        QCOMPARE(m_host->typingField(), nullptr);
+        // Tab is the card's again once the card over it has gone.
+        if (stacked) {
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->window(), m_window);
+            QVERIFY(m_host->topSheet()->isAncestorOf(QApplication::focusWidget()));
+        }
+    }
+
 private:
     // Typed a key at a time; keys held back by a screen reader are handed on after each.
     void type(const QString& text) { typeThrough(m_window->windowHandle(), text, heldBack()); }

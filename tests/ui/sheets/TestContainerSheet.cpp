@@ -231,7 +231,7 @@ private Q_SLOTS:
 
     // A refresh keeps the keyboard where the player was: on the same control while it
     // stays, else on the next row's Take, else the previous one's, else Done once nothing
-    // is left to take.
+    // is left to take (this bench has no field below the sheet to give the keys back to).
     void theKeyboardFollowsTheRows_data()
     {
         QTest::addColumn<ContainerFrame>("before");
