@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <unordered_set>
 
 namespace {
 
@@ -48,9 +50,24 @@ struct Asked {
     int round;
 };
 
+// The questions not yet answered, kept where they can be reached: one whose answer has not
+// come when the process ends is not a leak of the client's.
+std::mutex s_pendingMutex;
+auto* const s_pending = new std::unordered_set<Asked*>;
+
+int pending()
+{
+    const std::lock_guard lock(s_pendingMutex);
+    return int(s_pending->size());
+}
+
 void answered(pa_stream* stream, int success, void* data)
 {
     const std::unique_ptr<Asked> asked(static_cast<Asked*>(data));
+    {
+        const std::lock_guard lock(s_pendingMutex);
+        s_pending->erase(asked.get());
+    }
     if (asked->round != s_round.load())
         ++s_late;
     [[maybe_unused]] const volatile char first = *static_cast<const volatile char*>(asked->sink);
@@ -70,8 +87,14 @@ extern "C" pa_operation* pa_stream_drain(pa_stream* stream, pa_stream_success_cb
     if (!data || !lateanswers::s_enabled)
         return drain(stream, answer, data);
     auto* asked = new lateanswers::Asked {answer, data, lateanswers::s_round.load()};
+    {
+        const std::lock_guard lock(lateanswers::s_pendingMutex);
+        lateanswers::s_pending->insert(asked);
+    }
     pa_operation* operation = drain(stream, lateanswers::answered, asked);
     if (!operation) {
+        const std::lock_guard lock(lateanswers::s_pendingMutex);
+        lateanswers::s_pending->erase(asked);
         delete asked;
         return nullptr;
     }
@@ -155,8 +178,9 @@ private Q_SLOTS:
             ++lateanswers::s_round;
         }
         // Let the last answers come while nothing else is made.
-        QTest::qWait(int(lateanswers::kHeldMs) * 2);
-        qInfo("%d drain answers came after their round ended", lateanswers::s_late.load());
+        heardeffect::waitFor([] { return lateanswers::pending() == 0; }, heardeffect::kOpenPatienceMs);
+        qInfo("%d drain answers came after their round ended, %d not yet", lateanswers::s_late.load(),
+              lateanswers::pending());
         if (answersLate)
             QVERIFY2(lateanswers::s_late > 0, "no answer came late: the rounds no longer end while one is awaited");
         lateanswers::s_enabled = false;
