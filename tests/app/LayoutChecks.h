@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ScreenTest.h"
+#include "support/TextReadsWhole.h"
 #include "ui/game/GameScreenRules.h"
 #include "ui/game/OutputLogView.h"
 #include "world/WorldState.h"
@@ -14,24 +15,15 @@
 // the log's newest lines.
 namespace layoutchecks {
 
-inline QRect rectIn(const QWidget* widget, const QWidget* ancestor)
-{
-    return {widget->mapTo(ancestor, QPoint()), widget->size()};
-}
+using textcheck::Lines;
+using textcheck::rectIn;
+using textcheck::textsReadWhole;
+using textcheck::visiblePart;
 
 inline QString describe(const QWidget* widget, const QWidget* ancestor)
 {
     const QRect r = rectIn(widget, ancestor);
     return QStringLiteral("%1 at %2,%3 %4x%5").arg(widget->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// What can show of a widget: its rectangle cut by each ancestor's, up to root.
-inline QRect visiblePart(const QWidget* widget, const QWidget* root)
-{
-    QRect shown = rectIn(widget, root);
-    for (const QWidget* up = widget->parentWidget(); up && up != root; up = up->parentWidget())
-        shown &= rectIn(up, root);
-    return shown & root->rect();
 }
 
 // Every widget named that is missing, hidden, cut or lying over another of them; one
@@ -82,12 +74,14 @@ inline QStringList sceneHoldsTogether(const QWidget* root)
     return problems;
 }
 
-// Every widget that sticks out sideways, but for the action chips, which their row
-// scrolls to; one line each.
+// Every widget that sticks out sideways, but for the action chips and the party's members,
+// which their rows scroll to; one line each.
 inline QStringList outsideTheView(const QWidget* root)
 {
     QStringList outside = screentest::widgetsOutsideView(root);
-    outside.removeIf([](const QString& line) { return line.contains(QLatin1String("'suggestion_")); });
+    outside.removeIf([](const QString& line) {
+        return line.contains(QLatin1String("'suggestion_")) || line.contains(QLatin1String("'party_member_"));
+    });
     return outside;
 }
 

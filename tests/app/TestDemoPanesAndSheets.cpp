@@ -459,6 +459,116 @@ private Q_SLOTS:
         QVERIFY_ACCESSIBLE(rail);
     }
 
+    void mailReadsWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("narrowestRail");
+        QTest::addColumn<QString>("letters");
+        const QSize smallest(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx);
+        for (const char* letters : {"none", "unread", "read"}) {
+            QTest::addRow("%s, 820x540", letters) << smallest << false << QString::fromLatin1(letters);
+            QTest::addRow("%s, 820x540, narrowest rail", letters) << smallest << true << QString::fromLatin1(letters);
+            QTest::addRow("%s, 1600x1000", letters) << QSize(1600, 1000) << false << QString::fromLatin1(letters);
+        }
+    }
+    // The player opens Social, then Mail: with no letters, "No mail" shows whole above the
+    // note bar and the line under it whole as the page scrolls (a short rail leaves out the
+    // envelope first); with Hanne's and Osric's letters new, or read on a second visit, each
+    // sender's name and the letter's age read whole, each on one line (the age under the
+    // name where the two do not fit side by side) beside Reply and Delete. In the smallest
+    // window, with the rail at its default and at its narrowest width, as in a large one.
+    void mailReadsWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, narrowestRail);
+        QFETCH(QString, letters);
+        DemoGame game(true);
+        QVERIFY(game.served);
+        QVERIFY(game.signIn(size));
+        auto* split = game.view->findChild<QSplitter*>(QStringLiteral("game_split"));
+        QVERIFY(split);
+        if (narrowestRail) {
+            split->setSizes({size.width() - GameLayout::kRailMinimumWidthPx, GameLayout::kRailMinimumWidthPx});
+            QCoreApplication::processEvents();
+        }
+        click(game.view.get(), QStringLiteral("mac_rail_Social"));
+        click(game.view.get(), QStringLiteral("social_section_Mail"));
+        // The answer to the pane's "mail".
+        QTRY_VERIFY_WITH_TIMEOUT(game.view->findChild<QAbstractButton*>(QStringLiteral("mail_reply_2")), kWaitMs);
+        WorldState& world = game.view->world();
+        // Each visit asks for the mail; the letters are drawn anew with the server's answer.
+        const auto answers = [&world] {
+            return std::ranges::count_if(world.outputLog.get(), [](const OutputEntry& entry) {
+                return entry.html.contains(QLatin1String("Letters waiting for you"));
+            });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(answers(), 1, kWaitMs);
+        if (letters == QLatin1String("none")) {
+            QVERIFY(game.server.sendText(QStringLiteral(R"(<data type='$mail'>{"count":0,"mail":[]}</data>)")));
+            QTRY_VERIFY_WITH_TIMEOUT(world.mailbox->isEmpty(), kWaitMs);
+        } else if (letters == QLatin1String("read")) {
+            click(game.view.get(), QStringLiteral("social_section_Friends"));
+            click(game.view.get(), QStringLiteral("social_section_Mail"));
+            QTRY_COMPARE_WITH_TIMEOUT(answers(), 2, kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(game.view->findChild<QWidget*>(QStringLiteral("mail_row_2")), kWaitMs);
+        } else {
+            QVERIFY(game.view->findChild<QWidget*>(QStringLiteral("mail_row_unread_1")));
+        }
+        QCoreApplication::processEvents();
+        // The first visit's panel and replaced rows are gone.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* rail = split->widget(1);
+        if (narrowestRail)
+            QCOMPARE(rail->width(), GameLayout::kRailMinimumWidthPx);
+        QStringList problems;
+        if (letters == QLatin1String("none")) {
+            problems << wholeAndApart(game.view.get(), {QStringLiteral("mail_empty_title"), QStringLiteral("mail_compose_bar")});
+            problems << textsReadWhole(game.view.get(), {QStringLiteral("mail_empty_title")}, Lines::one);
+            // A short rail scrolls the words under it into view; they are never squeezed.
+            auto* page = game.view->findChild<QScrollArea*>(QStringLiteral("mail_empty_page"));
+            auto* words = game.view->findChild<QLabel*>(QStringLiteral("mail_empty_text"));
+            QVERIFY(page && words);
+            page->ensureWidgetVisible(words, 0, 0);
+            QCoreApplication::processEvents();
+            problems << textsReadWhole(game.view.get(), {QStringLiteral("mail_empty_text")}, Lines::any);
+            if (size.height() > GameLayout::kMinimumHeightPx)
+                problems << wholeAndApart(game.view.get(), {QStringLiteral("mail_empty_state")});
+        } else {
+            // The first letter's line at the top of the list; the others scroll.
+            const QString row = letters == QLatin1String("unread") ? QStringLiteral("mail_row_unread_") : QStringLiteral("mail_row_");
+            QWidget* first = game.view->findChild<QWidget*>(row + QLatin1Char('1'));
+            QVERIFY(first);
+            // A short rail shows little of the list: the player scrolls to the first line.
+            auto* list = game.view->findChild<QScrollArea*>(QStringLiteral("mail_list"));
+            auto* line = first->findChild<QWidget*>(QStringLiteral("mail_sender_line"));
+            QVERIFY(list && line);
+            list->ensureWidgetVisible(line, 0, 0);
+            QCoreApplication::processEvents();
+            problems << wholeAndApart(game.view.get(), {QStringLiteral("mail_sender_line"), QStringLiteral("mail_reply_1"),
+                                                        QStringLiteral("mail_delete_1"), QStringLiteral("mail_compose_bar")});
+            problems << textsReadWhole(game.view.get(), {QStringLiteral("mail_sender"), QStringLiteral("mail_age")}, Lines::one,
+                                       first);
+            const QStringList senders = [&game] {
+                QStringList shown;
+                for (const QLabel* sender : game.view->findChildren<QLabel*>(QStringLiteral("mail_sender")))
+                    shown << sender->text();
+                return shown;
+            }();
+            QCOMPARE(senders, (QStringList {QStringLiteral("Hanne"), QStringLiteral("Osric")}));
+        }
+        // As the player sees it, scrolled to the words checked.
+        screentest::writeScreenshot(game.view.get(), QStringLiteral("app"),
+                                    QStringLiteral("demo_mail_%1_%2x%3%4")
+                                        .arg(letters)
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(narrowestRail ? QStringLiteral("_narrowest_rail") : QString()));
+
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QVERIFY_INSIDE_VIEW(rail);
+        QVERIFY_ACCESSIBLE(rail);
+    }
+
 private:
     QTemporaryDir m_config;
 };

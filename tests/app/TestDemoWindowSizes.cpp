@@ -16,6 +16,7 @@
 #include "ui/game/RoomView.h"
 #include "ui/game/SceneArea.h"
 #include "ui/scene/SceneTimeline.h"
+#include "ui/social/PlayerChipRow.h"
 #include "ui/scene/SceneView.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/signin/AuthenticationCoordinator.h"
@@ -31,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -475,6 +477,90 @@ private Q_SLOTS:
                                                                    QStringLiteral("game_command_compact")});
         QVERIFY2(pieces.isEmpty(), qPrintable(pieces.join(QLatin1Char('\n'))));
         QVERIFY_INSIDE_VIEW(game.view.get());
+        QVERIFY_ACCESSIBLE(game.view.get());
+    }
+
+    void playersBesideTheParty_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("narrowestRail");
+        QTest::addColumn<QStringList>("players");
+        const QSize smallest(GameLayout::kMinimumWidthPx, GameLayout::kMinimumHeightPx);
+        const QStringList two {QStringLiteral("Mara"), QStringLiteral("Mira")};
+        const QStringList five {QStringLiteral("Mara"), QStringLiteral("Mira"), QStringLiteral("Bartholomew"),
+                                QStringLiteral("Wren"), QStringLiteral("Zoë")};
+        QTest::addRow("Mara and Mira, 820x540") << smallest << false << two;
+        QTest::addRow("Mara and Mira, 820x540, narrowest rail") << smallest << true << two;
+        QTest::addRow("Mara and Mira, 1600x1000") << QSize(1600, 1000) << false << two;
+        QTest::addRow("five players, 1600x1000") << QSize(1600, 1000) << false << five;
+    }
+    // In the square, Mara leads the player's party (with Pudding the cat) and others stand
+    // there too: every player's chip and every member's chip shows whole, on its line or
+    // beside the party bar, and the screen holds together.
+    void playersBesideTheParty()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, narrowestRail);
+        QFETCH(QStringList, players);
+        DemoGame game(true);
+        QVERIFY(game.served);
+        QVERIFY(game.signIn(size));
+        if (narrowestRail) {
+            auto* split = game.view->findChild<QSplitter*>(QStringLiteral("game_split"));
+            QVERIFY(split);
+            split->setSizes({size.width() - GameLayout::kRailMinimumWidthPx, GameLayout::kRailMinimumWidthPx});
+            QCoreApplication::processEvents();
+        }
+        WorldState& world = game.view->world();
+        game.type(QStringLiteral("south"));
+        QTRY_COMPARE_WITH_TIMEOUT(world.currentRoomTitle.get(), QStringLiteral("Oskvale Village Square"), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(game.namesHere(), QStringList {QStringLiteral("Mara")}, kWaitMs);
+        GroupState party;
+        party.ingroup = 1;
+        party.leader = QStringLiteral("Mara");
+        party.you = QStringLiteral("Zephyrine");
+        for (const auto& [id, name] : {std::pair {"p7", "Mara"}, std::pair {"p1", "Zephyrine"},
+                                       std::pair {"n1", "Pudding the cat"}}) {
+            GroupMember member;
+            member.memberId = QString::fromLatin1(id);
+            member.name = QString::fromUtf8(name);
+            if (member.memberId == QLatin1String("n1")) {
+                member.npc = 1;
+                member.here = 0;
+            }
+            party.members << member;
+        }
+        world.groupState = party;
+        game.playersHere(players);
+        auto* area = game.view->findChild<SceneArea*>();
+        QVERIFY(area);
+        QTRY_VERIFY(!area->isTransitioning());
+        QCoreApplication::processEvents();
+        screentest::writeScreenshot(game.view.get(), QStringLiteral("app"),
+                                    QStringLiteral("demo_square_%1_players_in_a_party_%2x%3%4")
+                                        .arg(players.size())
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(narrowestRail ? QStringLiteral("_narrowest_rail") : QString()));
+        QVERIFY(holdsTogether(game, QStringLiteral("the square with %1 in a party").arg(players.join(QStringLiteral(", ")))));
+        // The party's strip scrolls: each member shows whole or not at all, the leader first.
+        QStringList chips {QStringLiteral("party_bar_expand"), QStringLiteral("party_member_Mara"),
+                           QStringLiteral("party_bar_chat")};
+        for (const QString& member : {QStringLiteral("Zephyrine"), QStringLiteral("Pudding the cat")}) {
+            const auto* chip = game.view->findChild<const QWidget*>(QStringLiteral("party_member_") + member);
+            QVERIFY(chip);
+            const QRect shown = visiblePart(chip, game.view.get());
+            QVERIFY2(shown.isEmpty() || shown == rectIn(chip, game.view.get()), qPrintable(describe(chip, game.view.get())));
+            if (size.width() > GameLayout::kMinimumWidthPx)
+                chips << chip->objectName();
+        }
+        const qsizetype shown = std::min<qsizetype>(players.size(), PlayerChipRow::kDefaultMaxVisible);
+        for (qsizetype i = 0; i < shown; ++i)
+            chips << QStringLiteral("pc_chip_") + players.at(i);
+        if (players.size() > shown)
+            chips << QStringLiteral("pc_chip_overflow");
+        const QStringList problems = wholeAndApart(game.view.get(), chips) + outsideTheView(game.view.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         QVERIFY_ACCESSIBLE(game.view.get());
     }
 

@@ -50,7 +50,7 @@ JoiningLines::JoiningLines(const QString& id, HostWidth hostWidth, QWidget* pare
     m_grid->setColumnStretch(1, 0);
 }
 
-QWidget* JoiningLines::addLine(const QString& id)
+QWidget* JoiningLines::addLine(const QString& id, LineGive give)
 {
     auto* line = new QWidget(this);
     line->setObjectName(id);
@@ -60,6 +60,8 @@ QWidget* JoiningLines::addLine(const QString& id)
     // A line that shows, hides or changes may change where the last one can go.
     line->installEventFilter(this);
     m_lines << line;
+    if (give == LineGive::toLeast)
+        m_givingLines << line;
     arrange();
     return line;
 }
@@ -80,7 +82,10 @@ bool JoiningLines::canJoin(int joinedPx) const
         return false;
     if (contentHeight(beside) > 2 * joinedPx)
         return false;
-    const int hostWidth = m_hostWidth == HostWidth::whole ? beside->sizeHint().width() : m_availableWidthPx / 2;
+    int hostWidth = m_hostWidth == HostWidth::whole ? beside->sizeHint().width() : m_availableWidthPx / 2;
+    if (m_givingLines.contains(beside))
+        hostWidth = std::min(hostWidth, beside->minimumSizeHint().width());
+    // The joined line keeps all it asks for: its content is never cut.
     return hostWidth + m_lines.last()->sizeHint().width() <= m_availableWidthPx;
 }
 

@@ -25,14 +25,23 @@ public:
 
     explicit JoiningLines(const QString& id, HostWidth hostWidth, QWidget* parent = nullptr);
 
+    // How a line can make room for the last one beside it.
+    enum class LineGive {
+        // As the lines' host width says.
+        asHostWidth,
+        // Its content scrolls and shows only what fits whole: it keeps its least width.
+        toLeast,
+    };
+
     // A new line at the bottom, with this identifier; its content goes in its layout.
-    QWidget* addLine(const QString& id);
+    QWidget* addLine(const QString& id, LineGive give = LineGive::asHostWidth);
 
     // The width the lines are fitted to: the panel's, which the lines take once laid out.
     void setAvailableWidth(int px) { m_availableWidthPx = px; }
 
     // Whether the last line can join another: it shows, a line above it shows, the two fit
-    // side by side, and that line is about as short as the joining one (a room description
+    // side by side (the last at all it asks for, the other down to its least where it
+    // gives so), and that line is about as short as the joining one (a room description
     // opened in full is not).
     bool canJoin(int joinedPx) const;
     // What joining saves beyond all the paddings of the two lines, for a last line that is
@@ -61,6 +70,8 @@ private:
     HostWidth m_hostWidth;
     QGridLayout* m_grid = nullptr;
     QList<QWidget*> m_lines;
+    // The lines that give to their least width.
+    QList<const QWidget*> m_givingLines;
     bool m_joined = false;
     int m_availableWidthPx = 0;
     // The line the last one sits beside now; none while on its own.

@@ -49,6 +49,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include <utility>
 
 namespace {
@@ -203,10 +205,13 @@ QWidget* RoomView::buildLowerPanel()
     addSlot(column, RoomSlot::combatBar, QStringLiteral("room_slot_combat_bar"));
     // The players' chips can join the line above them where the window is short.
     m_chipLines = new JoiningLines(QStringLiteral("room_chip_lines"), JoiningLines::HostWidth::whole, panel);
-    for (const auto& [slot, id] : {std::pair {RoomSlot::actionChips, "room_slot_action_chips"},
-                                   std::pair {RoomSlot::partyBar, "room_slot_party_bar"},
-                                   std::pair {RoomSlot::playerChips, "room_slot_player_chips"}}) {
-        QWidget* line = m_chipLines->addLine(QString::fromLatin1(id));
+    // The party bar's members scroll: beside the players' chips it keeps its buttons and
+    // the members that show whole.
+    using Give = JoiningLines::LineGive;
+    for (const auto& [slot, id, give] : {std::tuple {RoomSlot::actionChips, "room_slot_action_chips", Give::asHostWidth},
+                                         std::tuple {RoomSlot::partyBar, "room_slot_party_bar", Give::toLeast},
+                                         std::tuple {RoomSlot::playerChips, "room_slot_player_chips", Give::asHostWidth}}) {
+        QWidget* line = m_chipLines->addLine(QString::fromLatin1(id), give);
         line->hide();
         m_slots.insert(slot, line);
     }

@@ -18,10 +18,12 @@
 #include "world/WorldState.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QToolButton>
@@ -44,10 +46,56 @@ constexpr int kToWidthPx = 90;
 const QString kSendSymbol = QStringLiteral("paperplane.fill");
 constexpr int kSendSymbolPx = 20;
 
+// A short rail gives the empty state less height than its symbol and words need: the
+// symbol gives way first, then the words scroll, rather than being squeezed under the
+// note bar.
+class SymbolGivesWay final : public QObject {
+public:
+    SymbolGivesWay(QScrollArea* scroll, QWidget* symbol)
+        : QObject(scroll)
+        , m_scroll(scroll)
+        , m_symbol(symbol)
+    {
+        scroll->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QWidget* page = m_scroll->widget();
+        if (!page || !page->layout())
+            return;
+        const QWidget* viewport = m_scroll->viewport();
+        int needed = page->layout()->totalHeightForWidth(viewport->width());
+        if (needed < 0)
+            needed = page->layout()->totalSizeHint().height();
+        if (m_symbol->isHidden())
+            needed += m_symbol->sizeHint().height() + kEmptySpacing;
+        const bool fits = needed <= viewport->height();
+        if (m_symbol->isHidden() == fits)
+            m_symbol->setVisible(fits);
+    }
+
+    QScrollArea* m_scroll;
+    QWidget* m_symbol;
+};
+
 QWidget* emptyState(QWidget* parent)
 {
-    auto* page = new QWidget(parent);
+    auto* scroll = socialwidgets::listScrollArea(QStringLiteral("mail_empty_page"), mailrules::emptyTitle(), parent);
+    scroll->verticalScrollBar()->setObjectName(QStringLiteral("mail_empty_scroll_bar"));
+    auto* page = new QWidget;
+    panelstyle::fillBackground(page, Theme::background());
     auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, kEmptySpacing, 0, kEmptySpacing);
     outer->addStretch(1);
     auto* group = new QWidget(page);
     group->setObjectName(QStringLiteral("mail_empty_state"));
@@ -55,14 +103,19 @@ QWidget* emptyState(QWidget* parent)
     auto* column = new QVBoxLayout(group);
     column->setSpacing(kEmptySpacing);
     column->setContentsMargins(kEmptySideInset, 0, kEmptySideInset, 0);
-    column->addWidget(panelstyle::symbolLabel(QStringLiteral("envelope"), kEmptySymbolPx, Theme::textTertiary(), 0,
-                                              group),
-                      0, Qt::AlignHCenter);
-    column->addWidget(makePlainLabel(mailrules::emptyTitle(), Theme::headlineFont(), Theme::textPrimary(), group));
-    column->addWidget(makePlainLabel(mailrules::emptyText(), Theme::bodyFont(), Theme::textSecondary(), group));
+    QLabel* symbol = panelstyle::symbolLabel(QStringLiteral("envelope"), kEmptySymbolPx, Theme::textTertiary(), 0, group);
+    column->addWidget(symbol, 0, Qt::AlignHCenter);
+    QLabel* title = makePlainLabel(mailrules::emptyTitle(), Theme::headlineFont(), Theme::textPrimary(), group);
+    title->setObjectName(QStringLiteral("mail_empty_title"));
+    column->addWidget(title);
+    QLabel* text = makePlainLabel(mailrules::emptyText(), Theme::bodyFont(), Theme::textSecondary(), group);
+    text->setObjectName(QStringLiteral("mail_empty_text"));
+    column->addWidget(text);
     outer->addWidget(group);
     outer->addStretch(1);
-    return page;
+    scroll->setWidget(page);
+    new SymbolGivesWay(scroll, symbol);
+    return scroll;
 }
 
 QLineEdit* composeField(const QString& identifier, const QString& placeholder, QWidget* parent)

@@ -1,11 +1,11 @@
 #include "ui/social/MailRow.h"
 
-#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/PanelText.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 #include "ui/social/MailRules.h"
+#include "ui/social/MailSenderLine.h"
 #include "ui/social/SocialWidgets.h"
 
 #include <QAccessibleWidget>
@@ -23,7 +23,6 @@ constexpr int kCardPaddingLeftPx = 14;
 constexpr int kTextTopPx = 8;
 constexpr qreal kCardRadiusPx = 10;
 constexpr int kTextSpacingPx = 2;
-constexpr int kLineSpacingPx = 8;
 constexpr int kSymbolPx = 17;
 constexpr qreal kInFlightOpacity = 0.4;
 const QString kTrash = QStringLiteral("trash");
@@ -86,27 +85,8 @@ QWidget* MailRow::buildTextBlock(const MailMessage& message, qsizetype number, b
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, kTextTopPx, 0, kTextTopPx);
     column->setSpacing(kTextSpacingPx);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(kLineSpacingPx);
-    if (isNew) {
-        auto* dot = new QLabel(block);
-        dot->setObjectName(QStringLiteral("mail_new_dot"));
-        dot->setFixedSize(kDotPx, kDotPx);
-        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                               .arg(Theme::gold().name())
-                               .arg(kDotPx / 2));
-        line->addWidget(dot, 0, Qt::AlignVCenter);
-    }
-    QFont senderFont = Theme::bodyFont();
-    senderFont.setWeight(isNew ? QFont::DemiBold : QFont::Normal);
-    // A long name ends in an ellipsis; Reply and Delete stay in a narrow rail.
-    auto* sender = new ElidedLabel(paneltext::capitalized(message.from), senderFont, Theme::textPrimary(), block);
-    sender->setObjectName(QStringLiteral("mail_sender"));
-    line->addWidget(sender);
-    line->addWidget(makePlainLabel(age, Theme::captionFont(), Theme::textTertiary(), block,
-                                   Qt::AlignLeft | Qt::AlignVCenter));
-    line->addStretch(1);
-    column->addLayout(line);
+    // Reply and Delete stay in a narrow rail: the age goes under a name it would cut.
+    column->addWidget(new MailSenderLine(paneltext::capitalized(message.from), isNew, age, block));
     QLabel* body = makePlainLabel(message.body, Theme::bodyFont(), Theme::textSecondary(), block,
                                   Qt::AlignLeft | Qt::AlignTop);
     body->setObjectName(QStringLiteral("mail_body"));

@@ -13,7 +13,6 @@ class MailRow final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kButtonSidePx = 44;
-    static constexpr int kDotPx = 8;
 
     MailRow(const MailMessage& message, qsizetype number, bool isNew, const QString& age, QWidget* parent = nullptr);
 

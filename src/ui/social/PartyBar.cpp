@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -81,7 +82,10 @@ PartyBar::PartyBar(WorldState& world, Callbacks callbacks, QWidget* parent)
     m_chipRow = std::make_unique<KeyedRow>(m_chips);
     scroll->setWidget(body);
     body->setAutoFillBackground(false);
+    m_strip = scroll;
     row->addWidget(scroll, 1);
+    // Where the strip ends early (fitStrip), the chat button stays at the trailing edge.
+    row->addStretch(0);
 
     m_chat = makeBarButton(QStringLiteral("bubble.left.and.bubble.right.fill"), kChatSymbolPx,
                            QStringLiteral("party_bar_chat"), tr("Party chat"), this);
@@ -125,6 +129,13 @@ void PartyBar::rebuild(const std::optional<GroupState>& group)
         return;
     m_summary->setText(QString::number(group->members.size()));
     m_summary->setAccessibleName(tr("Open party, %n member(s)", nullptr, static_cast<int>(group->members.size())));
+    // A member who came, left or was renamed changes the width the bar asks for; a health
+    // tick does not, and the panel is left alone then.
+    if (const int width = sizeHint().width(); width != m_hintWidthPx) {
+        m_hintWidthPx = width;
+        updateGeometry();
+    }
+    fitStrip();
 }
 
 ThemedMenu* PartyBar::memberMenu(const GroupMember& member, QWidget* parent) const
@@ -156,6 +167,56 @@ QList<PartyMemberChip*> PartyBar::chips() const
             chips.append(chip);
     }
     return chips;
+}
+
+int PartyBar::besideStripPx() const
+{
+    const QMargins margins = m_row->contentsMargins();
+    // The stretch after the strip adds no spacing of its own.
+    return margins.left() + m_summary->sizeHint().width() + 2 * kSpacingPx + m_chat->sizeHint().width()
+           + margins.right();
+}
+
+QSize PartyBar::sizeHint() const
+{
+    // The chips' scroll area answers with the width its chips had when it was first
+    // asked, before any member came: the chips' own row says what they need now.
+    return {besideStripPx() + m_chips->sizeHint().width(), QWidget::sizeHint().height()};
+}
+
+QSize PartyBar::minimumSizeHint() const
+{
+    const QList<PartyMemberChip*> members = chips();
+    const int first = members.isEmpty() ? 0 : members.first()->sizeHint().width();
+    return {besideStripPx() + first, QWidget::sizeHint().height()};
+}
+
+void PartyBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitStrip();
+}
+
+void PartyBar::fitStrip()
+{
+    // A chip cut at the strip's edge shows a name in part: the strip ends after the last
+    // whole one, and the others scroll into view as the keys reach them.
+    const int room = width() - besideStripPx();
+    int whole = 0;
+    int extent = 0;
+    bool allFit = true;
+    for (const PartyMemberChip* chip : chips()) {
+        const int next = extent + (extent > 0 ? kSpacingPx : 0) + chip->sizeHint().width();
+        if (next > room) {
+            allFit = false;
+            break;
+        }
+        extent = next;
+        ++whole;
+    }
+    const int most = allFit || whole == 0 ? QWIDGETSIZE_MAX : extent;
+    if (m_strip->maximumWidth() != most)
+        m_strip->setMaximumWidth(most);
 }
 
 void PartyBar::setGivenPx(int px)

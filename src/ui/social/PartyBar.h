@@ -14,6 +14,7 @@ class KeyedRow;
 class PartyMemberChip;
 class QHBoxLayout;
 class QAbstractButton;
+class QResizeEvent;
 class ThemedMenu;
 class WorldState;
 
@@ -49,11 +50,21 @@ public:
     QList<PartyMemberChip*> chips() const;
     QAbstractButton* summaryButton() const { return m_summary; }
 
+    // As wide as its buttons and every member's chip; at least its buttons and the first
+    // member's chip, the others scrolling.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild(const std::optional<GroupState>& group);
+    // The buttons and the margins: what the bar takes beside its members' strip.
+    int besideStripPx() const;
+    // Narrower than its chips, the strip ends after the last chip that shows whole.
+    void fitStrip();
 
     QPointer<WorldState> m_world;
     Callbacks m_callbacks;
@@ -61,7 +72,10 @@ private:
     QAbstractButton* m_summary = nullptr;
     QAbstractButton* m_chat = nullptr;
     QHBoxLayout* m_chips = nullptr;
+    QWidget* m_strip = nullptr;
     std::unique_ptr<KeyedRow> m_chipRow;
     int m_givenPx = 0;
     QHBoxLayout* m_row = nullptr;
+    // The width the bar last asked its parent for.
+    int m_hintWidthPx = 0;
 };

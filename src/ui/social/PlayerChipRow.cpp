@@ -171,13 +171,22 @@ void PlayerChipRow::applyGiven()
 
 void PlayerChipRow::setCompact(bool compact)
 {
-    if (m_joining.setJoined(compact))
+    if (m_joining.setJoined(compact)) {
         applyGiven();
+        updateGeometry();
+    }
 }
 
 QSize PlayerChipRow::sizeHint() const
 {
     return {m_row->sizeHint().width(), height()};
+}
+
+QSize PlayerChipRow::minimumSizeHint() const
+{
+    // Beside another line its chips are whole: the line beside it gives the room.
+    const int width = m_joining.isJoined() ? sizeHint().width() : QWidget::minimumSizeHint().width();
+    return {width, height()};
 }
 
 void PlayerChipRow::rebuild(const QList<ScenePC>& players)
@@ -229,6 +238,12 @@ void PlayerChipRow::rebuild(const QList<ScenePC>& players)
         }
     }
     setVisible(!visible.isEmpty());
+    // The line it sits in measures it anew: whether it can join the line above depends
+    // on how wide its chips are now.
+    if (const int width = sizeHint().width(); width != m_hintWidthPx) {
+        m_hintWidthPx = width;
+        updateGeometry();
+    }
 }
 
 PlayerChipRow::~PlayerChipRow() = default;

@@ -50,8 +50,9 @@ public:
     bool compactingGivesAllPadding() const override { return true; }
     const TighteningRow* compactingAbsorbs() const override { return m_joining.host(); }
 
-    // As wide as its chips.
+    // As wide as its chips; joined to another line, never narrower.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     PlayerChipRow(WorldState& world, PlayerActionCallbacks callbacks, int maxVisible = kDefaultMaxVisible,
                   QWidget* parent = nullptr);
@@ -83,4 +84,6 @@ private:
     QHash<const QWidget*, ScenePC> m_playerFor;
     int m_givenPx = 0;
     LineJoining m_joining;
+    // The width the row last asked its parent for.
+    int m_hintWidthPx = 0;
 };

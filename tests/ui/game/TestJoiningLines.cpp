@@ -16,6 +16,26 @@ QPushButton* fill(QWidget* line, QSize size, const QString& name)
     return button;
 }
 
+// A line's content that asks for one width and can make do with less (a strip that
+// scrolls).
+class Strip final : public QWidget {
+public:
+    Strip(QSize hint, int leastWidth, QWidget* parent)
+        : QWidget(parent)
+        , m_hint(hint)
+        , m_least(leastWidth)
+    {
+        setObjectName(QStringLiteral("party"));
+        parent->layout()->addWidget(this);
+    }
+    QSize sizeHint() const override { return m_hint; }
+    QSize minimumSizeHint() const override { return {m_least, m_hint.height()}; }
+
+private:
+    QSize m_hint;
+    int m_least;
+};
+
 // The next widget Tab goes to after `from`.
 QWidget* nextTabStop(QWidget* from)
 {
@@ -80,6 +100,31 @@ private Q_SLOTS:
         l.window.show();
         QCOMPARE(l.lines.joiningSavesPx(44), middleShown ? 44 : saves);
         QCOMPARE(l.lines.canJoin(44), (middleShown ? 44 : saves) > 0);
+    }
+
+    void aScrollingHostMakesRoom_data()
+    {
+        QTest::addColumn<int>("leastWidth");
+        QTest::addColumn<bool>("gives");
+        QTest::addColumn<bool>("joins");
+        QTest::addRow("down to its least") << 300 << true << true;
+        QTest::addRow("not below its least") << 400 << true << false;
+        QTest::addRow("a line that does not give") << 300 << false << false;
+    }
+    // A party bar 420 px wide whose members scroll, over 150 px of players' chips in 520 px:
+    // the bar makes room down to what it cannot do without, the chips keep their width.
+    void aScrollingHostMakesRoom()
+    {
+        QFETCH(int, leastWidth);
+        QFETCH(bool, gives);
+        QFETCH(bool, joins);
+        Lines l;
+        using Give = JoiningLines::LineGive;
+        new Strip(QSize(420, 44), leastWidth, l.lines.addLine(QStringLiteral("party line"), gives ? Give::toLeast : Give::asHostWidth));
+        fill(l.lines.addLine(QStringLiteral("last")), QSize(150, 44), QStringLiteral("players"));
+        l.window.show();
+        QCOMPARE(l.lines.canJoin(44), joins);
+        QCOMPARE(l.lines.joiningSavesPx(44), joins ? 44 : 0);
     }
 
     // Joined, the last line sits at its host's trailing end on the host's row, the lines

@@ -4,7 +4,9 @@
 #include "core/FakeClock.h"
 #include "SocialScreen.h"
 #include "support/ScreenTest.h"
+#include "support/TextReadsWhole.h"
 #include "support/TempSettings.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/MUDSectionHeader.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/NameSuggestRow.h"
@@ -182,6 +184,49 @@ private Q_SLOTS:
             note("Wilhelminastormcrowfeatherstone", kNow - 60, "Averyveryverylongwordwithoutanyspacesatallreally")};
         show();
         screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("mail_rail_%1").arg(width));
+        QVERIFY_INSIDE_VIEW(m_screen.get());
+        QVERIFY_ACCESSIBLE(m_screen.get());
+    }
+
+    // In a rail of any width, a new note's sender and age read whole on one line beside
+    // Reply and Delete, as a read note's do; a sender sent with mark-up and a line break
+    // shows them as written, on that one line.
+    void senderAndAgeReadWholeOnOneLine_data()
+    {
+        screentest::addRailWidthRows();
+    }
+    void senderAndAgeReadWholeOnOneLine()
+    {
+        QFETCH(int, width);
+        m_screen->resize(width, 640);
+        m_panel->resize(m_screen->size());
+        m_world->mailLastReadTs = kNow - 3000;
+        m_world->mailbox = QList<MailMessage> {note("hanne", kNow - 540, "The cellar rats are back."),
+                                               note("<b>osric</b>\nthe banker", kNow - 600, "Your account is open."),
+                                               note("hanne", kNow - 7200, "Supper is at the seventh bell.")};
+        show();
+        screentest::writeScreenshot(m_screen.get(), QStringLiteral("social"), QStringLiteral("mail_new_notes_rail_%1").arg(width));
+        QStringList problems;
+        for (const char* row : {"mail_row_unread_1", "mail_row_unread_2", "mail_row_3"}) {
+            QWidget* block = child(row);
+            QVERIFY2(block, row);
+            problems << textcheck::textsReadWhole(block, {QStringLiteral("mail_age")}, textcheck::Lines::one);
+            if (qstrcmp(row, "mail_row_unread_2") != 0)
+                problems << textcheck::textsReadWhole(block, {QStringLiteral("mail_sender")}, textcheck::Lines::one);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QCOMPARE(child("mail_row_unread_1")->findChild<QLabel*>(QStringLiteral("mail_sender"))->text(), QStringLiteral("Hanne"));
+        QCOMPARE(child("mail_row_unread_1")->findChild<QLabel*>(QStringLiteral("mail_age"))->text(), QStringLiteral("9m ago"));
+        QCOMPARE(child("mail_row_3")->findChild<QLabel*>(QStringLiteral("mail_sender"))->text(), QStringLiteral("Hanne"));
+        // Marks stay letters, and the line break a space: the name keeps one line, whole
+        // where the rail is wide enough and cut short with an ellipsis where it is not.
+        auto* marked = child("mail_row_unread_2")->findChild<ElidedLabel*>(QStringLiteral("mail_sender"));
+        QVERIFY(marked);
+        QCOMPARE(marked->textFormat(), Qt::PlainText);
+        QVERIFY2(marked->fullText().startsWith(QLatin1String("<b>")) && !marked->fullText().contains(QLatin1Char('\n')),
+                 qPrintable(marked->fullText()));
+        QCOMPARE(marked->height(), QFontMetrics(marked->font()).height());
+        QVERIFY(marked->width() > 0);
         QVERIFY_INSIDE_VIEW(m_screen.get());
         QVERIFY_ACCESSIBLE(m_screen.get());
     }

@@ -190,6 +190,43 @@ private Q_SLOTS:
         QCOMPARE(bar.chips().at(1), aldric.data());
     }
 
+    // The bar asks for the width of the members it has now, not of those it had when first
+    // measured; narrower than that, its strip ends after the last member shown whole, the
+    // others scrolling, and never leaves out the first.
+    void barMeasuresItsMembersAndShowsThemWhole_data()
+    {
+        QTest::addColumn<int>("shortBy");
+        QTest::addRow("room for all") << 0;
+        QTest::addRow("the last a little short") << 20;
+        QTest::addRow("room for the first alone") << 10000;
+    }
+    void barMeasuresItsMembersAndShowsThemWhole()
+    {
+        QFETCH(int, shortBy);
+        SocialBench bench;
+        PartyBar bar(bench.world, {});
+        bench.world.groupState = SocialBench::group({SocialBench::member("1", "Mira")}, "Mira", "Mira");
+        const int alone = bar.sizeHint().width();
+        bench.world.groupState = fellowship();
+        QVERIFY2(bar.sizeHint().width() > alone, qPrintable(QStringLiteral("%1 then %2").arg(alone).arg(bar.sizeHint().width())));
+        QVERIFY(bar.minimumSizeHint().width() < bar.sizeHint().width());
+        const int width = std::max(bar.sizeHint().width() - shortBy, bar.minimumSizeHint().width());
+        bar.resize(width, bar.sizeHint().height());
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        int whole = 0;
+        for (PartyMemberChip* chip : bar.chips()) {
+            const QWidget* strip = chip->parentWidget()->parentWidget(); // the strip's viewport
+            const QRect shown = QRect(chip->mapTo(strip, QPoint()), chip->size()) & strip->rect();
+            QVERIFY2(shown.isEmpty() || shown.size() == chip->size(), qPrintable(chip->objectName()));
+            whole += shown.isEmpty() ? 0 : 1;
+        }
+        QCOMPARE(whole == bar.chips().size(), shortBy == 0);
+        QVERIFY(whole >= 1);
+        QVERIFY(!screentest::writeScreenshot(&bar, "social", QStringLiteral("party_bar_%1_px").arg(width)).isEmpty());
+    }
+
     void barChipsAndActions()
     {
         SocialBench bench;
