@@ -262,8 +262,11 @@ private Q_SLOTS:
         QCOMPARE(said.takeLast().at(0).toString(), "a ring, takeable.");
         QTest::mouseClick(p.bench.screen->findChild<QAbstractButton*>("container_take_ring"), Qt::LeftButton);
         QCOMPARE(said.count(), 0);
+        // Emptied, the card closes by itself in a moment: its words follow what it shows,
+        // but a card about to go is not said (the take's line and the field are).
         p.bench.world.applyContainerFrame(ContainerFrame {ContainerInfo {"chest", "an oak chest", true}, {}});
-        QCOMPARE(said.takeLast().at(0).toString(), "An oak chest holds nothing of note.");
+        QCOMPARE(said.count(), 0);
+        QCOMPARE(p.bench.host->topSheet()->spokenText(), "An oak chest holds nothing of note.");
     }
 
     // The chest's sheet left open through a take and the looks after it: its words always
