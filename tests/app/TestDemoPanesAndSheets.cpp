@@ -524,6 +524,12 @@ private Q_SLOTS:
         if (letters == QLatin1String("none")) {
             problems << wholeAndApart(game.view.get(), {QStringLiteral("mail_empty_title"), QStringLiteral("mail_compose_bar")});
             problems << textsReadWhole(game.view.get(), {QStringLiteral("mail_empty_title")}, Lines::one);
+            // As the pane opens, before the player scrolls.
+            screentest::writeScreenshot(game.view.get(), QStringLiteral("app"),
+                                        QStringLiteral("demo_mail_none_opened_%1x%2%3")
+                                            .arg(size.width())
+                                            .arg(size.height())
+                                            .arg(narrowestRail ? QStringLiteral("_narrowest_rail") : QString()));
             // A short rail scrolls the words under it into view; they are never squeezed.
             auto* page = game.view->findChild<QScrollArea*>(QStringLiteral("mail_empty_page"));
             auto* words = game.view->findChild<QLabel*>(QStringLiteral("mail_empty_text"));
