@@ -9,20 +9,7 @@ import sys
 
 import pyatspi
 
-
-def find(node, name, depth=0):
-    if node is None or depth > 40:
-        return None
-    try:
-        if node.name == name:
-            return node
-        for i in range(node.childCount):
-            found = find(node.getChildAtIndex(i), name, depth + 1)
-            if found is not None:
-                return found
-    except Exception:
-        return None
-    return None
+from atspi_find import find
 
 
 def walk(node, depth=0):
