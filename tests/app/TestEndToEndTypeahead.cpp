@@ -4,6 +4,7 @@
 #include "support/ServerScript.h"
 #include "support/SkipOrFail.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -195,13 +196,22 @@ void TestEndToEndTypeahead::typingGoesOnWhileSheetsOpen()
     // and its answer does not pull the keys into the map.
     const QString room = client.tabUntil(XKeyboard::kTab, QStringLiteral("minimap_room_"), 120);
     QVERIFY2(room.startsWith(QLatin1String("minimap_room_")), qPrintable(room));
+    // The probe's question can overtake the key that opens or closes the card (they come
+    // by different ways), so the card is asked about until it shows as wanted.
     const auto cardOpen = [&client](bool open) {
-        const qsizetype at = client.mark();
-        client.ask("exposed");
         const QString pattern = QStringLiteral("^exposed .*controls=.*minimap_walk_here");
-        if (!QTest::qWaitFor([&] { return client.saw(QStringLiteral("^exposed "), at); }, kStepTimeoutMs))
-            return false;
-        return client.saw(pattern, at) == open;
+        QDeadlineTimer deadline(kStepTimeoutMs);
+        while (!deadline.hasExpired()) {
+            const qsizetype at = client.mark();
+            client.ask("exposed");
+            if (!QTest::qWaitFor([&] { return client.saw(QStringLiteral("^exposed "), at); },
+                                  static_cast<int>(deadline.remainingTime())))
+                return false;
+            if (client.saw(pattern, at) == open)
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
     };
     client.press(XKeyboard::kReturn);
     QVERIFY(cardOpen(true));
