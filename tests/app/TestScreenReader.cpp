@@ -1282,10 +1282,10 @@ void TestScreenReader::speaksTheFocusedLogAndAnArticleOnce()
 // While the game log has the keys, a line from the game is said once however the keys
 // came there and whatever the player did there last: Tab, Shift+Tab back from the rail
 // (each also with the line coming as the keys land, while Orca says where they went),
-// Return on a link of the log, an arrow's walk, Page Up, Page Down, a click in the log,
-// the mouse wheel turned over it, a key with Ctrl, Ctrl pressed alone (as a player hushes
-// the reader). Orca may read the log's new text as the log's own or hear the client's
-// notification, never both and never neither. A player's click holds the button a
+// Return on a link of the log, an arrow's walk, Page Up (also with the line coming as the
+// key goes), Page Down, a click in the log, the mouse wheel turned over it, a key with
+// Ctrl, Ctrl pressed alone (as a player hushes the reader). Orca hears the client's
+// notification and does not read the log's new text as well. A player's click holds the button a
 // moment and a wheel turns notch by notch, which the accessibility registry sees only
 // now and then: the mouse's ways are played several times.
 void TestScreenReader::speaksALineOnceHoweverTheLogGotTheKeys()
@@ -1351,6 +1351,8 @@ void TestScreenReader::speaksALineOnceHoweverTheLogGotTheKeys()
                  && player.heardArrival(mark, walkedSouth ? QStringLiteral("square") : QStringLiteral("temple"));
          }},
         {QStringLiteral("Page Up"), 2, [&] { return toLog() && player.caughtUp() && keyboard.press(XKeyboard::kPageUp); }},
+        {QStringLiteral("Page Up, a line at once"), 3,
+         [&] { return toLog() && player.caughtUp() && keyboard.press(XKeyboard::kPageUp); }, true},
         {QStringLiteral("Page Down"), 2,
          [&] {
              return toLog() && player.caughtUp() && keyboard.press(XKeyboard::kPageUp) && player.caughtUp()

@@ -141,19 +141,18 @@ void GameAnnouncements::followLog(const QList<OutputEntry>& log)
     m_lastSeenId = log.constLast().id;
     if (!listening())
         return;
-    const bool readInLog = m_log && m_log->readsNewTextThrough(log.constLast().id);
+    // While the log has the keys it keeps its new lines from screen readers: they are
+    // heard from here only.
+    if (m_log)
+        m_log->keepNewTextThrough(log.constLast().id);
     for (qsizetype i = first; i < log.size(); ++i) {
         const OutputEntry& entry = log.at(i);
-        // A new room's description is already on its way with the room; read in the log,
-        // it is taken back.
+        // A new room's description is already on its way with the room.
         if (entry.type.kind == OutputType::Kind::roomDescription && entry.html == m_description
-            && m_announcer->isPending(kDescriptionKey)) {
-            if (readInLog)
-                m_announcer->announce(QString(), kDescriptionKey);
+            && m_announcer->isPending(kDescriptionKey))
             continue;
-        }
         // The answer to what the client asked by itself shows in the log only.
-        if (!entry.news || readInLog)
+        if (!entry.news)
             continue;
         m_announcer->announce(spokenText(entry));
     }

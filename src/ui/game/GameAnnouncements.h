@@ -20,16 +20,14 @@ class WorldState;
 // comes into view (the first room after signing in, the room after a reconnection),
 // since the player who could not see the screen change learns where they stand. It
 // reads the world model, not the log's widgets, and adds nothing to the log; it only
-// asks the log whether a screen reader reads its new lines there itself.
+// has the log keep its new lines from screen readers while it has the keys.
 class GameAnnouncements final : public QObject {
     Q_OBJECT
 public:
     GameAnnouncements(WorldState& world, Announcer& announcer, QObject* parent = nullptr);
 
-    // The log's rows: while a screen reader reads their new text by itself (the log has
-    // the focus, see OutputLogCanvas::readsNewTextThrough), the new lines (the room's
-    // description among them) are not announced as well; where it only may, the log
-    // keeps them from it, and they are announced.
+    // The log's rows: while they have the keys they keep their new text from screen
+    // readers (see OutputLogCanvas::keepNewTextThrough), which hear it announced.
     void setLog(OutputLogCanvas* rows);
 
     // "Oskvale Village Square. Exits: north, east." as said after a move.

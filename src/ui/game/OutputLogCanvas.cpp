@@ -31,26 +31,6 @@ bool sameWidth(qreal a, qreal b)
     return std::abs(a - b) < 0.5;
 }
 
-bool isModifierKey(int key)
-{
-    return (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_Super_L || key == Qt::Key_Super_R
-        || key == Qt::Key_AltGr || key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R;
-}
-
-// The keys after which a screen reader reads a focused terminal's new text as their
-// answer (Orca: Tab, Return, Space by name); others (arrows, Page Up, Shift+Tab) leave it
-// unread.
-bool namesAnAnswer(int key, Qt::KeyboardModifiers modifiers)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Space || (key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
-}
-
-bool isPointerEvent(QEvent::Type type)
-{
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-        || type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
-}
-
 } // namespace
 
 OutputLogCanvas::OutputLogCanvas(QWidget* parent)
@@ -452,12 +432,9 @@ void OutputLogCanvas::focusInEvent(QFocusEvent* event)
         const bool backwards = event->reason() == Qt::BacktabFocusReason;
         focusLink(loglinks::enter(linksPerRow(), rowAtY(view.top()), rowAtY(view.bottom()), !backwards, shown), false);
     }
-    // The key that brought the focus here was pressed elsewhere; the next ones, and the
-    // mouse's buttons, are seen before whatever takes them (the arrows walk the room).
+    // The key that brought the focus here was pressed elsewhere; the next ones are seen
+    // before whatever takes them (the arrows walk the room).
     m_caretPin = m_cache.size() > 0 ? std::optional<qint64>(m_cache.idAt(m_cache.size() - 1)) : std::nullopt;
-    m_answerKey = event->reason() == Qt::TabFocusReason;
-    m_commandSinceKey = false;
-    m_pointerSinceKey = false;
     qApp->installEventFilter(this);
     QWidget::focusInEvent(event);
     Q_EMIT focusChanged(true);
@@ -474,43 +451,15 @@ void OutputLogCanvas::focusOutEvent(QFocusEvent* event)
 
 bool OutputLogCanvas::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if (hasFocus() && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
-        // A screen reader takes the name of the last key that is not a modifier, and the
-        // modifiers of the last key event of all, the modifiers' own included.
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        const int code = key->key();
-        m_pointerSinceKey = false;
-        if (type == QEvent::KeyPress)
-            m_caretPin.reset();
-        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || code == Qt::Key_Control
-            || code == Qt::Key_Alt || code == Qt::Key_AltGr)
-            m_commandSinceKey = true;
-        else if (!isModifierKey(code))
-            m_commandSinceKey = false;
-        if (!isModifierKey(code))
-            m_answerKey = namesAnAnswer(code, key->modifiers());
-    } else if (hasFocus() && isPointerEvent(type)) {
-        m_pointerSinceKey = true;
-    }
+    if (event->type() == QEvent::KeyPress && hasFocus())
+        m_caretPin.reset();
     return QWidget::eventFilter(watched, event);
 }
 
-bool OutputLogCanvas::readsNewText() const
+void OutputLogCanvas::keepNewTextThrough(qint64 newestId)
 {
-    return hasFocus() && m_answerKey && !m_pointerSinceKey && !m_commandSinceKey;
-}
-
-bool OutputLogCanvas::mayReadNewText() const
-{
-    return hasFocus() && (m_answerKey || m_commandSinceKey) && !readsNewText();
-}
-
-bool OutputLogCanvas::readsNewTextThrough(qint64 newestId)
-{
-    if (mayReadNewText())
+    if (hasFocus())
         m_keptThrough = std::max(newestId, m_keptThrough.value_or(newestId));
-    return readsNewText();
 }
 
 bool OutputLogCanvas::focusNextPrevChild(bool next)
@@ -729,9 +678,7 @@ void OutputLogCanvas::announceChanges()
     m_announcePending = false;
     accessibletext::announceRemoved(this, 0, m_leftText);
     m_leftText.clear();
-    // Entries that a screen reader may or may not have read are not told: untold, it
-    // never reads them, and the game announces them instead. It still reads the log's
-    // text when it asks for it.
+    // Entries that came while the log had the focus are not told: the game announces them.
     const auto told = [this](qint64 id) {
         return (!m_announcedId || id > *m_announcedId) && (!m_keptThrough || id > *m_keptThrough);
     };

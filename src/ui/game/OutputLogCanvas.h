@@ -19,7 +19,7 @@
 // assistive tools; Page Up, Page Down, Home and End scroll. Assistive tools read the rows
 // as text, one line each, with the place of every character on screen; they hear the
 // entries that arrived, once per event-loop turn however many came in it (but those
-// kept from them, see readsNewTextThrough), and the ones that left at the scrollback's
+// kept from them, see keepNewTextThrough), and the ones that left at the scrollback's
 // cap.
 class OutputLogCanvas final : public QWidget, public AccessibleTextSource {
     Q_OBJECT
@@ -105,22 +105,14 @@ public:
     QRect partInView() const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // Whether a screen reader surely reads the log's new text by itself as it comes, as
-    // Orca reads a focused terminal's: while the log has the focus, when the last key
-    // that is not a modifier was Tab, Return or Space and neither a mouse button nor Ctrl
-    // or Alt came since. After an arrow's walk, Page Up or Down or Shift+Tab it surely
-    // does not.
-    bool readsNewText() const;
-    // Whether a screen reader may or may not read it: after a key that would have it
-    // read, a mouse button (which the reader sees only now and then), and after Ctrl or
-    // Alt, alone or with a key (which the reader reads by while they are held, and takes
-    // in their letting go of early or late), until a key without them.
-    bool mayReadNewText() const;
-    // Asked as entries arrive, up to the entry `newestId`: whether a screen reader reads
-    // them in the log by itself. Where it only may, they are kept from listening tools
-    // for good (untold, it never reads them), and the answer is no: they are news to be
-    // told. The keys that come before the log tells tools of its new rows change nothing.
-    bool readsNewTextThrough(qint64 newestId);
+    // Called as entries arrive, up to the entry `newestId`, before the log tells tools of
+    // them: while the log has the focus they are kept from listening tools for good, so a
+    // screen reader never reads them there by itself (it still reads the log's text when
+    // asked) and they are announced instead. Whether a reader reads a focused terminal's
+    // new text depends on the last key it took; a key reaches the client only once the
+    // reader has taken it, and the reader takes keys ahead of the changes it has queued,
+    // so a line and a key that meet would be heard twice or not at all.
+    void keepNewTextThrough(qint64 newestId);
 
     // Every row's text followed by a line break, oldest first.
     QString accessibleText() const override;
@@ -162,7 +154,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
-    // Notes every key and mouse button while the log has the focus, whoever takes it.
+    // Sees every key while the log has the focus, whoever takes it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -215,12 +207,6 @@ private:
     std::optional<qint64> m_announcedId;
     // The text of rows that left since listening tools were last told.
     QString m_leftText;
-    // What a screen reader knows of the player's last input while the log has the focus:
-    // the last key that is not a modifier names an answer; Ctrl or Alt came with a key
-    // since the last key without them; a mouse button came after the last key.
-    bool m_answerKey = false;
-    bool m_commandSinceKey = false;
-    bool m_pointerSinceKey = false;
     // The entry newest as the keys came, where the caret stays until the next key.
     std::optional<qint64> m_caretPin;
     // The newest entry kept from listening tools.

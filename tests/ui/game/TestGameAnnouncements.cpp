@@ -120,8 +120,8 @@ private Q_SLOTS:
     void eachLineIsHeardOnce();
     void aLineAsTheKeysLandIsHeardOnce_data();
     void aLineAsTheKeysLandIsHeardOnce();
-    void aKeyBeforeTheLogTellsMovesNoLine_data();
-    void aKeyBeforeTheLogTellsMovesNoLine();
+    void aLineMeetingAKeyIsHeardOnce_data();
+    void aLineMeetingAKeyIsHeardOnce();
 };
 
 void TestGameAnnouncements::theGameIsSpoken_data()
@@ -328,7 +328,6 @@ void TestGameAnnouncements::eachLineIsHeardOnce_data()
 {
     QTest::addColumn<Qt::FocusReason>("entered");
     QTest::addColumn<QList<Input>>("inputs");
-    QTest::addColumn<QList<bool>>("readerMay");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("words");
     const QStringList say {QStringLiteral("<div class='say_other'>Mara says, 'Fresh <b>bread</b>!'</div>"), kPrompt};
@@ -338,58 +337,49 @@ void TestGameAnnouncements::eachLineIsHeardOnce_data()
                                    kTempleText};
     const Input click {Input::Kind::click};
     const Input notch {Input::Kind::wheel};
-    const QList<bool> reads {true};
-    const QList<bool> readsNot {false};
-    const QList<bool> either {false, true};
-    // How the log came to have the keys (none: they are elsewhere), what the player did
-    // there since, and whether a screen reader then reads its new text, as Orca reads a
-    // focused terminal's: after Tab, Return or Space by name (the last key that is not a
-    // modifier), or with Ctrl or Alt on the last key event of all; not after Shift+Tab,
-    // an arrow, Page Up or Down. Where Orca may or may not: a mouse button after such a
-    // key stops that reading if it saw the button, which it does only now and then; and
-    // Ctrl or Alt counts or not as Orca takes in its letting go before or after the line.
+    // How the log came to have the keys (none: they are elsewhere) and what the player did
+    // there since. A screen reader would read a focused terminal's new text after some of
+    // these (Orca after Tab, Return or Space by name, or with Ctrl or Alt on the last key
+    // event), not after others, and it sees a mouse button only now and then.
     const struct {
         const char* name;
         Qt::FocusReason entered;
         QList<Input> inputs;
-        QList<bool> readerMay;
     } ways[] = {
-        {"the keys elsewhere", Qt::NoFocusReason, {}, readsNot},
-        {"the log entered by Tab", Qt::TabFocusReason, {}, reads},
-        {"the log entered by Shift+Tab", Qt::BacktabFocusReason, {}, readsNot},
-        {"Return on a link", Qt::TabFocusReason, {key(Qt::Key_Return)}, reads},
-        {"Return after Shift+Tab", Qt::BacktabFocusReason, {key(Qt::Key_Return)}, reads},
-        {"an arrow's walk", Qt::TabFocusReason, {key(Qt::Key_Down)}, readsNot},
-        {"Page Up", Qt::TabFocusReason, {key(Qt::Key_PageUp)}, readsNot},
-        {"Page Down", Qt::TabFocusReason, {key(Qt::Key_PageUp), key(Qt::Key_PageDown)}, readsNot},
-        {"a click in the log", Qt::TabFocusReason, {click}, either},
-        {"a click after Shift+Tab", Qt::BacktabFocusReason, {click}, readsNot},
-        {"the wheel", Qt::TabFocusReason, {notch, notch, notch}, either},
-        {"the wheel after Page Up", Qt::TabFocusReason, {key(Qt::Key_PageUp), notch}, readsNot},
-        {"Return after the wheel", Qt::TabFocusReason, {notch, key(Qt::Key_Return)}, reads},
-        {"Ctrl alone", Qt::TabFocusReason, {key(Qt::Key_Control)}, reads},
-        {"Ctrl alone after the wheel", Qt::TabFocusReason, {notch, key(Qt::Key_Control)}, reads},
-        {"Ctrl alone after Shift+Tab", Qt::BacktabFocusReason, {key(Qt::Key_Control)}, either},
-        {"Ctrl+End", Qt::TabFocusReason, {withCtrl(Qt::Key_End)}, either},
-        {"Alt+Down's climb", Qt::TabFocusReason, {withAlt(Qt::Key_Down)}, either},
-        {"Page Up after Ctrl+End", Qt::TabFocusReason, {withCtrl(Qt::Key_End), key(Qt::Key_PageUp)}, readsNot},
+        {"the keys elsewhere", Qt::NoFocusReason, {}},
+        {"the log entered by Tab", Qt::TabFocusReason, {}},
+        {"the log entered by Shift+Tab", Qt::BacktabFocusReason, {}},
+        {"Return on a link", Qt::TabFocusReason, {key(Qt::Key_Return)}},
+        {"Return after Shift+Tab", Qt::BacktabFocusReason, {key(Qt::Key_Return)}},
+        {"an arrow's walk", Qt::TabFocusReason, {key(Qt::Key_Down)}},
+        {"Page Up", Qt::TabFocusReason, {key(Qt::Key_PageUp)}},
+        {"Page Down", Qt::TabFocusReason, {key(Qt::Key_PageUp), key(Qt::Key_PageDown)}},
+        {"a click in the log", Qt::TabFocusReason, {click}},
+        {"a click after Shift+Tab", Qt::BacktabFocusReason, {click}},
+        {"the wheel", Qt::TabFocusReason, {notch, notch, notch}},
+        {"the wheel after Page Up", Qt::TabFocusReason, {key(Qt::Key_PageUp), notch}},
+        {"Return after the wheel", Qt::TabFocusReason, {notch, key(Qt::Key_Return)}},
+        {"Ctrl alone", Qt::TabFocusReason, {key(Qt::Key_Control)}},
+        {"Ctrl alone after the wheel", Qt::TabFocusReason, {notch, key(Qt::Key_Control)}},
+        {"Ctrl alone after Shift+Tab", Qt::BacktabFocusReason, {key(Qt::Key_Control)}},
+        {"Ctrl+End", Qt::TabFocusReason, {withCtrl(Qt::Key_End)}},
+        {"Alt+Down's climb", Qt::TabFocusReason, {withAlt(Qt::Key_Down)}},
+        {"Page Up after Ctrl+End", Qt::TabFocusReason, {withCtrl(Qt::Key_End), key(Qt::Key_PageUp)}},
     };
     for (const auto& way : ways) {
-        QTest::addRow("a line, %s", way.name) << way.entered << way.inputs << way.readerMay << say << heardOfSay;
-        QTest::addRow("a move, %s", way.name) << way.entered << way.inputs << way.readerMay << move << heardOfMove;
+        QTest::addRow("a line, %s", way.name) << way.entered << way.inputs << say << heardOfSay;
+        QTest::addRow("a move, %s", way.name) << way.entered << way.inputs << move << heardOfMove;
     }
 }
 
-// While the log has the keys, a screen reader reads its new text by itself after some
-// inputs: what comes there is then heard once, as the log's text, and not announced
-// again; otherwise, or with the keys elsewhere, it is announced, once. After a mouse
-// button the reader may or may not have seen it: the line is heard once either way. The
-// room's name and exits are not in the log and are announced either way.
+// A line is announced once however the log came to have the keys and whatever the player
+// did there, and while the log has them tools are not told of it as the log's text, which
+// a reader would read or not by the last key it took; with the keys elsewhere they are.
+// The room's name and exits are not in the log and are announced either way.
 void TestGameAnnouncements::eachLineIsHeardOnce()
 {
     QFETCH(Qt::FocusReason, entered);
     QFETCH(QList<Input>, inputs);
-    QFETCH(QList<bool>, readerMay);
     QFETCH(QStringList, messages);
     QFETCH(QStringList, words);
     RoomViewFixture f;
@@ -452,50 +442,39 @@ void TestGameAnnouncements::eachLineIsHeardOnce()
 
     const QString announced = announcer->utterances().mid(before).join(QStringLiteral(" // "));
     const QString inserted = insertedText().join(QString());
-    // Whatever the reader does, each word is heard once: read in the log's text, which
-    // it reads only as tools are told of it, or announced.
     const bool focused = entered != Qt::NoFocusReason;
-    for (const bool reads : readerMay) {
-        const QString heard = announced + QStringLiteral(" // ") + (focused && reads ? inserted : QString());
-        for (const QString& each : words)
-            QVERIFY2(heard.count(each) == 1,
-                     qPrintable(each + QStringLiteral(" in: ") + heard + (reads ? " (read in the log)" : "")));
-    }
-    // Tools hear the log's new text where a reader surely leaves it unread, and not where
-    // it may or may not read it.
     for (const QString& each : words) {
+        QVERIFY2(announced.count(each) == 1, qPrintable(each + QStringLiteral(" announced: ") + announced));
         if (each.contains(QStringLiteral("Exits:")))
             continue;
-        if (!focused || readerMay == QList<bool> {false})
-            QVERIFY2(inserted.contains(each), qPrintable(each + QStringLiteral(" not told: ") + inserted));
-        else if (readerMay.size() > 1)
+        if (focused)
             QVERIFY2(!inserted.contains(each), qPrintable(each + QStringLiteral(" told: ") + inserted));
+        else
+            QVERIFY2(inserted.contains(each), qPrintable(each + QStringLiteral(" not told: ") + inserted));
     }
 }
 
 void TestGameAnnouncements::aLineAsTheKeysLandIsHeardOnce_data()
 {
     QTest::addColumn<Qt::FocusReason>("entered");
-    QTest::addColumn<bool>("reads");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("words");
     const QString say = QStringLiteral("<div class='say_other'>Mara says, 'Fresh <b>bread</b>!'</div>");
     const QString heard = QStringLiteral("Mara says, 'Fresh bread!'");
     const QString move = echo(QStringLiteral("north")) + kTempleTitle + kTempleText;
-    QTest::addRow("a line, Tab") << Qt::TabFocusReason << true << say << heard;
-    QTest::addRow("a line, Shift+Tab") << Qt::BacktabFocusReason << false << say << heard;
-    QTest::addRow("a move, Tab") << Qt::TabFocusReason << true << move << kTempleText;
-    QTest::addRow("a move, Shift+Tab") << Qt::BacktabFocusReason << false << move << kTempleText;
+    QTest::addRow("a line, Tab") << Qt::TabFocusReason << say << heard;
+    QTest::addRow("a line, Shift+Tab") << Qt::BacktabFocusReason << say << heard;
+    QTest::addRow("a move, Tab") << Qt::TabFocusReason << move << kTempleText;
+    QTest::addRow("a move, Shift+Tab") << Qt::BacktabFocusReason << move << kTempleText;
 }
 
 // A line that comes as the keys land on the log, before a screen reader has said where
 // they went: the reader says the line at the log's caret as it comes to the log, a moment
-// later, and that is the line that was newest as the keys came; the new one is heard
-// once, read as the log's text (after Tab) or announced (after Shift+Tab).
+// later, and that is the line that was newest as the keys came; the new one is announced,
+// once, and any text told to tools counts as heard.
 void TestGameAnnouncements::aLineAsTheKeysLandIsHeardOnce()
 {
     QFETCH(Qt::FocusReason, entered);
-    QFETCH(bool, reads);
     QFETCH(QString, message);
     QFETCH(QString, words);
     RoomViewFixture f;
@@ -524,8 +503,8 @@ void TestGameAnnouncements::aLineAsTheKeysLandIsHeardOnce()
         log->textInterface()->textAtOffset(log->textInterface()->cursorPosition(), QAccessible::LineBoundary, &start, &end);
     QCOMPARE(landed.trimmed(), QStringLiteral("The bell rings at noon."));
     const QString announced = announcer->utterances().mid(before).join(QStringLiteral(" // "));
-    const QString heard = landed + QStringLiteral(" // ") + announced + QStringLiteral(" // ")
-        + (reads ? insertedText().join(QString()) : QString());
+    const QString heard =
+        landed + QStringLiteral(" // ") + announced + QStringLiteral(" // ") + insertedText().join(QString());
     QVERIFY2(heard.count(words) == 1, qPrintable(heard));
 
     // The next key moves the caret on to the newest line, as ever.
@@ -535,31 +514,30 @@ void TestGameAnnouncements::aLineAsTheKeysLandIsHeardOnce()
     QVERIFY2(newest.contains(words) || !words.contains(QStringLiteral("Mara")), qPrintable(newest));
 }
 
-void TestGameAnnouncements::aKeyBeforeTheLogTellsMovesNoLine_data()
+void TestGameAnnouncements::aLineMeetingAKeyIsHeardOnce_data()
 {
     QTest::addColumn<Qt::FocusReason>("entered");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    // Whether a screen reader reads the log's new text by the keys before the line.
-    QTest::addColumn<bool>("reads");
-    QTest::addRow("Ctrl+End after Tab") << Qt::TabFocusReason << int(Qt::Key_End) << int(Qt::ControlModifier) << true;
-    QTest::addRow("Page Up after Tab") << Qt::TabFocusReason << int(Qt::Key_PageUp) << int(Qt::NoModifier) << true;
-    QTest::addRow("Return after Shift+Tab") << Qt::BacktabFocusReason << int(Qt::Key_Return) << int(Qt::NoModifier)
-                                            << false;
+    // A reader would read the log's new text by the keys before the line and not by the
+    // key that meets it, or the other way round.
+    QTest::addRow("Ctrl+End after Tab") << Qt::TabFocusReason << int(Qt::Key_End) << int(Qt::ControlModifier);
+    QTest::addRow("Page Up after Tab") << Qt::TabFocusReason << int(Qt::Key_PageUp) << int(Qt::NoModifier);
+    QTest::addRow("Page Down after Tab") << Qt::TabFocusReason << int(Qt::Key_PageDown) << int(Qt::NoModifier);
+    QTest::addRow("Return after Shift+Tab") << Qt::BacktabFocusReason << int(Qt::Key_Return) << int(Qt::NoModifier);
     QTest::addRow("Ctrl alone after Shift+Tab") << Qt::BacktabFocusReason << int(Qt::Key_Control)
-                                                << int(Qt::NoModifier) << false;
+                                                << int(Qt::NoModifier);
 }
 
-// A key the client sees after a line came but before the log told tools of it (keys
-// reach the client once the screen reader has taken them, at times seconds late) leaves
-// the line the way it was given as it came: announced, or told as the log's text for
-// the reader to read, once; never kept from the reader that was to read it.
-void TestGameAnnouncements::aKeyBeforeTheLogTellsMovesNoLine()
+// A key the client sees just after a line came, before the log told tools of it: the
+// reader took the key already (keys reach the client only then, at times late) and takes
+// keys ahead of the changes it has queued, so it judges the line by that key or by the
+// one before. Whichever, the line is announced once and never told as the log's text.
+void TestGameAnnouncements::aLineMeetingAKeyIsHeardOnce()
 {
     QFETCH(Qt::FocusReason, entered);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QFETCH(bool, reads);
     RoomViewFixture f;
     QVERIFY(windowtest::showActive(f.view.get(), QSize(720, 900)));
     OutputLogCanvas* canvas = f.view->outputLog()->canvas();
@@ -581,7 +559,7 @@ void TestGameAnnouncements::aKeyBeforeTheLogTellsMovesNoLine()
     const QString words = QStringLiteral("Mara says, 'Fresh bread!'");
     const QString announced = announcer->utterances().mid(before).join(QStringLiteral(" // "));
     const QString inserted = insertedText().join(QString());
-    QVERIFY2(announced.count(words) + (reads ? inserted.count(words) : 0) == 1,
+    QVERIFY2(announced.count(words) == 1 && !inserted.contains(words),
              qPrintable(QStringLiteral("announced: ") + announced + QStringLiteral("; told: ") + inserted));
 }
 
