@@ -7,9 +7,7 @@
 #   atspi-children.py <application name> <accessible name>
 import sys
 
-import pyatspi
-
-from atspi_find import find
+from atspi_find import find_in_app
 
 
 def walk(node, depth=0):
@@ -26,17 +24,12 @@ def walk(node, depth=0):
 
 def main():
     app_name, element_name = sys.argv[1], sys.argv[2]
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is None or app.name != app_name:
-            continue
-        element = find(app, element_name)
-        if element is None:
-            continue
-        walk(element)
-        return 0
-    print("no element %r in %r" % (element_name, app_name), file=sys.stderr)
-    return 1
+    element = find_in_app(app_name, element_name)
+    if element is None:
+        print("no element %r in %r" % (element_name, app_name), file=sys.stderr)
+        return 1
+    walk(element)
+    return 0
 
 
 sys.exit(main())

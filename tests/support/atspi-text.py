@@ -8,28 +8,23 @@ import sys
 
 import pyatspi
 
-from atspi_find import find
+from atspi_find import find_in_app
 
 
 def main():
     app_name, element_name = sys.argv[1], sys.argv[2]
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is None or app.name != app_name:
-            continue
-        element = find(app, element_name)
-        if element is None:
-            continue
-        showing = element.getState().contains(pyatspi.STATE_SHOWING)
-        print("role=%s showing=%s" % (element.getRoleName(), showing))
-        try:
-            text = element.queryText()
-            print("text=" + text.getText(0, -1).replace("\n", " "))
-        except NotImplementedError:
-            print("text=<no text interface>")
-        return 0
-    print("no element %r in %r" % (element_name, app_name))
-    return 1
+    element = find_in_app(app_name, element_name)
+    if element is None:
+        print("no element %r in %r" % (element_name, app_name))
+        return 1
+    showing = element.getState().contains(pyatspi.STATE_SHOWING)
+    print("role=%s showing=%s" % (element.getRoleName(), showing))
+    try:
+        text = element.queryText()
+        print("text=" + text.getText(0, -1).replace("\n", " "))
+    except NotImplementedError:
+        print("text=<no text interface>")
+    return 0
 
 
 sys.exit(main())

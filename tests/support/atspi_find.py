@@ -1,6 +1,7 @@
 # The search both accessibility-bus scripts share: the first element under `node`, depth
 # first, whose accessible name is `name`, or None. An element that goes away while it is
 # read ends that branch of the search.
+import pyatspi
 
 
 def find(node, name, depth=0):
@@ -15,4 +16,15 @@ def find(node, name, depth=0):
                 return found
     except Exception:
         return None
+    return None
+
+
+def find_in_app(app_name, name):
+    """The first element named `name` in a running application named `app_name`, or None."""
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None or app.name != app_name:
+            continue
+        element = find(app, name)
+        if element is not None:
+            return element
     return None
