@@ -7,12 +7,14 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 // An output that plays in real time from whatever thread feeds it, the way a sound server
 // takes a stream: its queue of `capacity` frames drains at the sample rate once it holds
-// anything. It counts the frames it had to play without having them and the writes, and
-// notes which threads wrote to it and closed it. Stopped, it is gone for good, as a stream
+// anything. It counts the frames it had to play without having them and the writes, keeps
+// every sample written, and notes which threads wrote to it and closed it. Stopped, it is gone for good, as a stream
 // whose sound server went away.
 class RealTimeSink final : public PcmSink {
 public:
@@ -47,6 +49,9 @@ public:
         drain();
         m_queued += pcm.size() / m_format.bytesPerFrame();
         m_written += pcm.size() / m_format.bytesPerFrame();
+        const size_t had = m_samples.size();
+        m_samples.resize(had + size_t(pcm.size()) / sizeof(qint16));
+        std::memcpy(m_samples.data() + had, pcm.constData(), (m_samples.size() - had) * sizeof(qint16));
         ++m_writes;
         if (QThread::currentThread() == QCoreApplication::instance()->thread())
             ++m_writesOnMainThread;
@@ -79,6 +84,12 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_written;
     }
+    // Every sample written so far, in order.
+    std::vector<qint16> samples() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_samples;
+    }
     int writesOnMainThread() const
     {
         const std::lock_guard lock(m_mutex);
@@ -106,6 +117,7 @@ private:
     mutable qint64 m_queued = 0;
     mutable qint64 m_underrun = 0;
     qint64 m_written = 0;
+    std::vector<qint16> m_samples;
     int m_writes = 0;
     int m_writesOnMainThread = 0;
     bool m_stopped = false;

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -24,6 +25,20 @@ constexpr std::chrono::milliseconds kMusicTick {100};
 constexpr std::chrono::milliseconds kQueue {600};
 // Far longer than the thread needs on a loaded machine, far shorter than a hang.
 constexpr int kPatienceMs = 5000;
+// As the feeder turns a level into a 16-bit sample.
+constexpr float kInt16Scale = 32767.0f;
+
+// The frames of `sink` in which a voice of constant `level` sounds, alone or over one of
+// constant `other`: levels whose sums are levels of their own let each voice be counted
+// in the mix.
+qint64 framesAt(const RealTimeSink& sink, float level, float other = 0)
+{
+    const auto sample = [](float value) { return qint16(value * kInt16Scale); };
+    const std::vector<qint16> samples = sink.samples();
+    return std::count_if(samples.cbegin(), samples.cend(), [&](qint16 s) {
+        return s == sample(level) || (other > 0 && s == sample(level + other));
+    });
+}
 
 // Stands in for the sound server: hands the output's thread sinks that play in real time
 // while it is there, and keeps each one for the test to read after the thread let it go.
@@ -35,8 +50,10 @@ public:
     {
         return [this]() -> std::unique_ptr<PcmSink> {
             std::unique_lock lock(m_mutex);
+            ++m_waiting;
             const bool through =
                 m_changed.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [this] { return m_letThrough; });
+            --m_waiting;
             ++m_asked;
             if (!through || !m_present)
                 return nullptr;
@@ -79,6 +96,12 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         return n < m_sinks.size() ? m_sinks[n] : nullptr;
+    }
+    // Requests for a sink the server has not answered yet.
+    int waiting() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_waiting;
     }
     // How often a sink was asked for, made or not.
     int asked() const
@@ -143,6 +166,7 @@ private:
     bool m_stuck = false;
     bool m_lost = false;
     bool m_letThrough = true;
+    int m_waiting = 0;
     int m_asked = 0;
     std::vector<std::shared_ptr<RealTimeSink>> m_sinks;
     int m_closed = 0;
@@ -421,11 +445,61 @@ private Q_SLOTS:
         const Mixer::VoiceId hit = out.effects->add(PcmClip {kRate, std::vector<float>(kRate / 10, 0.5f)});
         out.effects->play(hit);
         out.playMusic();
-        QTRY_VERIFY_WITH_TIMEOUT(out.supply.sink(0)->written() > 0, kPatienceMs / 2);
+        QTRY_COMPARE_WITH_TIMEOUT(framesAt(*out.supply.sink(0), 0.5f), qint64(kRate / 10), kPatienceMs / 2);
         QCOMPARE(out.supply.made(), size_t(1));
         out.thread->wake(0);
         out.supply.hold(false);
         QTRY_VERIFY_WITH_TIMEOUT(out.thread->isFeeding(1), kPatienceMs);
+        QCOMPARE(out.supply.made(), size_t(2));
+        QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
+        QCOMPARE(out.supply.closedOnMainThread(), 0);
+    }
+
+    // The music's sink is made while an effect sounds or none does, and another effect
+    // starts while the server has not answered: once it has, every effect goes out whole,
+    // the one sounding on from where it was and the new one from its first frame.
+    void playsEveryEffectWholeWhileTheMusicsSinkIsMade_data()
+    {
+        QTest::addColumn<bool>("oneSounding");
+        QTest::addRow("none sounding") << false;
+        QTest::addRow("one sounding") << true;
+    }
+    void playsEveryEffectWholeWhileTheMusicsSinkIsMade()
+    {
+        QFETCH(bool, oneSounding);
+        // Longer than the effects' whole queue, so that it still sounds when the make begins.
+        const qint64 soundingFrames = oneSounding ? qint64(kRate) * 2 : 0;
+        constexpr float kSoundingLevel = 0.25f;
+        const qint64 startedFrames = kRate / 4;
+        constexpr float kStartedLevel = 0.125f;
+
+        Outputs out(true);
+        out.thread->begin();
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isOpen(), kPatienceMs);
+        const Mixer::VoiceId sounding =
+            out.effects->add(PcmClip {kRate, std::vector<float>(size_t(soundingFrames), kSoundingLevel)});
+        if (oneSounding) {
+            out.effects->play(sounding);
+            out.thread->wake(0);
+            QTRY_VERIFY_WITH_TIMEOUT(out.supply.sink(0)->written() > 0, kPatienceMs);
+        }
+        out.supply.hold(true);
+        out.playMusic();
+        QTRY_COMPARE_WITH_TIMEOUT(out.supply.waiting(), 1, kPatienceMs);
+        // Nothing is mixed while the thread waits for the server.
+        QCOMPARE(out.effects->isPlaying(sounding), oneSounding);
+        const Mixer::VoiceId started =
+            out.effects->add(PcmClip {kRate, std::vector<float>(size_t(startedFrames), kStartedLevel)});
+        out.effects->play(started);
+        out.thread->wake(0);
+        out.supply.hold(false);
+
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isFeeding(1), kPatienceMs);
+        const RealTimeSink& effects = *out.supply.sink(0);
+        QTRY_COMPARE_WITH_TIMEOUT(framesAt(effects, kStartedLevel, kSoundingLevel), startedFrames, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(framesAt(effects, kSoundingLevel, kStartedLevel), soundingFrames, kPatienceMs);
+        QVERIFY(!out.effects->isPlaying(started));
+        QVERIFY(!out.effects->isPlaying(sounding));
         QCOMPARE(out.supply.made(), size_t(2));
         QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
         QCOMPARE(out.supply.closedOnMainThread(), 0);
