@@ -212,7 +212,7 @@ Q_DECLARE_METATYPE(Way)
 namespace {
 
 // What follows the frame that leaves nothing to take.
-enum class Then { closesItself, refilled, escape };
+enum class Then { closesItself, refilled, escape, tab, backTab, tabLater, backTabLater };
 
 } // namespace
 
@@ -543,6 +543,11 @@ void TestContainerSheetKeys::anEmptiedSheetHandsTheKeysBack_data()
         {"Take all by a click, then the close", Way::click, true, Then::closesItself},
         {"the last coin, then coins again", Way::returnKey, false, Then::refilled},
         {"the last coin, then Escape", Way::returnKey, false, Then::escape},
+        {"the last coin, then Tab at once", Way::returnKey, false, Then::tab},
+        {"the last coin, then Shift+Tab at once", Way::returnKey, false, Then::backTab},
+        {"the last coin, then Tab 0.1 s later", Way::returnKey, false, Then::tabLater},
+        {"the last coin by a click, then Shift+Tab 0.1 s later", Way::click, false, Then::backTabLater},
+        {"Take all, then Tab 0.1 s later", Way::returnKey, true, Then::tabLater},
     };
     for (const auto& row : cases) {
         for (const KeysComing& coming : kKeysComing)
@@ -589,6 +594,9 @@ void TestContainerSheetKeys::anEmptiedSheetHandsTheKeysBack()
     QCOMPARE(c.host()->count(), 1);
     const QPointer<QWidget> keysAfterwards = c.focus();
     const QString movesAfterwards = c.movesSinceMark();
+    // Where a Tab before the close took the keys, and every move by then.
+    QPointer<QWidget> tabbedTo;
+    QString movesAfterTheTab;
 
     switch (then) {
     case Then::closesItself:
@@ -616,6 +624,32 @@ void TestContainerSheetKeys::anEmptiedSheetHandsTheKeysBack()
         QCOMPARE(c.host()->count(), 0);
         c.rig.sample.scheduler.advance(WorldState::kContainerAutoCloseDelay);
         break;
+    case Then::tab:
+    case Then::backTab:
+    case Then::tabLater:
+    case Then::backTabLater: {
+        // Tab while the sheet goes: no control of it takes the keys; the sheet closes at
+        // once and the keys go on from the field as they would with no sheet.
+        const bool later = then == Then::tabLater || then == Then::backTabLater;
+        const Qt::Key key = then == Then::tab || then == Then::tabLater ? Qt::Key_Tab : Qt::Key_Backtab;
+        if (later)
+            c.rig.sample.scheduler.advance(std::chrono::milliseconds(100));
+        QCOMPARE(c.host()->count(), 1);
+        pressThrough(c.window, key, c.held ? &*c.held : nullptr);
+        QCOMPARE(c.host()->count(), 0);
+        tabbedTo = c.focus();
+        QVERIFY(tabbedTo && tabbedTo != c.field() && !Sheet::containing(tabbedTo));
+        movesAfterTheTab = c.movesSinceMark();
+        c.rig.sample.scheduler.advance(WorldState::kContainerAutoCloseDelay);
+        QCOMPARE(c.focus(), tabbedTo.data());
+        QVERIFY(!world.containerSession.get().has_value());
+        // The same key from the field with no sheet at all goes to the same control.
+        c.field()->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(c.focus(), c.field());
+        pressThrough(c.window, key, c.held ? &*c.held : nullptr);
+        QCOMPARE(c.focus(), tabbedTo.data());
+        break;
+    }
     }
 
     // Read once the sheet has gone, as a screen reader a moment behind reads: every
@@ -633,7 +667,9 @@ void TestContainerSheetKeys::anEmptiedSheetHandsTheKeysBack()
     const QString back = c.field()->objectName();
     QCOMPARE(keysAfterwards.data(), c.field());
     QCOMPARE(movesAfterwards, pressing.isEmpty() ? back : pressing + u',' + back);
-    if (then != Then::refilled) {
+    if (tabbedTo) {
+        QCOMPARE(movesAfterTheTab, movesAfterwards + u',' + tabbedTo->objectName());
+    } else if (then != Then::refilled) {
         QCOMPARE(c.focus(), c.field());
         QCOMPARE(c.movesSinceMark(), movesAfterwards);
     }

@@ -6,11 +6,14 @@
 #include "support/SkipOrFail.h"
 #include "support/SourceTree.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -125,6 +128,7 @@ private Q_SLOTS:
     void speaksTheMailTheMenuAndTheReturn();
     void speaksALookTypedAfterATake();
     void speaksTheFieldOnceWhenTheChestRunsOut();
+    void speaksWhereTabGoesAsTheChestRunsOut();
     void speaksTheQueueAndWhatWasNotSent();
     void speaksAChipMenuByNameAndTheWayBack();
     void speaksTheFocusedLogAndAnArticleOnce();
@@ -969,6 +973,136 @@ void TestScreenReader::speaksTheFieldOnceWhenTheChestRunsOut()
     const QStringList toldFocus = orca.focusedSince(told);
     qInfo().noquote() << "Orca was told the focus went to:" << toldFocus.join(QStringLiteral(" / "));
     QVERIFY2(toldFocus == QStringList {QStringLiteral("text | Command")}, qPrintable(toldFocus.join(QStringLiteral(" / "))));
+}
+
+// Waits until `done`, checked the moment the client prints rather than at the next turn
+// of a poll, the test's own game server answering meanwhile: for a key the player
+// presses within milliseconds of what the probe reports.
+namespace {
+bool waitOnTheProbe(QProcess& client, const std::function<bool()>& done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&client, &QProcess::readyReadStandardOutput, &loop, [&loop, &done] {
+        if (done())
+            loop.quit();
+    });
+    timeout.start(timeoutMs);
+    loop.exec();
+    return done();
+}
+} // namespace
+
+// The chest emptied four times (by Take all, then by the Take of a candle put back), and
+// Tab or Shift+Tab pressed as the keys come back to the command field, at once and 0.1 s
+// later, while the sheet still shows before closing by itself: the sheet goes at once and
+// the keys go on from the field as with no sheet. Orca says the control they land on, as
+// it does for the same key with no sheet, and nothing of the sheet going (no Done, no
+// control without a name).
+void TestScreenReader::speaksWhereTabGoesAsTheChestRunsOut()
+{
+    ListenedRun run;
+    const auto finish = qScopeGuard([&run] { run.finish(); });
+    QVERIFY(run.begin(QStringLiteral("screen_reader_tab_as_chest_runs_out"), nullptr));
+    Player& player = *run.player;
+    OrcaSpeech& orca = run.orca;
+    static const QRegularExpression kNameless(
+        QStringLiteral("^(push button|button|toggle button|text|label|panel|filler|dialog|list|list item)\\.?$"));
+    static const QRegularExpression kSheetWords(
+        QStringLiteral("\\bDone\\b|\\bTake (all|a)\\b|Put something in|\\bdialog\\b"));
+
+    // Where Tab and Shift+Tab take the keys from the field with no sheet, as Orca was told.
+    QHash<bool, QString> landing;
+    QHash<bool, QString> landingTold;
+    for (const bool next : {true, false}) {
+        const qsizetype told = orca.focusMark();
+        const qsizetype moves = run.probe->countOf(QStringLiteral("focus="));
+        QVERIFY(run.keyboard.press(next ? XKeyboard::kTab : XKeyboard::kBackTab));
+        QTRY_VERIFY_WITH_TIMEOUT(run.probe->countOf(QStringLiteral("focus=")) > moves, kStepTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!orca.focusedSince(told).isEmpty(), kStepTimeoutMs);
+        QVERIFY(player.caughtUp());
+        landing[next] = player.focus();
+        landingTold[next] = orca.focusedSince(told).constLast();
+        qInfo().noquote() << (next ? "Tab" : "Shift+Tab") << "from the field with no sheet:" << landing[next] << "/"
+                          << landingTold[next];
+        QVERIFY(landing[next] != kCommandField);
+        QVERIFY(player.toCommandField());
+        QVERIFY(player.caughtUp());
+    }
+
+    struct Round {
+        const char* name;
+        bool next;
+        int afterMs;
+    };
+    const Round rounds[] = {{"Tab at once", true, 0},
+                            {"Shift+Tab at once", false, 0},
+                            {"Tab 0.1 s later", true, 100},
+                            {"Shift+Tab 0.1 s later", false, 100}};
+    QStringList faults;
+    bool first = true;
+    for (const Round& round : rounds) {
+        // The first round takes everything by Take all; each after it puts a candle back
+        // (the sheet comes up with the keys left in the field) and takes it by its Take.
+        QString take;
+        if (first) {
+            QVERIFY(run.looksInChest());
+            take = QStringLiteral("container_take_all");
+        } else {
+            const qsizetype mark = orca.mark();
+            QVERIFY(typeLine(run.keyboard, QStringLiteral("put beeswax in chest")));
+            QTRY_VERIFY_WITH_TIMEOUT(run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container ")),
+                                     kStepTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("You put a beeswax candle")) > 0,
+                                     kStepTimeoutMs);
+            take = QStringLiteral("container_take_candle");
+        }
+        first = false;
+        QVERIFY2(player.tabTo(take), qPrintable(player.focus()));
+        QVERIFY(player.caughtUp());
+
+        const qsizetype mark = orca.mark();
+        const qsizetype told = orca.focusMark();
+        QVERIFY(run.keyboard.press(XKeyboard::kReturn));
+        // The emptying frame hands the keys back to the field: the key follows at once.
+        QVERIFY(waitOnTheProbe(run.client, [&] { return player.focus() == kCommandField; }, kStepTimeoutMs));
+        QElapsedTimer sinceTheFrame;
+        sinceTheFrame.start();
+        if (round.afterMs > 0)
+            QTest::qWait(round.afterMs);
+        QVERIFY(run.keyboard.press(round.next ? XKeyboard::kTab : XKeyboard::kBackTab));
+        QVERIFY2(waitOnTheProbe(run.client, [&] { return player.focus() == landing[round.next]; }, kStepTimeoutMs),
+                 qPrintable(player.focus()));
+        // Seen this soon, the key came while the sheet was still going (it closes itself
+        // 0.28 s after the frame): else the round showed nothing of a sheet going.
+        const qint64 landedAfterMs = sinceTheFrame.elapsed();
+        QTRY_VERIFY_WITH_TIMEOUT(!run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container ")),
+                                 kStepTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(orca.focusedSince(told).size() >= 2, kStepTimeoutMs);
+        QVERIFY(player.caughtUp());
+        const QString said = player.saidSince(mark);
+        const QStringList toldFocus = orca.focusedSince(told);
+        qInfo().noquote() << "Orca," << round.name << "as the chest runs out, the keys landing" << landedAfterMs
+                          << "ms after the frame:" << said;
+        qInfo().noquote() << "  told the focus went to:" << toldFocus.join(QStringLiteral(" / "));
+        const QString name = landingTold[round.next].section(QStringLiteral(" | "), 1);
+        if (orca.count(mark, kNameless) > 0 || orca.count(mark, kSheetWords) > 0
+            || (!name.isEmpty() && orca.occurrences(mark, name) == 0)
+            || toldFocus != QStringList {QStringLiteral("text | Command"), landingTold[round.next]})
+            faults << QString::fromLatin1(round.name) + QStringLiteral(": said ") + said + QStringLiteral("; told ")
+                    + toldFocus.join(QStringLiteral(" / "));
+        if (landedAfterMs >= 280)
+            faults << QStringLiteral("%1: the keys landed %2 ms after the frame, after the close")
+                          .arg(QString::fromLatin1(round.name))
+                          .arg(landedAfterMs);
+        QVERIFY(player.toCommandField());
+        QVERIFY(player.caughtUp());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
 }
 
 // A conversation with the priest: while the first answer is awaited, each question typed

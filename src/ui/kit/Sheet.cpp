@@ -210,8 +210,10 @@ void Sheet::close(SheetCloseReason reason)
 
 void Sheet::handKeysBack()
 {
-    if (!m_closed)
-        Q_EMIT keysHandedBack();
+    if (m_closed)
+        return;
+    m_going = true;
+    Q_EMIT keysHandedBack();
 }
 
 QWidget* Sheet::focusTarget() const

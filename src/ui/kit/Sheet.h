@@ -92,10 +92,15 @@ public:
     void dismiss() { close(SheetCloseReason::Dismissed); }
     void close(SheetCloseReason reason);
     // The sheet closes by itself in a moment (its content knows it will): the keys in it
-    // leave now for where its closing would take them, and wait there as for a sheet that
-    // came up while the player typed. A control given the keys on the card's way out
-    // would be gone before a screen reader had read its name.
+    // leave now for where its closing would take them, and no key reaches its controls
+    // again while it goes. A control given the keys on the card's way out would be gone
+    // before a screen reader had read its name.
     void handKeysBack();
+    // Handed its keys back and not closed yet.
+    bool isGoing() const { return m_going && !m_closed; }
+    // The content changed its mind (a container filled again before the close): the
+    // sheet stays, and Tab goes into it again.
+    void staysAfterAll() { m_going = false; }
 
     // The widget that gets the focus when the sheet comes on top: the one focused last
     // inside it, else the content's first tab stop, else the card itself.
@@ -153,4 +158,5 @@ private:
     SheetDetent m_detent = SheetDetent::Medium;
     bool m_onTop = true;
     bool m_closed = false;
+    bool m_going = false;
 };

@@ -224,6 +224,12 @@ void SheetHost::onSheetClosed(SheetLayer* layer, SheetCloseReason reason)
 
 void SheetHost::restoreFocus()
 {
+    if (Sheet* top = topSheet(); top && top->isGoing()) {
+        // The card now on top handed its keys back while under the one that went: they
+        // pass it by, to where its own close will take them.
+        passKeysBy(top);
+        return;
+    }
     if (Sheet* top = topSheet()) {
         // Keys handed back to this card before the one over it went are simply in it now.
         if (m_typingField && top->isAncestorOf(m_typingField))
@@ -247,8 +253,14 @@ void SheetHost::restoreFocus()
 QWidget* SheetHost::whereKeysReturn() const
 {
     if (m_layers.size() > 1) {
-        Sheet* below = m_layers.at(m_layers.size() - 2)->sheet();
-        return below ? below->focusTarget() : nullptr;
+        // The card below's, passing by any card below that is going too.
+        for (qsizetype i = m_layers.size() - 2; i >= 0; --i) {
+            Sheet* below = m_layers.at(i)->sheet();
+            if (!below)
+                return nullptr;
+            if (!below->isGoing())
+                return below->focusTarget();
+        }
     }
     const auto usable = [](const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); };
     if (usable(m_focusBefore))
@@ -264,11 +276,34 @@ void SheetHost::handKeysBack(Sheet* sheet)
     QWidget* focus = QApplication::focusWidget();
     if (sheet != topSheet() || !coversShownScreen(this) || !focus || !(focus == sheet || sheet->isAncestorOf(focus)))
         return;
-    QWidget* target = whereKeysReturn();
-    if (!target)
+    passKeysBy(sheet);
+}
+
+void SheetHost::passKeysBy(Sheet* sheet)
+{
+    // Typed on below the card already: they stay there.
+    if (m_typingField && m_typingField->hasFocus() && !sheet->isAncestorOf(m_typingField))
         return;
-    keepTypingIn(target);
-    target->setFocus(Qt::OtherFocusReason);
+    if (QWidget* target = whereKeysReturn()) {
+        keepTypingIn(target);
+        target->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Nowhere to return to: nowhere it is, rather than on a control about to go.
+    if (QWidget* focus = QApplication::focusWidget(); focus && (focus == sheet || sheet->isAncestorOf(focus)))
+        focus->clearFocus();
+}
+
+void SheetHost::closeGoingOnTop()
+{
+    while (Sheet* top = topSheet()) {
+        if (!top->isGoing())
+            return;
+        top->close(SheetCloseReason::Dismissed);
+        // A sheet the host did not hear close would be asked again for ever.
+        if (topSheet() == top)
+            return;
+    }
 }
 
 bool SheetHost::playerIsTyping(const QWidget* focus) const
@@ -333,7 +368,8 @@ void SheetHost::keepTypingIn(QWidget* field)
 
 void SheetHost::refocusTop()
 {
-    if (Sheet* top = topSheet(); top && !QApplication::focusWidget() && top->window()->isActiveWindow())
+    Sheet* top = topSheet();
+    if (top && !top->isGoing() && !QApplication::focusWidget() && top->window()->isActiveWindow())
         top->focusTarget()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -359,6 +395,11 @@ void SheetHost::onFocusChanged(QWidget* old, QWidget* now)
     }
     if (!top || !now || now->window() != window())
         return;
+    // A click on the card going gives none of its controls the keys either.
+    if (top->isGoing() && (now == top || top->isAncestorOf(now))) {
+        passKeysBy(top);
+        return;
+    }
     if (now == top || top->isAncestorOf(now)) {
         top->rememberFocus(now);
         // The player came into the card (Tab): it is an ordinary open sheet from now on.
@@ -367,8 +408,12 @@ void SheetHost::onFocusChanged(QWidget* old, QWidget* now)
     }
     if (now == m_typingField)
         return;
-    // Focus wandered below the open sheet (a click, a shortcut, code): bring it back.
-    top->focusTarget()->setFocus(Qt::OtherFocusReason);
+    // Focus wandered below the open sheet (a click, a shortcut, code): bring it back, or
+    // for a card going, to where it leaves the keys.
+    if (top->isGoing())
+        passKeysBy(top);
+    else
+        top->focusTarget()->setFocus(Qt::OtherFocusReason);
 }
 
 namespace {
@@ -389,8 +434,16 @@ std::optional<bool> tabDirection(const QKeyEvent& key)
 
 bool SheetHost::tabIntoTop(bool next)
 {
+    if (!coversShownScreen(this))
+        return false;
+    // A card on its way out takes no key: the Tab closes it at once and goes on as it
+    // would with the card gone.
+    closeGoingOnTop();
     Sheet* top = topSheet();
-    if (!top || !coversShownScreen(this))
+    if (!top)
+        return false;
+    // The keys were handed back into the card below, which walks its own stops.
+    if (const QWidget* focus = QApplication::focusWidget(); focus && top->isAncestorOf(focus))
         return false;
     top->enterByTab(next);
     return true;

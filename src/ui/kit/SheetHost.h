@@ -50,8 +50,12 @@ class SheetLayer;
 //   still act on the card.
 // - A sheet about to close by itself (Sheet::handKeysBack) gives the keys up at once to
 //   where its closing would take them (the card below it, or where they were before the
-//   sheets opened), and they wait there as while the player types below a card: the
-//   closing itself then moves them no more, and no control of the card going is told.
+//   sheets opened): the closing itself then moves them no more. Until it closes, no key
+//   reaches a control of it: what is typed, Space and Return go where the keys are, as
+//   with the card gone; Tab or Shift+Tab closes it at once and moves on from there as
+//   with no card; Escape closes it. The keys pass it by when the card over it closes
+//   first, and a click on it leaves them where they are. Sheet::staysAfterAll (its
+//   content changed its mind) makes it an open sheet with the keys below again.
 // - Every sheet reports closed() exactly once, with its reason; a host destroyed with
 //   sheets open reports HostDestroyed.
 // - isSheetOpenIn(window) tells window-level key handlers (arrow keys) to stand back.
@@ -91,7 +95,9 @@ public:
     QWidget* typingField() const { return m_typingField; }
 
     // Tab or Shift+Tab pressed outside the cards while a sheet shows: the focus goes into
-    // the top card, never to a control behind it. False with no sheet showing.
+    // the top card, never to a control behind it. A top card that is going closes at
+    // once instead, and the card under it, if any, is the top. False with no sheet
+    // showing, or when the keys are in the top card already (its own Tab walks it).
     bool tabIntoTop(bool next);
 
 Q_SIGNALS:
@@ -122,6 +128,10 @@ private:
     // were before the sheets opened, else the fallback focus; none for nowhere.
     QWidget* whereKeysReturn() const;
     void handKeysBack(Sheet* sheet);
+    // The keys leave the going `sheet` for where they return, unless typed on below it.
+    void passKeysBy(Sheet* sheet);
+    // Closes the top sheet at once while it is going, and the one then on top likewise.
+    void closeGoingOnTop();
     bool playerIsTyping(const QWidget* focus) const;
     // A character typed on a control of the top card goes on into a field; whether it did.
     bool typeOn(const QKeyEvent* event);

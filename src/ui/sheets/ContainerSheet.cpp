@@ -129,6 +129,9 @@ void ContainerSheet::setSession(ContainerSession session)
     // row they are on goes, rather than resting on Done until the close takes Done away.
     if (closing && sheet)
         sheet->handKeysBack();
+    // Filled again before the close: the sheet stays (the close finds things to take).
+    else if (sheet && sheet->isGoing() && containerclosing::holdsTakeable(m_session.frame))
+        sheet->staysAfterAll();
     if (redraw) {
         updateHeader();
         if (view() == ContainerRules::View::items && m_shown == ContainerRules::View::items)

@@ -442,15 +442,18 @@ private Q_SLOTS:
     }
 
     // A sheet about to close by itself gives the keys up at once, to where its close
-    // would take them: below the sheets, or to the card under it. They wait there as for
-    // a sheet that came while the player typed (Escape closes it, Tab goes back in), and
-    // its close moves them no more.
+    // would take them: below the sheets, or to the card under it. Until it closes no key
+    // reaches a control of it: each key does what it would do with the card gone (Tab
+    // and Shift+Tab close it at once and move on from there), Escape closes it, a click
+    // on it leaves the keys where they are, and its close moves them no more. Filled
+    // again (the content says it stays), it is an open sheet whose keys are below.
     void keysHandedBackBeforeTheClose_data()
     {
         QTest::addColumn<bool>("stacked");
         QTest::addColumn<QString>("then");
         for (const bool stacked : {false, true}) {
-            for (const char* then : {"closes", "Escape", "Tab"})
+            for (const char* then :
+                 {"closes", "Escape", "Tab", "Shift+Tab", "a letter", "Space", "Return", "a click", "stays, Tab"})
                 QTest::addRow("%s, %s", stacked ? "over another" : "alone", then)
                     << stacked << QString::fromLatin1(then);
         }
@@ -461,42 +464,111 @@ private Q_SLOTS:
         QFETCH(QString, then);
         if (stacked)
             m_host->present(sheetfixture::makeContent(QStringLiteral("one"), 1), titled(QStringLiteral("one")));
-        QWidget* back = stacked ? field(QStringLiteral("one_field_1")) : m_below;
+        QLineEdit* back = stacked ? field(QStringLiteral("one_field_1")) : m_below;
+        QCOMPARE(QApplication::focusWidget(), back);
+        const std::optional<Qt::Key> key = keyOf(then);
+        // Where the key took the keys, and what it left in the field.
+        QPointer<QWidget> landed = back;
+        QString typed;
+
         const QPointer<Sheet> closing =
             m_host->present(sheetfixture::makeContent(QStringLiteral("two"), 2), titled(QStringLiteral("two")));
         QCOMPARE(QApplication::focusWidget(), field(QStringLiteral("two_field_1")));
         QList<QWidget*> focused;
+        QStringList intoTheGoingCard;
         QObject listening;
-        connect(qApp, &QApplication::focusChanged, &listening, [&focused](QWidget*, QWidget* now) { focused << now; });
+        connect(qApp, &QApplication::focusChanged, &listening, [&](QWidget*, QWidget* now) {
+            focused << now;
+            if (now && closing && (now == closing || closing->isAncestorOf(now)))
+                intoTheGoingCard << now->objectName();
+        });
 
         closing->handKeysBack();
         QCOMPARE(QApplication::focusWidget(), back);
         QCOMPARE(m_host->topSheet(), closing.data());
+        QVERIFY(closing->isGoing());
         // Handed back twice, or with the keys out already: nothing moves.
         closing->handKeysBack();
         QCOMPARE(focused, QList<QWidget*> {back});
 
+        bool closesAtOnce = false;
         if (then == QLatin1String("closes")) {
             closing->dismiss();
         } else if (then == QLatin1String("Escape")) {
             press(Qt::Key_Escape);
-        } else {
+            closesAtOnce = true;
+        } else if (then == QLatin1String("a click")) {
+            // The click lands on the card, but the keys come straight back.
+            QTest::mouseClick(field(QStringLiteral("two_field_2")), Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), back);
+            QVERIFY(focused.contains(field(QStringLiteral("two_field_2"))));
+            focused = {back};
+            intoTheGoingCard.clear();
+            closing->dismiss();
+        } else if (then == QLatin1String("stays, Tab")) {
+            closing->staysAfterAll();
+            QVERIFY(!closing->isGoing());
             press(Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), field(QStringLiteral("two_field_1")));
+            QCOMPARE(Sheet::containing(QApplication::focusWidget()), closing.data());
             closing->dismiss();
             QCOMPARE(QApplication::focusWidget(), back);
             return;
+        } else {
+            press(*key);
+            closesAtOnce = then.contains(QLatin1String("Tab"));
+            landed = QApplication::focusWidget();
+            typed = back->text();
+            QVERIFY2(intoTheGoingCard.isEmpty(), qPrintable(intoTheGoingCard.join(u',')));
+            QVERIFY(landed && landed != closing && !(closing && closing->isAncestorOf(landed)));
+            QCOMPARE(m_host->count(), (stacked ? 1 : 0) + (closesAtOnce ? 0 : 1));
+            if (!closesAtOnce)
+                closing->dismiss();
         }
+        QVERIFY2(intoTheGoingCard.isEmpty(), qPrintable(intoTheGoingCard.join(u',')));
         QVERIFY(!closing || closing->isClosed());
         QCOMPARE(m_host->count(), stacked ? 1 : 0);
-        QCOMPARE(focused, QList<QWidget*> {back});
+        QCOMPARE(QApplication::focusWidget(), landed.data());
+        QCOMPARE(focused.first(), back);
+        QCOMPARE(focused.size(), landed == back ? 1 : 2);
+        if (key) {
+            // The same key with no card going does the same.
+            back->clear();
+            back->setFocus(Qt::OtherFocusReason);
+            press(*key);
+            QCOMPARE(QApplication::focusWidget(), landed.data());
+            QCOMPARE(back->text(), typed);
+            back->setFocus(Qt::OtherFocusReason);
+        }
         QCOMPARE(m_host->typingField(), nullptr);
         // Tab is the card's again once the card over it has gone.
-        if (stacked) {
+        if (stacked && !closesAtOnce) {
             press(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->window(), m_window);
             QVERIFY(m_host->topSheet()->isAncestorOf(QApplication::focusWidget()));
         }
+    }
+
+    // A card that handed its keys back under another keeps none when the one over it
+    // closes: they pass it by, to where its own close will take them.
+    void keysPassByACardGoingBelow()
+    {
+        const QPointer<Sheet> going =
+            m_host->present(sheetfixture::makeContent(QStringLiteral("one"), 1), titled(QStringLiteral("one")));
+        m_host->present(sheetfixture::makeContent(QStringLiteral("two"), 1), titled(QStringLiteral("two")));
+        QCOMPARE(QApplication::focusWidget(), field(QStringLiteral("two_field_1")));
+        going->handKeysBack();
+        QCOMPARE(QApplication::focusWidget(), field(QStringLiteral("two_field_1")));
+        QList<QWidget*> focused;
+        QObject listening;
+        connect(qApp, &QApplication::focusChanged, &listening, [&focused](QWidget*, QWidget* now) { focused << now; });
+        press(Qt::Key_Escape);
+        QCOMPARE(m_host->count(), 1);
+        QCOMPARE(focused, QList<QWidget*> {m_below});
+        // Tab walks on from the field, the going card closing at once.
+        press(Qt::Key_Tab);
+        QCOMPARE(m_host->count(), 0);
+        QCOMPARE(QApplication::focusWidget(), m_button);
+        QVERIFY(!going || going->isClosed());
     }
 
 private:
@@ -504,6 +576,22 @@ private:
     void type(const QString& text) { typeThrough(m_window->windowHandle(), text, heldBack()); }
     void press(Qt::Key key) { pressThrough(m_window->windowHandle(), key, heldBack()); }
     HeldBackKeys* heldBack() { return m_heldBack ? &*m_heldBack : nullptr; }
+
+    // The key a row of keysHandedBackBeforeTheClose presses; none for a row of no key.
+    static std::optional<Qt::Key> keyOf(const QString& then)
+    {
+        if (then == QLatin1String("Tab"))
+            return Qt::Key_Tab;
+        if (then == QLatin1String("Shift+Tab"))
+            return Qt::Key_Backtab;
+        if (then == QLatin1String("a letter"))
+            return Qt::Key_K;
+        if (then == QLatin1String("Space"))
+            return Qt::Key_Space;
+        if (then == QLatin1String("Return"))
+            return Qt::Key_Return;
+        return std::nullopt;
+    }
 
     // An examine card with a Done button, said as "examine. A worn satchel.".
     Sheet* presentSatchel(int* presses)

@@ -230,8 +230,9 @@ private Q_SLOTS:
     }
 
     // A refresh keeps the keyboard where the player was: on the same control while it
-    // stays, else on the next row's Take, else the previous one's, else Done once nothing
-    // is left to take (this bench has no field below the sheet to give the keys back to).
+    // stays, else on the next row's Take, else the previous one's. Once nothing is left to
+    // take the sheet is going: the keys leave it, and with no field below it on this bench
+    // to give them back to they go nowhere (none: empty), never to a control going.
     void theKeyboardFollowsTheRows_data()
     {
         QTest::addColumn<ContainerFrame>("before");
@@ -253,13 +254,13 @@ private Q_SLOTS:
         QTest::addRow("row gone, previous row") << chest(true, kHoard) << "container_take_coin" << chest(true, noCoin)
                                                 << "container_take_ring" << false;
         QTest::addRow("nothing left to take") << chest(true, kHoard) << "container_take_coin" << chest(true, fixedOnly)
-                                              << "container_done" << false;
+                                              << QString() << false;
         QTest::addRow("take all gone") << chest(true, kHoard) << "container_take_all" << chest(true, fixedOnly)
-                                       << "container_done" << false;
-        QTest::addRow("emptied") << chest(true, kHoard) << "container_take_ring" << chest(true, {}) << "container_done"
+                                       << QString() << false;
+        QTest::addRow("emptied") << chest(true, kHoard) << "container_take_ring" << chest(true, {}) << QString()
                                  << false;
         QTest::addRow("put something in, emptied") << chest(true, kHoard) << "container_stow" << chest(true, {})
-                                                   << "container_stow" << false;
+                                                   << QString() << false;
         QTest::addRow("opened") << chest(false, kHoard) << "container_open" << chest(true, kHoard)
                                 << "container_take_ring" << false;
     }
@@ -285,6 +286,11 @@ private Q_SLOTS:
         c.arrive(after);
         SheetBench::flush();
         QWidget* now = QApplication::focusWidget();
+        if (expected.isEmpty()) {
+            QCOMPARE(now, nullptr);
+            QCOMPARE(moves, QStringList {QStringLiteral("<none>")});
+            return;
+        }
         QVERIFY(now);
         QCOMPARE(now->objectName(), expected);
         QVERIFY(now->isVisible());
