@@ -14,6 +14,7 @@
 #include "world/WorldState.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QTest>
 
 namespace {
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void enteringAndLeavingTheGame();
     void signingInAgainOpensNoSheet();
     void inGameFixtureEntersWithoutAsking();
+    void onlyTheWindowIsAWindowToTools();
 };
 
 void TestRootView::initTestCase()
@@ -350,6 +352,43 @@ void TestRootView::inGameFixtureEntersWithoutAsking()
     root.coordinator().setPhase(AuthPhaseState::of(AuthPhase::fork));
     QVERIFY(shell.settings->contains(QStringLiteral("mud_last_disconnect_uitest-harness|quester")));
     QCOMPARE(shell.server.connectionCount(), 0);
+}
+
+// Assistive tools are told a control is a window only when it is one: a screen made
+// before it was put in the window (the game screen, a sign-in page) is a pane. A screen
+// reader takes the nearest window above the focus for the one the player is in; an
+// inactive pane taken so made it say the focused control again at every mouse button.
+void TestRootView::onlyTheWindowIsAWindowToTools()
+{
+    const MotionPreference::ScopedChoice still(true);
+    ShellFixture shell;
+    ContentView& root = shell.make();
+    root.resize(1100, 720);
+    root.show();
+    QTRY_COMPARE(root.connectionState().status(), ConnectionStatus::connected);
+    const auto windowsInside = [&root] {
+        QStringList found;
+        for (QWidget* widget : root.findChildren<QWidget*>()) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+            if (face && face->role() == QAccessible::Window && !widget->isWindow())
+                found << widget->objectName() + QLatin1Char('(') + widget->metaObject()->className() + QLatin1Char(')');
+        }
+        return found.join(QStringLiteral(", "));
+    };
+    QCOMPARE(windowsInside(), QString());
+    root.coordinator().setPhase(AuthPhaseState::of(AuthPhase::inGame));
+    QVERIFY(root.gameLayout());
+    QTRY_VERIFY(root.gameLayout()->isVisible());
+    QCOMPARE(windowsInside(), QString());
+    // The log's way up to the window: nothing between is a window.
+    auto* log = root.gameLayout()->findChild<QWidget*>(QStringLiteral("output_log_rows"));
+    QVERIFY(log);
+    QAccessibleInterface* above = QAccessible::queryAccessibleInterface(log);
+    QVERIFY(above);
+    int steps = 0;
+    while ((above = above->parent()) && above->object() != &root && steps++ < 100)
+        QVERIFY2(above->role() != QAccessible::Window, qPrintable(above->text(QAccessible::Name)));
+    QVERIFY(above && above->object() == &root);
 }
 
 QTEST_MAIN(TestRootView)

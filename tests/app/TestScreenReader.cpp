@@ -5,6 +5,7 @@
 #include "XKeyboard.h"
 #include "support/SkipOrFail.h"
 #include "support/SourceTree.h"
+#include "ui/kit/Announcer.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -133,6 +134,7 @@ private Q_SLOTS:
     void speaksAChipMenuByNameAndTheWayBack();
     void speaksTheFocusedLogAndAnArticleOnce();
     void speaksALineOnceHoweverTheLogGotTheKeys();
+    void speaksALineSoonAfterTheWheel();
 };
 
 void TestScreenReader::initTestCase()
@@ -1561,6 +1563,80 @@ void TestScreenReader::speaksALineOnceHoweverTheLogGotTheKeys()
         tally << QStringLiteral("%1: %2 of %3").arg(way.name).arg(once).arg(way.rounds);
     }
     qInfo().noquote() << "A line said once while the log has the keys, by the way they came:" << tally.join("; ");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The wheel turned three notches over the game log while it has the keys, up and down in
+// turn, and then a line from the game: as the wheel stops, or once Orca has gone quiet.
+// The wheel says nothing again (the newest line at most once, whatever the notches), and
+// the line is said once, as soon as the announcer's wait for quiet allows after it came.
+// A pane that told tools it was a window made Orca search the whole window for the focus
+// at every notch and read the newest line again, the line that came waiting behind it.
+void TestScreenReader::speaksALineSoonAfterTheWheel()
+{
+    ListenedRun run;
+    const auto finish = qScopeGuard([&run] { run.finish(); });
+    QVERIFY(run.begin(QStringLiteral("screen_reader_log_wheel"), nullptr));
+    Player& player = *run.player;
+    OrcaSpeech& orca = run.orca;
+    XKeyboard& keyboard = run.keyboard;
+    const QString log = QStringLiteral("output_log_rows");
+    for (const QString& word : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+        QVERIFY2(run.say(word), qPrintable(word));
+    constexpr int kNotches = 3;
+    constexpr int kNotchGapMs = 60;
+    constexpr int kRounds = 6;
+    // The announcer's gathering and its longest wait for quiet, and a moment for Orca.
+    constexpr qint64 kHeardSoonMs = Announcer::kGatherDelay.count() + Announcer::kMostHeld.count() + 500;
+    QString newest = QStringLiteral("You say, 'three'");
+    QStringList faults;
+    QStringList tally;
+    for (int round = 1; round <= kRounds; ++round) {
+        const bool atOnce = round % 2 == 1;
+        const std::uint8_t notch = (round + 1) / 2 % 2 == 1 ? XKeyboard::kWheelUp : XKeyboard::kWheelDown;
+        QVERIFY(player.toCommandField());
+        QVERIFY2(player.tabTo(log), qPrintable(player.focus()));
+        const std::optional<QPoint> at = whereOnScreen(run.client, *run.probe, QStringLiteral("output_log_scroll"));
+        QVERIFY(at);
+        keyboard.moveTo(at->x(), at->y());
+        QVERIFY(player.caughtUp());
+        const qsizetype from = orca.mark();
+        for (int turned = 0; turned < kNotches; ++turned) {
+            keyboard.button(notch, true);
+            keyboard.button(notch, false);
+            QTest::qWait(kNotchGapMs);
+        }
+        if (!atOnce)
+            QVERIFY(player.caughtUp());
+        QCOMPARE(player.focus(), log);
+        const QString words = QStringLiteral("Wren counts the bells, %1 of them").arg(round);
+        QElapsedTimer sent;
+        sent.start();
+        QVERIFY(run.server.sendText(words + QLatin1Char('.')));
+        std::optional<qint64> heardMs;
+        if (QTest::qWaitFor([&] { return orca.occurrences(from, words) > 0; }, kHeardWithinMs))
+            heardMs = sent.elapsed();
+        QTest::qWait(kSettleMs);
+        QVERIFY(player.caughtUp());
+        const qsizetype again = orca.occurrences(from, newest);
+        const qsizetype times = orca.occurrences(from, words);
+        const QString what = QStringLiteral("%1 notches %2, the line %3 (round %4): the newest line again %5 times, "
+                                            "the line %6 times, heard after %7 ms | %8")
+                                 .arg(kNotches)
+                                 .arg(notch == XKeyboard::kWheelUp ? QStringLiteral("up") : QStringLiteral("down"))
+                                 .arg(atOnce ? QStringLiteral("at once") : QStringLiteral("once Orca was quiet"))
+                                 .arg(round)
+                                 .arg(again)
+                                 .arg(times)
+                                 .arg(heardMs ? QString::number(*heardMs) : QStringLiteral("never"))
+                                 .arg(player.saidSince(from));
+        qInfo().noquote() << what;
+        tally << QStringLiteral("%1/%2/%3").arg(again).arg(times).arg(heardMs.value_or(-1));
+        if (again > 1 || times != 1 || !heardMs || *heardMs > kHeardSoonMs)
+            faults << what;
+        newest = words;
+    }
+    qInfo().noquote() << "Each round, the newest line again / the line / heard after ms:" << tally.join(QStringLiteral(", "));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

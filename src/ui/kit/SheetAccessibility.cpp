@@ -71,8 +71,17 @@ protected:
 class CoveredAccessible final : public ExposingAccessible {
 public:
     explicit CoveredAccessible(QWidget* widget)
-        : ExposingAccessible(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Client)
+        : ExposingAccessible(widget, QAccessible::Client)
     {
+    }
+
+    // A window while it is one: a pane is covered as it is made, often before it has
+    // its parent. Told it is a window, a screen reader takes the pane for the window the
+    // focus is in; finding that inactive at every mouse button, it searches the whole
+    // window for the focus and says the focused control again.
+    QAccessible::Role role() const override
+    {
+        return widget()->isWindow() ? QAccessible::Window : QAccessible::Client;
     }
 
 private:
