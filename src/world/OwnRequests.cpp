@@ -34,6 +34,8 @@ std::optional<ServerEventKind> OwnRequests::frameAskedFor(const QString& command
         {QStringLiteral("daily"), ServerEventKind::daily},
         {QStringLiteral("mail"), ServerEventKind::mail},
         {QStringLiteral("balance"), ServerEventKind::bankState},
+        {QStringLiteral("guild"), ServerEventKind::guild},
+        {QStringLiteral("tmove start"), ServerEventKind::tilemap},
     };
     const QString line = normalised(command);
     if (line.startsWith(QLatin1StringView("look in ")))

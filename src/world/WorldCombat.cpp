@@ -123,8 +123,8 @@ void WorldState::recordKill()
     // The server describes the room again, corpse included. Bound to this model, so it
     // does nothing once the model is gone; sends nothing while no sender is installed.
     m_scheduler.schedule(kKillLookDelay, this, [this] {
-        if (m_sendCommand)
-            m_sendCommand(QStringLiteral("look"));
+        // Asked by the client, not the player: the room shows in the log, not read out.
+        sendOwn(QStringLiteral("look"), m_sendCommand);
     });
 }
 

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void ownAnswersShowButAreNoNews_data();
     void ownAnswersShowButAreNoNews();
     void theProcessorKnowsABackgroundRefresh();
+    void theLookAfterAKillIsTheClientsOwn();
     void aClosedChestStaysClosedAfterItsOwnLook_data();
     void aClosedChestStaysClosedAfterItsOwnLook();
     void aLineThePlayerTypesIsThePlayers_data();
@@ -197,6 +198,27 @@ void TestOwnAnswers::theProcessorKnowsABackgroundRefresh()
                  {plain("A bare yard.")}});
     QCOMPARE(game.isNews(QStringLiteral("blocked no one")), false);
     QCOMPARE(game.isNews(QStringLiteral("A bare yard.")), true);
+}
+
+// The look the model sends by itself once a fight is won, half a second after the kill,
+// describes the room again in the log; the kill was news, the look's answer is not. The
+// player's own look after it is read out.
+void TestOwnAnswers::theLookAfterAKillIsTheClientsOwn()
+{
+    Game game;
+    const ServerEvent ready = prompt(90, 120);
+    game.send(QStringLiteral("kill rat"));
+    game.arrive({{echo("kill rat")}, {combatLine("You slay the rat.")}, {ready}});
+    game.world.recordKill();
+    game.scheduler.advance(std::chrono::seconds(1));
+    QCOMPARE(game.wire, (QStringList {"kill rat", "look"}));
+    game.arrive({{echo("look")}, {plain("A bare yard. The corpse of a rat lies here.")}, {ready}});
+    QCOMPARE(game.isNews(QStringLiteral("The corpse of a rat")), std::optional(false));
+    QCOMPARE(game.isNews(QStringLiteral("You slay the rat.")), std::optional(true));
+
+    game.send(QStringLiteral("look"));
+    game.arrive({{echo("look")}, {plain("A bare yard, looked at again.")}, {ready}});
+    QCOMPARE(game.isNews(QStringLiteral("looked at again")), std::optional(true));
 }
 
 void TestOwnAnswers::aClosedChestStaysClosedAfterItsOwnLook_data()

@@ -84,13 +84,20 @@ RoomSheetRouter::RoomSheetRouter(RoomSheetContext context, QObject* parent)
 {
     bindSheets();
     bindPlayerSheets();
-    RoomViewState& state = m_context.state;
-    // The give sheet follows its player out of the room (by id: a namesake keeps nothing).
-    m_context.world.otherPlayers.observeStored(this, [&state](const QList<ScenePC>& players) {
-        const std::optional<ScenePC>& target = state.giveTarget.get();
-        if (target && !roomsheets::isStillHere(*target, players))
-            state.giveTarget = std::nullopt;
+    // The give sheet follows its player out of the room (by id: a namesake keeps nothing),
+    // once the room's other views have followed the players too: the player's chip, where
+    // the keys were before the sheet, is gone by then, so the keys go back once, to the
+    // command field, never by way of a chip about to be removed.
+    m_context.world.otherPlayers.observeStored(this, [this](const QList<ScenePC>&) {
+        QMetaObject::invokeMethod(this, &RoomSheetRouter::closeGiveIfItsPlayerLeft, Qt::QueuedConnection);
     });
+}
+
+void RoomSheetRouter::closeGiveIfItsPlayerLeft()
+{
+    const std::optional<ScenePC>& target = m_context.state.giveTarget.get();
+    if (target && !roomsheets::isStillHere(*target, m_context.world.otherPlayers.get()))
+        m_context.state.giveTarget = std::nullopt;
 }
 
 RoomSheetRouter::~RoomSheetRouter()

@@ -89,6 +89,7 @@ private:
     void bindFlag(const QString& name, Published<bool>& value, std::function<Sheet*(SheetHost& host)> present);
     void bindSheets();
     void bindPlayerSheets();
+    void closeGiveIfItsPlayerLeft();
     Sheet* presentTalk(SheetHost& host, const NPCChatTarget& target);
     std::function<void(const QString& line)> sender();
     // Whose questions, to whom: the character played and the one talked to.

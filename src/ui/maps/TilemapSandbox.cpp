@@ -34,15 +34,16 @@ qreal clampKnob(qreal translation)
 
 } // namespace
 
-TilemapSandbox::TilemapSandbox(Send send)
+TilemapSandbox::TilemapSandbox(Send send, Send sendOwn)
     : m_send(std::move(send))
+    , m_sendOwn(std::move(sendOwn))
 {
 }
 
 void TilemapSandbox::enter(const std::optional<TilemapState>& map)
 {
-    if (m_send)
-        m_send(QStringLiteral("tmove start"));
+    if (const Send& start = m_sendOwn ? m_sendOwn : m_send)
+        start(QStringLiteral("tmove start"));
     if (map) {
         m_predX = double(map->you.x);
         m_predY = double(map->you.y);

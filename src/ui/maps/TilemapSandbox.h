@@ -51,7 +51,10 @@ public:
         QPointF centreOf(double x, double y) const;
     };
 
-    explicit TilemapSandbox(Send send);
+    // `sendOwn` takes the line the sandbox sends by itself as it comes on screen (the
+    // start, whose answer the board shows), `send` every other; without `sendOwn`, all
+    // go through `send`.
+    explicit TilemapSandbox(Send send, Send sendOwn = {});
 
     // The view came on screen: asks the server to start, and takes the position of a
     // tile map already known.
@@ -98,6 +101,7 @@ private:
     void keepOnBoard(const std::optional<TilemapState>& map);
 
     Send m_send;
+    Send m_sendOwn;
     double m_predX = kStartPosition;
     double m_predY = kStartPosition;
     bool m_initialized = false;

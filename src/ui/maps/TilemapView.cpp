@@ -72,7 +72,12 @@ TilemapView::TilemapView(WorldState* world, TilemapSandbox::Send send, Scheduler
     : QWidget(parent)
     , m_world(world)
     , m_scheduler(scheduler)
-    , m_sandbox(std::move(send))
+    , m_sandbox(send, [world = QPointer<WorldState>(world), send](const QString& line) {
+        if (world)
+            world->sendOwn(line, send);
+        else if (send)
+            send(line);
+    })
 {
     setObjectName(QStringLiteral("tilemap"));
     setAccessibleName(tr("Tile map sandbox"));

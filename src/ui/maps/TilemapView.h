@@ -36,7 +36,8 @@ public:
     // weakly, and are dropped while no hook is installed.
     static TilemapSandbox::Send sendThrough(WorldState* world);
 
-    // `send` hands a line on (usually sendThrough(world)); the world model is held
+    // `send` hands a line on (usually sendThrough(world)); the start the view sends as it
+    // comes on screen goes as the world model's own line. The world model is held
     // weakly. Timed work runs on the application's scheduler.
     TilemapView(WorldState* world, TilemapSandbox::Send send, QWidget* parent = nullptr);
     // Timed work on `scheduler`, which must outlive the view.

@@ -66,8 +66,9 @@ void ContainerStowPicker::showEvent(QShowEvent* event)
     if (m_appeared || !m_world)
         return;
     m_appeared = true;
-    if (!m_world->characterInventory->has_value() && m_world->sendCommand())
-        m_world->sendCommand()(QStringLiteral("inventory"));
+    // The picker shows the answer; it is no news to read out over it.
+    if (!m_world->characterInventory->has_value())
+        m_world->sendOwn(QStringLiteral("inventory"), m_world->sendCommand());
 }
 
 void ContainerStowPicker::rebuild()

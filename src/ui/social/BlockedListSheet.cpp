@@ -128,7 +128,10 @@ void BlockedListSheet::done()
 void BlockedListSheet::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_onCommand)
+    // The sheet shows the answer; it is no news to read out over it.
+    if (m_world)
+        m_world->sendOwn(QStringLiteral("block list"), m_onCommand);
+    else if (m_onCommand)
         m_onCommand(QStringLiteral("block list"));
 }
 

@@ -9,6 +9,7 @@
 #include "ui/social/FingerSkeleton.h"
 #include "ui/social/FriendAvatar.h"
 #include "ui/social/FriendInfoButton.h"
+#include "ui/social/SendLines.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/social/WhisperComposerView.h"
 #include "ui/social/WhisperTarget.h"
@@ -332,10 +333,7 @@ void FriendInfoSheet::runAction(const FriendAction& action)
     const Send send = m_onCommand;
     const QPointer<WorldState> world = m_world;
     const QString name = m_session.name;
-    if (send) {
-        for (const QString& command : runCommands(action))
-            send(command);
-    }
+    sendLines(send, runCommands(action), world);
     if (announcesRequest(action) && world)
         world->enqueueSocialMoment(SocialMomentEvent::Kind::requestSent, name);
     if (self)

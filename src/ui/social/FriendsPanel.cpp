@@ -17,6 +17,7 @@
 #include "ui/social/BlockConfirmation.h"
 #include "ui/social/FriendRows.h"
 #include "ui/social/ReportPlayerSheet.h"
+#include "ui/social/SendLines.h"
 #include "ui/social/SocialTip.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/social/WhisperComposerView.h"
@@ -345,8 +346,5 @@ void FriendsPanel::showEvent(QShowEvent* event)
 
 void FriendsPanel::sendAll(const QStringList& lines)
 {
-    for (const QString& line : lines) {
-        if (m_send)
-            m_send(line);
-    }
+    sendLines(m_send, lines, m_world);
 }

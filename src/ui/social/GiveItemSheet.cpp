@@ -42,8 +42,9 @@ Sheet* GiveItemSheet::present(SheetHost& host, WorldState& world, const QString&
 
 void GiveItemSheet::requestInventory()
 {
-    if (m_world && m_world->sendCommand())
-        m_world->sendCommand()(QStringLiteral("inventory"));
+    // The sheet shows the answer; it is no news to read out over it.
+    if (m_world)
+        m_world->sendOwn(QStringLiteral("inventory"), m_world->sendCommand());
 }
 
 void GiveItemSheet::give(const InventoryItem& item)

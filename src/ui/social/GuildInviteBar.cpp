@@ -87,7 +87,7 @@ void GuildInviteBar::sendInvite()
     const QStringList commands = guildpanel::inviteCommands(m_field->text());
     if (commands.isEmpty())
         return;
-    sendLines(m_send, commands);
+    sendLines(m_send, commands, m_world);
     m_field->clear();
     m_field->clearFocus();
     m_focused = false;

@@ -198,5 +198,5 @@ void GuildNoGuildView::declineInvitation()
 
 void GuildNoGuildView::sendAll(const QStringList& lines)
 {
-    sendLines(m_send, lines);
+    sendLines(m_send, lines, m_world);
 }

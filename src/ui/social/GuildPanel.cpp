@@ -566,7 +566,11 @@ void GuildPanel::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_didInitialFetch) {
         m_didInitialFetch = true;
-        sendAll({refreshCommand()});
+        // The panel shows the answer; it is no news to read out over it.
+        if (m_world)
+            m_world->sendOwn(refreshCommand(), [this](const QString& line) { sendAll({line}); });
+        else
+            sendAll({refreshCommand()});
     }
     fitRoster();
 }

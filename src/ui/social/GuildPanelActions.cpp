@@ -211,5 +211,5 @@ void GuildPanel::openReport(const QString& name)
 
 void GuildPanel::sendAll(const QStringList& lines)
 {
-    sendLines(m_send, lines);
+    sendLines(m_send, lines, m_world);
 }

@@ -181,7 +181,9 @@ void PlayerActions::befriend(const ScenePC& player, WorldState* world,
         return;
     const QString name = text::lowercased(player.name);
     call(onCommand, QStringLiteral("friend ") + name);
-    call(onCommand, QStringLiteral("friend list"));
+    // The friends panel's refresh: the client's own line, its answer no news.
+    if (onCommand)
+        world->sendOwn(QStringLiteral("friend list"), onCommand);
     if (now == FriendAddState::addFriend)
         world->enqueueSocialMoment(SocialMomentEvent::Kind::requestSent, name);
 }

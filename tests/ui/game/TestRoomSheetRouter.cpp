@@ -307,9 +307,10 @@ void TestRoomSheetRouter::giveTokenAndLeaving()
     f.router->block(second);
     QCOMPARE(f.state.blockTargetName->value(), QStringLiteral("ann"));
     f.state.blockTargetName = std::nullopt;
-    // The player leaves; a namesake with another id arrives: the sheet closes.
+    // The player leaves; a namesake with another id arrives: the sheet closes, once the
+    // room's other views have followed the players.
     f.world().otherPlayers = {first, player(QStringLiteral("p3"), QStringLiteral("ann"))};
-    QVERIFY(!f.state.giveTarget->has_value());
+    QTRY_VERIFY(!f.state.giveTarget->has_value());
     QVERIFY(!f.router->openSheet(QStringLiteral("give")));
     QCOMPARE(f.host->count(), 0);
 }
