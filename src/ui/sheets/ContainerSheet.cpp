@@ -123,6 +123,8 @@ void ContainerSheet::setSession(ContainerSession session)
     const bool redraw = session.frame != m_session.frame || session.inFlight != m_session.inFlight;
     const bool asked = session.looksAnswered != m_session.looksAnswered;
     const bool closing = containerclosing::closesSheet(m_session.frame, session.frame);
+    // Another container shown in this one's place: the stow picker put into the old one.
+    const bool another = !containerclosing::sameContainer(m_session.frame.container, session.frame.container);
     m_session = std::move(session);
     Sheet* sheet = Sheet::containing(this);
     // Emptied, the sheet closes by itself in a moment: the keys go back now, before the
@@ -137,7 +139,7 @@ void ContainerSheet::setSession(ContainerSession session)
             rebuildContents();
     }
     // A look the player typed is answered with what the container holds, in view.
-    if (asked && m_picker)
+    if ((asked || another) && m_picker)
         showContents();
     if (!sheet)
         return;
@@ -145,7 +147,7 @@ void ContainerSheet::setSession(ContainerSession session)
     // reads this; they are said when the card turns (opened, emptied) or the player
     // looked, not for each take on the way, nor for a card about to go.
     sheet->setSpoken(spokenTitle(), spokenText(), Sheet::Telling::later);
-    if ((asked || view() != before) && !closing)
+    if ((asked || another || view() != before) && !closing)
         sheet->saySpoken();
 }
 

@@ -539,6 +539,30 @@ private Q_SLOTS:
         QVERIFY(c.find("container_stow_item_torch"));
     }
 
+    // A frame of another container, even unasked, shows that one on the sheet: the
+    // picker, which put into the chest, goes back to the contents, now the box's.
+    void anotherContainerTurnsThePickerBack()
+    {
+        ContainerBench c;
+        c.bench.world.characterInventory = kPack;
+        c.arrive(chest(true, kHoard));
+        c.click("container_stow");
+        QVERIFY(c.sheet()->stowPicker());
+        // The chest again, its keyword in capitals: the picker stays.
+        ContainerFrame shouted = chest(true, kHoard);
+        shouted.container.keyword = QStringLiteral("CHEST");
+        c.arrive(shouted);
+        QVERIFY(c.sheet()->stowPicker());
+        c.arrive(ContainerFrame {ContainerInfo {QStringLiteral("box"), QStringLiteral("a small box"), true},
+                                 {item("ring", "a silver ring", true)}});
+        SheetBench::flush();
+        QVERIFY(!c.sheet()->stowPicker());
+        QVERIFY(c.visible("container_take_ring"));
+        QCOMPARE(c.text("container_title"), "Inside a small box");
+        c.click("container_stow");
+        QCOMPARE(c.text("container_stow_title"), "Put in a small box");
+    }
+
     void stowRowsPutAndSpin()
     {
         ContainerBench c;
