@@ -227,13 +227,15 @@ void ContainerSheet::updateItems()
     for (const ContainerRules::Row& row : rows)
         keys << (row.takeable ? QStringLiteral("take ") : QStringLiteral("fixed ")) + row.item.keyword;
     QWidget* page = m_items->parentWidget();
-    // Where the keys were on the screen, to keep them there.
+    // Where the keys and their row were on the screen, to keep them there.
     QWidget* keysBefore = QApplication::focusWidget();
     if (keysBefore && !page->isAncestorOf(keysBefore))
         keysBefore = nullptr;
-    const QRect shownBefore = keysBefore
-        ? QRect(keysBefore->mapTo(m_contents->viewport(), QPoint()), keysBefore->size())
-        : QRect();
+    QWidget* viewport = m_contents->viewport();
+    const KeysShown shownBefore = keysBefore
+        ? KeysShown {QRect(keysBefore->mapTo(viewport, QPoint()), keysBefore->size()),
+                     rowOf(keysBefore)->mapTo(viewport, QPoint()).y()}
+        : KeysShown {};
     const QPointer<QWidget> kept = keysBefore;
     // A row that stays keeps its widgets (and the keyboard on its Take); the Take of a
     // row that went hands the keyboard to the next row's, else the previous one's, else
@@ -268,32 +270,46 @@ void ContainerSheet::orderReading()
     }
 }
 
-void ContainerSheet::keepKeysInView(QWidget* keysBefore, const QRect& shownBefore)
+void ContainerSheet::keepKeysInView(QWidget* keysBefore, const KeysShown& shownBefore)
 {
     QWidget* keys = QApplication::focusWidget();
     QWidget* page = m_items->parentWidget();
     if (!keys || !page->isAncestorOf(keys))
         return;
     // The rows and the scroll range as the frame leaves them, now rather than on the
-    // next turn.
+    // next turn. A row whose name now wraps to more or fewer lines has only told its own
+    // layout so far: each row settles first, so that the page lays it out at its new
+    // height (a row that did not change returns at once).
+    for (QWidget* row : m_rows->widgets()) {
+        if (QLayout* rowLayout = row->layout())
+            rowLayout->activate();
+    }
     if (QLayout* layout = page->layout())
         layout->activate();
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(m_contents, &request);
     QWidget* viewport = m_contents->viewport();
-    const QRect shown(keys->mapTo(viewport, QPoint()), keys->size());
-    if (keys == keysBefore && shown.topLeft() == shownBefore.topLeft())
+    QWidget* row = rowOf(keys);
+    const int rowTop = row->mapTo(viewport, QPoint()).y();
+    // Nothing moved: the view stays where the player left it, the keys' row in it or not.
+    if (keys == keysBefore && rowTop == shownBefore.rowTop
+        && keys->mapTo(viewport, QPoint()) == shownBefore.keys.topLeft())
         return;
-    // The keys' row stays where the player saw it when rows come or go above it, and
-    // comes into view when it was not in view.
-    if (keys == keysBefore && viewport->rect().contains(shownBefore)) {
+    // The keys' row stays where the player saw it when rows come or go above it or
+    // change height, its own included, and comes into view when it was not in view.
+    if (keys == keysBefore && viewport->rect().contains(shownBefore.keys)) {
         QScrollBar* bar = m_contents->verticalScrollBar();
-        bar->setValue(bar->value() + shown.y() - shownBefore.y());
+        bar->setValue(bar->value() + rowTop - shownBefore.rowTop);
     }
-    QWidget* row = keys;
-    while (row->parentWidget() && row->parentWidget() != page)
-        row = row->parentWidget();
     m_contents->ensureWidgetVisible(row, 0, 0);
+}
+
+QWidget* ContainerSheet::rowOf(QWidget* widget) const
+{
+    const QWidget* page = m_items->parentWidget();
+    while (widget->parentWidget() && widget->parentWidget() != page)
+        widget = widget->parentWidget();
+    return widget;
 }
 
 void ContainerSheet::updateTakeAll()
