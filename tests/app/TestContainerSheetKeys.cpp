@@ -549,6 +549,7 @@ void TestContainerSheetKeys::anotherContainerShowsOnTheSheet()
     showsTheBox(QStringLiteral("a moment later"));
     if (QTest::currentTestFailed())
         return;
+    QVERIFY_ACCESSIBLE(sheet.data());
     if (keys == Keys::bridgeOff) {
         QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"),
                                              typed ? QStringLiteral("box_looked_into_from_the_field")

@@ -418,6 +418,7 @@ private Q_SLOTS:
         const bool worn = std::any_of(frames.cbegin(), frames.cend(), [](const Around& f) { return f.worn >= 4; });
         QVERIFY(!worn || heights.size() >= 2);
         QVERIFY(c.bench.snapshot("sheets_container", QStringLiteral("keys_in_view_") + QTest::currentDataTag()));
+        QVERIFY_ACCESSIBLE(c.sheet());
         // The picture shows the row with the keys whole, inside the sheet's list.
         QWidget* row = c.find("container_item_candle");
         const QRect inScreen(row->mapTo(c.bench.screen, QPoint()), row->size());
@@ -590,6 +591,8 @@ private Q_SLOTS:
         QVERIFY(!c.sheet()->stowPicker());
         QVERIFY(c.visible("container_take_ring"));
         QCOMPARE(c.text("container_title"), "Inside a small box");
+        QVERIFY(c.bench.snapshot("sheets_container", "another_container_after_the_picker"));
+        QVERIFY_ACCESSIBLE(c.bench.screen);
         c.click("container_stow");
         QCOMPARE(c.text("container_stow_title"), "Put in a small box");
     }
