@@ -26,13 +26,16 @@ void WorldState::applyContainerFrame(const ContainerFrame& frame)
     const QUuid id = session.id;
     containerSession = std::move(session);
     if (closes)
-        m_scheduler.schedule(kContainerAutoCloseDelay, this, [this, id] { endContainerSessionIfEmptied(id); });
+        m_scheduler.schedule(kContainerAutoCloseDelay, this,
+                             [this, id, emptied = frame.container] { endContainerSessionIfEmptied(id, emptied); });
 }
 
-void WorldState::endContainerSessionIfEmptied(const QUuid& id)
+void WorldState::endContainerSessionIfEmptied(const QUuid& id, const ContainerInfo& emptied)
 {
+    // Another container looked into meanwhile shows on the sheet instead, and stays.
     const std::optional<ContainerSession>& session = containerSession.get();
-    if (session && session->id == id && !containerclosing::holdsTakeable(session->frame))
+    if (session && session->id == id && containerclosing::sameContainer(session->frame.container, emptied)
+        && !containerclosing::holdsTakeable(session->frame))
         containerSession = std::nullopt;
 }
 

@@ -276,7 +276,7 @@ private:
     void expireFinger(const QUuid& id);
     void expireInfoEcho(InfoSurface surface);
     void relookContainer(const QString& keyword);
-    void endContainerSessionIfEmptied(const QUuid& id);
+    void endContainerSessionIfEmptied(const QUuid& id, const ContainerInfo& emptied);
     void expireTellEchoes(double now);
     double secondsSince1970() const;
 

@@ -13,10 +13,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -241,6 +243,8 @@ private Q_SLOTS:
     void everyStopShowsTheKeys();
     void pageKeysScrollTheList_data();
     void pageKeysScrollTheList();
+    void anotherContainerShowsOnTheSheet_data();
+    void anotherContainerShowsOnTheSheet();
     void rowsAreReadInTheOrderShown();
     void anEmptiedSheetHandsTheKeysBack_data();
     void anEmptiedSheetHandsTheKeysBack();
@@ -473,6 +477,85 @@ void TestContainerSheetKeys::pageKeysScrollTheList()
     QCoreApplication::processEvents();
     QCOMPARE(bar->value(), bar->minimum());
     QCOMPARE(c.focus(), coin);
+}
+
+void TestContainerSheetKeys::anotherContainerShowsOnTheSheet_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<Keys>("keys");
+    for (const KeysComing& coming : kKeysComing) {
+        QTest::addRow("look in box typed in the field, %s", coming.name) << true << coming.keys;
+        QTest::addRow("the box unasked, keys on a Take, %s", coming.name) << false << coming.keys;
+    }
+}
+
+// With the chest's sheet open, a frame of another container shows that one on the sheet,
+// empty as it is: the player who typed `look in box` sees the box, as without a sheet
+// open. It empties nothing the sheet showed, so the sheet neither closes nor hands the
+// keys back: they stay in the field, or in the sheet, on Done once the Take they were on
+// has gone with the chest's rows.
+void TestContainerSheetKeys::anotherContainerShowsOnTheSheet()
+{
+    QFETCH(bool, typed);
+    QFETCH(Keys, keys);
+    ChestAtHand c(Way::returnKey, keys);
+    QVERIFY(c.open(chest(1, 5)));
+    WorldState& world = c.rig.sample.world;
+    const QPointer<Sheet> sheet = c.host()->topSheet();
+    QVERIFY(sheet);
+    QSignalSpy handedBack(sheet.data(), &Sheet::keysHandedBack);
+    HeldBackKeys* held = c.held ? &*c.held : nullptr;
+    const PromptEvent ready {50, 50, 50, 50, 20, 20};
+    const ContainerFrame box {ContainerInfo {QStringLiteral("box"), QStringLiteral("a small box"), true}, {}};
+    if (typed) {
+        // Online, so that the line leaves. Letters typed on the sheet go on into the
+        // command field.
+        c.rig.connectionState.setStatus(ConnectionStatus::connected);
+        typeThrough(c.window, QStringLiteral("look in box"), held);
+        QCOMPARE(c.focus(), c.field());
+        c.mark();
+        pressThrough(c.window, Qt::Key_Return, held);
+        QCOMPARE(c.sentCount(QStringLiteral("look in box")), 1);
+        world.handle({EchoEvent {QStringLiteral("look in box")}, ContainerEvent {box},
+                      PlainTextEvent {QStringLiteral("A small box holds nothing.")}, ready});
+    } else {
+        QVERIFY(c.tabTo(QStringLiteral("container_take_coin")));
+        c.mark();
+        world.handle({ContainerEvent {box}, ready});
+    }
+    const QString keysGo = typed ? QString() : QStringLiteral("container_done");
+    const auto showsTheBox = [&c, &sheet, &handedBack, &keysGo](const QString& when) {
+        QVERIFY2(c.host()->count() == 1 && c.host()->topSheet() == sheet, qPrintable(when));
+        auto* title = c.find<QLabel>(QStringLiteral("container_title"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Inside a small box"));
+        QWidget* empty = c.find(QStringLiteral("container_empty"));
+        QVERIFY2(empty && empty->isVisible(), qPrintable(when));
+        QVERIFY(!c.find(QStringLiteral("container_take_candle")));
+        QVERIFY2(handedBack.isEmpty(), qPrintable(when));
+        QWidget* keys = c.focus();
+        QVERIFY(keys);
+        QCOMPARE(keys->objectName(), keysGo.isEmpty() ? c.field()->objectName() : keysGo);
+        QCOMPARE(c.movesSinceMark(), keysGo);
+        for (QWidget* shown : {static_cast<QWidget*>(title), empty, keys})
+            QVERIFY2(c.layout->rect().contains(QRect(shown->mapTo(c.layout, QPoint()), shown->size())), qPrintable(when));
+    };
+    showsTheBox(QStringLiteral("as the frame comes"));
+    if (QTest::currentTestFailed())
+        return;
+    // Long past the moment an emptied chest's sheet closes.
+    c.rig.sample.scheduler.advance(WorldState::kContainerAutoCloseDelay * 4);
+    QCoreApplication::processEvents();
+    showsTheBox(QStringLiteral("a moment later"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY_ACCESSIBLE(sheet.data());
+    if (keys == Keys::bridgeOff) {
+        QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"),
+                                             typed ? QStringLiteral("box_looked_into_from_the_field")
+                                                   : QStringLiteral("box_shown_unasked"))
+                     .isEmpty());
+    }
 }
 
 // Over the accessibility bus, as a screen reader walks the list, the rows come in the

@@ -1,3 +1,4 @@
+#include "world/ContainerClosing.h"
 #include "world/SheetText.h"
 #include "world/WorldState.h"
 
@@ -7,6 +8,8 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(ContainerFrame)
 
 namespace {
 ContainerItem item(const QString& keyword, bool gettable = true)
@@ -146,6 +149,91 @@ private Q_SLOTS:
         f.world.applyContainerFrame(frame(QStringLiteral("bag"), true, {}));
         f.scheduler.advance(1s);
         QVERIFY(f.world.containerSession->has_value());
+    }
+
+    // Only a frame that empties the container the sheet shows closes it. A frame of
+    // another container (the player looked into a box beside the chest, or the server
+    // showed one unasked) is shown on the sheet, as it would open one without a sheet.
+    void aFrameClosesTheSheetOnlyWhenItEmptiesItsContainer_data()
+    {
+        QTest::addColumn<ContainerFrame>("before");
+        QTest::addColumn<ContainerFrame>("after");
+        QTest::addColumn<bool>("closes");
+        const ContainerFrame chest = frame(QStringLiteral("chest"), true, {item(QStringLiteral("candle"))});
+        const ContainerFrame emptyChest = frame(QStringLiteral("chest"), true, {});
+        const ContainerFrame emptyBox = frame(QStringLiteral("box"), true, {});
+        QTest::addRow("the chest emptied") << chest << emptyChest << true;
+        QTest::addRow("the chest left with flavour only")
+            << chest << frame(QStringLiteral("chest"), true, {item(QStringLiteral("cloth"), false)}) << true;
+        QTest::addRow("the chest, keyword capitalised, emptied")
+            << chest << frame(QStringLiteral("Chest"), true, {}) << true;
+        QTest::addRow("the chest, keyword in capitals, emptied")
+            << frame(QStringLiteral("CHEST"), true, {item(QStringLiteral("candle"))}) << emptyChest << true;
+        QTest::addRow("the chest closed") << chest << frame(QStringLiteral("chest"), false, {}) << false;
+        QTest::addRow("another container, empty") << chest << emptyBox << false;
+        QTest::addRow("another container with flavour only")
+            << chest << frame(QStringLiteral("box"), true, {item(QStringLiteral("dust"), false)}) << false;
+        QTest::addRow("another container with things to take")
+            << chest << frame(QStringLiteral("box"), true, {item(QStringLiteral("ring"))}) << false;
+        QTest::addRow("another container, closed") << chest << frame(QStringLiteral("box"), false, {}) << false;
+        QTest::addRow("another container, keyword containing the chest's")
+            << chest << frame(QStringLiteral("chest2"), true, {}) << false;
+        QTest::addRow("the chest from another container")
+            << frame(QStringLiteral("box"), true, {item(QStringLiteral("ring"))}) << emptyChest << false;
+    }
+
+    void aFrameClosesTheSheetOnlyWhenItEmptiesItsContainer()
+    {
+        QFETCH(ContainerFrame, before);
+        QFETCH(ContainerFrame, after);
+        QFETCH(bool, closes);
+        // The sheet hands the keys back by the same rule.
+        QCOMPARE(containerclosing::closesSheet(before, after), closes);
+        Fixture f;
+        f.world.applyContainerFrame(before);
+        const QUuid id = f.world.containerSession.get()->id;
+        f.world.applyContainerFrame(after);
+        QCOMPARE(f.world.containerSession.get()->frame, after);
+        f.scheduler.advance(1s);
+        if (closes) {
+            QCOMPARE(f.world.containerSession.get(), std::nullopt);
+            return;
+        }
+        QVERIFY(f.world.containerSession->has_value());
+        QCOMPARE(f.world.containerSession.get()->id, id);
+        QCOMPARE(f.world.containerSession.get()->frame, after);
+    }
+
+    // The player looks into the box while the chest's sheet is open, as the server
+    // answers it: the echo, the box's frame, its listing and the prompt. The sheet shows
+    // the box and stays, also when the chest was emptied a moment before and its close
+    // was on its way.
+    void theBoxLookedIntoShowsOnTheChestsSheet_data()
+    {
+        QTest::addColumn<bool>("chestEmptiedFirst");
+        QTest::addRow("the chest holding a candle") << false;
+        QTest::addRow("the chest just emptied") << true;
+    }
+
+    void theBoxLookedIntoShowsOnTheChestsSheet()
+    {
+        QFETCH(bool, chestEmptiedFirst);
+        Fixture f;
+        f.world.applyContainerFrame(frame(QStringLiteral("chest"), true, {item(QStringLiteral("candle"))}));
+        const QUuid id = f.world.containerSession.get()->id;
+        if (chestEmptiedFirst) {
+            f.world.applyContainerFrame(frame(QStringLiteral("chest"), true, {}));
+            f.scheduler.advance(100ms);
+        }
+        f.world.noteSentCommand(QStringLiteral("look in box"));
+        const ContainerFrame box = frame(QStringLiteral("box"), true, {});
+        f.world.handle({EchoEvent {QStringLiteral("look in box")}, ContainerEvent {box},
+                        PlainTextEvent {QStringLiteral("A small box holds nothing.")}, PromptEvent {50, 50, 50, 50, 20, 20}});
+        QCOMPARE(f.world.containerSession.get()->frame, box);
+        f.scheduler.advance(1s);
+        QVERIFY(f.world.containerSession->has_value());
+        QCOMPARE(f.world.containerSession.get()->id, id);
+        QCOMPARE(f.world.containerSession.get()->frame, box);
     }
 
     void neverClosesWithoutHavingHeldATakeableItem_data()

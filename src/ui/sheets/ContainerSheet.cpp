@@ -123,6 +123,8 @@ void ContainerSheet::setSession(ContainerSession session)
     const bool redraw = session.frame != m_session.frame || session.inFlight != m_session.inFlight;
     const bool asked = session.looksAnswered != m_session.looksAnswered;
     const bool closing = containerclosing::closesSheet(m_session.frame, session.frame);
+    // Another container shown in this one's place: the stow picker put into the old one.
+    const bool another = !containerclosing::sameContainer(m_session.frame.container, session.frame.container);
     m_session = std::move(session);
     Sheet* sheet = Sheet::containing(this);
     // Emptied, the sheet closes by itself in a moment: the keys go back now, before the
@@ -140,7 +142,7 @@ void ContainerSheet::setSession(ContainerSession session)
             rebuildContents();
     }
     // A look the player typed is answered with what the container holds, in view.
-    if (asked && m_picker)
+    if ((asked || another) && m_picker)
         showContents();
     if (!sheet)
         return;
@@ -148,7 +150,7 @@ void ContainerSheet::setSession(ContainerSession session)
     // reads this; they are said when the card turns (opened, emptied) or the player
     // looked, not for each take on the way, nor for a card about to go.
     sheet->setSpoken(spokenTitle(), spokenText(), Sheet::Telling::later);
-    if ((asked || view() != before) && !closing)
+    if ((asked || another || view() != before) && !closing)
         sheet->saySpoken();
 }
 
@@ -228,13 +230,15 @@ void ContainerSheet::updateItems()
     for (const ContainerRules::Row& row : rows)
         keys << (row.takeable ? QStringLiteral("take ") : QStringLiteral("fixed ")) + row.item.keyword;
     QWidget* page = m_items->parentWidget();
-    // Where the keys were on the screen, to keep them there.
+    // Where the keys and their row were on the screen, to keep them there.
     QWidget* keysBefore = QApplication::focusWidget();
     if (keysBefore && !page->isAncestorOf(keysBefore))
         keysBefore = nullptr;
-    const QRect shownBefore = keysBefore
-        ? QRect(keysBefore->mapTo(m_contents->viewport(), QPoint()), keysBefore->size())
-        : QRect();
+    QWidget* viewport = m_contents->viewport();
+    const KeysShown shownBefore = keysBefore
+        ? KeysShown {QRect(keysBefore->mapTo(viewport, QPoint()), keysBefore->size()),
+                     rowOf(keysBefore)->mapTo(viewport, QPoint()).y()}
+        : KeysShown {};
     const QPointer<QWidget> kept = keysBefore;
     // A row that stays keeps its widgets (and the keyboard on its Take); the Take of a
     // row that went hands the keyboard to the next row's, else the previous one's, else
@@ -269,32 +273,46 @@ void ContainerSheet::orderReading()
     }
 }
 
-void ContainerSheet::keepKeysInView(QWidget* keysBefore, const QRect& shownBefore)
+void ContainerSheet::keepKeysInView(QWidget* keysBefore, const KeysShown& shownBefore)
 {
     QWidget* keys = QApplication::focusWidget();
     QWidget* page = m_items->parentWidget();
     if (!keys || !page->isAncestorOf(keys))
         return;
     // The rows and the scroll range as the frame leaves them, now rather than on the
-    // next turn.
+    // next turn. A row whose name now wraps to more or fewer lines has only told its own
+    // layout so far: each row settles first, so that the page lays it out at its new
+    // height (a row that did not change returns at once).
+    for (QWidget* row : m_rows->widgets()) {
+        if (QLayout* rowLayout = row->layout())
+            rowLayout->activate();
+    }
     if (QLayout* layout = page->layout())
         layout->activate();
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(m_contents, &request);
     QWidget* viewport = m_contents->viewport();
-    const QRect shown(keys->mapTo(viewport, QPoint()), keys->size());
-    if (keys == keysBefore && shown.topLeft() == shownBefore.topLeft())
+    QWidget* row = rowOf(keys);
+    const int rowTop = row->mapTo(viewport, QPoint()).y();
+    // Nothing moved: the view stays where the player left it, the keys' row in it or not.
+    if (keys == keysBefore && rowTop == shownBefore.rowTop
+        && keys->mapTo(viewport, QPoint()) == shownBefore.keys.topLeft())
         return;
-    // The keys' row stays where the player saw it when rows come or go above it, and
-    // comes into view when it was not in view.
-    if (keys == keysBefore && viewport->rect().contains(shownBefore)) {
+    // The keys' row stays where the player saw it when rows come or go above it or
+    // change height, its own included, and comes into view when it was not in view.
+    if (keys == keysBefore && viewport->rect().contains(shownBefore.keys)) {
         QScrollBar* bar = m_contents->verticalScrollBar();
-        bar->setValue(bar->value() + shown.y() - shownBefore.y());
+        bar->setValue(bar->value() + rowTop - shownBefore.rowTop);
     }
-    QWidget* row = keys;
-    while (row->parentWidget() && row->parentWidget() != page)
-        row = row->parentWidget();
     m_contents->ensureWidgetVisible(row, 0, 0);
+}
+
+QWidget* ContainerSheet::rowOf(QWidget* widget) const
+{
+    const QWidget* page = m_items->parentWidget();
+    while (widget->parentWidget() && widget->parentWidget() != page)
+        widget = widget->parentWidget();
+    return widget;
 }
 
 void ContainerSheet::updateTakeAll()

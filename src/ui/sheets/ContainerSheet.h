@@ -66,8 +66,15 @@ private:
     void orderTabStops();
     // Take all and Put something in after the rows among the page's children.
     void orderReading();
-    // After a refresh, the control with the keys where it was shown, or in view.
-    void keepKeysInView(QWidget* keysBefore, const QRect& shownBefore);
+    // Where the control with the keys showed in the list, and the top of its row.
+    struct KeysShown {
+        QRect keys;
+        int rowTop = 0;
+    };
+    // After a refresh, the row with the keys where it was shown, or in view.
+    void keepKeysInView(QWidget* keysBefore, const KeysShown& shownBefore);
+    // The row, or button, of the list that holds `widget`.
+    QWidget* rowOf(QWidget* widget) const;
     // A click on the button calls the world model, while there is one.
     void callsWorld(QAbstractButton* button, std::function<void(WorldState& world)> action);
 

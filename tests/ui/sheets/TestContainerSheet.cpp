@@ -38,17 +38,27 @@ ContainerFrame chest(bool open, QList<ContainerItem> items)
 const QList<ContainerItem> kHoard {item("cobweb", "a dusty cobweb", false), item("ring", "a silver ring", true),
                                   item("coin", "a gold coin", true, 12), item("scratches", "tally scratches", false)};
 
-// The chest with a candle, `before` beads above it and `after` shells below it, all takeable.
-ContainerFrame chestAround(int before, int after)
+// The chest with a candle, `before` beads above it and `after` shells below it, all
+// takeable; every title `worn` times longer by ", worn smooth" (in the sheet 1 wraps the
+// beads' names to two lines, 4 to two or three, 8 to four).
+ContainerFrame chestAround(int before, int after, int worn = 0)
 {
+    const QString wear = QStringLiteral(", worn smooth").repeated(worn);
     QList<ContainerItem> items;
     for (int i = 0; i < before; ++i)
-        items << item(QStringLiteral("bead%1").arg(i), QStringLiteral("a glass bead, number %1").arg(i), true);
-    items << item("candle", "a beeswax candle", true);
+        items << item(QStringLiteral("bead%1").arg(i), QStringLiteral("a glass bead, number %1").arg(i) + wear, true);
+    items << item("candle", QStringLiteral("a beeswax candle") + wear, true);
     for (int i = 0; i < after; ++i)
-        items << item(QStringLiteral("shell%1").arg(i), QStringLiteral("a sea shell, number %1").arg(i), true);
+        items << item(QStringLiteral("shell%1").arg(i), QStringLiteral("a sea shell, number %1").arg(i) + wear, true);
     return chest(true, items);
 }
+
+// What one frame of the chest around the candle holds (see chestAround).
+struct Around {
+    int before = 0;
+    int after = 0;
+    int worn = 0;
+};
 
 ContainerFrame reversed(ContainerFrame frame)
 {
@@ -127,6 +137,8 @@ private:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Around)
 
 class TestContainerSheet final : public QObject {
     Q_OBJECT
@@ -351,20 +363,29 @@ private Q_SLOTS:
     }
 
     // The keys stay in view as frames the server sends unasked move their row: kept
-    // where the player saw it while rows come or go above it, brought into view when the
-    // scroll cannot keep it there. Each frame lists how many rows come before the
-    // candle and after it.
+    // where the player saw it while rows come or go above it or change height (names
+    // wrapping to more or fewer lines), brought into view when the scroll cannot keep it
+    // there. Each frame lists how many rows come before the candle and after it, and how
+    // long every name is.
     void theKeysStayInView_data()
     {
-        QTest::addColumn<QList<QPoint>>("frames");
-        QTest::addRow("300, 1, 500") << QList<QPoint> {{250, 49}, {0, 0}, {450, 49}};
-        QTest::addRow("rows come above, then many") << QList<QPoint> {{2, 1}, {6, 1}, {40, 1}, {480, 19}};
-        QTest::addRow("rows go above") << QList<QPoint> {{450, 49}, {300, 49}, {10, 1}, {1, 0}};
-        QTest::addRow("rows come below only") << QList<QPoint> {{0, 499}, {0, 20}};
+        QTest::addColumn<QList<Around>>("frames");
+        QTest::addRow("300, 1, 500") << QList<Around> {{250, 49}, {0, 0}, {450, 49}};
+        QTest::addRow("rows come above, then many") << QList<Around> {{2, 1}, {6, 1}, {40, 1}, {480, 19}};
+        QTest::addRow("rows go above") << QList<Around> {{450, 49}, {300, 49}, {10, 1}, {1, 0}};
+        QTest::addRow("rows come below only") << QList<Around> {{0, 499}, {0, 20}};
+        // Row 400 of 500 throughout; only the names change.
+        QTest::addRow("names longer, to two lines, then three")
+            << QList<Around> {{399, 100}, {399, 100, 1}, {399, 100, 4}, {399, 100, 8}};
+        QTest::addRow("names shorter, from three lines to one")
+            << QList<Around> {{399, 100, 8}, {399, 100, 4}, {399, 100, 1}, {399, 100}};
+        QTest::addRow("names wrap and unwrap") << QList<Around> {{399, 100}, {399, 100, 8}, {399, 100}, {399, 100, 4}};
+        QTest::addRow("names and rows change together") << QList<Around> {{399, 100}, {450, 49, 6}, {300, 199, 2}};
+        QTest::addRow("names longer near the top") << QList<Around> {{3, 496}, {3, 496, 8}, {3, 496, 1}};
     }
     void theKeysStayInView()
     {
-        QFETCH(QList<QPoint>, frames);
+        QFETCH(QList<Around>, frames);
         ContainerBench c;
         QApplication::setActiveWindow(c.bench.screen);
         c.arrive(chestAround(0, 2));
@@ -375,13 +396,19 @@ private Q_SLOTS:
         auto* area = c.find<QScrollArea>("container_contents");
         QVERIFY(area);
         const QScrollBar* bar = area->verticalScrollBar();
-        const auto shown = [&] { return QRect(take->mapTo(area->viewport(), QPoint()), take->size()); };
-        for (const QPoint& frame : frames) {
+        // The row's top: a taller row of its own keeps its top where it was.
+        const auto shown = [&] {
+            QWidget* row = c.find("container_item_candle");
+            return QRect(row->mapTo(area->viewport(), QPoint()), row->size());
+        };
+        QSet<int> heights;
+        for (const Around& frame : frames) {
             const QRect before = shown();
-            c.arrive(chestAround(frame.x(), frame.y()));
+            c.arrive(chestAround(frame.before, frame.after, frame.worn));
             QCoreApplication::sendPostedEvents();
             SheetBench::flush();
-            const QString at = QStringLiteral("%1 before, %2 after").arg(frame.x()).arg(frame.y());
+            const QString at =
+                QStringLiteral("%1 before, %2 after, worn %3").arg(frame.before).arg(frame.after).arg(frame.worn);
             QVERIFY2(take && QApplication::focusWidget() == take, qPrintable(at));
             QWidget* row = c.find("container_item_candle");
             const QRect rowShown(row->mapTo(area->viewport(), QPoint()), row->size());
@@ -391,8 +418,13 @@ private Q_SLOTS:
             // Where the scroll could keep it in place, it did.
             if (bar->value() > bar->minimum() && bar->value() < bar->maximum())
                 QCOMPARE(shown().y(), before.y());
+            heights << rowShown.height();
         }
+        // Longer names did wrap: the rows changed height.
+        const bool worn = std::any_of(frames.cbegin(), frames.cend(), [](const Around& f) { return f.worn >= 4; });
+        QVERIFY(!worn || heights.size() >= 2);
         QVERIFY(c.bench.snapshot("sheets_container", QStringLiteral("keys_in_view_") + QTest::currentDataTag()));
+        QVERIFY_ACCESSIBLE(c.sheet());
         // The picture shows the row with the keys whole, inside the sheet's list.
         QWidget* row = c.find("container_item_candle");
         const QRect inScreen(row->mapTo(c.bench.screen, QPoint()), row->size());
@@ -543,6 +575,32 @@ private Q_SLOTS:
         c.click("container_stow");
         QCOMPARE(c.bench.sent, QStringList({"inventory", "inventory"}));
         QVERIFY(c.find("container_stow_item_torch"));
+    }
+
+    // A frame of another container, even unasked, shows that one on the sheet: the
+    // picker, which put into the chest, goes back to the contents, now the box's.
+    void anotherContainerTurnsThePickerBack()
+    {
+        ContainerBench c;
+        c.bench.world.characterInventory = kPack;
+        c.arrive(chest(true, kHoard));
+        c.click("container_stow");
+        QVERIFY(c.sheet()->stowPicker());
+        // The chest again, its keyword in capitals: the picker stays.
+        ContainerFrame shouted = chest(true, kHoard);
+        shouted.container.keyword = QStringLiteral("CHEST");
+        c.arrive(shouted);
+        QVERIFY(c.sheet()->stowPicker());
+        c.arrive(ContainerFrame {ContainerInfo {QStringLiteral("box"), QStringLiteral("a small box"), true},
+                                 {item("ring", "a silver ring", true)}});
+        SheetBench::flush();
+        QVERIFY(!c.sheet()->stowPicker());
+        QVERIFY(c.visible("container_take_ring"));
+        QCOMPARE(c.text("container_title"), "Inside a small box");
+        QVERIFY(c.bench.snapshot("sheets_container", "another_container_after_the_picker"));
+        QVERIFY_ACCESSIBLE(c.bench.screen);
+        c.click("container_stow");
+        QCOMPARE(c.text("container_stow_title"), "Put in a small box");
     }
 
     void stowRowsPutAndSpin()
