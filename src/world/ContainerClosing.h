@@ -29,4 +29,12 @@ inline bool closesSheet(const ContainerFrame& before, const ContainerFrame& afte
     return sameContainer(before.container, after.container) && holdsTakeable(before) && after.container.open && !holdsTakeable(after);
 }
 
+// Whether a close on its way for the emptied container still goes once `now` shows: the
+// sheet still shows that container, and it still has nothing to take. Filled again, or
+// another container in its place, the sheet stays.
+inline bool closeStillDue(const ContainerInfo& emptied, const ContainerFrame& now)
+{
+    return sameContainer(emptied, now.container) && !holdsTakeable(now);
+}
+
 } // namespace containerclosing

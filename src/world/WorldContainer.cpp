@@ -34,8 +34,7 @@ void WorldState::endContainerSessionIfEmptied(const QUuid& id, const ContainerIn
 {
     // Another container looked into meanwhile shows on the sheet instead, and stays.
     const std::optional<ContainerSession>& session = containerSession.get();
-    if (session && session->id == id && containerclosing::sameContainer(session->frame.container, emptied)
-        && !containerclosing::holdsTakeable(session->frame))
+    if (session && session->id == id && containerclosing::closeStillDue(emptied, session->frame))
         containerSession = std::nullopt;
 }
 

@@ -214,7 +214,7 @@ Q_DECLARE_METATYPE(Way)
 namespace {
 
 // What follows the frame that leaves nothing to take.
-enum class Then { closesItself, refilled, escape, tab, backTab, tabLater, backTabLater };
+enum class Then { closesItself, refilled, anotherContainer, escape, tab, backTab, tabLater, backTabLater };
 
 } // namespace
 
@@ -625,6 +625,7 @@ void TestContainerSheetKeys::anEmptiedSheetHandsTheKeysBack_data()
         {"Take all by Return, then the close", Way::returnKey, true, Then::closesItself},
         {"Take all by a click, then the close", Way::click, true, Then::closesItself},
         {"the last coin, then coins again", Way::returnKey, false, Then::refilled},
+        {"the last coin, then a box looked into", Way::returnKey, false, Then::anotherContainer},
         {"the last coin, then Escape", Way::returnKey, false, Then::escape},
         {"the last coin, then Tab at once", Way::returnKey, false, Then::tab},
         {"the last coin, then Shift+Tab at once", Way::returnKey, false, Then::backTab},
@@ -702,6 +703,20 @@ void TestContainerSheetKeys::anEmptiedSheetHandsTheKeysBack()
         QVERIFY(c.focus());
         QCOMPARE(Sheet::containing(c.focus()), c.host()->topSheet());
         break;
+    case Then::anotherContainer: {
+        // A box shown in the emptied chest's place before the close: the sheet shows it
+        // and stays, so it is going no more, and Tab goes into it.
+        const ContainerFrame box {ContainerInfo {QStringLiteral("box"), QStringLiteral("a small box"), true}, {}};
+        world.applyContainerFrame(box);
+        c.rig.sample.scheduler.advance(WorldState::kContainerAutoCloseDelay);
+        QCOMPARE(c.host()->count(), 1);
+        QCOMPARE(c.focus(), c.field());
+        pressThrough(c.window, Qt::Key_Tab, c.held ? &*c.held : nullptr);
+        QCOMPARE(c.host()->count(), 1);
+        QVERIFY(c.focus());
+        QCOMPARE(Sheet::containing(c.focus()), c.host()->topSheet());
+        break;
+    }
     case Then::escape:
         pressThrough(c.window, Qt::Key_Escape, c.held ? &*c.held : nullptr);
         QCOMPARE(c.host()->count(), 0);
@@ -752,7 +767,7 @@ void TestContainerSheetKeys::anEmptiedSheetHandsTheKeysBack()
     QCOMPARE(movesAfterwards, pressing.isEmpty() ? back : pressing + u',' + back);
     if (tabbedTo) {
         QCOMPARE(movesAfterTheTab, movesAfterwards + u',' + tabbedTo->objectName());
-    } else if (then != Then::refilled) {
+    } else if (then != Then::refilled && then != Then::anotherContainer) {
         QCOMPARE(c.focus(), c.field());
         QCOMPARE(c.movesSinceMark(), movesAfterwards);
     }

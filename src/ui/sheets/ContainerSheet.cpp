@@ -125,14 +125,16 @@ void ContainerSheet::setSession(ContainerSession session)
     const bool closing = containerclosing::closesSheet(m_session.frame, session.frame);
     // Another container shown in this one's place: the stow picker put into the old one.
     const bool another = !containerclosing::sameContainer(m_session.frame.container, session.frame.container);
+    const ContainerInfo shownBefore = m_session.frame.container;
     m_session = std::move(session);
     Sheet* sheet = Sheet::containing(this);
     // Emptied, the sheet closes by itself in a moment: the keys go back now, before the
     // row they are on goes, rather than resting on Done until the close takes Done away.
     if (closing && sheet)
         sheet->handKeysBack();
-    // Filled again before the close: the sheet stays (the close finds things to take).
-    else if (sheet && sheet->isGoing() && containerclosing::holdsTakeable(m_session.frame))
+    // Filled again before the close, or another container shown in its place: the sheet
+    // stays, as the world model's close will find.
+    else if (sheet && sheet->isGoing() && !containerclosing::closeStillDue(shownBefore, m_session.frame))
         sheet->staysAfterAll();
     if (redraw) {
         updateHeader();
