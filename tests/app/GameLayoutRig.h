@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordingTransport.h"
+#include "support/RecordingTransport.h"
 #include "app/GameLayout.h"
 #include "app/SessionWiring.h"
 #include "app/ShellState.h"

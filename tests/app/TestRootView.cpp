@@ -1,5 +1,5 @@
 #include "ShellFixture.h"
-#include "RecordingTransport.h"
+#include "support/RecordingTransport.h"
 #include "app/GameLayout.h"
 #include "app/SessionWiring.h"
 #include "app/ShellState.h"

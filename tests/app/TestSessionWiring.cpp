@@ -1,6 +1,6 @@
 #include "app/SessionWiring.h"
 
-#include "RecordingTransport.h"
+#include "support/RecordingTransport.h"
 #include "connection/ConnectionState.h"
 #include "connection/CredentialManager.h"
 #include "connection/MemorySecretStore.h"

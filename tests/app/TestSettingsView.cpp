@@ -1,4 +1,4 @@
-#include "RecordingTransport.h"
+#include "support/RecordingTransport.h"
 #include "app/SettingsBlocks.h"
 #include "app/SettingsRules.h"
 #include "app/SettingsView.h"

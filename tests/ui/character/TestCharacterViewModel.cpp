@@ -3,25 +3,11 @@
 #include "CharacterFixture.h"
 #include "ItemRecords.h"
 #include "ui/character/InventoryRules.h"
-#include "connection/AuthTransport.h"
+#include "support/RecordingTransport.h"
 #include "world/AutowalkController.h"
 #include "world/CommandProcessor.h"
 
 #include <QTest>
-
-namespace {
-
-// The connection's send, recorded.
-class RecordingTransport final : public AuthTransport {
-public:
-    QStringList lines;
-    bool isConnected() const override { return true; }
-    void connect() override { }
-    void disconnect(bool) override { }
-    void send(const QString& text) override { lines << text; }
-};
-
-} // namespace
 
 class TestCharacterViewModel final : public QObject {
     Q_OBJECT
@@ -203,15 +189,15 @@ void TestCharacterViewModel::scoreGoesOutAsABackgroundRefresh()
     CharacterViewModel model(&f.world, CharacterViewModel::senderFor(&processor), &f.router);
     model.setOnScreen(true);
     model.select(CharacterSection::score);
-    QCOMPARE(transport.lines, QStringList {"score"});
+    QCOMPARE(transport.sent, QStringList {"score"});
     QCOMPARE(pendingIntents, 0);
     model.select(CharacterSection::skills);
-    QCOMPARE(transport.lines, (QStringList {"score", "skills"}));
+    QCOMPARE(transport.sent, (QStringList {"score", "skills"}));
 
     // A keyword from the server cannot smuggle a second command: the line is refused.
     model.sendAsPlayer(InventoryRules::commands(ItemAction::drop, items::carried("bread", "bread\nquit"), std::nullopt)
                            .constFirst());
-    QCOMPARE(transport.lines, (QStringList {"score", "skills"}));
+    QCOMPARE(transport.sent, (QStringList {"score", "skills"}));
 }
 
 void TestCharacterViewModel::sectionsSendAsThePlayer()

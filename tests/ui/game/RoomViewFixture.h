@@ -2,28 +2,14 @@
 
 #include "audio/FakeAudioBackend.h"
 #include "audio/MusicEngine.h"
-#include "connection/AuthTransport.h"
 #include "connection/ConnectionState.h"
 #include "ui/game/RoomView.h"
 #include "world/AutowalkController.h"
 #include "world/CommandProcessor.h"
 #include "world/HelpIntentRouter.h"
 #include "world/OnboardingCoach.h"
+#include "support/RecordingTransport.h"
 #include "world/SampleWorld.h"
-
-#include <QStringList>
-
-// A transport that keeps what is sent.
-class RecordingTransport final : public AuthTransport {
-public:
-    bool isConnected() const override { return true; }
-    void connect() override { ++connects; }
-    void disconnect(bool) override { }
-    void send(const QString& text) override { sent << text; }
-
-    QStringList sent;
-    int connects = 0;
-};
 
 // A room view over the sample world on the fake scheduler, with every collaborator a
 // test can look at: what was sent, how often Retry connected, the music's state.

@@ -1,6 +1,5 @@
 #include "world/DispatchFixture.h"
 
-#include "connection/AuthTransport.h"
 #include "ui/maps/TilemapView.h"
 #include "ui/sheets/ContainerStowPicker.h"
 #include "ui/social/BlockedListSheet.h"
@@ -9,6 +8,7 @@
 #include "ui/social/GuildNoGuildView.h"
 #include "ui/social/GuildPanel.h"
 #include "ui/social/PlayerActions.h"
+#include "support/RecordingTransport.h"
 #include "world/CommandProcessor.h"
 
 #include <QTest>
@@ -21,24 +21,13 @@ Q_DECLARE_METATYPE(QList<ServerEvent>)
 
 namespace {
 
-// A transport that keeps what goes out.
-class Wire final : public AuthTransport {
-public:
-    bool isConnected() const override { return true; }
-    void connect() override { }
-    void disconnect(bool) override { }
-    void send(const QString& text) override { sent << text; }
-
-    QStringList sent;
-};
-
 // The world model with the command processor as the game wires them: the model's own
 // hook and every view's sender are the player's line, the path the views share.
 struct Game {
     FakeScheduler scheduler;
     TempSettings settings;
     WorldState world {scheduler, settings.settings()};
-    Wire wire;
+    RecordingTransport wire;
     CommandProcessor commands {&wire, &world, nullptr};
 
     Game() { world.setSendCommand(commands.playerSender()); }

@@ -1,7 +1,7 @@
 #include "ui/help/HelpSheet.h"
 
 #include "HelpScreenFixture.h"
-#include "connection/AuthTransport.h"
+#include "support/RecordingTransport.h"
 #include "support/ScreenTest.h"
 #include "ui/help/HelpArticleView.h"
 #include "ui/help/HelpHomeView.h"
@@ -48,15 +48,6 @@ struct SheetFixture {
 };
 
 // The game connection's send, recorded.
-class RecordingTransport final : public AuthTransport {
-public:
-    bool isConnected() const override { return true; }
-    void connect() override { }
-    void disconnect(bool) override { }
-    void send(const QString& text) override { sent << text; }
-    QStringList sent;
-};
-
 // A stand-in for the game screen behind the card.
 void paintAsRoom(QWidget& screen)
 {

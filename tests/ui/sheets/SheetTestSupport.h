@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/AuthTransport.h"
+#include "support/RecordingTransport.h"
 #include "ui/sheets/RichTextView.h"
 
 #include <QPoint>
@@ -8,17 +8,6 @@
 
 // Small helpers of the sheets' widget tests.
 namespace sheettest {
-
-// The connection's send, recorded.
-class RecordingTransport final : public AuthTransport {
-public:
-    bool isConnected() const override { return true; }
-    void connect() override { }
-    void disconnect(bool) override { }
-    void send(const QString& text) override { sent << text; }
-
-    QStringList sent;
-};
 
 // Where to click a link of a laid-out rich text; (-1, -1) when it has no such link.
 inline QPoint centreOfLink(const RichTextView& view, qsizetype link)

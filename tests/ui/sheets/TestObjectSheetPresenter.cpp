@@ -19,7 +19,6 @@
 
 using namespace std::chrono_literals;
 using sheettest::centreOfLink;
-using sheettest::RecordingTransport;
 
 namespace {
 

@@ -19,7 +19,6 @@
 
 using rundescription::describe;
 using sheettest::centreOfLink;
-using sheettest::RecordingTransport;
 
 namespace {
 

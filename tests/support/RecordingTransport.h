@@ -11,7 +11,7 @@
 class RecordingTransport final : public AuthTransport {
 public:
     bool isConnected() const override { return true; }
-    void connect() override { }
+    void connect() override { ++connects; }
     void disconnect(bool) override { }
     void send(const QString& text) override
     {
@@ -21,5 +21,6 @@ public:
     }
 
     QStringList sent;
+    int connects = 0;
     std::function<void(const QString& text)> onSend;
 };
