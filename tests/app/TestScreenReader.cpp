@@ -130,6 +130,7 @@ private Q_SLOTS:
     void speaksALookTypedAfterATake();
     void speaksTheFieldOnceWhenTheChestRunsOut();
     void speaksWhereTabGoesAsTheChestRunsOut();
+    void speaksTheGiveSheetWithoutItsOwnInventory();
     void speaksTheQueueAndWhatWasNotSent();
     void speaksAChipMenuByNameAndTheWayBack();
     void speaksTheFocusedLogAndAnArticleOnce();
@@ -1105,6 +1106,61 @@ void TestScreenReader::speaksWhereTabGoesAsTheChestRunsOut()
         QVERIFY(player.caughtUp());
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+}
+
+// The give sheet opened by keys from Mara's menu asks for the inventory by itself: Orca
+// says the sheet and the row the keys land on, and never that request's echo or its
+// answer, which show in the log only. A line the player says afterwards is heard, so an
+// answer merely said late would have been heard first.
+void TestScreenReader::speaksTheGiveSheetWithoutItsOwnInventory()
+{
+    ListenedRun run;
+    const auto finish = qScopeGuard([&run] { run.finish(); });
+    QVERIFY(run.begin(QStringLiteral("screen_reader_give_sheet"), nullptr));
+    Player& player = *run.player;
+    OrcaSpeech& orca = run.orca;
+    // The request's echo, alone or ahead of its answer, and the answer.
+    static const QRegularExpression kOwnInventory(QStringLiteral("(?<!Loading )\\binventory\\b|You are carrying"));
+    const auto asked = [&run] { return run.server.receivedTexts().count(QStringLiteral("inventory")); };
+
+    // Mara's menu by Return on her chip, Down to Give item, Return.
+    qsizetype mark = orca.mark();
+    QVERIFY(typeLine(run.keyboard, QStringLiteral("s")));
+    QVERIFY2(player.heardArrival(mark, QStringLiteral("square")), qPrintable(player.saidSince(mark)));
+    QVERIFY(player.caughtUp());
+    QVERIFY2(player.tabTo(QStringLiteral("pc_chip_Mara")), qPrintable(player.focus()));
+    QVERIFY(player.caughtUp());
+    mark = orca.mark();
+    QVERIFY(run.keyboard.press(XKeyboard::kReturn));
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("Whisper")) > 0, qPrintable(player.saidSince(mark)),
+                              kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    constexpr int kMostDowns = 16;
+    for (int downs = 0; downs < kMostDowns && orca.occurrences(mark, QStringLiteral("Give item")) == 0; ++downs) {
+        const qsizetype before = orca.mark();
+        QVERIFY(run.keyboard.press(XKeyboard::kDown));
+        QTRY_VERIFY_WITH_TIMEOUT(orca.mark() > before, kMenuHeardWithinMs);
+        QVERIFY(player.caughtUp());
+    }
+    QVERIFY2(orca.occurrences(mark, QStringLiteral("Give item")) > 0, qPrintable(player.saidSince(mark)));
+    mark = orca.mark();
+    const qsizetype before = asked();
+    QVERIFY(run.keyboard.press(XKeyboard::kReturn));
+    QTRY_COMPARE_WITH_TIMEOUT(asked(), before + 1, kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(player.focus().startsWith(QLatin1String("pc_give_item_")), qPrintable(player.focus()),
+                              kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("a loaf of bread ×2")) > 0,
+                              qPrintable(player.saidSince(mark)), kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    const QString sheet = player.saidSince(mark);
+    qInfo().noquote() << "Orca, Return on Give item:" << sheet;
+    QVERIFY2(sheet.contains(QStringLiteral("Give to Mara")), qPrintable(sheet));
+    QVERIFY(run.keyboard.press(XKeyboard::kEscape));
+    QTRY_VERIFY_WITH_TIMEOUT(!player.focus().startsWith(QLatin1String("pc_give_")), kStepTimeoutMs);
+    QVERIFY(player.toCommandField());
+    QVERIFY(run.say(QStringLiteral("giving")));
+    qInfo().noquote() << "Orca, through the sheet's close and a line said:" << player.saidSince(mark);
+    QVERIFY2(orca.count(mark, kOwnInventory) == 0, qPrintable(player.saidSince(mark)));
 }
 
 // A conversation with the priest: while the first answer is awaited, each question typed
