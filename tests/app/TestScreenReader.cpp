@@ -130,6 +130,7 @@ private Q_SLOTS:
     void speaksALookTypedAfterATake();
     void speaksTheFieldOnceWhenTheChestRunsOut();
     void speaksWhereTabGoesAsTheChestRunsOut();
+    void speaksTheGiveSheetWithoutItsOwnInventory();
     void speaksTheQueueAndWhatWasNotSent();
     void speaksAChipMenuByNameAndTheWayBack();
     void speaksTheFocusedLogAndAnArticleOnce();
@@ -1105,6 +1106,103 @@ void TestScreenReader::speaksWhereTabGoesAsTheChestRunsOut()
         QVERIFY(player.caughtUp());
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+}
+
+// The chest's "Put something in" and the give sheet from Mara's menu, used by keys, each
+// ask for the inventory by themselves: Orca says where the keys land in them, and never
+// that request's echo or its answer, which show in the log only. A line the player says
+// afterwards is heard, so an answer merely said late would have been heard first.
+void TestScreenReader::speaksTheGiveSheetWithoutItsOwnInventory()
+{
+    ListenedRun run;
+    const auto finish = qScopeGuard([&run] { run.finish(); });
+    QVERIFY(run.begin(QStringLiteral("screen_reader_give_sheet"), nullptr));
+    Player& player = *run.player;
+    OrcaSpeech& orca = run.orca;
+    // The request's echo, alone or ahead of its answer, and the answer.
+    static const QRegularExpression kOwnInventory(QStringLiteral("(?<!Loading )\\binventory\\b|You are carrying"));
+    const auto asked = [&run] { return run.server.receivedTexts().count(QStringLiteral("inventory")); };
+
+    // The chest's "Put something in" (the inventory known since signing in): the keys on
+    // Back, then on a thing to put, and Return puts it, the picker asking for the
+    // inventory again; the put's answer is heard, and so is what the player says next.
+    QVERIFY(run.looksInChest());
+    QVERIFY(player.tabTo(QStringLiteral("container_stow")));
+    QVERIFY(player.caughtUp());
+    qsizetype mark = orca.mark();
+    QVERIFY(run.keyboard.press(XKeyboard::kReturn));
+    QTRY_COMPARE_WITH_TIMEOUT(player.focus(), QStringLiteral("container_stow_back"), kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("Back")) > 0, qPrintable(player.saidSince(mark)),
+                              kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    QVERIFY(run.keyboard.press(XKeyboard::kBackTab));
+    QTRY_VERIFY2_WITH_TIMEOUT(player.focus().startsWith(QLatin1String("container_stow_item_")), qPrintable(player.focus()),
+                              kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    const auto puts = [&run] {
+        return run.server.receivedTexts().filter(QRegularExpression(QStringLiteral("^put \\S+ in chest$"))).size();
+    };
+    qsizetype before = asked();
+    QVERIFY(run.keyboard.press(XKeyboard::kReturn));
+    QTRY_COMPARE_WITH_TIMEOUT(puts(), 1, kStepTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(asked(), before + 1, kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.count(mark, QRegularExpression(QStringLiteral("You put|The priest smiles"))) > 0,
+                              qPrintable(player.saidSince(mark)), kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    qInfo().noquote() << "Orca, Return on Put something in, Shift+Tab, Return:" << player.saidSince(mark);
+    // Escape leaves the picker and the sheet, one press or two.
+    const auto sheetOpen = [&run] {
+        return run.probe->latest(QStringLiteral("panel=")).startsWith(QLatin1String("container "));
+    };
+    QVERIFY(run.keyboard.press(XKeyboard::kEscape));
+    if (!QTest::qWaitFor([&] { return !sheetOpen(); }, kFocusMoveMs))
+        QVERIFY(run.keyboard.press(XKeyboard::kEscape));
+    QTRY_VERIFY_WITH_TIMEOUT(!sheetOpen(), kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    QVERIFY(player.toCommandField());
+    QVERIFY(run.say(QStringLiteral("stowing")));
+    qInfo().noquote() << "Orca, through the picker's close and a line said:" << player.saidSince(mark);
+    QVERIFY2(orca.count(mark, kOwnInventory) == 0, qPrintable(player.saidSince(mark)));
+
+    // The give sheet: Mara's menu by Return on her chip, Down to Give item, Return.
+    mark = orca.mark();
+    QVERIFY(typeLine(run.keyboard, QStringLiteral("s")));
+    QVERIFY2(player.heardArrival(mark, QStringLiteral("square")), qPrintable(player.saidSince(mark)));
+    QVERIFY(player.caughtUp());
+    QVERIFY2(player.tabTo(QStringLiteral("pc_chip_Mara")), qPrintable(player.focus()));
+    QVERIFY(player.caughtUp());
+    mark = orca.mark();
+    QVERIFY(run.keyboard.press(XKeyboard::kReturn));
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("Whisper")) > 0, qPrintable(player.saidSince(mark)),
+                              kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    constexpr int kMostDowns = 16;
+    for (int downs = 0; downs < kMostDowns && orca.occurrences(mark, QStringLiteral("Give item")) == 0; ++downs) {
+        const qsizetype before = orca.mark();
+        QVERIFY(run.keyboard.press(XKeyboard::kDown));
+        QTRY_VERIFY_WITH_TIMEOUT(orca.mark() > before, kMenuHeardWithinMs);
+        QVERIFY(player.caughtUp());
+    }
+    QVERIFY2(orca.occurrences(mark, QStringLiteral("Give item")) > 0, qPrintable(player.saidSince(mark)));
+    mark = orca.mark();
+    before = asked();
+    QVERIFY(run.keyboard.press(XKeyboard::kReturn));
+    QTRY_COMPARE_WITH_TIMEOUT(asked(), before + 1, kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(player.focus().startsWith(QLatin1String("pc_give_item_")), qPrintable(player.focus()),
+                              kStepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(orca.occurrences(mark, QStringLiteral("a loaf of bread ×2")) > 0,
+                              qPrintable(player.saidSince(mark)), kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    const QString sheet = player.saidSince(mark);
+    qInfo().noquote() << "Orca, Return on Give item:" << sheet;
+    QVERIFY2(sheet.contains(QStringLiteral("Give to Mara")), qPrintable(sheet));
+    QVERIFY(run.keyboard.press(XKeyboard::kEscape));
+    QTRY_VERIFY_WITH_TIMEOUT(!player.focus().startsWith(QLatin1String("pc_give_")), kStepTimeoutMs);
+    QVERIFY(player.caughtUp());
+    QVERIFY(player.toCommandField());
+    QVERIFY(run.say(QStringLiteral("giving")));
+    qInfo().noquote() << "Orca, through the sheet's close and a line said:" << player.saidSince(mark);
+    QVERIFY2(orca.count(mark, kOwnInventory) == 0, qPrintable(player.saidSince(mark)));
 }
 
 // A conversation with the priest: while the first answer is awaited, each question typed
