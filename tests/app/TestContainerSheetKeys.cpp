@@ -220,6 +220,15 @@ enum class Then { closesItself, refilled, anotherContainer, escape, tab, backTab
 
 Q_DECLARE_METATYPE(Then)
 
+namespace {
+
+// How the stow picker's rows came to be there.
+enum class RowsCame { known, answeredLater, rowAdded, openedAgain, contentsRedrawn };
+
+} // namespace
+
+Q_DECLARE_METATYPE(RowsCame)
+
 // A take or a put by the container sheet's buttons keeps the keyboard where the player
 // pressed: on that row's button while the row stays, else on the next row's, else the
 // previous one's, and on Done (or Back, in the picker) only once nothing is left. Keys
@@ -239,6 +248,8 @@ private Q_SLOTS:
     void aTakeKeepsItsPlace();
     void aPutKeepsItsPlace_data() { aTakeKeepsItsPlace_data(); }
     void aPutKeepsItsPlace();
+    void thePickerIsWalkedOneStopAKey_data();
+    void thePickerIsWalkedOneStopAKey();
     void everyStopShowsTheKeys_data();
     void everyStopShowsTheKeys();
     void pageKeysScrollTheList_data();
@@ -384,6 +395,101 @@ void TestContainerSheetKeys::aPutKeepsItsPlace()
     QCOMPARE(c.focus(), c.find(QStringLiteral("container_stow_back")));
     QCOMPARE(c.movesSinceMark(), QStringLiteral("container_stow_back"));
     QCOMPARE(c.host()->count(), 1);
+}
+
+// In the picker Tab walks Back, Done and the rows as they show, and round; Shift+Tab
+// the other way. Each key moves the keys once, straight to the next stop: nothing on
+// the way takes them, and a screen reader hears only where they went. However the rows
+// came (known before, answered after the picker opened, one added later, the picker
+// opened again, the contents redrawn behind it), their place in the walk is the same.
+void TestContainerSheetKeys::thePickerIsWalkedOneStopAKey_data()
+{
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<RowsCame>("came");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("backTab");
+    const QString back = QStringLiteral("container_stow_back");
+    const QString done = QStringLiteral("container_done");
+    const QString beeswax = QStringLiteral("container_stow_item_beeswax");
+    const QString bread = QStringLiteral("container_stow_item_bread");
+    const struct {
+        const char* name;
+        QString from;
+        QString tab;
+        QString backTab;
+    } stops[] = {{"Back", back, done, bread},
+                 {"Done", done, beeswax, back},
+                 {"first row", beeswax, bread, done},
+                 {"last row", bread, back, beeswax}};
+    const struct {
+        const char* name;
+        RowsCame came;
+    } ways[] = {{"known", RowsCame::known},
+                {"answered later", RowsCame::answeredLater},
+                {"a row added", RowsCame::rowAdded},
+                {"opened again", RowsCame::openedAgain},
+                {"contents redrawn", RowsCame::contentsRedrawn}};
+    for (const auto& way : ways) {
+        for (const auto& stop : stops) {
+            for (const KeysComing& coming : kKeysComing) {
+                QTest::addRow("%s, from %s, %s", way.name, stop.name, coming.name)
+                    << coming.keys << way.came << stop.from << stop.tab << stop.backTab;
+            }
+        }
+    }
+}
+
+void TestContainerSheetKeys::thePickerIsWalkedOneStopAKey()
+{
+    QFETCH(Keys, keys);
+    QFETCH(RowsCame, came);
+    QFETCH(QString, from);
+    QFETCH(QString, tab);
+    QFETCH(QString, backTab);
+    ChestAtHand c(Way::returnKey, keys);
+    WorldState& world = c.rig.sample.world;
+    if (came != RowsCame::answeredLater)
+        world.characterInventory = pack(2, came == RowsCame::rowAdded ? 0 : 1);
+    QVERIFY(c.open(chest(1, 5)));
+    QVERIFY(c.tabTo(QStringLiteral("container_stow")));
+    HeldBackKeys* held = c.held ? &*c.held : nullptr;
+    pressThrough(c.window, Qt::Key_Return, held);
+    QCoreApplication::processEvents();
+    switch (came) {
+    case RowsCame::known:
+        break;
+    case RowsCame::answeredLater:
+        QVERIFY(c.find(QStringLiteral("container_stow_loading")));
+        world.characterInventory = pack(2, 1);
+        break;
+    case RowsCame::rowAdded:
+        world.characterInventory = pack(2, 1);
+        break;
+    case RowsCame::openedAgain:
+        // Back to the contents by Return on Back, and in again.
+        pressThrough(c.window, Qt::Key_Return, held);
+        QCoreApplication::processEvents();
+        QCOMPARE(c.focus(), c.find(QStringLiteral("container_stow")));
+        pressThrough(c.window, Qt::Key_Return, held);
+        break;
+    case RowsCame::contentsRedrawn:
+        c.relook();
+        world.applyContainerFrame(chest(2, 5));
+        break;
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(c.focus(), c.find(QStringLiteral("container_stow_back")));
+    QVERIFY(c.find(QStringLiteral("container_stow_item_bread")));
+    QWidget* start = c.find(from);
+    QVERIFY(start);
+    for (const bool forward : {true, false}) {
+        start->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(c.focus(), start);
+        c.mark();
+        pressThrough(c.window, forward ? Qt::Key_Tab : Qt::Key_Backtab, held);
+        QCOMPARE(c.movesSinceMark(), forward ? tab : backTab);
+    }
 }
 
 // Tab and Shift+Tab walk the card's buttons only, round and round, each showing that
