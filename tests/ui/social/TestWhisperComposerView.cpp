@@ -1,7 +1,7 @@
 #include "ui/social/WhisperComposerView.h"
 
 #include "SocialFixture.h"
-#include "app/RecordingTransport.h"
+#include "support/RecordingTransport.h"
 #include "support/ScreenTest.h"
 #include "ui/kit/MotionPreference.h"
 #include "ui/kit/Sheet.h"
