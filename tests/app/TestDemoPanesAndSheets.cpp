@@ -309,6 +309,9 @@ private Q_SLOTS:
         QVERIFY(game.served);
         QVERIFY(game.signIn(QSize(MainWindow::kDefaultWidthPx, MainWindow::kDefaultHeightPx)));
         game.playersHere(game.namesHere() + QStringList {QStringLiteral("Wren")});
+        // Wren's frame comes over the socket: taken late, it would lay the window out anew
+        // inside the second that must paint nothing.
+        QTRY_VERIFY(game.view->findChild<QAbstractButton*>(QStringLiteral("pc_chip_Wren")));
         click(game.view.get(), QStringLiteral("mac_settings"));
         QTRY_VERIFY(game.view->findChild<QAbstractButton*>(QStringLiteral("settings_tilemap_sandbox")));
         click(game.view.get(), QStringLiteral("settings_tilemap_sandbox"));
