@@ -102,7 +102,8 @@ bool ArrowKeyNavigation::handleKey(QWidget* receiver, QKeyEvent* event)
     press.focusedText = editableText(focus);
     press.commandFieldFocused = m_actions.isCommandFieldFocused && m_actions.isCommandFieldFocused();
     press.hasCommandField = static_cast<bool>(m_actions.focusCommandField);
-    press.sheetOpen = SheetHost::isSheetOpenIn(window);
+    press.sheetOpen = SheetHost::isStayingSheetIn(window);
+    press.sheetGoing = !press.sheetOpen && SheetHost::isSheetOpenIn(window);
     for (const QWidget* walk = focus; walk && !press.escapeAnsweredInside; walk = walk->parentWidget())
         press.escapeAnsweredInside = walk->property(kAnswersEscapeProperty).toBool();
     press.text = event->text();

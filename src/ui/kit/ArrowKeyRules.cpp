@@ -32,7 +32,7 @@ bool typesText(const ArrowKeyPress& press)
 
 ArrowKeyDecision decide(const ArrowKeyPress& press, const std::function<bool(Direction)>& canMove)
 {
-    if (press.sheetOpen)
+    if (press.sheetOpen || (press.sheetGoing && !directionFor(press.key, press.modifiers)))
         return {};
     if (!press.focusedText && !directionFor(press.key, press.modifiers) && typesText(press))
         return {ArrowKeyAction::Type, std::nullopt};

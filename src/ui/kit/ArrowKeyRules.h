@@ -24,6 +24,9 @@ struct ArrowKeyPress {
     bool hasCommandField = false;
     // An in-window sheet is open: its own controls own the keys.
     bool sheetOpen = false;
+    // Every sheet open is on its way out, its keys handed back below it: the arrows walk
+    // as with no sheet, and every other key is still the sheets' (Escape closes one).
+    bool sheetGoing = false;
     // The focused control sits in something Escape closes first (a card): Escape is its.
     bool escapeAnsweredInside = false;
     // The characters the key types (empty for keys that type nothing), and whether any

@@ -49,6 +49,18 @@ QList<SheetHost*>& liveHosts()
     return s_hosts;
 }
 
+// Whether a host in `window` answers `holds`. A host hidden with the screen it covers (a
+// game screen kept for later) holds nothing open in the window now.
+template <typename Holds>
+bool anyShownHostIn(const QWidget* window, Holds holds)
+{
+    if (!window)
+        return false;
+    return std::any_of(liveHosts().cbegin(), liveHosts().cend(), [window, &holds](const SheetHost* host) {
+        return host->window() == window && coversShownScreen(host) && holds(host);
+    });
+}
+
 } // namespace
 
 SheetHost::SheetHost(QWidget* covered, Scheduler& scheduler)
@@ -180,15 +192,21 @@ QRect SheetHost::restingCardRect(const Sheet* sheet) const
 
 bool SheetHost::isSheetOpenIn(const QWidget* window)
 {
-    if (!window)
-        return false;
-    for (const SheetHost* host : liveHosts()) {
-        // A host hidden with the screen it covers (a game screen kept for later) holds
-        // nothing open in the window now.
-        if (host->hasSheets() && host->window() == window && coversShownScreen(host))
-            return true;
-    }
-    return false;
+    return anyShownHostIn(window, [](const SheetHost* host) { return host->hasSheets(); });
+}
+
+bool SheetHost::isStayingSheetIn(const QWidget* window)
+{
+    return anyShownHostIn(window, [](const SheetHost* host) { return host->holdsStayingSheet(); });
+}
+
+bool SheetHost::holdsStayingSheet() const
+{
+    // A card on its way out has handed its keys back: for keys it is gone already.
+    return std::any_of(m_layers.cbegin(), m_layers.cend(), [](const SheetLayer* layer) {
+        const Sheet* sheet = layer->sheet();
+        return sheet && !sheet->isGoing();
+    });
 }
 
 SheetLayer* SheetHost::layerOf(const Sheet* sheet) const

@@ -58,7 +58,8 @@ class SheetLayer;
 //   content changed its mind) makes it an open sheet with the keys below again.
 // - Every sheet reports closed() exactly once, with its reason; a host destroyed with
 //   sheets open reports HostDestroyed.
-// - isSheetOpenIn(window) tells window-level key handlers (arrow keys) to stand back.
+// - isSheetOpenIn(window) tells window-level key handlers (arrow keys) to stand back;
+//   isStayingSheetIn(window) whether the arrows may walk while every sheet open is going.
 class SheetHost final : public QWidget {
     Q_OBJECT
 public:
@@ -88,8 +89,11 @@ public:
     // Where the sheet's card rests in this host, ignoring any entrance motion.
     QRect restingCardRect(const Sheet* sheet) const;
 
-    // Whether a sheet is open in any host inside `window`.
+    // Whether a sheet is open in any host inside `window`, one going included.
     static bool isSheetOpenIn(const QWidget* window);
+    // Whether a sheet open in any host inside `window` is not going (Sheet::handKeysBack):
+    // one going has handed its keys back, and the arrows walk as with it gone.
+    static bool isStayingSheetIn(const QWidget* window);
 
     // The field that keeps the keys while sheets are open, if any.
     QWidget* typingField() const { return m_typingField; }
@@ -120,6 +124,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Whether a sheet shows here that is not going.
+    bool holdsStayingSheet() const;
     void onSheetClosed(SheetLayer* layer, SheetCloseReason reason);
     void onFocusChanged(QWidget* old, QWidget* now);
     void restack();

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -259,6 +260,42 @@ private Q_SLOTS:
         focusNothing();
         press(Qt::Key_Up);
         QCOMPARE(m_moves, QList<Direction>{Direction::north});
+    }
+
+    // A card on its way out (its keys handed back) is gone for the arrows as for Tab: in
+    // the empty command field they walk. A card still open below it keeps them. Escape
+    // is still the going card's: it closes it, and the keys stay where they are.
+    void aGoingSheetLeavesTheArrows_data()
+    {
+        QTest::addColumn<bool>("overAnOpenCard");
+        QTest::addRow("alone") << false;
+        QTest::addRow("over an open card") << true;
+    }
+    void aGoingSheetLeavesTheArrows()
+    {
+        QFETCH(bool, overAnOpenCard);
+        m_window->command->setFocus();
+        // A card without a field: its keys are on the card itself, where arrows would walk.
+        const QPointer<Sheet> below =
+            overAnOpenCard ? m_host->present(sheetfixture::makeContent(QStringLiteral("note"), 0), {}) : nullptr;
+        const QPointer<Sheet> going = m_host->present(sheetfixture::makeContent(QStringLiteral("bag"), 1), {});
+        QCOMPARE(Sheet::containing(QApplication::focusWidget()), going.data());
+        going->handKeysBack();
+        QCOMPARE(Sheet::containing(QApplication::focusWidget()), below.data());
+        QCOMPARE(QApplication::focusWidget() == m_window->command, !overAnOpenCard);
+        press(Qt::Key_Up);
+        press(Qt::Key_Right);
+        QCOMPARE(m_moves, overAnOpenCard ? QList<Direction> {}
+                                         : (QList<Direction> {Direction::north, Direction::east}));
+        QVERIFY(m_window->command->text().isEmpty());
+        QCOMPARE(m_beeps, 0);
+        QCOMPARE(m_host->count(), overAnOpenCard ? 2 : 1);
+        QWidget* keys = QApplication::focusWidget();
+        press(Qt::Key_Escape);
+        QVERIFY(!going || going->isClosed());
+        QCOMPARE(m_host->count(), overAnOpenCard ? 1 : 0);
+        QCOMPARE(QApplication::focusWidget(), keys);
+        QCOMPARE(m_window->escapes, 0);
     }
 
     void clickOutsideAFieldFreesTheArrows()

@@ -91,6 +91,53 @@ private Q_SLOTS:
         row("page down", Qt::Key_PageDown, {}, none, false, false, false, Action::PassThrough);
     }
 
+    // With every sheet open on its way out, the keys handed back below it, the arrows do
+    // what they do with no sheet; every other key is still left to the sheets.
+    void aGoingSheetLeavesOnlyTheArrows_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<QString>>("focusedText");
+        QTest::addColumn<bool>("commandField");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<int>("action");
+        const std::optional<QString> none;
+        const std::optional<QString> empty = QString();
+        const std::optional<QString> text = QStringLiteral("say hi");
+        QTest::addRow("up in the empty command field") << int(Qt::Key_Up) << QString() << empty << true << false
+                                                       << int(Action::Move);
+        QTest::addRow("left with nothing focused") << int(Qt::Key_Left) << QString() << none << false << false
+                                                   << int(Action::Move);
+        QTest::addRow("held down in the empty command field") << int(Qt::Key_Down) << QString() << empty << true
+                                                              << true << int(Action::Swallow);
+        QTest::addRow("up in the command field with text") << int(Qt::Key_Up) << QString() << text << true << false
+                                                           << int(Action::PassThrough);
+        QTest::addRow("escape in the empty command field") << int(Qt::Key_Escape) << QString() << empty << true
+                                                           << false << int(Action::PassThrough);
+        QTest::addRow("a letter with nothing focused") << int(Qt::Key_K) << QStringLiteral("k") << none << false
+                                                       << false << int(Action::PassThrough);
+        QTest::addRow("tab with nothing focused") << int(Qt::Key_Tab) << QString() << none << false << false
+                                                  << int(Action::PassThrough);
+    }
+    void aGoingSheetLeavesOnlyTheArrows()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(std::optional<QString>, focusedText);
+        QFETCH(bool, commandField);
+        QFETCH(bool, repeat);
+        QFETCH(int, action);
+        ArrowKeyPress press;
+        press.key = key;
+        press.text = text;
+        press.focusedText = focusedText;
+        press.commandFieldFocused = commandField;
+        press.hasCommandField = true;
+        press.autoRepeat = repeat;
+        press.sheetGoing = true;
+        QCOMPARE(int(arrowkeys::decide(press, [](Direction) { return true; }).action), action);
+    }
+
     void decisions()
     {
         QFETCH(int, key);
