@@ -1,5 +1,7 @@
 #include "ui/kit/AccessibleChangeFilter.h"
 
+#include "ui/kit/Sheet.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QHash>
@@ -148,6 +150,16 @@ bool aheadOfItsFocus(QAccessible::Event type, const QWidget* widget)
 {
     return (type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged)
         && widget == QApplication::focusWidget() && s_toldFocus != widget;
+}
+
+// Qt tells a widget's focus only once the focus handlers have run, and a card on its way
+// out hands the keys on from inside them (a click on it, or its content focusing one of
+// its controls): the place they went to is told first, then the control they left. Tools
+// take the last they hear as where the keys are, and that control is gone a moment later.
+bool focusLeftAGoingCard(const QWidget* widget)
+{
+    const Sheet* sheet = Sheet::containing(widget);
+    return sheet && sheet->isGoing() && widget != QApplication::focusWidget();
 }
 
 void reportShows()
@@ -329,6 +341,8 @@ void filterUpdate(QAccessibleEvent* event)
                 return;
             break;
         case QAccessible::Focus:
+            if (focusLeftAGoingCard(widget))
+                return;
             s_toldFocus = widget;
             break;
         default:

@@ -11,7 +11,8 @@
 // or value set again to what it was, or a value that moves on its way somewhere (told
 // once it has had kValueSettle to get there). Qt reports every such set, and a screen reader
 // that gets a few hundred at once from one step of the player throws away what it has
-// not read yet, the game's own news with it.
+// not read yet, the game's own news with it. Nor do they hear of a focus that a sheet
+// on its way out passed straight on (SheetHost): only where the keys went.
 namespace AccessibleChangeFilter {
 
 // Longer than the log's glide to its newest line.

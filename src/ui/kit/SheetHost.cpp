@@ -225,6 +225,10 @@ void SheetHost::onSheetClosed(SheetLayer* layer, SheetCloseReason reason)
     Sheet* sheet = layer->sheet();
     if (sheet)
         sheet->setOnTop(false);
+    // Keys handed back into this card (by a card going over it) leave with it, straight
+    // to where the card over it takes them, before hiding it sends them anywhere else.
+    if (sheet && m_typingField && sheet->isAncestorOf(m_typingField))
+        keepTypingIn(nullptr);
     restack();
     // The focus goes where it belongs before the card hides, so that hiding it sends no
     // focus to whatever control comes next in the window on the way.
