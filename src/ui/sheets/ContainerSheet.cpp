@@ -447,8 +447,11 @@ void ContainerSheet::showStowPicker()
         m_pages->addWidget(m_picker);
     }
     m_headers->setCurrentIndex(pickerPage);
-    m_pages->setCurrentWidget(m_picker);
+    // The keys go to Back before the contents hide: hiding the page that holds them would
+    // pass them on to the next stop, and showing the picker to its first row, each a focus
+    // a screen reader is told of.
     m_back->setFocus(Qt::OtherFocusReason);
+    m_pages->setCurrentWidget(m_picker);
 }
 
 void ContainerSheet::showContents()
