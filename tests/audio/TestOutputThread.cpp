@@ -333,6 +333,8 @@ private Q_SLOTS:
         out.supply.setStuck(true);
         out.supply.sink(1)->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isOpen(), kPatienceMs);
+        // Told once the outputs are seen closed, not with it.
+        QTRY_COMPARE_WITH_TIMEOUT(out.toldStuck.load(), 1, kPatienceMs);
         QTest::qWait(int(OutputThread::kFirstRetry.count() * 3));
         QCOMPARE(out.supply.made(), size_t(2));
         QCOMPARE(out.supply.closed(), 2);
@@ -369,7 +371,8 @@ private Q_SLOTS:
         QCOMPARE(out.toldStuck.load(), 0);
         QCOMPARE(out.thread->opens(), 1);
         QVERIFY(!out.thread->isOpen());
-        QCOMPARE(out.supply.closed(), int(out.supply.made()));
+        // The sink that said so is let go after the thread has told it.
+        QTRY_COMPARE_WITH_TIMEOUT(out.supply.closed(), int(out.supply.made()), kPatienceMs);
         QVERIFY(out.thread->close(std::chrono::milliseconds(kPatienceMs)));
         QCOMPARE(out.supply.closedOnMainThread(), 0);
     }
@@ -389,7 +392,8 @@ private Q_SLOTS:
 
         out.playMusic();
         QTRY_VERIFY_WITH_TIMEOUT(out.supply.sink(1) && out.supply.sink(1)->written() > kRate / 2, kPatienceMs);
-        QVERIFY(out.thread->isFeeding(1));
+        // Told once the thread's turn is over, a moment after the lead is written.
+        QTRY_VERIFY_WITH_TIMEOUT(out.thread->isFeeding(1), kPatienceMs);
         QCOMPARE(out.thread->opens(), 1);
         out.music->pause(out.tune);
         QTRY_VERIFY_WITH_TIMEOUT(!out.thread->isFeeding(1), kPatienceMs);
