@@ -633,6 +633,9 @@ private Q_SLOTS:
             LARKSPIRE_SKIP_OR_FAIL("the audio output could not be opened");
         music->setLooping(true);
         music->play();
+        // Its stream is made on the outputs' thread once music plays, as long as the
+        // sound server takes; then it has a second to settle before it is measured.
+        QTRY_VERIFY_WITH_TIMEOUT(backend.isFeeding(AudioRole::music), kOpenPatienceMs);
         QTest::qWait(1000);
         QVERIFY(backend.isFeeding(AudioRole::music));
         const qint64 rate = backend.outputRate(AudioRole::music);
