@@ -28,7 +28,8 @@ CharacterInventory packOf(Pack kind)
         constexpr int kKinds = 300;
         CharacterInventory inventory;
         for (int i = 0; i < kKinds; ++i)
-            inventory.items << carried(QStringLiteral("pebble%1").arg(i), QStringLiteral("a river pebble, number %1").arg(i), 1);
+            inventory.items << carried(QStringLiteral("pebble%1").arg(i),
+                                       QStringLiteral("a river pebble, number %1").arg(i), 1);
         return inventory;
     }
     case Pack::askedFor:
@@ -86,7 +87,8 @@ void TestContainerSheetFocusNews::thePickerOpensOnBackOnce_data()
     const struct {
         const char* name;
         OpenedOn on;
-    } places[] = {{"on the chest", OpenedOn::chest}, {"on a box shown after the chest", OpenedOn::boxShownAfterTheChest}};
+    } places[] = {{"on the chest", OpenedOn::chest},
+                  {"on a box shown after the chest", OpenedOn::boxShownAfterTheChest}};
     const struct {
         const char* name;
         Pack kind;
@@ -150,10 +152,9 @@ void TestContainerSheetFocusNews::thePickerOpensOnBackOnce()
         QWidget* first = c.find(QStringLiteral("container_stow_item_pebble0"));
         for (QWidget* shown : {backButton, first})
             QVERIFY(c.layout->rect().contains(QRect(shown->mapTo(c.layout, QPoint()), shown->size())));
-        QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"),
-                                             openedOn == OpenedOn::chest ? QStringLiteral("picker_opened_keys_on_back")
-                                                                         : QStringLiteral("box_picker_opened_keys_on_back"))
-                     .isEmpty());
+        const QString state = openedOn == OpenedOn::chest ? QStringLiteral("picker_opened_keys_on_back")
+                                                          : QStringLiteral("box_picker_opened_keys_on_back");
+        QVERIFY(!screentest::writeScreenshot(c.layout, QStringLiteral("container_sheet_keys"), state).isEmpty());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/Sheet.h"
 #include "ui/kit/Theme.h"
 
 #include <QLabel>
@@ -60,6 +61,15 @@ inline QWidget* makeContent(const QString& prefix, int fields = 1, const QString
     }
     column->addStretch(1);
     return content;
+}
+
+// Options for a card whose identifier is its title too.
+inline SheetOptions titled(const QString& identifier)
+{
+    SheetOptions options;
+    options.identifier = identifier;
+    options.title = identifier;
+    return options;
 }
 
 } // namespace sheetfixture

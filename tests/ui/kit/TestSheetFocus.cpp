@@ -17,6 +17,8 @@
 
 #include <optional>
 
+using sheetfixture::titled;
+
 namespace {
 
 // How the player came to the moment a sheet opens on its own (the server's answer).
@@ -610,14 +612,6 @@ private:
         QObject::connect(done, &QPushButton::clicked, content, [pressed] { ++*pressed; });
         content->layout()->addWidget(done);
         return content;
-    }
-
-    static SheetOptions titled(const QString& identifier)
-    {
-        SheetOptions options;
-        options.identifier = identifier;
-        options.title = identifier;
-        return options;
     }
 
     QLineEdit* field(const QString& name) const { return m_window->findChild<QLineEdit*>(name); }

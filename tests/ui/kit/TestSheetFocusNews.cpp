@@ -22,6 +22,8 @@
 // a focus only after the focus handlers ran, so a card that passes the keys on from
 // inside them would otherwise be told last. Run with the bridge to the desktop's
 // accessibility bus on and the client's filter in front of it, as in the game.
+using sheetfixture::titled;
+
 namespace {
 
 struct Told {
@@ -190,14 +192,6 @@ private:
         content->layout()->addWidget(back);
         m_pressed = 0;
         return content;
-    }
-
-    static SheetOptions titled(const QString& identifier)
-    {
-        SheetOptions options;
-        options.identifier = identifier;
-        options.title = identifier;
-        return options;
     }
 
     QWidget* widget(const QString& name) const { return m_window->findChild<QWidget*>(name); }
